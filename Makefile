@@ -1,0 +1,42 @@
+# Cogsong — the two everyday commands are `make play` and `make test`.
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+BENCH_ARGS ?=
+PLAY_ARGS ?=
+CMAKE ?= cmake
+
+.PHONY: deps build play test test-build bench tsan clean
+
+# Installs whatever Debian package is missing (needs root or sudo on a fresh machine).
+deps:
+	@bash scripts/deps.sh
+
+# The game alone, optimised, no sanitizers: build/cogsong.
+build: deps
+	@$(CMAKE) -S . -B build -DCMAKE_BUILD_TYPE=Release -DCOGSONG_TESTS=OFF >/dev/null
+	@$(CMAKE) --build build -j $(JOBS) --target cogsong
+
+play: build
+	@bash scripts/play.sh $(PLAY_ARGS)
+
+# Every test, under AddressSanitizer and UndefinedBehaviorSanitizer.
+test-build: deps
+	@$(CMAKE) -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DCOGSONG_SANITIZE=ON -DCOGSONG_WERROR=ON >/dev/null
+	@$(CMAKE) --build build-test -j $(JOBS)
+
+test: test-build
+	@cd build-test && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+		ctest --output-on-failure -j $(JOBS) --timeout 300
+
+# The thread-safety stress tests once more, under ThreadSanitizer.
+tsan: deps
+	@$(CMAKE) -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DCOGSONG_TSAN=ON >/dev/null
+	@$(CMAKE) --build build-tsan -j $(JOBS) --target core_tests
+	@TSAN_OPTIONS=halt_on_error=1 ./build-tsan/core_tests --gtest_filter='*ThreadStress*'
+
+bench: deps
+	@$(CMAKE) -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DCOGSONG_TESTS=OFF -DCOGSONG_BENCH=ON >/dev/null
+	@$(CMAKE) --build build-bench -j $(JOBS) --target cogsong_bench
+	@./build-bench/cogsong_bench $(BENCH_ARGS)
+
+clean:
+	rm -rf build build-test build-bench build-tsan

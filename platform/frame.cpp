@@ -1,0 +1,100 @@
+#include "platform/frame.h"
+
+#include <algorithm>
+#include <csignal>
+#include <vector>
+
+#include "platform/routine.h"
+#include "platform/scene.h"
+#include "platform/time.h"
+
+namespace Engine {
+
+namespace {
+struct HookEntry {
+  int id;
+  FramePhase phase;
+  int order;
+  Frame::Hook hook;
+};
+std::vector<HookEntry>& Hooks() {
+  static std::vector<HookEntry> h;
+  return h;
+}
+int g_nextHook = 1;
+bool g_draw = true;
+
+void RunPhase(FramePhase phase, float dt) {
+  auto& hooks = Hooks();
+  for (std::size_t i = 0; i < hooks.size(); ++i)
+    if (hooks[i].phase == phase) hooks[i].hook(dt);
+}
+
+void OnQuitSignal(int) { Application::Quit(); }
+}  // namespace
+
+namespace Frame {
+int AddHook(FramePhase phase, Hook hook, int order) {
+  auto& hooks = Hooks();
+  const int id = g_nextHook++;
+  HookEntry e{id, phase, order, std::move(hook)};
+  auto it = std::upper_bound(hooks.begin(), hooks.end(), e, [](const HookEntry& a, const HookEntry& b) {
+    if (a.phase != b.phase) return a.phase < b.phase;
+    return a.order < b.order;
+  });
+  hooks.insert(it, std::move(e));
+  return id;
+}
+
+void RemoveHook(int id) {
+  auto& hooks = Hooks();
+  hooks.erase(std::remove_if(hooks.begin(), hooks.end(), [id](const HookEntry& e) { return e.id == id; }), hooks.end());
+}
+
+void ClearHooks() { Hooks().clear(); }
+
+void Run(float dt) {
+  Time::BeginFrame(dt);
+  SceneFrame::inFrame(true);
+  try {
+    RunPhase(FramePhase::Input, dt);
+    SceneFrame::RunStartAndUpdate();
+    Routines::StepFrame();
+    RunPhase(FramePhase::Animate, dt);
+    if (g_draw) RunPhase(FramePhase::Draw, dt);
+    Routines::StepEndOfFrame();
+    SceneFrame::RunDeferredDestroy();
+  } catch (...) {
+    SceneFrame::inFrame(false);
+    throw;
+  }
+  SceneFrame::inFrame(false);
+}
+
+void drawEnabled(bool on) { g_draw = on; }
+bool drawEnabled() { return g_draw; }
+}  // namespace Frame
+
+namespace AppEvents {
+void Pause(bool pause) { SceneFrame::SendApplicationPause(pause); }
+void Quit() { SceneFrame::SendApplicationQuit(); }
+}  // namespace AppEvents
+
+std::int64_t RunHeadless(std::int64_t maxFrames, float step) {
+  std::int64_t n = 0;
+  while (!Application::isQuitRequested() && (maxFrames < 0 || n < maxFrames)) {
+    Frame::Run(step);
+    ++n;
+  }
+  return n;
+}
+
+void InstallQuitSignalHandlers() {
+  struct sigaction sa {};
+  sa.sa_handler = OnQuitSignal;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGINT, &sa, nullptr);
+  sigaction(SIGTERM, &sa, nullptr);
+}
+
+}  // namespace Engine

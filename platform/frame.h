@@ -1,0 +1,42 @@
+// The frame, and the headless frame driver.
+//
+// One frame: input hooks -> Start/Update -> routines -> animation hooks (tweens, particles,
+// animators, timelines) -> draw hooks -> end-of-frame routines -> deferred destruction.
+// Only the driver decides the time step; nothing else reads a clock.
+#pragma once
+#include <cstdint>
+#include <functional>
+
+namespace Engine {
+
+enum class FramePhase { Input, Animate, Draw };
+
+namespace Frame {
+using Hook = std::function<void(float dt)>;
+// Hooks of one phase run by ascending order, then by registration.
+int AddHook(FramePhase phase, Hook hook, int order = 0);
+void RemoveHook(int id);
+void ClearHooks();
+// Runs one whole frame with this time step.
+void Run(float dt);
+// Whether the draw hooks run (the headless driver turns drawing off unless something asks for
+// a picture).
+void drawEnabled(bool on);
+bool drawEnabled();
+}  // namespace Frame
+
+namespace AppEvents {
+// The application went to the background (true) or came back (false).
+void Pause(bool pause);
+// Quit notices (OnApplicationQuit) to every component.
+void Quit();
+}  // namespace AppEvents
+
+// Runs frames with a fixed step of 1/60 s and no window, until quit is asked for or maxFrames
+// frames have run (maxFrames < 0: no limit). Returns the number of frames run.
+std::int64_t RunHeadless(std::int64_t maxFrames, float step = 1.0f / 60.0f);
+
+// SIGINT and SIGTERM ask the application to quit (the quit handlers still run).
+void InstallQuitSignalHandlers();
+
+}  // namespace Engine

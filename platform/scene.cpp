@@ -1,0 +1,669 @@
+#include "platform/scene.h"
+
+#include <algorithm>
+#include <map>
+
+#include "platform/log.h"
+
+namespace Engine {
+
+struct SceneRuntime {
+  std::vector<GameObject*> roots;
+  std::vector<GameObject*> templates;
+  // Live scene components sorted by (execution order, creation sequence): the frame order.
+  std::vector<Component*> ordered;
+  // The same components in creation order: the listing order.
+  std::vector<Component*> created;
+  std::vector<std::pair<Component*, int>> scratch;
+  std::vector<std::pair<GameObject*, int>> pendingDestroy;
+  std::vector<std::pair<Component*, int>> pendingDestroyComponents;
+  std::vector<std::pair<Component*, int>> pendingAwake;
+  int buildDepth = 0;
+  bool inFrame = false;
+  std::uint64_t nextSeq = 1;
+  std::map<std::string, std::function<void()>> scenes;
+  std::string activeScene;
+  std::string pendingLoad;
+  std::map<std::string, GameObject*, std::less<>> resources;
+
+  static bool& Pending(GameObject* g) { return g->destroyPending_; }
+  static bool& Persistent(GameObject* g) { return g->persistent_; }
+  static bool Destroying(const GameObject* g) { return g->destroying_; }
+  static bool IsTemplate(const GameObject* g) { return g->isTemplate_; }
+  static bool& Started(Component* c) { return c->started_; }
+  static bool Awoken(const Component* c) { return c->awoken_; }
+
+  static SceneRuntime& Get() {
+    static SceneRuntime r;
+    return r;
+  }
+
+  static bool OrderLess(const Component* a, const Component* b) {
+    int oa = a->ExecutionOrder(), ob = b->ExecutionOrder();
+    if (oa != ob) return oa < ob;
+    return a->seq_ < b->seq_;
+  }
+
+  void Register(Component* c) {
+    ordered.insert(std::upper_bound(ordered.begin(), ordered.end(), c, OrderLess), c);
+    created.push_back(c);
+  }
+
+  void Unregister(Component* c) {
+    auto it = std::find(ordered.begin(), ordered.end(), c);
+    if (it != ordered.end()) ordered.erase(it);
+    auto jt = std::find(created.begin(), created.end(), c);
+    if (jt != created.end()) created.erase(jt);
+  }
+
+  static void AwakeAndEnable(Component* c) {
+    if (!Object::IsAlive(c->GetInstanceID(), c)) return;
+    GameObject* go = c->gameObject_;
+    if (!go->activeInHierarchy()) return;
+    if (!c->awoken_) {
+      c->awoken_ = true;
+      c->Awake();
+    }
+    if (!Object::IsAlive(c->GetInstanceID(), c)) return;
+    if (c->enabled_ && !c->enabledState_ && go->activeInHierarchy() && !c->destroying_) {
+      c->enabledState_ = true;
+      c->OnEnable();
+    }
+  }
+
+  static void DisableOne(Component* c) {
+    if (c->enabledState_) {
+      c->enabledState_ = false;
+      c->OnDisable();
+    }
+    Routines::StopAll(c);
+  }
+
+  void Activate(GameObject* go) {
+    if (buildDepth > 0) return;  // the build flush wakes everything in order
+    // Copy: callbacks may add components.
+    std::vector<std::pair<Component*, int>> comps;
+    for (auto& c : go->components_) comps.push_back({c.get(), c->GetInstanceID()});
+    for (auto& [c, id] : comps) {
+      if (!Object::IsAlive(id, c) || !go->activeInHierarchy()) continue;
+      AwakeAndEnable(c);
+    }
+    std::vector<Transform*> kids = go->transform_->children_;
+    for (Transform* t : kids) {
+      if (!Object::IsAlive(t->GetInstanceID(), t)) continue;
+      GameObject* child = t->gameObject_;
+      if (child->activeSelf_ && go->activeInHierarchy()) Activate(child);
+    }
+  }
+
+  void Deactivate(GameObject* go) {
+    std::vector<std::pair<Component*, int>> comps;
+    for (auto& c : go->components_) comps.push_back({c.get(), c->GetInstanceID()});
+    for (auto& [c, id] : comps)
+      if (Object::IsAlive(id, c)) DisableOne(c);
+    std::vector<Transform*> kids = go->transform_->children_;
+    for (Transform* t : kids) {
+      if (!Object::IsAlive(t->GetInstanceID(), t)) continue;
+      if (t->gameObject_->activeSelf_) Deactivate(t->gameObject_);
+    }
+  }
+
+  void FlushAwake() {
+    if (buildDepth > 0 || pendingAwake.empty()) return;
+    std::vector<std::pair<Component*, int>> batch;
+    batch.swap(pendingAwake);
+    std::stable_sort(batch.begin(), batch.end(), [](const auto& a, const auto& b) {
+      bool la = Object::IsAlive(a.second, a.first), lb = Object::IsAlive(b.second, b.first);
+      if (!la || !lb) return la && !lb;
+      return OrderLess(a.first, b.first);
+    });
+    for (auto& [c, id] : batch)
+      if (Object::IsAlive(id, c)) AwakeAndEnable(c);
+  }
+
+  void DetachFromParent(GameObject* go) {
+    Transform* t = go->transform_;
+    if (t->parent_) {
+      auto& sib = t->parent_->children_;
+      sib.erase(std::remove(sib.begin(), sib.end(), t), sib.end());
+      t->parent_ = nullptr;
+    } else if (go->isTemplate_) {
+      templates.erase(std::remove(templates.begin(), templates.end(), go), templates.end());
+    } else {
+      roots.erase(std::remove(roots.begin(), roots.end(), go), roots.end());
+    }
+  }
+
+  void AttachToRootList(GameObject* go) {
+    if (go->isTemplate_)
+      templates.push_back(go);
+    else
+      roots.push_back(go);
+  }
+
+  void CallOnDestroy(GameObject* go) {
+    std::vector<std::pair<Component*, int>> comps;
+    for (auto& c : go->components_) comps.push_back({c.get(), c->GetInstanceID()});
+    for (auto& [c, id] : comps) {
+      if (!Object::IsAlive(id, c)) continue;
+      c->destroying_ = true;
+      Routines::StopAll(c);
+      if (c->awoken_ && !go->isTemplate_) c->OnDestroy();
+    }
+    std::vector<Transform*> kids = go->transform_->children_;
+    for (Transform* t : kids)
+      if (Object::IsAlive(t->GetInstanceID(), t)) CallOnDestroy(t->gameObject_);
+  }
+
+  void MarkDestroying(GameObject* go) {
+    go->destroying_ = true;
+    for (Transform* t : go->transform_->children_) MarkDestroying(t->gameObject_);
+  }
+
+  void Free(GameObject* go) {
+    std::vector<Transform*> kids = go->transform_->children_;
+    for (Transform* t : kids) Free(t->gameObject_);
+    for (auto& c : go->components_) {
+      Routines::StopAll(c.get());
+      if (!go->isTemplate_) Unregister(c.get());
+    }
+    delete go;
+  }
+
+  void DestroyObjectNow(GameObject* go) {
+    if (go->destroying_) return;
+    MarkDestroying(go);
+    if (!go->isTemplate_ && go->activeInHierarchy()) Deactivate(go);
+    CallOnDestroy(go);
+    DetachFromParent(go);
+    Free(go);
+  }
+
+  static GameObject* CloneHierarchy(const GameObject* src, CloneContext& ctx, std::vector<Component*>& cloned, bool isRoot);
+
+  void DestroyComponentNow(Component* c) {
+    if (c->destroying_) return;
+    if (dynamic_cast<Transform*>(c)) {
+      Log::Error("Can't destroy Transform component of '" + c->gameObject_->name() + "'. Destroy the game object instead.");
+      return;
+    }
+    c->destroying_ = true;
+    GameObject* go = c->gameObject_;
+    if (!go->isTemplate_) {
+      DisableOne(c);
+      if (c->awoken_) c->OnDestroy();
+      Unregister(c);
+    }
+    Routines::StopAll(c);
+    auto& v = go->components_;
+    auto it = std::find_if(v.begin(), v.end(), [c](const auto& p) { return p.get() == c; });
+    if (it != v.end()) v.erase(it);
+  }
+};
+
+namespace {
+SceneRuntime& R() { return SceneRuntime::Get(); }
+}  // namespace
+
+// ---------------------------------------------------------------- Component
+
+Component::Component() = default;
+Component::Component(const Component& other) : Object(other), enabled_(other.enabled_) {}
+Component::~Component() = default;
+
+Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
+
+void Component::enabled(bool value) {
+  if (enabled_ == value) return;
+  enabled_ = value;
+  if (!gameObject_ || SceneRuntime::IsTemplate(gameObject_) || destroying_) return;
+  if (value) {
+    if (awoken_ && gameObject_->activeInHierarchy() && !enabledState_) {
+      enabledState_ = true;
+      OnEnable();
+    }
+  } else {
+    SceneRuntime::DisableOne(this);
+  }
+}
+
+bool Component::isActiveAndEnabled() const {
+  return enabled_ && gameObject_ && !SceneRuntime::IsTemplate(gameObject_) && !destroying_ && gameObject_->activeInHierarchy();
+}
+
+Coroutine Component::StartCoroutine(Routine routine) { return Routines::Start(this, std::move(routine)); }
+void Component::StopCoroutine(Coroutine c) { Routines::Stop(c); }
+void Component::StopAllCoroutines() { Routines::StopAll(this); }
+
+// ---------------------------------------------------------------- Transform
+
+Vec3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+
+void Transform::position(const Vec3& world) {
+  localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+}
+
+Quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+
+void Transform::rotation(const Quat& world) {
+  localRotation_ = parent_ ? parent_->rotation().Inverse() * world : world;
+}
+
+Vec3 Transform::lossyScale() const { return parent_ ? Vec3::Scale(parent_->lossyScale(), localScale_) : localScale_; }
+
+void Transform::up(const Vec3& dir) {
+  Vec3 from{0, 1, 0};
+  Vec3 to = dir.Normalized();
+  float d = Vec3::Dot(from, to);
+  Quat q;
+  if (d < -0.99999f) {
+    q = Quat::AngleAxis(180.0f, {0, 0, 1});
+  } else {
+    Vec3 c = Vec3::Cross(from, to);
+    q = Quat{c.x, c.y, c.z, 1.0f + d};
+    float n = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+    q = {q.x / n, q.y / n, q.z / n, q.w / n};
+  }
+  rotation(q);
+}
+
+Vec3 Transform::TransformPoint(const Vec3& local) const {
+  return position() + rotation() * Vec3::Scale(lossyScale(), local);
+}
+
+Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
+  Vec3 s = lossyScale();
+  Vec3 p = rotation().Inverse() * (world - position());
+  auto inv = [](float v) { return v == 0.0f ? 0.0f : 1.0f / v; };
+  return {p.x * inv(s.x), p.y * inv(s.y), p.z * inv(s.z)};
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+  if (parent == parent_) return;
+  GameObject* go = gameObject();
+  for (Transform* p = parent; p; p = p->parent_)
+    if (p == this) {
+      Log::Error("Cannot make '" + go->name() + "' a child of itself");
+      return;
+    }
+  Vec3 wp = position();
+  Quat wr = rotation();
+  Vec3 ws = lossyScale();
+  bool wasActive = go->activeInHierarchy();
+  R().DetachFromParent(go);
+  parent_ = parent;
+  if (parent) {
+    parent->children_.push_back(this);
+  } else {
+    R().AttachToRootList(go);
+  }
+  if (worldPositionStays) {
+    position(wp);
+    rotation(wr);
+    Vec3 ps = parent ? parent->lossyScale() : Vec3{1, 1, 1};
+    auto div = [](float a, float b) { return b == 0.0f ? a : a / b; };
+    localScale_ = {div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)};
+  }
+  if (go->isTemplate()) return;
+  bool isActive = go->activeInHierarchy();
+  if (wasActive && !isActive) R().Deactivate(go);
+  if (!wasActive && isActive) R().Activate(go);
+}
+
+Transform* Transform::Find(std::string_view path) const {
+  const Transform* cur = this;
+  while (!path.empty()) {
+    auto slash = path.find('/');
+    std::string_view part = path.substr(0, slash);
+    const Transform* next = nullptr;
+    for (Transform* c : cur->children_)
+      if (c->gameObject()->name() == part) {
+        next = c;
+        break;
+      }
+    if (!next) return nullptr;
+    cur = next;
+    if (slash == std::string_view::npos) break;
+    path = path.substr(slash + 1);
+  }
+  return const_cast<Transform*>(cur);
+}
+
+Transform* Transform::root() {
+  Transform* t = this;
+  while (t->parent_) t = t->parent_;
+  return t;
+}
+
+// ---------------------------------------------------------------- GameObject
+
+GameObject::GameObject(std::string name, bool isTemplate) : isTemplate_(isTemplate) {
+  this->name(std::move(name));
+}
+
+GameObject::~GameObject() {
+  // Components die with the object; mark them dead before memory goes.
+  components_.clear();
+}
+
+GameObject* GameObject::Create(std::string name) {
+  auto* go = new GameObject(std::move(name), false);
+  R().roots.push_back(go);
+  go->AddComponent<Transform>();
+  return go;
+}
+
+GameObject* GameObject::CreateTemplate(std::string name) {
+  auto* go = new GameObject(std::move(name), true);
+  R().templates.push_back(go);
+  go->AddComponent<Transform>();
+  return go;
+}
+
+void GameObject::Attach(std::unique_ptr<Component> c) {
+  Component* raw = c.get();
+  raw->gameObject_ = this;
+  raw->seq_ = R().nextSeq++;
+  if (!transform_) transform_ = dynamic_cast<Transform*>(raw);
+  components_.push_back(std::move(c));
+  if (isTemplate_) return;
+  R().Register(raw);
+  if (R().buildDepth > 0) {
+    R().pendingAwake.push_back({raw, raw->GetInstanceID()});
+  } else if (activeInHierarchy()) {
+    SceneRuntime::AwakeAndEnable(raw);
+  }
+}
+
+bool GameObject::activeInHierarchy() const {
+  for (const Transform* t = transform_; t; t = t->parent_)
+    if (!t->gameObject_->activeSelf_) return false;
+  return true;
+}
+
+void GameObject::SetActive(bool value) {
+  if (activeSelf_ == value) return;
+  bool before = activeInHierarchy();
+  activeSelf_ = value;
+  bool after = activeInHierarchy();
+  if (isTemplate_ || before == after || destroying_) return;
+  if (after)
+    R().Activate(this);
+  else
+    R().Deactivate(this);
+}
+
+bool GameObject::isPersistent() const {
+  const Transform* t = transform_;
+  while (t->parent_) t = t->parent_;
+  return t->gameObject_->persistent_;
+}
+
+void GameObject::SendMessage(std::string_view name) {
+  std::vector<std::pair<Component*, int>> comps;
+  for (auto& c : components_) comps.push_back({c.get(), c->GetInstanceID()});
+  for (auto& [c, id] : comps)
+    if (Object::IsAlive(id, c)) c->OnMessage(name);
+}
+
+void GameObject::BroadcastMessage(std::string_view name) {
+  if (!activeInHierarchy()) return;
+  SendMessage(name);
+  std::vector<Transform*> kids = transform_->children();
+  for (Transform* t : kids)
+    if (Object::IsAlive(t->GetInstanceID(), t) && t->gameObject()->activeSelf()) t->gameObject()->BroadcastMessage(name);
+}
+
+// ---------------------------------------------------------------- cloning and destruction
+
+GameObject* SceneRuntime::CloneHierarchy(const GameObject* src, CloneContext& ctx, std::vector<Component*>& cloned, bool isRoot) {
+  GameObject* copy = GameObject::Create(isRoot ? src->name() + "(Clone)" : src->name());
+  copy->layer = src->layer;
+  ctx.Add(src, copy);
+  Transform* st = src->transform();
+  Transform* ct = copy->transform();
+  ct->localPosition(st->localPosition());
+  ct->localRotation(st->localRotation());
+  ct->localScale(st->localScale());
+  ctx.Add(st, ct);
+  for (const auto& c : src->components()) {
+    if (c.get() == st) continue;
+    std::unique_ptr<Component> cc = c->CloneComponent(ctx);
+    Component* raw = cc.get();
+    ctx.Add(c.get(), raw);
+    cloned.push_back(raw);
+    copy->Attach(std::move(cc));
+  }
+  if (!src->activeSelf()) copy->SetActive(false);
+  for (Transform* child : st->children()) {
+    GameObject* cchild = CloneHierarchy(child->gameObject(), ctx, cloned, false);
+    cchild->transform()->SetParent(ct, false);
+  }
+  return copy;
+}
+
+
+GameObject* Instantiate(const GameObject* original, Transform* parent) {
+  if (!original) {
+    Log::Error("The Object you want to instantiate is null.");
+    return nullptr;
+  }
+  Transform* t = original->transform();
+  return Instantiate(original, t->localPosition(), t->localRotation(), parent);
+}
+
+GameObject* Instantiate(const GameObject* original, const Vec3& position, const Quat& rotation, Transform* parent) {
+  if (!original) {
+    Log::Error("The Object you want to instantiate is null.");
+    return nullptr;
+  }
+  auto& r = R();
+  ++r.buildDepth;
+  CloneContext ctx;
+  std::vector<Component*> cloned;
+  GameObject* copy = SceneRuntime::CloneHierarchy(original, ctx, cloned, true);
+  for (Component* c : cloned) c->RemapRefs(ctx);
+  if (parent) copy->transform()->SetParent(parent, false);
+  copy->transform()->localPosition(position);
+  copy->transform()->localRotation(rotation);
+  --r.buildDepth;
+  r.FlushAwake();
+  return copy;
+}
+
+void Destroy(GameObject* go) {
+  if (!go || SceneRuntime::Pending(go)) return;
+  SceneRuntime::Pending(go) = true;
+  R().pendingDestroy.push_back({go, go->GetInstanceID()});
+}
+
+void Destroy(Component* c) {
+  if (!c) return;
+  R().pendingDestroyComponents.push_back({c, c->GetInstanceID()});
+}
+
+void DestroyImmediate(GameObject* go) {
+  if (go) R().DestroyObjectNow(go);
+}
+
+void DestroyImmediate(Component* c) {
+  if (c) R().DestroyComponentNow(c);
+}
+
+void DontDestroyOnLoad(GameObject* go) {
+  if (!go) return;
+  Transform* t = go->transform();
+  while (t->parent()) t = t->parent();
+  SceneRuntime::Persistent(t->gameObject()) = true;
+}
+
+namespace detail {
+void ForEachLiveComponent(const std::function<void(Component*)>& fn, bool includeInactive) {
+  auto& r = R();
+  std::vector<std::pair<Component*, int>> list;
+  list.reserve(r.created.size());
+  for (Component* c : r.created) list.push_back({c, c->GetInstanceID()});
+  for (auto& [c, id] : list) {
+    if (!Object::IsAlive(id, c) || SceneRuntime::Destroying(c->gameObject())) continue;
+    if (!includeInactive && !c->gameObject()->activeInHierarchy()) continue;
+    fn(c);
+  }
+}
+}  // namespace detail
+
+// ---------------------------------------------------------------- scenes and resources
+
+namespace Scene {
+void Register(const std::string& name, std::function<void()> build) { R().scenes[name] = std::move(build); }
+bool Exists(const std::string& name) { return R().scenes.count(name) > 0; }
+
+namespace {
+void LoadNow(const std::string& name) {
+  auto& r = R();
+  auto it = r.scenes.find(name);
+  if (it == r.scenes.end()) return;
+  std::vector<GameObject*> doomed;
+  for (GameObject* go : r.roots)
+    if (!go->isPersistent()) doomed.push_back(go);
+  for (GameObject* go : doomed)
+    if (Object::IsAlive(go->GetInstanceID(), go)) r.DestroyObjectNow(go);
+  r.activeScene = name;
+  auto build = it->second;
+  Build(build);
+}
+}  // namespace
+
+bool Load(const std::string& name) {
+  auto& r = R();
+  if (!r.scenes.count(name)) {
+    Log::Error("Scene '" + name + "' couldn't be loaded because it has not been added to the build settings");
+    return false;
+  }
+  if (r.inFrame) {
+    r.pendingLoad = name;
+  } else {
+    LoadNow(name);
+  }
+  return true;
+}
+
+void Build(const std::function<void()>& build) {
+  auto& r = R();
+  ++r.buildDepth;
+  try {
+    build();
+  } catch (...) {
+    --r.buildDepth;
+    throw;
+  }
+  --r.buildDepth;
+  r.FlushAwake();
+}
+
+std::string activeSceneName() { return R().activeScene; }
+
+std::vector<GameObject*> RootObjects() { return R().roots; }
+
+void Clear() {
+  auto& r = R();
+  while (!r.roots.empty()) {
+    GameObject* go = r.roots.back();
+    r.DestroyObjectNow(go);
+  }
+  while (!r.templates.empty()) {
+    GameObject* go = r.templates.back();
+    r.DestroyObjectNow(go);
+  }
+  Routines::Clear();
+  r.pendingDestroy.clear();
+  r.pendingDestroyComponents.clear();
+  r.pendingAwake.clear();
+  r.resources.clear();
+  r.pendingLoad.clear();
+  r.activeScene.clear();
+  r.buildDepth = 0;
+  r.inFrame = false;
+}
+}  // namespace Scene
+
+namespace Resources {
+void Register(const std::string& name, GameObject* tmpl) { R().resources[name] = tmpl; }
+GameObject* Load(std::string_view name) {
+  auto& res = R().resources;
+  auto it = res.find(name);
+  if (it == res.end()) return nullptr;
+  GameObject* go = it->second;
+  return Object::IsAlive(go->GetInstanceID(), go) ? go : nullptr;
+}
+void Unregister(const std::string& name) { R().resources.erase(name); }
+std::vector<std::string> Names() {
+  std::vector<std::string> out;
+  for (auto& [k, v] : R().resources) out.push_back(k);
+  return out;
+}
+}  // namespace Resources
+
+// ---------------------------------------------------------------- frame steps
+
+namespace SceneFrame {
+void RunStartAndUpdate() {
+  auto& r = R();
+  r.scratch.clear();
+  for (Component* c : r.ordered) r.scratch.push_back({c, c->GetInstanceID()});
+  for (std::size_t i = 0; i < r.scratch.size(); ++i) {
+    auto [c, id] = r.scratch[i];
+    if (!Object::IsAlive(id, c) || SceneRuntime::Started(c) || !SceneRuntime::Awoken(c) || !c->isActiveAndEnabled()) continue;
+    SceneRuntime::Started(c) = true;
+    c->Start();
+  }
+  for (std::size_t i = 0; i < r.scratch.size(); ++i) {
+    auto [c, id] = r.scratch[i];
+    if (!Object::IsAlive(id, c) || !SceneRuntime::Started(c) || !c->isActiveAndEnabled()) continue;
+    c->Update();
+  }
+}
+
+void RunDeferredDestroy() {
+  auto& r = R();
+  // Destroying can queue more destruction (OnDestroy handlers): drain until empty.
+  while (!r.pendingDestroy.empty() || !r.pendingDestroyComponents.empty()) {
+    auto comps = std::move(r.pendingDestroyComponents);
+    r.pendingDestroyComponents.clear();
+    for (auto& [c, id] : comps)
+      if (Object::IsAlive(id, c)) r.DestroyComponentNow(c);
+    auto objs = std::move(r.pendingDestroy);
+    r.pendingDestroy.clear();
+    for (auto& [go, id] : objs)
+      if (Object::IsAlive(id, go)) r.DestroyObjectNow(go);
+  }
+  if (!r.pendingLoad.empty()) {
+    std::string name = std::move(r.pendingLoad);
+    r.pendingLoad.clear();
+    bool was = r.inFrame;
+    r.inFrame = false;
+    Scene::Load(name);
+    r.inFrame = was;
+  }
+}
+
+void SendApplicationPause(bool pause) {
+  auto& r = R();
+  std::vector<std::pair<Component*, int>> list;
+  for (Component* c : r.ordered) list.push_back({c, c->GetInstanceID()});
+  for (auto& [c, id] : list)
+    if (Object::IsAlive(id, c) && SceneRuntime::Awoken(c) && c->isActiveAndEnabled()) c->OnApplicationPause(pause);
+}
+
+void SendApplicationQuit() {
+  auto& r = R();
+  std::vector<std::pair<Component*, int>> list;
+  for (Component* c : r.ordered) list.push_back({c, c->GetInstanceID()});
+  for (auto& [c, id] : list)
+    if (Object::IsAlive(id, c) && SceneRuntime::Awoken(c) && c->isActiveAndEnabled()) c->OnApplicationQuit();
+}
+
+bool inFrame() { return R().inFrame; }
+void inFrame(bool value) { R().inFrame = value; }
+}  // namespace SceneFrame
+
+}  // namespace Engine

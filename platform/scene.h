@@ -1,0 +1,320 @@
+// Scene objects, components and transforms: the runtime the game is built on.
+//
+// Lifecycle of a component (see HACKING.md for the full order):
+//   Awake          once, when its object is first active in the hierarchy (also when the
+//                  component itself is disabled); during a scene load, after every object of
+//                  the scene exists, in execution order.
+//   OnEnable       after Awake and whenever it becomes enabled and active again.
+//   Start          once, at the start of the first frame in which it is active and enabled.
+//   Update         every frame while active and enabled, in execution order.
+//   OnDisable      when disabled, deactivated or destroyed (if it was enabled); its routines stop.
+//   OnDestroy      when destroyed (if it was awoken).
+//   OnApplicationPause(bool), OnApplicationQuit: application notices, to active and enabled
+//                  components in execution order.
+// Execution order: lower runs earlier; equal orders run in creation order.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/object.h"
+#include "platform/routine.h"
+
+namespace Engine {
+
+class GameObject;
+class Transform;
+class Component;
+
+// Maps the objects of a cloned hierarchy to their copies, so that a cloned component's
+// references into its own hierarchy point at the copy's parts.
+class CloneContext {
+ public:
+  Object* Map(const Object* original) const {
+    auto it = map_.find(original);
+    return it == map_.end() ? nullptr : it->second;
+  }
+  template <class T>
+  void Remap(Ref<T>& r) const {
+    if (Object* o = Map(static_cast<const Object*>(r.raw()))) r = Ref<T>(dynamic_cast<T*>(o));
+  }
+  template <class T>
+  void Remap(std::vector<Ref<T>>& v) const {
+    for (auto& r : v) Remap(r);
+  }
+  void Add(const Object* original, Object* copy) { map_[original] = copy; }
+
+ private:
+  std::unordered_map<const Object*, Object*> map_;
+};
+
+// Every concrete component class names itself with this macro (public section): it gives the
+// class its clone operation and its type name.
+#define ENGINE_COMPONENT_NAMED(T, FULLNAME)                                               \
+ public:                                                                                  \
+  std::unique_ptr<::Engine::Component> CloneComponent(::Engine::CloneContext& ctx) const \
+      override {                                                                          \
+    auto copy = std::make_unique<T>(*this);                                               \
+    (void)ctx;                                                                            \
+    return copy;                                                                          \
+  }                                                                                       \
+  const char* TypeName() const override { return FULLNAME; }                             \
+  static const char* StaticTypeName() { return FULLNAME; }
+
+#define ENGINE_COMPONENT(T) ENGINE_COMPONENT_NAMED(T, #T)
+
+class Component : public Object {
+ public:
+  ~Component() override;
+
+  GameObject* gameObject() const { return gameObject_; }
+  Transform* transform() const;
+  template <class T>
+  T* GetComponent() const;
+
+  // Behaviour switch. Disabling runs OnDisable and stops the component's routines.
+  bool enabled() const { return enabled_; }
+  void enabled(bool value);
+  bool isActiveAndEnabled() const;
+
+  // Lower runs earlier (creation handlers, frame steps, notices). Per class.
+  virtual int ExecutionOrder() const { return 0; }
+  virtual const char* TypeName() const = 0;
+  virtual std::unique_ptr<Component> CloneComponent(CloneContext& ctx) const = 0;
+  // Called on a fresh clone: point references into the cloned hierarchy at the copy.
+  virtual void RemapRefs(const CloneContext&) {}
+  // Answers a message sent by name (SendMessage/BroadcastMessage); true when handled.
+  virtual bool OnMessage(std::string_view) { return false; }
+
+  Coroutine StartCoroutine(Routine routine);
+  void StopCoroutine(Coroutine c);
+  void StopAllCoroutines();
+
+  // Lifecycle callbacks; see the top of this file.
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnApplicationPause(bool) {}
+  virtual void OnApplicationQuit() {}
+
+  bool isAwake() const { return awoken_; }
+  std::uint64_t creationSequence() const { return seq_; }
+
+ protected:
+  Component();
+  Component(const Component& other);
+
+ private:
+  friend class GameObject;
+  friend struct SceneRuntime;
+  GameObject* gameObject_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool enabledState_ = false;  // OnEnable ran more recently than OnDisable
+  bool destroying_ = false;
+  std::uint64_t seq_ = 0;
+};
+
+class Transform final : public Component {
+  ENGINE_COMPONENT(Transform)
+ public:
+  Transform() = default;
+  Transform(const Transform& o)
+      : Component(o), localPosition_(o.localPosition_), localRotation_(o.localRotation_), localScale_(o.localScale_) {}
+
+  Vec3 localPosition() const { return localPosition_; }
+  void localPosition(const Vec3& p) { localPosition_ = p; }
+  Quat localRotation() const { return localRotation_; }
+  void localRotation(const Quat& q) { localRotation_ = q; }
+  Vec3 localEulerAngles() const { return localRotation_.EulerAngles(); }
+  void localEulerAngles(const Vec3& e) { localRotation_ = Quat::Euler(e); }
+  Vec3 localScale() const { return localScale_; }
+  void localScale(const Vec3& s) { localScale_ = s; }
+
+  Vec3 position() const;
+  void position(const Vec3& world);
+  Quat rotation() const;
+  void rotation(const Quat& world);
+  Vec3 lossyScale() const;
+  Vec3 up() const { return rotation() * Vec3{0, 1, 0}; }
+  void up(const Vec3& dir);
+  Vec3 TransformPoint(const Vec3& local) const;
+  Vec3 InverseTransformPoint(const Vec3& world) const;
+
+  Transform* parent() const { return parent_; }
+  // Keeps the local values when worldPositionStays is false, the world pose otherwise.
+  void SetParent(Transform* parent, bool worldPositionStays = true);
+  int childCount() const { return static_cast<int>(children_.size()); }
+  Transform* GetChild(int i) const { return children_.at(static_cast<std::size_t>(i)); }
+  const std::vector<Transform*>& children() const { return children_; }
+  Transform* Find(std::string_view path) const;  // "Child/Grandchild"
+  Transform* root();
+
+ private:
+  friend class GameObject;
+  friend struct SceneRuntime;
+  Vec3 localPosition_{};
+  Quat localRotation_{};
+  Vec3 localScale_{1, 1, 1};
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+};
+
+class GameObject final : public Object {
+ public:
+  // A new active object at the root of the scene.
+  static GameObject* Create(std::string name);
+  // A template: lives outside the scene, gets no callbacks, is never listed; clone it with
+  // Instantiate.
+  static GameObject* CreateTemplate(std::string name);
+  ~GameObject() override;
+
+  Transform* transform() const { return transform_; }
+  template <class T, class... Args>
+  T* AddComponent(Args&&... args) {
+    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    T* raw = c.get();
+    Attach(std::move(c));
+    return raw;
+  }
+  template <class T>
+  T* GetComponent() const {
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> GetComponents() const {
+    std::vector<T*> out;
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    return out;
+  }
+  // Depth first, this object first.
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const {
+    if (!includeInactive && !activeInHierarchy() && !isTemplate_) return nullptr;
+    if (auto* t = GetComponent<T>()) return t;
+    for (Transform* child : transform_->children()) {
+      if (auto* t = child->gameObject()->GetComponentInChildren<T>(includeInactive)) return t;
+    }
+    return nullptr;
+  }
+  template <class T>
+  void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+    if (!includeInactive && !activeInHierarchy() && !isTemplate_) return;
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    for (Transform* child : transform_->children()) child->gameObject()->GetComponentsInChildren(out, includeInactive);
+  }
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const;
+  void SetActive(bool value);
+  bool isTemplate() const { return isTemplate_; }
+  bool isPersistent() const;  // kept across scene loads
+  int layer = 0;
+
+  // Calls OnMessage(name) on every component of this object / of this object and every active
+  // object below it.
+  void SendMessage(std::string_view name);
+  void BroadcastMessage(std::string_view name);
+
+ private:
+  friend struct SceneRuntime;
+  friend class Component;
+  GameObject(std::string name, bool isTemplate);
+  void Attach(std::unique_ptr<Component> c);
+
+  Transform* transform_ = nullptr;
+  std::vector<std::unique_ptr<Component>> components_;
+  bool activeSelf_ = true;
+  bool isTemplate_ = false;
+  bool persistent_ = false;
+  bool destroyPending_ = false;
+  bool destroying_ = false;
+};
+
+template <class T>
+T* Component::GetComponent() const {
+  return gameObject_ ? gameObject_->GetComponent<T>() : nullptr;
+}
+
+// Clones an object (its children and components too). The copy is named "<name>(Clone)".
+// Position and rotation are local to `parent` (world when there is none).
+GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr);
+GameObject* Instantiate(const GameObject* original, const Vec3& position, const Quat& rotation,
+                        Transform* parent = nullptr);
+// Destroys at the end of the current frame (at once when no frame is running).
+void Destroy(GameObject* go);
+void Destroy(Component* c);
+void DestroyImmediate(GameObject* go);
+void DestroyImmediate(Component* c);
+void DontDestroyOnLoad(GameObject* go);
+
+// Live, active components of T (subclasses included) in creation order.
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false);
+
+namespace Scene {
+// Builds named scenes: a scene is made by a function that creates its objects.
+void Register(const std::string& name, std::function<void()> build);
+bool Exists(const std::string& name);
+// Unloads every object not kept across loads, then builds the named scene; the creation
+// callbacks of its objects run once all of them exist. During a frame it happens at the end
+// of the frame. Returns false for an unknown name.
+bool Load(const std::string& name);
+// Runs build() as a scene build of the current scene (no unload): objects made inside get
+// their creation callbacks only when build() returns, in execution order.
+void Build(const std::function<void()>& build);
+std::string activeSceneName();
+// Every root object of the scene (templates excluded).
+std::vector<GameObject*> RootObjects();
+// Destroys every object, template and routine (shutdown; tests between cases).
+void Clear();
+}  // namespace Scene
+
+// Named object templates (the resources folder of the engine).
+namespace Resources {
+void Register(const std::string& name, GameObject* tmpl);
+GameObject* Load(std::string_view name);
+void Unregister(const std::string& name);
+std::vector<std::string> Names();
+}  // namespace Resources
+
+// Frame steps used by the frame driver.
+namespace SceneFrame {
+void RunStartAndUpdate();
+void RunDeferredDestroy();
+void SendApplicationPause(bool pause);
+void SendApplicationQuit();
+bool inFrame();
+void inFrame(bool value);
+}  // namespace SceneFrame
+
+namespace detail {
+void ForEachLiveComponent(const std::function<void(Component*)>& fn, bool includeInactive);
+}
+
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive) {
+  std::vector<T*> out;
+  detail::ForEachLiveComponent(
+      [&](Component* c) {
+        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+      },
+      includeInactive);
+  return out;
+}
+
+}  // namespace Engine
