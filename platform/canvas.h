@@ -1,0 +1,75 @@
+// The drawing surface renderers paint on. Coordinates are world units with y up; the backend
+// maps them through the camera to pixels, anti-aliased. Before a renderer's Draw() the canvas
+// is already placed at the renderer's world transform, so a renderer draws in local space.
+#pragma once
+#include <string_view>
+
+#include "platform/math.h"
+
+namespace Engine {
+
+enum class TextAlign { Left, Center, Right };
+
+class Canvas {
+ public:
+  virtual ~Canvas() = default;
+
+  // Transform stack.
+  virtual void Save() = 0;
+  virtual void Restore() = 0;
+  virtual void Translate(float x, float y) = 0;
+  virtual void Rotate(float degrees) = 0;  // counter-clockwise, like a transform's z angle
+  virtual void Scale(float sx, float sy) = 0;
+
+  // Paths. Fill/Stroke consume the current path; the *Preserve forms keep it.
+  virtual void BeginPath() = 0;
+  virtual void MoveTo(float x, float y) = 0;
+  virtual void LineTo(float x, float y) = 0;
+  // Arc counter-clockwise from startDeg to endDeg (degrees, 0 = +x).
+  virtual void Arc(float cx, float cy, float r, float startDeg, float endDeg) = 0;
+  virtual void ClosePath() = 0;
+  void Circle(float cx, float cy, float r) {
+    MoveTo(cx + r, cy);
+    Arc(cx, cy, r, 0, 360);
+    ClosePath();
+  }
+  void RoundedRect(float x, float y, float w, float h, float r);  // x, y: lower-left corner
+
+  virtual void Fill(const ColorRGBA& color) = 0;
+  virtual void FillPreserve(const ColorRGBA& color) = 0;
+  virtual void Stroke(const ColorRGBA& color, float width) = 0;
+  virtual void StrokePreserve(const ColorRGBA& color, float width) = 0;
+  // Fills the current path with a gradient between two points / two circles about (cx, cy).
+  virtual void FillLinear(float x0, float y0, const ColorRGBA& c0, float x1, float y1, const ColorRGBA& c1) = 0;
+  virtual void FillRadial(float cx, float cy, float r0, const ColorRGBA& c0, float r1, const ColorRGBA& c1) = 0;
+
+  // Text with its baseline at y; height is the font's em size in world units.
+  virtual void Text(std::string_view text, float x, float y, float height, const ColorRGBA& color,
+                    TextAlign align = TextAlign::Center, bool bold = false) = 0;
+  virtual float TextWidth(std::string_view text, float height, bool bold = false) = 0;
+};
+
+inline void Canvas::RoundedRect(float x, float y, float w, float h, float r) {
+  if (r <= 0) {
+    MoveTo(x, y);
+    LineTo(x + w, y);
+    LineTo(x + w, y + h);
+    LineTo(x, y + h);
+    ClosePath();
+    return;
+  }
+  if (r > w / 2) r = w / 2;
+  if (r > h / 2) r = h / 2;
+  MoveTo(x + r, y);
+  LineTo(x + w - r, y);
+  Arc(x + w - r, y + r, r, 270, 360);
+  LineTo(x + w, y + h - r);
+  Arc(x + w - r, y + h - r, r, 0, 90);
+  LineTo(x + r, y + h);
+  Arc(x + r, y + h - r, r, 90, 180);
+  LineTo(x, y + r);
+  Arc(x + r, y + r, r, 180, 270);
+  ClosePath();
+}
+
+}  // namespace Engine

@@ -1,0 +1,49 @@
+// Renderers and materials. A renderer is a component that paints its object on the canvas
+// (platform/canvas.h) in its own local space; the draw pass visits every active, enabled
+// renderer ordered by sortingOrder, then by world z (farther first), then by creation order.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/canvas.h"
+#include "platform/scene.h"
+
+namespace Engine {
+
+// A material is shared data (a designer's asset): its colour tints what the renderer paints.
+class Material {
+ public:
+  Material() = default;
+  Material(std::string name, ColorRGBA color) : name(std::move(name)), color(color) {}
+  std::string name;
+  ColorRGBA color{};
+};
+using MaterialPtr = std::shared_ptr<Material>;
+
+class Renderer : public Component {
+ public:
+  Renderer() = default;
+  // A copy gets its own copy of the source's own material (changing a clone's colour never
+  // changes another object), and shares the shared material.
+  Renderer(const Renderer& o);
+
+  int sortingOrder = 0;
+
+  // The renderer's own material: made from the shared one on first use, so that animating its
+  // colour touches this renderer only. Never null.
+  Material* material();
+  // Assigns a material as this renderer's own (swapping a figure's material, say).
+  void material(MaterialPtr m);
+  const MaterialPtr& sharedMaterial() const { return shared_; }
+  void sharedMaterial(MaterialPtr m);
+  // The colour to paint with now: the own material's, else the shared one's, else white.
+  ColorRGBA color() const;
+
+  virtual void Draw(Canvas& canvas) = 0;
+
+ private:
+  MaterialPtr shared_;
+  MaterialPtr own_;
+};
+
+}  // namespace Engine
