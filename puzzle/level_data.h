@@ -1,0 +1,56 @@
+// A level (size, tile grid, gear grid) and the ordered database of levels.
+#pragma once
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/array2d.h"
+#include "platform/math.h"
+#include "puzzle/game_types.h"
+
+class LevelData {
+ public:
+  // Columns (x) and rows (y).
+  Engine::Vec2i size;
+  // Tiles(x, y) is the tile of column x, row y; both grids have dimensions [size.x, size.y].
+  Engine::Array2D<TileType> Tiles;
+  Engine::Array2D<GearType> Gears;
+
+  // Scratch values of the editing tools; no game rule reads or writes them.
+  static inline TileType tempTile = TileType::Normal;
+  static inline Engine::Rect tempRect{};
+
+  // Where it was loaded from (for messages); empty for levels made in code.
+  std::string sourcePath;
+
+  // Editing support: resizes both grids to `size`, keeping the cells that still fit.
+  void OnSizeChanged();
+};
+
+class LevelDatabase {
+ public:
+  std::vector<std::shared_ptr<LevelData>> levels;
+
+  // 1-based level number; wraps past the end back to the first level. Throws std::out_of_range
+  // on an empty list (or a number that maps outside it).
+  std::shared_ptr<LevelData> GetLevel(int levelIndex) const;
+  // Position of a level in the list, -1 when absent.
+  int IndexOf(const LevelData* level) const;
+};
+
+// A data file that does not fit: the message names the file and the field.
+class DataError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+namespace LevelFiles {
+// Reads one level file; throws DataError naming the file and the field when it does not fit.
+std::shared_ptr<LevelData> LoadLevel(const std::string& path);
+// Reads a database file ({"levels": ["001.json", ...]}, names relative to it) and every level
+// it lists; throws DataError (an empty list is refused too).
+std::shared_ptr<LevelDatabase> LoadDatabase(const std::string& path);
+// A database of exactly one level.
+std::shared_ptr<LevelDatabase> SingleLevelDatabase(const std::string& levelPath);
+}  // namespace LevelFiles
