@@ -1,0 +1,188 @@
+#include "app/script.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "platform/log.h"
+
+namespace App {
+
+namespace {
+// A drag moves the finger over this many frames between going down and being lifted.
+constexpr int kDragFrames = 10;
+
+std::vector<std::string> Words(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> out;
+  std::string w;
+  while (in >> w) out.push_back(w);
+  return out;
+}
+
+bool ToInt(const std::string& s, long long& out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  long long v = std::strtoll(s.c_str(), &end, 10);
+  if (errno != 0 || *end != '\0') return false;
+  out = v;
+  return true;
+}
+
+bool ToFloat(const std::string& s, float& out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  float v = std::strtof(s.c_str(), &end);
+  if (errno != 0 || *end != '\0') return false;
+  out = v;
+  return true;
+}
+}  // namespace
+
+std::vector<ScriptCommand> ParseScriptText(const std::string& text, const std::string& name) {
+  std::vector<ScriptCommand> out;
+  std::istringstream in(text);
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    auto hash = line.find('#');
+    std::string body = hash == std::string::npos ? line : line.substr(0, hash);
+    auto w = Words(body);
+    if (w.empty()) continue;
+    auto fail = [&](const std::string& expected) -> ScriptError {
+      return ScriptError("Script " + name + " line " + std::to_string(number) + ": expected " + expected + ", found '" +
+                         line + "'");
+    };
+    ScriptCommand c{};
+    c.line = number;
+    const std::string& verb = w[0];
+    auto argc = w.size() - 1;
+    if (verb == "wait") {
+      c.kind = ScriptCommand::Kind::Wait;
+      if (argc != 1 || !ToInt(w[1], c.frames) || c.frames < 0) throw fail("'wait FRAMES' with a whole number of frames, 0 or more");
+    } else if (verb == "drag") {
+      c.kind = ScriptCommand::Kind::Drag;
+      long long v[4];
+      if (argc != 4 || !ToInt(w[1], v[0]) || !ToInt(w[2], v[1]) || !ToInt(w[3], v[2]) || !ToInt(w[4], v[3]))
+        throw fail("'drag X1 Y1 X2 Y2' with four whole tile coordinates");
+      c.a = static_cast<float>(v[0]);
+      c.b = static_cast<float>(v[1]);
+      c.c = static_cast<float>(v[2]);
+      c.d = static_cast<float>(v[3]);
+    } else if (verb == "down" || verb == "move" || verb == "up") {
+      c.kind = verb == "down" ? ScriptCommand::Kind::Down : verb == "move" ? ScriptCommand::Kind::Move : ScriptCommand::Kind::Up;
+      if (argc != 2 || !ToFloat(w[1], c.a) || !ToFloat(w[2], c.b)) throw fail("'" + verb + " PX PY' with two pixel coordinates");
+    } else if (verb == "tap") {
+      c.kind = ScriptCommand::Kind::Tap;
+      if (argc != 1) throw fail("'tap NAME' with the field name of one button or panel");
+      c.text = w[1];
+    } else if (verb == "pause" || verb == "resume" || verb == "quit") {
+      c.kind = verb == "pause" ? ScriptCommand::Kind::Pause : verb == "resume" ? ScriptCommand::Kind::Resume : ScriptCommand::Kind::Quit;
+      if (argc != 0) throw fail("'" + verb + "' with nothing after it");
+    } else if (verb == "screenshot" || verb == "dump") {
+      c.kind = verb == "dump" ? ScriptCommand::Kind::Dump : ScriptCommand::Kind::Screenshot;
+      if (argc != 1) throw fail("'" + verb + " FILE' with one file name");
+      c.text = w[1];
+    } else {
+      throw fail("one of wait, drag, down, move, up, tap, pause, resume, screenshot, dump, quit");
+    }
+    out.push_back(std::move(c));
+  }
+  return out;
+}
+
+std::vector<ScriptCommand> ParseScript(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw ScriptError("Script " + path + ": cannot be opened");
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ParseScriptText(ss.str(), path);
+}
+
+ScriptRunner::ScriptRunner(std::vector<ScriptCommand> commands, ScriptActions actions, std::string name)
+    : commands_(std::move(commands)), actions_(std::move(actions)), name_(std::move(name)) {}
+
+bool ScriptRunner::StepDrag() {
+  if (dragFrame_ < 0) return false;
+  ++dragFrame_;
+  float t = static_cast<float>(dragFrame_) / kDragFrames;
+  float x = dragFrom_[0] + (dragTo_[0] - dragFrom_[0]) * t;
+  float y = dragFrom_[1] + (dragTo_[1] - dragFrom_[1]) * t;
+  if (dragFrame_ < kDragFrames) {
+    if (actions_.move) actions_.move(x, y);
+  } else {
+    if (actions_.move) actions_.move(dragTo_[0], dragTo_[1]);
+    if (actions_.up) actions_.up(dragTo_[0], dragTo_[1]);
+    dragFrame_ = -1;
+  }
+  return true;
+}
+
+void ScriptRunner::Step() {
+  if (StepDrag()) return;
+  if (waitLeft_ > 0) {
+    --waitLeft_;
+    if (waitLeft_ > 0) return;
+  }
+  while (next_ < commands_.size()) {
+    const ScriptCommand& c = commands_[next_++];
+    using K = ScriptCommand::Kind;
+    switch (c.kind) {
+      case K::Wait:
+        waitLeft_ = c.frames;
+        if (waitLeft_ > 0) return;
+        break;
+      case K::Pause:
+        if (actions_.pause) actions_.pause(true);
+        break;
+      case K::Resume:
+        if (actions_.pause) actions_.pause(false);
+        break;
+      case K::Dump:
+        if (actions_.dump) actions_.dump(c.text);
+        break;
+      case K::Screenshot:
+        if (actions_.screenshot) actions_.screenshot(c.text);
+        break;
+      case K::Quit:
+        if (actions_.quit) actions_.quit();
+        return;
+      case K::Down:
+        if (actions_.down) actions_.down(c.a, c.b);
+        return;  // one pointer event per frame
+      case K::Move:
+        if (actions_.move) actions_.move(c.a, c.b);
+        return;
+      case K::Up:
+        if (actions_.up) actions_.up(c.a, c.b);
+        return;
+      case K::Tap:
+        if (!actions_.tap || !actions_.tap(c.text))
+          Engine::Log::Error("Script " + name_ + " line " + std::to_string(c.line) + ": there is no button or panel named '" +
+                             c.text + "'");
+        return;
+      case K::Drag: {
+        float fx, fy, tx, ty;
+        if (!actions_.tileCentre || !actions_.tileCentre(static_cast<int>(c.a), static_cast<int>(c.b), fx, fy) ||
+            !actions_.tileCentre(static_cast<int>(c.c), static_cast<int>(c.d), tx, ty)) {
+          Engine::Log::Error("Script " + name_ + " line " + std::to_string(c.line) + ": drag needs a board on screen");
+          break;
+        }
+        dragFrom_[0] = fx;
+        dragFrom_[1] = fy;
+        dragTo_[0] = tx;
+        dragTo_[1] = ty;
+        dragFrame_ = 0;
+        if (actions_.down) actions_.down(fx, fy);
+        return;
+      }
+    }
+  }
+}
+
+}  // namespace App

@@ -1,0 +1,64 @@
+// Scripted input and events: one command a line, run in order, each after the previous one
+// finished. Parsing happens before the game starts, so a malformed line stops it at once.
+#pragma once
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace App {
+
+struct ScriptCommand {
+  enum class Kind { Wait, Drag, Down, Move, Up, Tap, Pause, Resume, Screenshot, Dump, Quit };
+  Kind kind;
+  int line = 0;
+  long long frames = 0;          // wait
+  float a = 0, b = 0, c = 0, d = 0;  // drag X1 Y1 X2 Y2, down/move/up PX PY
+  std::string text;              // tap NAME, screenshot FILE, dump FILE
+};
+
+class ScriptError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Throws ScriptError "Script FILE line N: expected ..., found '...'".
+std::vector<ScriptCommand> ParseScript(const std::string& path);
+std::vector<ScriptCommand> ParseScriptText(const std::string& text, const std::string& name);
+
+// What the commands do; the game fills these in.
+struct ScriptActions {
+  std::function<void(bool pause)> pause;
+  std::function<void(const std::string& file)> dump;
+  std::function<void(const std::string& file)> screenshot;
+  std::function<void()> quit;
+  // Pointer events in window pixels.
+  std::function<void(float x, float y)> down, move, up;
+  // The centre of tile (x, y) in window pixels (a coordinate off the board means a point
+  // beside it); empty when there is no board.
+  std::function<bool(int x, int y, float& px, float& py)> tileCentre;
+  // Presses a button or panel of the screens by field name; false when there is none.
+  std::function<bool(const std::string& name)> tap;
+};
+
+// Steps the script once per frame (call it from the frame's input phase).
+class ScriptRunner {
+ public:
+  ScriptRunner(std::vector<ScriptCommand> commands, ScriptActions actions, std::string name);
+  void Step();
+  bool Finished() const { return next_ >= commands_.size() && dragFrame_ < 0 && waitLeft_ <= 0; }
+
+ private:
+  bool StepDrag();
+
+  std::vector<ScriptCommand> commands_;
+  ScriptActions actions_;
+  std::string name_;
+  std::size_t next_ = 0;
+  long long waitLeft_ = 0;
+  int dragFrame_ = -1;
+  float dragFrom_[2] = {0, 0};
+  float dragTo_[2] = {0, 0};
+};
+
+}  // namespace App

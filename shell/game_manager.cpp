@@ -1,0 +1,69 @@
+#include "shell/game_manager.h"
+
+#include <limits>
+
+#include "platform/log.h"
+#include "platform/time.h"
+
+GameManager::GameManager() : firstTIme(true) {}
+
+// A copy carries the designers' data; its profile and processes are made by its own Init.
+GameManager::GameManager(const GameManager& other)
+    : Singleton(other),
+      GameConfig(other.GameConfig),
+      Pooler(other.Pooler),
+      CurrentLevel(other.CurrentLevel),
+      levelDatabase(other.levelDatabase),
+      SpriteCollection(other.SpriteCollection),
+      firstTIme(true) {}
+
+void GameManager::Init() {
+  processManager_ = std::make_unique<ProcessManagerType>();
+  playerProfile_ = std::make_unique<::PlayerProfile>();
+  playerProfile_->Load();
+  SetupApplication();
+  SetLevel();
+}
+
+void GameManager::SetupApplication() {
+  auto p = Engine::Application::platform();
+  if (p == Engine::RuntimePlatform::Android || p == Engine::RuntimePlatform::IPhonePlayer)
+    Engine::Application::targetFrameRate(60);
+}
+
+void GameManager::SetLevel() { CurrentLevel = levelDatabase->GetLevel(playerProfile_->GameLevel); }
+
+void GameManager::NextLevel() {
+  // The level number grows without bound; it stops at the largest 32-bit value instead of
+  // wrapping into negative numbers.
+  if (playerProfile_->GameLevel < std::numeric_limits<int>::max()) playerProfile_->GameLevel += 1;
+  SetLevel();
+}
+
+void GameManager::PreviousLevel() {
+  if (playerProfile_->GameLevel >= 2) {
+    playerProfile_->GameLevel -= 1;
+    SetLevel();
+  }
+}
+
+void GameManager::Update() {
+  if (processManager_) processManager_->UpdateProcesses(Engine::Time::deltaTime());
+}
+
+void GameManager::OnApplicationPause(bool pause) {
+  Engine::Log::Info(std::string("---------------OnApplicationPause = ") + (pause ? "True" : "False"));
+  if (pause) {
+    if (playerProfile_) playerProfile_->Save();
+  } else if (Engine::Application::platform() == Engine::RuntimePlatform::Android && firstTIme) {
+    firstTIme = false;
+    Engine::Log::Info("---------------OnApplicationPause: First time: pause = False");
+    return;
+  }
+  if (processManager_) processManager_->PauseProcesses(pause);
+}
+
+void GameManager::OnApplicationQuit() {
+  Engine::Log::Info("---------------OnApplicationQuit");
+  if (playerProfile_) playerProfile_->Save();
+}

@@ -1,0 +1,70 @@
+#include "shell/player_profile.h"
+
+#include <limits>
+#include <string>
+
+#include "core/events/event_manager.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "shell/player_pref_parameter.h"
+
+namespace EM = Korvane::Core::Runtime::EventManager;
+
+PlayerProfile::PlayerProfile() = default;
+
+void PlayerProfile::Gold(int value) {
+  gold = value;
+  changeGoldEvent.Gold(value);
+  EM::EventManager::Instance().Raise(changeGoldEvent);
+}
+
+void PlayerProfile::Add(int value) {
+  if (value >= 0) {
+    // Saturate instead of overflowing.
+    if (gold > std::numeric_limits<int>::max() - value)
+      gold = std::numeric_limits<int>::max();
+    else
+      gold += value;
+  } else {
+    // |value| computed without overflow for the smallest int.
+    const long long magnitude = -static_cast<long long>(value);
+    if (magnitude >= gold)
+      gold = 0;
+    else
+      gold -= static_cast<int>(magnitude);
+  }
+}
+
+void PlayerProfile::AddGold(int value) {
+  Add(value);
+  changeGoldEvent.Gold(gold);
+  EM::EventManager::Instance().Raise(changeGoldEvent);
+}
+
+void PlayerProfile::AddGoldNoEvent(int value) {
+  Add(value);
+  changeGoldEvent.Gold(gold);
+}
+
+void PlayerProfile::RaiseGoldEvent() { EM::EventManager::Instance().Raise(changeGoldEvent); }
+
+bool PlayerProfile::IsInEEARegion() const { return Engine::PlayerPrefs::GetInt(PlayerPrefParameter::IS_IN_EEA_REGION, 0) == 1; }
+
+void PlayerProfile::Load() {
+  Gold(Engine::PlayerPrefs::GetInt(PlayerPrefParameter::GOLD, 0));
+  GameLevel = Engine::PlayerPrefs::GetInt(PlayerPrefParameter::GAME_LEVEL, 1);
+  if (GameLevel < 1) {
+    // A hand-edited or damaged store; level numbers start at 1.
+    Engine::Log::Warning("Stored level number " + std::to_string(GameLevel) + " under \"" +
+                         PlayerPrefParameter::GAME_LEVEL + "\" is below 1; starting at level 1");
+    GameLevel = 1;
+  }
+}
+
+void PlayerProfile::Save() {
+  Engine::Log::Info("______Start saving player data");
+  Engine::PlayerPrefs::SetInt(PlayerPrefParameter::GOLD, gold);
+  Engine::PlayerPrefs::SetInt(PlayerPrefParameter::GAME_LEVEL, GameLevel);
+  Engine::PlayerPrefs::Save();
+  Engine::Log::Info("______Finish saving player data");
+}

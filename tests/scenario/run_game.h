@@ -1,0 +1,99 @@
+// Runs the real game binary and collects what it printed, for the scenario tests.
+#pragma once
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace Scenario {
+
+struct RunResult {
+  int status = -1;  // exit code, or 128 + signal
+  std::string out;
+  std::string err;
+  std::vector<std::string> ErrLines() const {
+    std::vector<std::string> lines;
+    std::istringstream in(err);
+    std::string l;
+    while (std::getline(in, l)) lines.push_back(l);
+    return lines;
+  }
+  int CountErr(const std::string& line) const {
+    int n = 0;
+    for (auto& l : ErrLines()) n += l == line;
+    return n;
+  }
+  int CountPrefix(const std::string& prefix) const {
+    int n = 0;
+    for (auto& l : ErrLines()) n += l.rfind(prefix, 0) == 0;
+    return n;
+  }
+};
+
+inline std::string ReadFile(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+inline void WriteFile(const std::filesystem::path& p, const std::string& text) {
+  std::filesystem::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << text;
+}
+
+// A fresh folder per test, removed afterwards.
+class TempDir {
+ public:
+  explicit TempDir(const std::string& tag) {
+    path_ = std::filesystem::temp_directory_path() /
+            ("cogsong_" + tag + "_" + std::to_string(::getpid()) + "_" + std::to_string(counter_++));
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  const std::filesystem::path& path() const { return path_; }
+  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+
+ private:
+  std::filesystem::path path_;
+  static inline int counter_ = 0;
+};
+
+inline RunResult RunGame(const std::vector<std::string>& args) {
+  TempDir io("io");
+  std::string outPath = io / "out.txt", errPath = io / "err.txt";
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    FILE* o = std::freopen(outPath.c_str(), "w", stdout);
+    FILE* e = std::freopen(errPath.c_str(), "w", stderr);
+    (void)o;
+    (void)e;
+    std::vector<char*> argv;
+    std::string bin = COGSONG_BIN;
+    argv.push_back(bin.data());
+    std::vector<std::string> copy = args;
+    for (auto& a : copy) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::setenv("ASAN_OPTIONS", "detect_leaks=1", 0);
+    ::execv(bin.c_str(), argv.data());
+    std::_Exit(127);
+  }
+  int ws = 0;
+  ::waitpid(pid, &ws, 0);
+  RunResult r;
+  r.status = WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws);
+  r.out = ReadFile(outPath);
+  r.err = ReadFile(errPath);
+  return r;
+}
+
+}  // namespace Scenario
