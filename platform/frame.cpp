@@ -51,6 +51,12 @@ void RemoveHook(int id) {
   hooks.erase(std::remove_if(hooks.begin(), hooks.end(), [id](const HookEntry& e) { return e.id == id; }), hooks.end());
 }
 
+bool HasHook(int id) {
+  for (const HookEntry& e : Hooks())
+    if (e.id == id) return true;
+  return false;
+}
+
 void ClearHooks() { Hooks().clear(); }
 
 void Run(float dt) {

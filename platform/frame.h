@@ -16,6 +16,8 @@ using Hook = std::function<void(float dt)>;
 // Hooks of one phase run by ascending order, then by registration.
 int AddHook(FramePhase phase, Hook hook, int order = 0);
 void RemoveHook(int id);
+// Whether the hook with this id is still registered (ClearHooks removes every hook).
+bool HasHook(int id);
 void ClearHooks();
 // Runs one whole frame with this time step.
 void Run(float dt);

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "platform/log.h"
+#include "platform/tween.h"
 
 namespace Engine {
 
@@ -575,6 +576,7 @@ void Clear() {
     r.DestroyObjectNow(go);
   }
   Routines::Clear();
+  Tweens::Clear();  // a tween may hold a bare pointer into what was just destroyed
   r.pendingDestroy.clear();
   r.pendingDestroyComponents.clear();
   r.pendingAwake.clear();
