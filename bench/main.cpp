@@ -1,0 +1,4 @@
+// The benchmark binary: every bench/*.cpp registers its benchmarks; this runs them.
+#include <benchmark/benchmark.h>
+
+BENCHMARK_MAIN();
