@@ -280,7 +280,7 @@ void Build(const std::function<void()>& build);
 std::string activeSceneName();
 // Every root object of the scene (templates excluded).
 std::vector<GameObject*> RootObjects();
-// Destroys every object, template and routine (shutdown; tests between cases).
+// Destroys every object, template, routine and tween (shutdown; tests between cases).
 void Clear();
 }  // namespace Scene
 
