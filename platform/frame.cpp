@@ -23,6 +23,9 @@ std::vector<HookEntry>& Hooks() {
 }
 int g_nextHook = 1;
 bool g_draw = true;
+// Set once the quit notices went out; a frame that runs afterwards starts a new life of the
+// application, which may quit again.
+bool g_quitNoticesSent = false;
 
 void RunPhase(FramePhase phase, float dt) {
   auto& hooks = Hooks();
@@ -60,6 +63,7 @@ bool HasHook(int id) {
 void ClearHooks() { Hooks().clear(); }
 
 void Run(float dt) {
+  g_quitNoticesSent = false;
   Time::BeginFrame(dt);
   SceneFrame::inFrame(true);
   try {
@@ -93,6 +97,13 @@ std::int64_t RunHeadless(std::int64_t maxFrames, float step) {
     ++n;
   }
   return n;
+}
+
+void QuitSequence() {
+  Application::Quit();
+  if (g_quitNoticesSent) return;
+  g_quitNoticesSent = true;
+  AppEvents::Quit();
 }
 
 void InstallQuitSignalHandlers() {

@@ -1,0 +1,72 @@
+// The real-time frame driver: a desktop window (portrait by default), events, pacing.
+//
+// RunWindowed opens the window, sets Screen to its drawable size (again whenever it is
+// resized), and then, every frame: pumps the window's events (pointer events become touch
+// fingers, platform/input.h; focus and minimise notices become pause and resume notices),
+// runs Frame::Run with the measured time step (at most 0.1 s), shows the picture and waits for
+// the next frame. Pacing: Application::targetFrameRate() frames per second when it is above 0,
+// else the display's refresh (vsync, with a cap at the refresh rate where vsync does not wait).
+//
+// The run ends when quit is asked for (Application::Quit, closing the window, or SIGINT and
+// SIGTERM once InstallQuitSignalHandlers() ran - the caller installs them) or after maxFrames
+// frames, and always with QuitSequence(), so the quit handlers run once. Then the window closes.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/input.h"
+
+namespace Engine {
+
+struct WindowOptions {
+  std::string title = "Cogsong";
+  // Size in window coordinates.
+  int width = 540;
+  int height = 960;
+  bool resizable = true;
+  // Run this many frames, then quit; below 0, run until quit is asked for.
+  std::int64_t maxFrames = -1;
+  // SDL's software renderer instead of the default, accelerated one (far less memory; no vsync).
+  bool softwareRenderer = false;
+  // Tests and tools: called every frame right before the picture is shown, with a copy of it
+  // read back from the window (rows of 0xAARRGGBB words, top row first).
+  std::function<void(const std::uint32_t* argb, int width, int height)> inspectFrame;
+};
+
+// Runs frames in a window until the run ends (see the top of this file). Returns the number of
+// frames run, or -1 when no window could be opened: then one error line is logged, no frame ran
+// and no notice was sent.
+std::int64_t RunWindowed(const WindowOptions& options = {});
+
+// What happened to the window, as far as pausing is concerned.
+enum class WindowChange : std::uint8_t { FocusGained, FocusLost, Minimized, Restored, Hidden, Shown };
+
+// Turns window changes into pause and resume notices: the application is paused while the window
+// has no input focus, is minimised or is hidden, and running otherwise. A notice is due only
+// when that changes, so two pauses (or two resumes) never follow each other. It starts running.
+class PauseTracker {
+ public:
+  // The notice to send for this change (true: pause, false: resume), if any.
+  std::optional<bool> Apply(WindowChange change);
+  bool paused() const { return !focused_ || minimized_ || hidden_; }
+
+ private:
+  bool focused_ = true;
+  bool minimized_ = false;
+  bool hidden_ = false;
+};
+
+// Test support while RunWindowed runs (from frame hooks or components): queues an event in the
+// window's own event queue, as if the system had sent it, to be pumped at the next frame. Each
+// returns false when no window is open.
+namespace Window {
+bool isOpen();
+bool PostPointer(const PointerEvent& e);
+bool PostChange(WindowChange change);
+// The user closes the window.
+bool PostClose();
+}  // namespace Window
+
+}  // namespace Engine
