@@ -16,6 +16,12 @@
 #include "platform/time.h"
 #include "platform/window.h"
 
+// SDL's video start-up opens a D-Bus connection whose buffers libdbus keeps until the process
+// ends (SDL 2.26 cannot shut it down); LeakSanitizer would report them at every windowed exit.
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+#endif
+
 namespace Engine {
 
 namespace {
@@ -221,7 +227,9 @@ bool ToPointerEvent(const SDL_Event& ev, PointerEvent& out) {
   }
 }
 
-void PumpEvents(SdlWindow& w, PauseTracker& pause) {
+// `notify` false: the window is still opening; creating a renderer may hide and show it again,
+// which is no pause. The tracker follows silently.
+void PumpEvents(SdlWindow& w, PauseTracker& pause, bool notify = true) {
   SDL_Event ev;
   while (SDL_PollEvent(&ev)) {
     if (ev.type == SDL_QUIT) {
@@ -235,7 +243,7 @@ void PumpEvents(SdlWindow& w, PauseTracker& pause) {
         case SDL_WINDOWEVENT_RESIZED: w.UpdateSize(); break;
         default:
           if (auto change = ToWindowChange(ev.window.event))
-            if (auto notice = pause.Apply(*change)) AppEvents::Pause(*notice);
+            if (auto notice = pause.Apply(*change); notice && notify) AppEvents::Pause(*notice);
           break;
       }
       continue;
@@ -263,6 +271,8 @@ std::int64_t RunWindowed(const WindowOptions& options) {
   } closing;
 
   PauseTracker pause;
+  PumpEvents(window, pause, false);
+  if (pause.paused()) AppEvents::Pause(true);  // it opened minimised or without focus
   std::int64_t frames = 0;
   Clock::time_point lastStart{};
   Clock::time_point deadline{};

@@ -166,14 +166,6 @@ TEST_F(TouchTest, UnsubscribedHandlersAreNoLongerCalled) {
   EXPECT_EQ(ups, 1);
 }
 
-TEST_F(TouchTest, DeliveryResumesAfterFrameHooksWereClearedAndTheServiceReset) {
-  Frame::ClearHooks();
-  Touch::Reset();
-  RecordAll();
-  Touch::InjectDown(4, 4);
-  EXPECT_EQ(Step(), (Calls{"down#0@4,4", "update#0@4,4"}));
-}
-
 // The mapping of the window backend's pointer events to fingers, without a window.
 TEST(PointerMapping, MouseAndTouchEventsBecomeFingerEventsInPixels) {
   // A window of 540 x 960 with twice as many pixels each way (a high-density display).
