@@ -110,7 +110,12 @@ class SdlWindow {
   void SetVsync(bool on) {
     if (on == vsync_) return;
     vsync_ = on;
-    SDL_RenderSetVSync(renderer_, on ? 1 : 0);  // where unsupported, the pacing cap still holds
+    SDL_RenderSetVSync(renderer_, on ? 1 : 0);
+  }
+  // Whether presenting waits for the display (the software renderer never does).
+  bool presentWaits() const {
+    SDL_RendererInfo info{};
+    return vsync_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
   }
 
   // The pixel-buffer path: a streaming texture the size of the picture, updated from it.
@@ -293,11 +298,12 @@ std::int64_t RunWindowed(const WindowOptions& options) {
     window.Present(ClearColor(), options);
     ++frames;
 
-    // With a target rate, frames keep to a grid of deadlines (and start again from now when they
-    // fall more than a frame behind). With vsync the present waits for the display; where it
-    // does not, frames are still held to just under the refresh rate.
+    // Without a waiting present (a target rate, or vsync that the renderer does not do) frames
+    // keep to a grid of deadlines, and start the grid again from now when they fall more than a
+    // frame behind. With vsync the present waits for the display; a cap just under the refresh
+    // rate still holds where it returns early.
     const auto step = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(interval));
-    if (fps > 0) {
+    if (!window.presentWaits()) {
       deadline = frames == 1 ? start + step : deadline + step;
       if (Clock::now() > deadline + step) deadline = Clock::now();
     } else {
