@@ -16,6 +16,7 @@
 #include "platform/random.h"
 #include "platform/scene.h"
 #include "platform/time.h"
+#include "platform/window.h"
 
 namespace App {
 
@@ -36,9 +37,10 @@ struct Options {
 constexpr int kExitUsage = 2;
 constexpr int kExitData = 1;
 
-// Runs after the last frame, whichever driver ran: quit handlers, then the dump.
+// Runs after the last frame, whichever driver ran: quit handlers (once: the window driver has
+// already run the quit sequence), then the dump.
 void FinishRun(const Options& o) {
-  Engine::AppEvents::Quit();
+  Engine::QuitSequence();
   if (!o.dumpState.empty()) WriteStateDump(o.dumpState);
 }
 }  // namespace
@@ -124,10 +126,11 @@ int RunGame(int argc, char** argv) {
         ++n;
       }
     } else {
-      Engine::Log::Error("The window is not available in this build yet; run with --headless");
-      status = kExitUsage;
+      Engine::WindowOptions window;
+      window.maxFrames = o.frames;
+      if (Engine::RunWindowed(window) < 0) status = kExitUsage;  // no window: nothing ran
     }
-    FinishRun(o);
+    if (status == 0) FinishRun(o);
     if (hook) Engine::Frame::RemoveHook(hook);
   } catch (const DataError& e) {
     Engine::Log::Error(e.what());

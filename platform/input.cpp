@@ -43,7 +43,9 @@ void Deliver();
 
 void EnsureHook() {
   auto& s = S();
-  if (s.hook == 0) s.hook = Frame::AddHook(FramePhase::Input, [](float) { Deliver(); });
+  // Frame::ClearHooks() (the end of a run) takes the hook away; the next use adds it again.
+  if (s.hook != 0 && Frame::HasHook(s.hook)) return;
+  s.hook = Frame::AddHook(FramePhase::Input, [](float) { Deliver(); });
 }
 
 int Subscribe(HandlerKind kind, Touch::FingerHandler handler) {

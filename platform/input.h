@@ -104,7 +104,7 @@ std::vector<Finger> Fingers();
 int pendingEvents();
 
 // Forgets fingers, queued events and subscriptions, and removes the frame hook (tests; the
-// next use adds it again). Call it after Frame::ClearHooks().
+// next use adds it again, as after Frame::ClearHooks()).
 void Reset();
 }  // namespace Touch
 

@@ -166,6 +166,14 @@ TEST_F(TouchTest, UnsubscribedHandlersAreNoLongerCalled) {
   EXPECT_EQ(ups, 1);
 }
 
+TEST_F(TouchTest, DeliveryResumesAfterTheFrameHooksWereCleared) {
+  RecordAll();
+  Touch::InjectDown(4, 4);
+  Frame::ClearHooks();  // the end of a run
+  Touch::InjectMove(5, 5);
+  EXPECT_EQ(Step(), (Calls{"down#0@4,4", "update#0@5,5"}));
+}
+
 // The mapping of the window backend's pointer events to fingers, without a window.
 TEST(PointerMapping, MouseAndTouchEventsBecomeFingerEventsInPixels) {
   // A window of 540 x 960 with twice as many pixels each way (a high-density display).
