@@ -281,7 +281,11 @@ std::int64_t RunWindowed(const WindowOptions& options) {
   if (!window.Open(options)) return -1;
   g_open = &window;
   struct Closing {
-    ~Closing() { g_open = nullptr; }
+    bool drew = Frame::drawEnabled();
+    ~Closing() {
+      g_open = nullptr;
+      Frame::drawEnabled(drew);
+    }
   } closing;
   Frame::drawEnabled(true);  // a window always wants its picture
 #if COGSONG_WINDOW_PICTURE
