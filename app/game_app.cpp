@@ -11,6 +11,7 @@
 #include "app/state_dump.h"
 #include "platform/assets.h"
 #include "platform/frame.h"
+#include "platform/input.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
@@ -112,6 +113,9 @@ int RunGame(int argc, char** argv) {
       actions.pause = [](bool pause) { Engine::AppEvents::Pause(pause); };
       actions.dump = [](const std::string& file) { WriteStateDump(file); };
       actions.quit = [] { Engine::Application::Quit(); };
+      actions.down = [](float x, float y) { Engine::Touch::InjectDown(x, y); };
+      actions.move = [](float x, float y) { Engine::Touch::InjectMove(x, y); };
+      actions.up = [](float x, float y) { Engine::Touch::InjectUp(x, y); };
       runner = std::make_unique<ScriptRunner>(std::move(script), std::move(actions), o.script);
       hook = Engine::Frame::AddHook(Engine::FramePhase::Input, [&runner](float) { runner->Step(); }, -100);
     }
