@@ -62,6 +62,7 @@ const TrailRenderer::Point& TrailRenderer::At(int index) const {
 void TrailRenderer::Clear() {
   head_ = 0;
   count_ = 0;
+  hasLast_ = false;
 }
 
 Vec3 TrailRenderer::GetPosition(int index) const {
@@ -84,7 +85,11 @@ void TrailRenderer::Step(float dt) {
   }
   if (!emitting || !gameObject()) return;
   const Vec3 p = transform()->position();
-  if (count_ > 0 && (p - At(count_ - 1).position).Length() < minVertexDistance) return;
+  // Measured from the last recorded point even once it has expired: an object standing still
+  // records nothing.
+  if (hasLast_ && (p - last_).Length() < minVertexDistance) return;
+  last_ = p;
+  hasLast_ = true;
   if (count_ == n) {  // full: the oldest point gives way
     head_ = (head_ + 1) % n;
     --count_;

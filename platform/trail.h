@@ -59,6 +59,8 @@ class TrailRenderer : public Renderer {
   int head_ = 0;  // index of the oldest point in ring_
   int count_ = 0;
   double clock_ = 0;
+  Vec3 last_{};  // the last recorded position
+  bool hasLast_ = false;
   detail::StepMembership membership_;
 };
 
