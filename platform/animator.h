@@ -2,8 +2,7 @@
 //
 //   auto clip = std::make_shared<AnimationClip>();
 //   clip->length = 0.5f;
-//   clip->curves = {{"Arm", TransformProperty::LocalEulerAngles, CurveInterpolation::Linear,
-//                    {{0, {0, 0, 0}}, {0.5f, {0, 0, 30}}}}};
+//   clip->curves = {{"Arm", TransformProperty::LocalEulerAngles, {{0, {0, 0, 0}}, {0.5f, {0, 0, 30}}}}};
 //   auto ctrl = std::make_shared<AnimatorController>();
 //   ctrl->states = {{"Idle", nullptr}, {"Stuck", clip}};
 //   ctrl->transitions = {{"Stuck", "", "Stuck"}, {"Idle", "", "Idle"}};
@@ -39,6 +38,10 @@ struct AnimationClip {
 using AnimationClipPtr = std::shared_ptr<const AnimationClip>;
 
 struct AnimatorState {
+  AnimatorState() = default;
+  AnimatorState(std::string name, AnimationClipPtr clip, float speed = 1.0f, std::string nextState = {})
+      : name(std::move(name)), clip(std::move(clip)), speed(speed), nextState(std::move(nextState)) {}
+
   std::string name;
   AnimationClipPtr clip;  // none: the state holds whatever pose it finds
   float speed = 1.0f;
@@ -47,6 +50,10 @@ struct AnimatorState {
 };
 
 struct AnimatorTransition {
+  AnimatorTransition() = default;
+  AnimatorTransition(std::string trigger, std::string from, std::string to, bool canTransitionToSelf = false)
+      : trigger(std::move(trigger)), from(std::move(from)), to(std::move(to)), canTransitionToSelf(canTransitionToSelf) {}
+
   std::string trigger;
   std::string from;  // empty: from any state
   std::string to;

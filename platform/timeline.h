@@ -36,6 +36,10 @@ namespace Engine {
 class PlayableDirector;
 
 struct TimelineTrack {
+  TimelineTrack() = default;
+  TimelineTrack(std::string name, Ref<Transform> target, std::vector<TransformCurve> curves)
+      : name(std::move(name)), target(target), curves(std::move(curves)) {}
+
   std::string name;
   // The animated root: a referenced transform, or the director's own object when empty. The
   // curves' paths are relative to it.
@@ -44,9 +48,16 @@ struct TimelineTrack {
 };
 
 struct TimelineMarker {
+  using Callback = std::function<void(PlayableDirector&)>;
+  TimelineMarker() = default;
+  TimelineMarker(float time, Callback callback, std::string message = {}, Ref<GameObject> receiver = nullptr,
+                 std::string receiverPath = {})
+      : time(time), callback(std::move(callback)), message(std::move(message)), receiver(receiver),
+        receiverPath(std::move(receiverPath)) {}
+
   float time = 0;
   // Called with the director playing the timeline (may be empty).
-  std::function<void(PlayableDirector&)> callback;
+  Callback callback;
   // When not empty, sent with GameObject::SendMessage to the receiver: `receiver` when set,
   // else the object at receiverPath below the director (the director's own object when empty).
   std::string message;

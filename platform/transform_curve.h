@@ -23,6 +23,11 @@ struct Keyframe {
 };
 
 struct TransformCurve {
+  TransformCurve() = default;
+  TransformCurve(std::string path, TransformProperty property, std::vector<Keyframe> keys,
+                 CurveInterpolation interpolation = CurveInterpolation::Linear)
+      : path(std::move(path)), property(property), interpolation(interpolation), keys(std::move(keys)) {}
+
   // The animated object, relative to the root the curve is applied to ("Arm/Hand"); empty
   // means the root itself.
   std::string path;
