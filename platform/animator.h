@@ -107,6 +107,8 @@ class Animator : public Component {
 
   void OnEnable() override;
   void OnDisable() override;
+  // A clone animates its own copies of the bound objects.
+  void RemapRefs(const CloneContext& ctx) override { ctx.Remap(bindings_); }
 
  private:
   void Enter(int stateIndex);

@@ -130,6 +130,8 @@ class PlayableDirector : public Component {
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
+  // A clone animates its own copies of the bound objects.
+  void RemapRefs(const CloneContext& ctx) override { ctx.Remap(bindings_); }
 
  private:
   void Bind();
