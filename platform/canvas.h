@@ -14,6 +14,17 @@ class Canvas {
  public:
   virtual ~Canvas() = default;
 
+  // Frame set-up, called by the draw pass before anything else: the world point shown at the
+  // centre of the picture and half the visible height in world units (an orthographic view),
+  // then the background. Both reset the transform stack. Canvases that only record calls may
+  // ignore them.
+  virtual void SetView(float centerX, float centerY, float halfHeight) {
+    (void)centerX;
+    (void)centerY;
+    (void)halfHeight;
+  }
+  virtual void Clear(const ColorRGBA& color) { (void)color; }
+
   // Transform stack.
   virtual void Save() = 0;
   virtual void Restore() = 0;
