@@ -1,6 +1,8 @@
 // The offscreen render target behind platform/rendering.h.
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -69,10 +71,20 @@ void OnDrawPhase() {
   }
 }
 
+// Cairo and fontconfig keep font caches for the life of the process; freeing them at exit
+// keeps leak checkers quiet about them.
+void ReleaseAtExit() {
+  T().canvas.Release();
+  cairo_debug_reset_static_data();
+  FcFini();
+}
+
 }  // namespace
 
 void Install() {
   Target& t = T();
+  static const bool atExit = (std::atexit(ReleaseAtExit), true);
+  (void)atExit;
   if (t.hookId >= 0) return;
   t.hookId = Frame::AddHook(FramePhase::Draw, [](float) { OnDrawPhase(); });
 }
