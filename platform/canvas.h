@@ -2,6 +2,8 @@
 // maps them through the camera to pixels, anti-aliased. Before a renderer's Draw() the canvas
 // is already placed at the renderer's world transform, so a renderer draws in local space.
 #pragma once
+#include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "platform/math.h"
@@ -9,6 +11,18 @@
 namespace Engine {
 
 enum class TextAlign { Left, Center, Right };
+
+// How a kept picture is put on the canvas: as painted (times the colour's alpha), or only its
+// coverage (alpha), filled with the colour, so that one picture serves every tint.
+enum class PictureMode : std::uint8_t { Paint, Coverage };
+
+struct Picture {
+  std::uint64_t key = 0;  // names the drawing: equal keys must always draw the same thing
+  Rect bounds;            // local rectangle (lower-left corner, size) the drawing stays inside
+  float symmetry = 360;   // the drawing looks the same turned by this many degrees
+  PictureMode mode = PictureMode::Paint;
+  ColorRGBA color = ColorRGBA::White();
+};
 
 class Canvas {
  public:
@@ -24,6 +38,17 @@ class Canvas {
     (void)halfHeight;
   }
   virtual void Clear(const ColorRGBA& color) { (void)color; }
+
+  // Kept pictures. Drawing that depends on a few parameters only can be recorded once as
+  // pixels and composited afterwards, which costs far less than drawing the paths again.
+  // Composites `picture` at the current transform, first calling record(*this) to draw it
+  // (in local space) when the canvas has no copy for this key, rotation and scale. Returns
+  // false when the canvas keeps no pictures (or not now): the caller then draws directly.
+  virtual bool DrawPicture(const Picture& picture, const std::function<void(Canvas&)>& record) {
+    (void)picture;
+    (void)record;
+    return false;
+  }
 
   // Transform stack.
   virtual void Save() = 0;

@@ -64,9 +64,9 @@ void Collect(PassState& s, bool renderers) {
 void Place(PassState& s) {
   if (!s.mainCamera || !s.vcam) return;
   Transform* ct = s.mainCamera->transform();
-  Vec3 p = ct->position();
-  Vec3 v = s.vcam->transform()->position();
-  if (p.x != v.x || p.y != v.y) ct->position({v.x, v.y, p.z});
+  Vec3 target = s.vcam->transform()->position();
+  target.z = ct->position().z;
+  ct->position(target);
   s.mainCamera->orthographicSize = s.vcam->orthographicSize;
 }
 

@@ -17,6 +17,7 @@
 //    by the next frame). Drawing happens every frame while a presenter is attached.
 //  - or: call RenderFrameToPixels() whenever a picture is needed (an expose event, say).
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -61,6 +62,13 @@ PixelBuffer RenderFrameToPixels();
 bool SaveScreenshotNow(const std::string& path);
 // The pixels of the last picture drawn; empty when nothing was drawn yet.
 PixelBuffer LastFramePixels();
+
+// Drawing that only changes with a few parameters (wheels, tiles, glows) is kept as pictures
+// and composited (see Canvas::DrawPicture); off, everything is drawn from paths every frame.
+// On by default. The pictures' memory is reported for diagnostics.
+void pictureCache(bool on);
+bool pictureCache();
+std::size_t pictureCacheBytes();
 
 // The straight (not premultiplied) colour of a pixel; transparent black outside the buffer.
 ColorRGBA PixelColor(const PixelBuffer& pixels, int x, int y);

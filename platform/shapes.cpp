@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <numeric>
 #include <stdexcept>
 #include <string>
 
@@ -176,6 +178,20 @@ void CirclePoly(Vec2 centre, float r, bool clockwise, std::vector<Vec2>& out) {
 
 void EndContour(std::vector<Vec2>& pts, std::vector<int>& ends) { ends.push_back(static_cast<int>(pts.size())); }
 
+// FNV-1a over a tag and the bits of a few parameters: the name of a kept picture.
+std::uint64_t HashKey(std::uint64_t tag, const float* values, int n) {
+  std::uint64_t h = 0xcbf29ce484222325ull ^ (tag * 0x9E3779B97F4A7C15ull);
+  for (int i = 0; i < n; ++i) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &values[i], sizeof bits);
+    for (int k = 0; k < 4; ++k) {
+      h ^= (bits >> (8 * k)) & 0xFF;
+      h *= 0x100000001B3ull;
+    }
+  }
+  return h;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- wheel
@@ -221,7 +237,7 @@ void WheelRenderer::Rebuild() {
     const float tipR = std::min(0.55f * tip, 0.45f * h);
     const float radii[6] = {0, rootR, tipR, tipR, rootR, 0};
     for (int i = 0; i < n; ++i) {
-      const Strip s{(phaseDegrees * kDeg) + pitch * static_cast<float>(i), rr};
+      const Strip s{pitch * static_cast<float>(i), rr};
       if (i == 0) body_.push_back(s.Map(c[0]));
       RoundedChain(s, c, radii, 6, step, body_);
     }
@@ -241,7 +257,7 @@ void WheelRenderer::Rebuild() {
     if (roundHoles) {
       const float hr = std::min(0.42f * (ro - ri), 0.62f * rm * std::sin(sector / 2));
       for (int k = 0; k < spokes; ++k) {
-        const float a = phaseDegrees * kDeg + sector * (static_cast<float>(k) + 0.5f);
+        const float a = sector * (static_cast<float>(k) + 0.5f);
         CirclePoly({rm * std::cos(a), rm * std::sin(a)}, hr, true, body_);
         EndContour(body_, bodyEnds_);
       }
@@ -253,7 +269,7 @@ void WheelRenderer::Rebuild() {
         const Vec2 c[4] = {{-hw, y0}, {hw, y0}, {hw, y1}, {-hw, y1}};
         const float corner = std::min(0.32f * (y1 - y0), 0.5f * hw);
         for (int k = 0; k < spokes; ++k) {
-          const Strip s{phaseDegrees * kDeg + sector * (static_cast<float>(k) + 0.5f), rm};
+          const Strip s{sector * (static_cast<float>(k) + 0.5f), rm};
           RoundedLoop(s, c, 4, corner, step, body_);
           EndContour(body_, bodyEnds_);
         }
@@ -278,78 +294,107 @@ void WheelRenderer::Rebuild() {
 
 void WheelRenderer::Draw(Canvas& canvas) {
   if (!(radius > 0)) return;
-  const float key[7] = {radius, static_cast<float>(teeth), toothDepth, phaseDegrees, hubRadius,
-                        static_cast<float>(spokes), roundHoles ? 1.0f : 0.0f};
+  const float key[7] = {radius, static_cast<float>(teeth), toothDepth, hubRadius, static_cast<float>(spokes),
+                        roundHoles ? 1.0f : 0.0f, outline ? 1.0f : 0.0f};
   if (!std::equal(std::begin(key), std::end(key), std::begin(key_))) {
     std::copy(std::begin(key), std::end(key), std::begin(key_));
     Rebuild();
+    shapeKey_ = HashKey(1, key, 6);
+    shadeKey_ = HashKey(2, key, 7);
+    // The outline repeats every tooth and every spoke window: pictures are shared across
+    // that many degrees of turn.
+    const int toothCount = (teeth >= 3 && toothDepth > 0) ? teeth : 0;
+    const int windowCount = bodyEnds_.size() > 2 ? spokes : 0;
+    const int order = std::gcd(toothCount, windowCount);
+    symmetry_ = order > 0 ? 360.0f / static_cast<float>(order) : 1.0f;
   }
   const ColorRGBA tint = Tint(baseColor, Renderer::color());
   const float alpha = tint.a;
   if (alpha <= 0) return;
   const float tipR = TipRadius();
-  const Vec2 light = Normalize(WorldToLocalVector(*this, kLightDir));
   const float lift = std::max(elevation, 0.0f);
-  const Vec2 shadow = WorldToLocalVector(*this, kShadowOffset * lift);
-  const Vec2 hubShadow = WorldToLocalVector(*this, kShadowOffset);
+  const Vec2 shadow = WorldToLocalVector(*this, kShadowOffset);
+  const float pad = std::max(radius * 0.06f, 0.01f);
+  const Rect bounds{-tipR - pad, -tipR - pad, 2 * (tipR + pad), 2 * (tipR + pad)};
 
-  // Drop shadow: the wheel's outline, close and fairly dark, plus (when lifted) a soft round
-  // blob further away that carries most of the darkness.
+  // Shadow: the wheel's own outline, and when lifted a soft round blob further away.
   if (lift > 1.0f) {
-    canvas.BeginPath();
-    canvas.Circle(shadow.x, shadow.y, tipR * 1.12f);
-    canvas.FillRadial(shadow.x, shadow.y, tipR * 0.55f, Black(0.30f * alpha), tipR * 1.12f, Black(0));
+    canvas.Save();
+    canvas.Translate(shadow.x * lift, shadow.y * lift);
+    const float blobR = tipR * 1.15f;
+    const Picture blob{HashKey(3, &tipR, 1), {-blobR, -blobR, 2 * blobR, 2 * blobR}, 1.0f, PictureMode::Coverage,
+                       Black(0.30f * alpha)};
+    if (!canvas.DrawPicture(blob, [this](Canvas& c) { DrawBlob(c); })) {
+      canvas.BeginPath();
+      canvas.Circle(0, 0, blobR);
+      canvas.FillRadial(0, 0, tipR * 0.55f, Black(0.30f * alpha), blobR, Black(0));
+    }
+    canvas.Restore();
   }
-  const float close = lift > 1.0f ? 0.10f : 0.22f;
   canvas.Save();
-  canvas.Translate(hubShadow.x, hubShadow.y);
-  Emit(canvas, body_, bodyEnds_);
-  canvas.Fill(Black(close * alpha));
-  canvas.Restore();
-  canvas.Save();
-  canvas.Translate(hubShadow.x * 1.5f, hubShadow.y * 1.5f);
-  Emit(canvas, body_, bodyEnds_);
-  canvas.Fill(Black(0.5f * close * alpha));
+  canvas.Translate(shadow.x, shadow.y);
+  canvas.Rotate(phaseDegrees);
+  const Picture cast{shapeKey_, bounds, symmetry_, PictureMode::Coverage, Black((lift > 1.0f ? 0.12f : 0.24f) * alpha)};
+  if (!canvas.DrawPicture(cast, [this](Canvas& c) { DrawShape(c, ColorRGBA::White()); })) DrawShape(canvas, cast.color);
   canvas.Restore();
 
-  // Body: lit from the top left, darkening towards the teeth.
-  Emit(canvas, body_, bodyEnds_);
-  canvas.FillLinear(light.x * tipR, light.y * tipR, Lighten(tint, 0.42f), -light.x * tipR, -light.y * tipR,
-                    Shade(tint, 0.74f));
-  Emit(canvas, body_, bodyEnds_);
-  canvas.FillRadial(0, 0, RootRadius() * 0.55f, Black(0), tipR, Black(0.20f * alpha));
+  // The metal: a flat tint, then shading that suits any tint.
+  canvas.Save();
+  canvas.Rotate(phaseDegrees);
+  const Picture body{shapeKey_, bounds, symmetry_, PictureMode::Coverage, tint};
+  if (!canvas.DrawPicture(body, [this](Canvas& c) { DrawShape(c, ColorRGBA::White()); })) DrawShape(canvas, tint);
+  const Picture shade{shadeKey_, bounds, symmetry_, PictureMode::Paint, WithAlpha(ColorRGBA::White(), alpha)};
+  if (!canvas.DrawPicture(shade, [this](Canvas& c) { DrawShading(c, 1.0f); })) DrawShading(canvas, alpha);
+  canvas.Restore();
+}
 
-  // A turned groove inside the rim and a bright line beside it.
-  const float rim = std::max(0.15f * radius, 0.7f * std::clamp(toothDepth, 0.0f, radius * 0.8f));
-  const float groove = RootRadius() - rim;
+void WheelRenderer::DrawShape(Canvas& canvas, const ColorRGBA& color) const {
+  Emit(canvas, body_, bodyEnds_);
+  canvas.Fill(color);
+}
+
+void WheelRenderer::DrawBlob(Canvas& canvas) const {
+  const float tipR = TipRadius(), blobR = tipR * 1.15f;
+  canvas.BeginPath();
+  canvas.Circle(0, 0, blobR);
+  canvas.FillRadial(0, 0, tipR * 0.55f, White(1), blobR, White(0));
+}
+
+void WheelRenderer::DrawShading(Canvas& canvas, float alpha) const {
+  const float tipR = TipRadius(), rootR = RootRadius();
   const float lw = std::max(radius * 0.028f, 0.006f);
+  // Turned metal: bright towards the middle, darker towards the teeth.
+  Emit(canvas, body_, bodyEnds_);
+  canvas.FillRadial(0, 0, 0, White(0.30f * alpha), rootR, White(0));
+  Emit(canvas, body_, bodyEnds_);
+  canvas.FillRadial(0, 0, rootR * 0.55f, Black(0), tipR, Black(0.30f * alpha));
+
+  // A groove inside the rim with a bright edge beside it.
+  const float rim = std::max(0.15f * radius, 0.7f * std::clamp(toothDepth, 0.0f, radius * 0.8f));
+  const float groove = rootR - rim;
   if (groove > hubRadius + 0.05f * radius) {
     canvas.BeginPath();
     canvas.Circle(0, 0, groove);
-    canvas.Stroke(WithAlpha(Shade(tint, 0.45f), 0.55f * alpha), lw * 0.8f);
+    canvas.Stroke(Black(0.32f * alpha), lw * 0.8f);
     canvas.BeginPath();
-    canvas.Circle(light.x * lw * 0.6f, light.y * lw * 0.6f, groove + lw * 0.9f);
-    canvas.Stroke(White(0.28f * alpha), lw * 0.6f);
+    canvas.Circle(0, 0, groove + lw * 0.9f);
+    canvas.Stroke(White(0.30f * alpha), lw * 0.6f);
   }
-
   if (outline) {
     Emit(canvas, body_, bodyEnds_);
-    canvas.Stroke(WithAlpha(Shade(tint, 0.42f), 0.95f * alpha), lw);
+    canvas.Stroke(Black(0.55f * alpha), lw);
   }
 
-  // Hub, raised: its own small shadow, a brighter face and a rim line.
+  // The raised hub: a shadow ring round it, a brighter face, a rim line.
   if (!hub_.empty()) {
-    const float hr = std::min(hubRadius, RootRadius() * 0.6f);
-    canvas.Save();
-    canvas.Translate(hubShadow.x * 0.35f, hubShadow.y * 0.35f);
+    const float hr = std::min(hubRadius, rootR * 0.6f);
+    canvas.BeginPath();
+    canvas.Circle(0, 0, hr + lw * 0.7f);
+    canvas.Stroke(Black(0.22f * alpha), lw * 1.4f);
     Emit(canvas, hub_, hubEnds_);
-    canvas.Fill(Black(0.25f * alpha));
-    canvas.Restore();
+    canvas.FillRadial(0, 0, 0, White(0.45f * alpha), hr, White(0.12f * alpha));
     Emit(canvas, hub_, hubEnds_);
-    canvas.FillLinear(light.x * hr, light.y * hr, Lighten(tint, 0.55f), -light.x * hr, -light.y * hr,
-                      Shade(tint, 0.80f));
-    Emit(canvas, hub_, hubEnds_);
-    canvas.Stroke(WithAlpha(Shade(tint, 0.42f), 0.9f * alpha), lw * 0.8f);
+    canvas.Stroke(Black(0.45f * alpha), lw * 0.8f);
   }
 }
 
@@ -397,45 +442,105 @@ void Padlock(Canvas& canvas, float cx, float cy, float s, const ColorRGBA& body,
 
 }  // namespace
 
+namespace {
+
+// A rounded rectangle traced clockwise (as a polygon), to cut a hole out of a counter-clockwise
+// shape.
+void RoundedRectClockwise(Canvas& canvas, float x, float y, float w, float h, float r) {
+  r = std::clamp(r, 0.0f, std::min(w, h) / 2);
+  const Vec2 centres[4] = {{x + r, y + h - r}, {x + w - r, y + h - r}, {x + w - r, y + r}, {x + r, y + r}};
+  const float startDeg[4] = {180, 90, 0, 270};
+  constexpr int kSteps = 8;
+  bool first = true;
+  for (int k = 0; k < 4; ++k)
+    for (int i = 0; i <= kSteps; ++i) {
+      const float a = (startDeg[k] - 90.0f * static_cast<float>(i) / kSteps) * kDeg;
+      const float px = centres[k].x + r * std::cos(a), py = centres[k].y + r * std::sin(a);
+      if (first) canvas.MoveTo(px, py);
+      else canvas.LineTo(px, py);
+      first = false;
+    }
+  canvas.ClosePath();
+}
+
+}  // namespace
+
+TileRenderer::Geometry TileRenderer::Measure() const {
+  Geometry g;
+  g.w = size.x - 2 * gap;
+  g.h = size.y - 2 * gap;
+  g.x0 = -g.w / 2;
+  g.y0 = -g.h / 2;
+  g.m = std::min(g.w, g.h);
+  g.r = std::clamp(cornerRadius, 0.0f, g.m / 2);
+  g.bevel = 0.045f * g.m;
+  g.tx = g.x0;
+  g.ty = g.y0 + g.bevel;
+  g.tw = g.w - g.bevel * 0.7f;
+  g.th = g.h - g.bevel;
+  return g;
+}
+
 void TileRenderer::Draw(Canvas& canvas) {
-  const float w = size.x - 2 * gap, h = size.y - 2 * gap;
-  if (!(w > 0) || !(h > 0)) return;
+  const Geometry g = Measure();
+  if (!(g.w > 0) || !(g.h > 0)) return;
   ColorRGBA face = Tint(baseColor, Renderer::color());
   const float alpha = face.a;
   if (alpha <= 0) return;
-  const bool locked = style == TileStyle::Locked;
-  if (locked) face = ColorRGBA::Lerp(face, {0.36f, 0.30f, 0.30f, alpha}, 0.5f);
-  const float x0 = -w / 2, y0 = -h / 2;
-  const float r = std::clamp(cornerRadius, 0.0f, std::min(w, h) / 2);
-  const float m = std::min(w, h);
-  const Vec2 shadow = WorldToLocalVector(*this, kShadowOffset);
+  if (style == TileStyle::Locked) face = ColorRGBA::Lerp(face, {0.36f, 0.30f, 0.30f, alpha}, 0.5f);
+  const float geo[5] = {size.x, size.y, gap, cornerRadius, 0};
+  const float look[5] = {size.x, size.y, gap, cornerRadius, static_cast<float>(style) * 8 + static_cast<float>(marker)};
+  const float reach = 0.12f;  // room for the shadow
+  const Rect bounds{g.x0 - reach, g.y0 - reach, g.w + 2 * reach, g.h + 2 * reach};
 
-  // Shadow on the board, soft edged.
+  const Picture shadow{HashKey(4, geo, 4), bounds, 360, PictureMode::Paint, WithAlpha(ColorRGBA::White(), alpha)};
+  if (!canvas.DrawPicture(shadow, [this](Canvas& c) { DrawShadow(c, 1.0f); })) DrawShadow(canvas, alpha);
+  const Picture body{HashKey(5, geo, 4), bounds, 360, PictureMode::Coverage, face};
+  if (!canvas.DrawPicture(body, [this](Canvas& c) { DrawFace(c, ColorRGBA::White()); })) DrawFace(canvas, face);
+  const Picture shade{HashKey(6, look, 5), bounds, 360, PictureMode::Paint, WithAlpha(ColorRGBA::White(), alpha)};
+  if (!canvas.DrawPicture(shade, [this](Canvas& c) { DrawShading(c, 1.0f); })) DrawShading(canvas, alpha);
+}
+
+void TileRenderer::DrawShadow(Canvas& canvas, float alpha) const {
+  const Geometry g = Measure();
+  const Vec2 off = WorldToLocalVector(*this, kShadowOffset);
   canvas.BeginPath();
-  canvas.RoundedRect(x0 + shadow.x * 1.4f - 0.01f, y0 + shadow.y * 1.4f - 0.01f, w + 0.02f, h + 0.02f, r + 0.01f);
+  canvas.RoundedRect(g.x0 + off.x * 1.4f - 0.01f, g.y0 + off.y * 1.4f - 0.01f, g.w + 0.02f, g.h + 0.02f, g.r + 0.01f);
   canvas.Fill(Black(0.10f * alpha));
   canvas.BeginPath();
-  canvas.RoundedRect(x0 + shadow.x * 0.8f, y0 + shadow.y * 0.8f, w, h, r);
+  canvas.RoundedRect(g.x0 + off.x * 0.8f, g.y0 + off.y * 0.8f, g.w, g.h, g.r);
   canvas.Fill(Black(0.20f * alpha));
+}
 
+void TileRenderer::DrawFace(Canvas& canvas, const ColorRGBA& color) const {
+  const Geometry g = Measure();
+  canvas.BeginPath();
+  canvas.RoundedRect(g.x0, g.y0, g.w, g.h, g.r);
+  canvas.Fill(color);
+}
+
+void TileRenderer::DrawShading(Canvas& canvas, float alpha) const {
+  const Geometry g = Measure();
+  const float m = g.m;
+  const float topR = std::max(0.0f, g.r - g.bevel * 0.3f);
   // The lip: the tile's darker side, seen below and right of the top face.
   canvas.BeginPath();
-  canvas.RoundedRect(x0, y0, w, h, r);
-  canvas.Fill(WithAlpha(Shade(face, 0.70f), alpha));
-  const float bevel = 0.045f * m;
-  const float tx = x0, ty = y0 + bevel, tw = w - bevel * 0.7f, th = h - bevel;
+  canvas.RoundedRect(g.x0, g.y0, g.w, g.h, g.r);
+  RoundedRectClockwise(canvas, g.tx, g.ty, g.tw, g.th, topR);
+  canvas.Fill(Black(0.30f * alpha));
+  // The top face, lit from above, with a soft light along its edge.
   canvas.BeginPath();
-  canvas.RoundedRect(tx, ty, tw, th, std::max(0.0f, r - bevel * 0.3f));
-  canvas.FillLinear(0, ty + th, Lighten(face, 0.22f), 0, ty, Shade(face, 0.92f));
-  // Soft light along the top edge.
+  canvas.RoundedRect(g.tx, g.ty, g.tw, g.th, topR);
+  canvas.FillLinear(0, g.ty + g.th, White(0.22f * alpha), 0, g.ty, Black(0.06f * alpha));
   canvas.BeginPath();
-  canvas.RoundedRect(tx + 0.012f * m, ty + 0.012f * m, tw - 0.024f * m, th - 0.024f * m, std::max(0.0f, r - 0.02f * m));
+  canvas.RoundedRect(g.tx + 0.012f * m, g.ty + 0.012f * m, g.tw - 0.024f * m, g.th - 0.024f * m,
+                     std::max(0.0f, g.r - 0.02f * m));
   canvas.Stroke(White(0.30f * alpha), 0.014f * m);
 
-  if (locked) {
+  if (style == TileStyle::Locked) {
     // Diagonal hatching inside the face, kept clear of the rounded corners.
-    const float in = std::max(0.32f * r, 0.07f * m);
-    const float hx0 = tx + in, hy0 = ty + in, hx1 = tx + tw - in, hy1 = ty + th - in;
+    const float in = std::max(0.32f * g.r, 0.07f * m);
+    const float hx0 = g.tx + in, hy0 = g.ty + in, hx1 = g.tx + g.tw - in, hy1 = g.ty + g.th - in;
     const float spacing = 0.11f * m;
     canvas.BeginPath();
     for (float k = (hx0 - hy1) + spacing * 0.5f; k < hx1 - hy0; k += spacing) {
@@ -446,51 +551,47 @@ void TileRenderer::Draw(Canvas& canvas) {
       }
     }
     canvas.Stroke(Black(0.20f * alpha), 0.028f * m);
-    Padlock(canvas, tx + tw - 0.15f * m, ty + th - 0.16f * m, 0.16f * m, ColorRGBA{0.93f, 0.74f, 0.33f, alpha}, alpha);
+    Padlock(canvas, g.tx + g.tw - 0.15f * m, g.ty + g.th - 0.16f * m, 0.16f * m, ColorRGBA{0.93f, 0.74f, 0.33f, alpha},
+            alpha);
   }
+  if (marker == TileMarker::None) return;
 
-  if (marker != TileMarker::None) {
-    // A coloured inner border, which stays visible around a piece standing on the tile, and a
-    // badge in the top-left corner: a green "go" disc for a source, a red pennant for a goal.
-    const bool start = marker == TileMarker::Start;
-    const ColorRGBA ring = start ? ColorRGBA{0.30f, 0.72f, 0.45f, alpha} : ColorRGBA{0.96f, 0.70f, 0.22f, alpha};
-    const float in = 0.05f * m;
+  // A coloured inner border, which stays visible around a piece standing on the tile, and a
+  // badge in the top-left corner: a green "go" disc for a source, a red pennant for a goal.
+  const bool start = marker == TileMarker::Start;
+  const ColorRGBA ring = start ? ColorRGBA{0.30f, 0.72f, 0.45f, alpha} : ColorRGBA{0.96f, 0.70f, 0.22f, alpha};
+  const float in = 0.05f * m;
+  canvas.BeginPath();
+  canvas.RoundedRect(g.tx + in, g.ty + in, g.tw - 2 * in, g.th - 2 * in, std::max(0.0f, g.r - in * 0.8f));
+  canvas.StrokePreserve(WithAlpha(Shade(ring, 0.6f), 0.35f * alpha), 0.075f * m);
+  canvas.Stroke(ring, 0.04f * m);
+  const float bx = g.tx + 0.17f * m, by = g.ty + g.th - 0.17f * m, br = 0.095f * m;
+  canvas.BeginPath();
+  canvas.Circle(bx + 0.006f * m, by - 0.01f * m, br);
+  canvas.Fill(Black(0.25f * alpha));
+  canvas.BeginPath();
+  canvas.Circle(bx, by, br);
+  canvas.FillPreserve(ring);
+  canvas.Stroke(WithAlpha(Shade(ring, 0.55f), alpha), 0.014f * m);
+  if (start) {
     canvas.BeginPath();
-    canvas.RoundedRect(tx + in, ty + in, tw - 2 * in, th - 2 * in, std::max(0.0f, r - in * 0.8f));
-    canvas.StrokePreserve(WithAlpha(Shade(ring, 0.6f), 0.35f * alpha), 0.075f * m);
-    canvas.Stroke(ring, 0.04f * m);
-    const float bx = tx + 0.17f * m, by = ty + th - 0.17f * m, br = 0.095f * m;
+    canvas.MoveTo(bx - br * 0.32f, by + br * 0.48f);
+    canvas.LineTo(bx + br * 0.55f, by);
+    canvas.LineTo(bx - br * 0.32f, by - br * 0.48f);
+    canvas.ClosePath();
+    canvas.Fill(White(0.95f * alpha));
+  } else {
+    const float px = bx - br * 0.38f, top = by + br * 0.62f, bottom = by - br * 0.62f;
     canvas.BeginPath();
-    canvas.Circle(bx + shadow.x * 0.3f, by + shadow.y * 0.3f, br);
-    canvas.Fill(Black(0.25f * alpha));
-    if (start) {
-      canvas.BeginPath();
-      canvas.Circle(bx, by, br);
-      canvas.FillPreserve(ring);
-      canvas.Stroke(WithAlpha(Shade(ring, 0.55f), alpha), 0.014f * m);
-      canvas.BeginPath();
-      canvas.MoveTo(bx - br * 0.32f, by + br * 0.48f);
-      canvas.LineTo(bx + br * 0.55f, by);
-      canvas.LineTo(bx - br * 0.32f, by - br * 0.48f);
-      canvas.ClosePath();
-      canvas.Fill(White(0.95f * alpha));
-    } else {
-      canvas.BeginPath();
-      canvas.Circle(bx, by, br);
-      canvas.FillPreserve(ring);
-      canvas.Stroke(WithAlpha(Shade(ring, 0.55f), alpha), 0.014f * m);
-      const float px = bx - br * 0.38f, top = by + br * 0.62f, bottom = by - br * 0.62f;
-      canvas.BeginPath();
-      canvas.MoveTo(px, bottom);
-      canvas.LineTo(px, top);
-      canvas.Stroke(ColorRGBA{0.35f, 0.22f, 0.14f, alpha}, 0.018f * m);
-      canvas.BeginPath();
-      canvas.MoveTo(px + 0.004f * m, top);
-      canvas.LineTo(px + br * 1.0f, top - br * 0.36f);
-      canvas.LineTo(px + 0.004f * m, top - br * 0.72f);
-      canvas.ClosePath();
-      canvas.Fill(ColorRGBA{0.86f, 0.24f, 0.22f, alpha});
-    }
+    canvas.MoveTo(px, bottom);
+    canvas.LineTo(px, top);
+    canvas.Stroke(ColorRGBA{0.35f, 0.22f, 0.14f, alpha}, 0.018f * m);
+    canvas.BeginPath();
+    canvas.MoveTo(px + 0.004f * m, top);
+    canvas.LineTo(px + br * 1.0f, top - br * 0.36f);
+    canvas.LineTo(px + 0.004f * m, top - br * 0.72f);
+    canvas.ClosePath();
+    canvas.Fill(ColorRGBA{0.86f, 0.24f, 0.22f, alpha});
   }
 }
 
@@ -600,6 +701,12 @@ void SpriteRenderer::Draw(Canvas& canvas) {
 void GlowRenderer::Draw(Canvas& canvas) {
   const ColorRGBA c = Tint(color_, Renderer::color());
   if (c.a <= 0 || !(radius > 0)) return;
+  const float key[2] = {radius, innerRadius};
+  const Picture halo{HashKey(7, key, 2), {-radius, -radius, 2 * radius, 2 * radius}, 1.0f, PictureMode::Coverage, c};
+  if (!canvas.DrawPicture(halo, [this](Canvas& cv) { DrawHalo(cv, ColorRGBA::White()); })) DrawHalo(canvas, c);
+}
+
+void GlowRenderer::DrawHalo(Canvas& canvas, const ColorRGBA& c) const {
   const float inner = std::clamp(innerRadius, 0.0f, radius * 0.95f);
   // Three stacked falloffs approximate a soft, bell-shaped halo.
   canvas.BeginPath();
@@ -612,7 +719,7 @@ void GlowRenderer::Draw(Canvas& canvas) {
   const float core = inner + (radius - inner) * 0.25f;
   canvas.BeginPath();
   canvas.Circle(0, 0, core);
-  canvas.FillRadial(0, 0, inner, WithAlpha(Lighten(c, 0.4f), c.a * 0.45f), core, WithAlpha(c, 0));
+  canvas.FillRadial(0, 0, inner, WithAlpha(c, c.a * 0.45f), core, WithAlpha(c, 0));
 }
 
 // ---------------------------------------------------------------- text

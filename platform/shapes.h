@@ -30,7 +30,9 @@ class WheelRenderer : public Renderer {
   float toothDepth = 0.14f;   // tip radius minus root radius; the pitch circle is halfway
   float phaseDegrees = 0.0f;  // centre of tooth 0, counter-clockwise from +x, before rotation
   float hubRadius = 0.12f;    // raised hub; its axle hole is see-through
-  int spokes = 5;             // see-through windows (or holes) between hub and rim; 0: none
+  // See-through windows (or holes) between hub and rim; 0: none. A count that divides the
+  // teeth lets the kept pictures repeat every few teeth (much less memory for turning wheels).
+  int spokes = 6;
   bool roundHoles = false;    // round holes instead of windows between spokes
   bool outline = true;        // dark rim line along the teeth
   float elevation = 1.0f;     // how far the shadow falls: 1 on the board, more when lifted
@@ -45,12 +47,20 @@ class WheelRenderer : public Renderer {
 
  private:
   void Rebuild();
+  // Layers: the outline filled in one colour (body and cast shadow), the shading drawn over
+  // the tint (light and dark only, so it suits any tint), and the blob shadow of a lifted wheel.
+  void DrawShape(Canvas& canvas, const ColorRGBA& color) const;
+  void DrawShading(Canvas& canvas, float alpha) const;
+  void DrawBlob(Canvas& canvas) const;
   // Cached outline (local points and contour ends), rebuilt when a shape field changes.
   std::vector<Vec2> body_;
   std::vector<int> bodyEnds_;
   std::vector<Vec2> hub_;
   std::vector<int> hubEnds_;
   float key_[7] = {-1, -1, -1, -1, -1, -1, -1};
+  std::uint64_t shapeKey_ = 0;
+  std::uint64_t shadeKey_ = 0;
+  float symmetry_ = 360.0f;
 };
 
 enum class TileStyle : std::uint8_t { Normal, Locked };
@@ -67,6 +77,16 @@ class TileRenderer : public Renderer {
   ColorRGBA baseColor{0.97f, 0.89f, 0.75f, 1.0f};  // warm cream, before tinting
 
   void Draw(Canvas& canvas) override;
+
+ private:
+  struct Geometry {
+    float w, h, x0, y0, m, r, bevel;
+    float tx, ty, tw, th;  // the top face
+  };
+  Geometry Measure() const;
+  void DrawShadow(Canvas& canvas, float alpha) const;
+  void DrawFace(Canvas& canvas, const ColorRGBA& color) const;
+  void DrawShading(Canvas& canvas, float alpha) const;
 };
 
 // A flat vector shape. Known shapes: "square", "rounded", "circle", "heart", "star",
@@ -101,6 +121,7 @@ class GlowRenderer : public Renderer {
   void Draw(Canvas& canvas) override;
 
  private:
+  void DrawHalo(Canvas& canvas, const ColorRGBA& color) const;
   ColorRGBA color_{1.0f, 0.72f, 0.28f, 0.9f};
 };
 

@@ -6,6 +6,12 @@ namespace Engine {
 
 namespace {
 constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
+constexpr std::uint64_t kPictureLifetime = 300;      // frames a picture is kept unused
+constexpr std::size_t kPictureBudget = 96u << 20;   // bytes of pictures before early drops
+constexpr int kRecordsPerFrame = 24;
+constexpr int kMaxPictureSide = 2048;
+constexpr double kAngleStep = 1.0;                    // degrees
+const double kScaleStepLog = std::log(1.01);
 bool Finite(float v) { return std::isfinite(v); }
 double Clamp01(float v) { return v < 0 ? 0.0 : (v > 1 ? 1.0 : static_cast<double>(v)); }
 }  // namespace
@@ -13,6 +19,7 @@ double Clamp01(float v) { return v < 0 ? 0.0 : (v > 1 ? 1.0 : static_cast<double
 CairoCanvas::~CairoCanvas() { Release(); }
 
 void CairoCanvas::Release() {
+  DropPictures(0);
   if (cr_) cairo_destroy(cr_);
   if (surface_) cairo_surface_destroy(surface_);
   if (regular_) cairo_font_face_destroy(regular_);
@@ -52,7 +59,7 @@ void CairoCanvas::MakeContext() {
     return;
   }
   cairo_set_antialias(cr_, CAIRO_ANTIALIAS_GOOD);
-  cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
+  cairo_set_line_join(cr_, CAIRO_LINE_JOIN_MITER);
   cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
   cairo_font_options_t* fo = cairo_font_options_create();
   cairo_font_options_set_antialias(fo, CAIRO_ANTIALIAS_GRAY);
@@ -96,6 +103,9 @@ void CairoCanvas::SetView(float centerX, float centerY, float halfHeight) {
   degenerateDepth_ = -1;
   cairo_new_path(cr_);
   cairo_identity_matrix(cr_);
+  ++frame_;
+  recordedThisFrame_ = 0;
+  if (frame_ % 60 == 0) DropPictures(kPictureLifetime);
   if (!(halfHeight > 0) || !Finite(halfHeight) || !Finite(centerX) || !Finite(centerY)) {
     degenerateDepth_ = 0;
     return;
@@ -257,6 +267,176 @@ void CairoCanvas::Text(std::string_view text, float x, float y, float height, co
   cairo_show_text(cr_, textScratch_.c_str());
   cairo_new_path(cr_);
   cairo_restore(cr_);
+}
+
+// ---------------------------------------------------------------- pictures
+
+std::size_t CairoCanvas::PictureKeyHash::operator()(const PictureKey& k) const noexcept {
+  std::uint64_t h = k.key * 0x9E3779B97F4A7C15ull;
+  for (int v : {k.angle, k.sx, k.sy}) h = (h ^ static_cast<std::uint32_t>(v)) * 0x100000001B3ull;
+  return static_cast<std::size_t>(h ^ (h >> 29));
+}
+
+void CairoCanvas::DropPictures(std::uint64_t unusedFor) {
+  for (auto it = pictures_.begin(); it != pictures_.end();) {
+    if (unusedFor == 0 || frame_ - it->second.lastUsed > unusedFor) {
+      cairo_surface_destroy(it->second.surface);
+      pictureBytes_ -= it->second.bytes;
+      it = pictures_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void CairoCanvas::picturesEnabled(bool on) {
+  picturesOn_ = on;
+  if (!on) DropPictures(0);
+}
+
+bool CairoCanvas::DrawPicture(const Picture& pic, const std::function<void(Canvas&)>& record) {
+  if (!picturesOn_ || recording_ || !cr_) return false;
+  if (skipping()) return true;
+  if (!(pic.bounds.width > 0) || !(pic.bounds.height > 0)) return true;
+
+  // The current transform as rotation x scale: x' = R(theta) diag(sx, sy) x (+ shear, which
+  // pictures cannot follow).
+  cairo_matrix_t m;
+  cairo_get_matrix(cr_, &m);
+  const double sx = std::hypot(m.xx, m.yx);
+  if (sx < 1e-6) return true;
+  const double theta = std::atan2(m.yx, m.xx);
+  const double c = std::cos(theta), s = std::sin(theta);
+  const double sy = -s * m.xy + c * m.yy;
+  const double shear = c * m.xy + s * m.yy;
+  if (std::fabs(sy) < 1e-6) return true;
+  if (std::fabs(shear) > 0.01 * std::max(sx, std::fabs(sy))) return false;
+
+  // Quantised pose. A turn by the symmetry angle maps the drawing onto itself only when the
+  // scale is the same on both axes.
+  auto scaleStep = [](double v) { return static_cast<int>(std::lround(std::log(std::fabs(v)) / kScaleStepLog)); };
+  const int stepX = scaleStep(sx), stepY = scaleStep(sy);
+  double period = 360.0;
+  if (stepX == stepY && pic.symmetry > 0 && pic.symmetry < 360) period = pic.symmetry;
+  const int buckets = std::max(1, static_cast<int>(std::lround(period / kAngleStep)));
+  const double bucketDeg = period / buckets;
+  double deg = std::fmod(theta / kDegToRad, period);
+  if (deg < 0) deg += period;
+  const int bucket = static_cast<int>(std::lround(deg / bucketDeg)) % buckets;
+  const int keySx = stepX * 2 + (m.xx * c + m.yx * s < 0 ? 1 : 0);
+  const int keySy = stepY * 2 + (sy < 0 ? 1 : 0);
+  PictureKey key{pic.key, bucket, keySx, keySy};
+
+  auto it = pictures_.find(key);
+  if (it == pictures_.end() && recordedThisFrame_ >= kRecordsPerFrame) {
+    // Over this frame's recording budget: a neighbouring angle stands in for now.
+    for (int d = 1; d <= 4 && it == pictures_.end(); ++d)
+      for (int sign : {1, -1}) {
+        PictureKey near = key;
+        near.angle = ((bucket + sign * d) % buckets + buckets) % buckets;
+        it = pictures_.find(near);
+        if (it != pictures_.end()) break;
+      }
+    if (it == pictures_.end()) return false;
+  }
+  if (it == pictures_.end()) {
+    const double qa = bucket * bucketDeg * kDegToRad;
+    const double qx = std::pow(1.01, stepX) * (keySx & 1 ? -1 : 1);
+    const double qy = std::pow(1.01, stepY) * (keySy & 1 ? -1 : 1);
+    const double qc = std::cos(qa), qs = std::sin(qa);
+    cairo_matrix_t linear;  // R(qa) diag(qx, qy)
+    cairo_matrix_init(&linear, qc * qx, qs * qx, -qs * qy, qc * qy, 0, 0);
+    PictureEntry entry;
+    if (!RecordPicture(pic.bounds, linear, record, entry)) return false;
+    entry.lastUsed = frame_;
+    ++recordedThisFrame_;
+    pictureBytes_ += entry.bytes;
+    it = pictures_.emplace(key, entry).first;
+    if (pictureBytes_ > kPictureBudget) {
+      DropPictures(1);  // keep only what this and the last frame used
+      it = pictures_.find(key);
+    }
+  }
+  it->second.lastUsed = frame_;
+
+  // Unrotated, at a whole pixel: the fast blit.
+  const double x = std::round(m.x0) - it->second.ox, y = std::round(m.y0) - it->second.oy;
+  cairo_save(cr_);
+  cairo_identity_matrix(cr_);
+  if (pic.mode == PictureMode::Paint) {
+    cairo_set_source_surface(cr_, it->second.surface, x, y);
+    cairo_paint_with_alpha(cr_, Clamp01(pic.color.a));
+  } else {
+    SetColor(pic.color);
+    cairo_mask_surface(cr_, it->second.surface, x, y);
+  }
+  cairo_restore(cr_);
+  return true;
+}
+
+bool CairoCanvas::RecordPicture(const Rect& b, const cairo_matrix_t& linear,
+                                const std::function<void(Canvas&)>& record, PictureEntry& out) {
+  double minX = 1e30, minY = 1e30, maxX = -1e30, maxY = -1e30;
+  for (double px : {static_cast<double>(b.x), static_cast<double>(b.x + b.width)})
+    for (double py : {static_cast<double>(b.y), static_cast<double>(b.y + b.height)}) {
+      double dx = px, dy = py;
+      cairo_matrix_transform_distance(&linear, &dx, &dy);
+      minX = std::min(minX, dx);
+      maxX = std::max(maxX, dx);
+      minY = std::min(minY, dy);
+      maxY = std::max(maxY, dy);
+    }
+  const int ox = 1 - static_cast<int>(std::floor(minX));
+  const int oy = 1 - static_cast<int>(std::floor(minY));
+  const int w = static_cast<int>(std::ceil(maxX)) + ox + 1;
+  const int h = static_cast<int>(std::ceil(maxY)) + oy + 1;
+  if (w <= 0 || h <= 0 || w > kMaxPictureSide || h > kMaxPictureSide) return false;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    return false;
+  }
+  cairo_t* pcr = cairo_create(surface);
+  cairo_matrix_t pm = linear;
+  pm.x0 = ox;
+  pm.y0 = oy;
+  cairo_set_matrix(pcr, &pm);
+  cairo_set_antialias(pcr, cairo_get_antialias(cr_));
+  cairo_set_line_join(pcr, cairo_get_line_join(cr_));
+  cairo_set_line_cap(pcr, cairo_get_line_cap(cr_));
+
+  // The recording draws through this canvas, pointed at the picture for the while.
+  struct Restore {
+    CairoCanvas& cv;
+    cairo_t* cr;
+    int depth, degenerate;
+    ~Restore() {
+      cairo_destroy(cv.cr_);
+      cv.cr_ = cr;
+      cv.depth_ = depth;
+      cv.degenerateDepth_ = degenerate;
+      cv.recording_ = false;
+    }
+  };
+  {
+    Restore restore{*this, cr_, depth_, degenerateDepth_};
+    cr_ = pcr;
+    depth_ = 0;
+    degenerateDepth_ = -1;
+    recording_ = true;
+    try {
+      record(*this);
+    } catch (...) {
+      cairo_surface_destroy(surface);
+      throw;
+    }
+  }
+  cairo_surface_flush(surface);
+  out.surface = surface;
+  out.ox = ox;
+  out.oy = oy;
+  out.bytes = static_cast<std::size_t>(cairo_image_surface_get_stride(surface)) * static_cast<std::size_t>(h);
+  return true;
 }
 
 }  // namespace Engine

@@ -3,7 +3,10 @@
 #pragma once
 #include <cairo.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 
 #include "platform/canvas.h"
 #include "platform/rendering.h"
@@ -56,7 +59,39 @@ class CairoCanvas final : public Canvas {
             TextAlign align = TextAlign::Center, bool bold = false) override;
   float TextWidth(std::string_view text, float height, bool bold = false) override;
 
+  // Pictures are kept per key, per device rotation (1 degree steps, folded by the drawing's
+  // symmetry) and per scale (1 % steps), and composited unrotated at whole pixels: a turning
+  // wheel costs a few small blits a frame once its angles have been seen. At most a few
+  // pictures are recorded per frame (a nearby angle stands in meanwhile); pictures unused for
+  // a few seconds are dropped.
+  bool DrawPicture(const Picture& picture, const std::function<void(Canvas&)>& record) override;
+  void picturesEnabled(bool on);
+  bool picturesEnabled() const { return picturesOn_; }
+  std::size_t pictureBytes() const { return pictureBytes_; }
+  std::size_t pictureCount() const { return pictures_.size(); }
+
  private:
+  struct PictureKey {
+    std::uint64_t key;
+    int angle;  // bucket index within the symmetry period
+    int sx;     // scale steps (sign in the lowest bit)
+    int sy;
+    friend bool operator==(const PictureKey&, const PictureKey&) = default;
+  };
+  struct PictureKeyHash {
+    std::size_t operator()(const PictureKey& k) const noexcept;
+  };
+  struct PictureEntry {
+    cairo_surface_t* surface = nullptr;
+    int ox = 0;  // pixel of the picture where the local origin lies
+    int oy = 0;
+    std::uint64_t lastUsed = 0;
+    std::size_t bytes = 0;
+  };
+  void DropPictures(std::uint64_t unusedFor);
+  bool RecordPicture(const Rect& bounds, const cairo_matrix_t& linear, const std::function<void(Canvas&)>& record,
+                     PictureEntry& out);
+
   // A zero or non-finite transform would put the Cairo context into a permanent error state;
   // instead everything is skipped until the Restore that undoes it.
   bool skipping() const { return cr_ == nullptr || degenerateDepth_ >= 0; }
@@ -75,6 +110,13 @@ class CairoCanvas final : public Canvas {
   int depth_ = 0;            // Save() calls not yet restored
   int degenerateDepth_ = -1;  // depth at which a degenerate transform was applied, or -1
   std::string textScratch_;  // NUL-terminated copy of the text being drawn (reused)
+
+  std::unordered_map<PictureKey, PictureEntry, PictureKeyHash> pictures_;
+  std::size_t pictureBytes_ = 0;
+  std::uint64_t frame_ = 0;  // SetView calls
+  int recordedThisFrame_ = 0;
+  bool recording_ = false;
+  bool picturesOn_ = true;
 };
 
 }  // namespace Engine

@@ -94,6 +94,7 @@ void Uninstall() {
   if (t.hookId >= 0) Frame::RemoveHook(t.hookId);
   t.hookId = -1;
   t.presenter = nullptr;
+  t.canvas.picturesEnabled(true);
   t.pending.clear();
   t.pending.shrink_to_fit();
   t.canvas.Release();
@@ -134,6 +135,10 @@ PixelBuffer LastFramePixels() {
   if (!T().drawn) return {};
   return T().canvas.pixels();
 }
+
+void pictureCache(bool on) { T().canvas.picturesEnabled(on); }
+bool pictureCache() { return T().canvas.picturesEnabled(); }
+std::size_t pictureCacheBytes() { return T().canvas.pictureBytes(); }
 
 ColorRGBA PixelColor(const PixelBuffer& pixels, int x, int y) {
   if (pixels.empty() || x < 0 || y < 0 || x >= pixels.width || y >= pixels.height) return {0, 0, 0, 0};

@@ -373,6 +373,59 @@ TEST_F(RenderTest, SurfaceFollowsTheScreenSize) {
   EXPECT_TRUE(Rendering::LastFramePixels().empty());
 }
 
+TEST_F(RenderTest, KeptPicturesLookLikeDrawingFromPaths) {
+  // Poses that stress the mapping of kept pictures: turned, mirrored, scaled unevenly, inside
+  // a turned parent, lifted, tinted and half faded.
+  MakeCamera(0.2f, -0.1f, 1.5f);
+  auto* tile = Add<TileRenderer>("tile", {-0.5f, 0.8f, 1});
+  tile->style = TileStyle::Locked;
+  tile->marker = TileMarker::End;
+  auto* turned = Add<WheelRenderer>("turned", {0.45f, 0.75f, 0});
+  turned->transform()->localEulerAngles({0, 0, 33.3f});
+  turned->phaseDegrees = 7;
+  turned->material()->color = {0.6f, 0.8f, 1.0f, 1};
+  auto* mirrored = Add<WheelRenderer>("mirrored", {-0.45f, -0.2f, 0});
+  mirrored->transform()->localScale({-1, 1, 1});
+  mirrored->transform()->localEulerAngles({0, 0, 12});
+  mirrored->elevation = 2.5f;
+  auto* squashed = Add<WheelRenderer>("squashed", {0.5f, -0.3f, 0});
+  squashed->transform()->localScale({1.3f, 0.8f, 1});
+  squashed->material()->color = {1, 1, 1, 0.5f};
+  GameObject* parent = GameObject::Create("parent");
+  parent->transform()->position({0, -1.0f, 0});
+  parent->transform()->localEulerAngles({0, 0, -50});
+  auto* child = Add<WheelRenderer>("child", {0, 0, 0});
+  child->transform()->SetParent(parent->transform(), false);
+  child->transform()->localPosition({0.3f, 0, 0});
+  child->radius = 0.3f;
+  child->teeth = 9;
+  child->spokes = 3;
+  child->roundHoles = true;
+  auto* glow = Add<GlowRenderer>("glow", {-0.3f, 0.3f, -1});
+  glow->innerRadius = 0.2f;
+
+  Rendering::PixelBuffer kept = Rendering::RenderFrameToPixels();
+  const std::vector<std::uint8_t> keptCopy(kept.data, kept.data + static_cast<std::size_t>(kept.stride) * kept.height);
+  const Rendering::PixelBuffer keptPx{keptCopy.data(), kept.width, kept.height, kept.stride};
+  Rendering::pictureCache(false);
+  Rendering::RenderFrameToPixels();
+  Rendering::pictureCache(true);
+
+  int differing = 0, painted = 0;
+  double total = 0;
+  for (int y = 0; y < 300; ++y)
+    for (int x = 0; x < 200; ++x) {
+      ColorRGBA a = Rendering::PixelColor(keptPx, x, y), b = At(x, y);
+      const float d = std::max({std::fabs(a.r - b.r), std::fabs(a.g - b.g), std::fabs(a.b - b.b)});
+      total += d;
+      if (d > 0.25f) ++differing;
+      if (!Near(b, kBackground)) ++painted;
+    }
+  EXPECT_GT(painted, 200 * 300 / 4) << "the scene covers a good part of the picture";
+  EXPECT_LT(differing, 200 * 300 / 200) << "only edge pixels may differ (whole-pixel placement, 1 degree steps)";
+  EXPECT_LT(total / (200 * 300), 0.01);
+}
+
 // ---------------------------------------------------------------- shapes
 
 TEST(WheelToothAngle, TeethAreEvenlySpacedFromThePhase) {
