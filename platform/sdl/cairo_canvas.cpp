@@ -323,9 +323,9 @@ bool CairoCanvas::DrawPicture(const Picture& pic, const std::function<void(Canva
   double deg = std::fmod(theta / kDegToRad, period);
   if (deg < 0) deg += period;
   const int bucket = static_cast<int>(std::lround(deg / bucketDeg)) % buckets;
-  const int keySx = stepX * 2 + (m.xx * c + m.yx * s < 0 ? 1 : 0);
+  // sx is positive by construction; a mirror shows as a negative sy.
   const int keySy = stepY * 2 + (sy < 0 ? 1 : 0);
-  PictureKey key{pic.key, bucket, keySx, keySy};
+  PictureKey key{pic.key, bucket, stepX, keySy};
 
   auto it = pictures_.find(key);
   if (it == pictures_.end() && recordedThisFrame_ >= kRecordsPerFrame) {
@@ -341,7 +341,7 @@ bool CairoCanvas::DrawPicture(const Picture& pic, const std::function<void(Canva
   }
   if (it == pictures_.end()) {
     const double qa = bucket * bucketDeg * kDegToRad;
-    const double qx = std::pow(1.01, stepX) * (keySx & 1 ? -1 : 1);
+    const double qx = std::pow(1.01, stepX);
     const double qy = std::pow(1.01, stepY) * (keySy & 1 ? -1 : 1);
     const double qc = std::cos(qa), qs = std::sin(qa);
     cairo_matrix_t linear;  // R(qa) diag(qx, qy)

@@ -74,8 +74,8 @@ class CairoCanvas final : public Canvas {
   struct PictureKey {
     std::uint64_t key;
     int angle;  // bucket index within the symmetry period
-    int sx;     // scale steps (sign in the lowest bit)
-    int sy;
+    int sx;     // scale steps
+    int sy;     // scale steps, times two, plus one when mirrored
     friend bool operator==(const PictureKey&, const PictureKey&) = default;
   };
   struct PictureKeyHash {
