@@ -1,7 +1,10 @@
 // Cost of drawing one portrait frame (540 x 960) of a full board into the offscreen target.
+// Reports operator new calls per frame (expected 0 once warm) and the kept pictures' memory.
 #include <benchmark/benchmark.h>
 
 #include <vector>
+
+#include "alloc_count.h"
 
 #include "platform/camera.h"
 #include "platform/rendering.h"
@@ -48,7 +51,10 @@ void End(benchmark::State& state) {
 void BM_DrawBoardFrame(benchmark::State& state) {
   Begin(state);
   Rendering::RenderFrameToPixels();  // warm-up: surface, fonts, pictures
+  const std::uint64_t before = Bench::AllocationCount();
   for (auto _ : state) benchmark::DoNotOptimize(Rendering::RenderFrameToPixels().data);
+  state.counters["allocs_per_frame"] =
+      benchmark::Counter(static_cast<double>(Bench::AllocationCount() - before), benchmark::Counter::kAvgIterations);
   End(state);
 }
 BENCHMARK(BM_DrawBoardFrame)->Arg(3)->Arg(5)->Arg(7)->Unit(benchmark::kMillisecond);
@@ -65,7 +71,10 @@ void BM_DrawTurningBoard(benchmark::State& state) {
     return Rendering::RenderFrameToPixels().data;
   };
   for (int i = 0; i < 220; ++i) step();
+  const std::uint64_t before = Bench::AllocationCount();
   for (auto _ : state) benchmark::DoNotOptimize(step());
+  state.counters["allocs_per_frame"] =
+      benchmark::Counter(static_cast<double>(Bench::AllocationCount() - before), benchmark::Counter::kAvgIterations);
   End(state);
 }
 BENCHMARK(BM_DrawTurningBoard)->Arg(5)->Unit(benchmark::kMillisecond);
@@ -93,4 +102,3 @@ BENCHMARK(BM_DrawBoardPathsOnly)->Arg(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();

@@ -35,7 +35,8 @@ struct PixelBuffer {
   bool empty() const { return data == nullptr || width <= 0 || height <= 0; }
 };
 
-// Creates the offscreen target and the draw hook. Calling it again does nothing.
+// Creates the offscreen target and the draw hook. Calling it again does nothing, except that it
+// adds the hook again after Frame::ClearHooks removed it.
 void Install();
 // Removes the hook, the presenter, pending screenshots and the target's memory.
 void Uninstall();

@@ -85,13 +85,13 @@ void Install() {
   Target& t = T();
   static const bool atExit = (std::atexit(ReleaseAtExit), true);
   (void)atExit;
-  if (t.hookId >= 0) return;
+  if (t.hookId >= 0 && Frame::HasHook(t.hookId)) return;  // (Frame::ClearHooks removes it)
   t.hookId = Frame::AddHook(FramePhase::Draw, [](float) { OnDrawPhase(); });
 }
 
 void Uninstall() {
   Target& t = T();
-  if (t.hookId >= 0) Frame::RemoveHook(t.hookId);
+  if (t.hookId >= 0 && Frame::HasHook(t.hookId)) Frame::RemoveHook(t.hookId);
   t.hookId = -1;
   t.presenter = nullptr;
   t.canvas.picturesEnabled(true);
@@ -101,7 +101,7 @@ void Uninstall() {
   t.drawn = false;
 }
 
-bool installed() { return T().hookId >= 0; }
+bool installed() { return T().hookId >= 0 && Frame::HasHook(T().hookId); }
 
 void SetPresenter(std::function<void(const PixelBuffer&)> fn) {
   Install();

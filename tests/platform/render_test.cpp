@@ -340,6 +340,13 @@ TEST_F(RenderTest, ScreenshotIsTakenInTheDrawPhaseEvenWithDrawingOff) {
   ASSERT_TRUE(Rendering::LoadPng(second, b));
   EXPECT_TRUE(Near(Rendering::PixelColor(a.pixels(), 100, 150), kRed));
   EXPECT_TRUE(Near(Rendering::PixelColor(b.pixels(), 100, 150), kBlue));
+
+  // Clearing the frame hooks does not lose later requests: asking installs the hook again.
+  Frame::ClearHooks();
+  const std::string third = (dir_ / "c.png").string();
+  Rendering::RequestScreenshot(third);
+  Frame::Run(1.0f / 60);
+  EXPECT_TRUE(fs::exists(third));
 }
 
 TEST_F(RenderTest, UnwritableScreenshotIsLoggedAndTheGameCarriesOn) {
