@@ -2,6 +2,8 @@
 // maps them through the camera to pixels, anti-aliased. Before a renderer's Draw() the canvas
 // is already placed at the renderer's world transform, so a renderer draws in local space.
 #pragma once
+#include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "platform/math.h"
@@ -10,9 +12,43 @@ namespace Engine {
 
 enum class TextAlign { Left, Center, Right };
 
+// How a kept picture is put on the canvas: as painted (times the colour's alpha), or only its
+// coverage (alpha), filled with the colour, so that one picture serves every tint.
+enum class PictureMode : std::uint8_t { Paint, Coverage };
+
+struct Picture {
+  std::uint64_t key = 0;  // names the drawing: equal keys must always draw the same thing
+  Rect bounds;            // local rectangle (lower-left corner, size) the drawing stays inside
+  float symmetry = 360;   // the drawing looks the same turned by this many degrees
+  PictureMode mode = PictureMode::Paint;
+  ColorRGBA color = ColorRGBA::White();
+};
+
 class Canvas {
  public:
   virtual ~Canvas() = default;
+
+  // Frame set-up, called by the draw pass before anything else: the world point shown at the
+  // centre of the picture and half the visible height in world units (an orthographic view),
+  // then the background. Both reset the transform stack. Canvases that only record calls may
+  // ignore them.
+  virtual void SetView(float centerX, float centerY, float halfHeight) {
+    (void)centerX;
+    (void)centerY;
+    (void)halfHeight;
+  }
+  virtual void Clear(const ColorRGBA& color) { (void)color; }
+
+  // Kept pictures. Drawing that depends on a few parameters only can be recorded once as
+  // pixels and composited afterwards, which costs far less than drawing the paths again.
+  // Composites `picture` at the current transform, first calling record(*this) to draw it
+  // (in local space) when the canvas has no copy for this key, rotation and scale. Returns
+  // false when the canvas keeps no pictures (or not now): the caller then draws directly.
+  virtual bool DrawPicture(const Picture& picture, const std::function<void(Canvas&)>& record) {
+    (void)picture;
+    (void)record;
+    return false;
+  }
 
   // Transform stack.
   virtual void Save() = 0;

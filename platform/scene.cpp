@@ -1,6 +1,7 @@
 #include "platform/scene.h"
 
 #include <algorithm>
+#include <deque>
 #include <map>
 
 #include "platform/log.h"
@@ -501,10 +502,21 @@ void DontDestroyOnLoad(GameObject* go) {
 namespace detail {
 void ForEachLiveComponent(const std::function<void(Component*)>& fn, bool includeInactive) {
   auto& r = R();
-  std::vector<std::pair<Component*, int>> list;
-  list.reserve(r.created.size());
+  // One snapshot buffer per nesting level (fn may walk again), kept so that a walk made every
+  // frame (the draw pass) allocates nothing once the buffers have grown.
+  // A deque: growing it for a nested walk leaves the outer walks' buffers in place.
+  static std::deque<std::vector<std::pair<Component*, int>>> snapshots;
+  static std::size_t depth = 0;
+  if (snapshots.size() <= depth) snapshots.resize(depth + 1);
+  auto& list = snapshots[depth];
+  list.clear();
   for (Component* c : r.created) list.push_back({c, c->GetInstanceID()});
-  for (auto& [c, id] : list) {
+  struct DepthGuard {
+    std::size_t& d;
+    ~DepthGuard() { --d; }
+  } guard{++depth};
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    auto [c, id] = list[i];
     if (!Object::IsAlive(id, c) || SceneRuntime::Destroying(c->gameObject())) continue;
     if (!includeInactive && !c->gameObject()->activeInHierarchy()) continue;
     fn(c);

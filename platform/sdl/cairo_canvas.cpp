@@ -1,0 +1,442 @@
+#include "platform/sdl/cairo_canvas.h"
+
+#include <cmath>
+
+namespace Engine {
+
+namespace {
+constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
+constexpr std::uint64_t kPictureLifetime = 300;      // frames a picture is kept unused
+constexpr std::size_t kPictureBudget = 96u << 20;   // bytes of pictures before early drops
+constexpr int kRecordsPerFrame = 24;
+constexpr int kMaxPictureSide = 2048;
+constexpr double kAngleStep = 1.0;                    // degrees
+const double kScaleStepLog = std::log(1.01);
+bool Finite(float v) { return std::isfinite(v); }
+double Clamp01(float v) { return v < 0 ? 0.0 : (v > 1 ? 1.0 : static_cast<double>(v)); }
+}  // namespace
+
+CairoCanvas::~CairoCanvas() { Release(); }
+
+void CairoCanvas::Release() {
+  DropPictures(0);
+  if (cr_) cairo_destroy(cr_);
+  if (surface_) cairo_surface_destroy(surface_);
+  if (regular_) cairo_font_face_destroy(regular_);
+  if (bold_) cairo_font_face_destroy(bold_);
+  cr_ = nullptr;
+  surface_ = nullptr;
+  regular_ = nullptr;
+  bold_ = nullptr;
+  width_ = height_ = 0;
+  depth_ = 0;
+  degenerateDepth_ = -1;
+}
+
+bool CairoCanvas::Resize(int width, int height) {
+  if (surface_ && width == width_ && height == height_) return cr_ != nullptr;
+  Release();
+  if (width <= 0 || height <= 0) return false;
+  surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
+    Release();
+    return false;
+  }
+  width_ = width;
+  height_ = height;
+  regular_ = cairo_toy_font_face_create("DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  bold_ = cairo_toy_font_face_create("DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+  MakeContext();
+  return cr_ != nullptr;
+}
+
+void CairoCanvas::MakeContext() {
+  if (cr_) cairo_destroy(cr_);
+  cr_ = cairo_create(surface_);
+  if (cairo_status(cr_) != CAIRO_STATUS_SUCCESS) {
+    cairo_destroy(cr_);
+    cr_ = nullptr;
+    return;
+  }
+  cairo_set_antialias(cr_, CAIRO_ANTIALIAS_GOOD);
+  cairo_set_line_join(cr_, CAIRO_LINE_JOIN_MITER);
+  cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
+  cairo_font_options_t* fo = cairo_font_options_create();
+  cairo_font_options_set_antialias(fo, CAIRO_ANTIALIAS_GRAY);
+  cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_NONE);
+  cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);
+  cairo_set_font_options(cr_, fo);
+  cairo_font_options_destroy(fo);
+  depth_ = 0;
+  degenerateDepth_ = -1;
+}
+
+Rendering::PixelBuffer CairoCanvas::pixels() {
+  if (!surface_) return {};
+  cairo_surface_flush(surface_);
+  return {cairo_image_surface_get_data(surface_), width_, height_, cairo_image_surface_get_stride(surface_)};
+}
+
+bool CairoCanvas::WritePng(const std::string& path, std::string* error) {
+  if (!surface_) {
+    if (error) *error = "nothing was drawn";
+    return false;
+  }
+  cairo_surface_flush(surface_);
+  cairo_status_t st = cairo_surface_write_to_png(surface_, path.c_str());
+  if (st != CAIRO_STATUS_SUCCESS) {
+    if (error) *error = cairo_status_to_string(st);
+    return false;
+  }
+  return true;
+}
+
+void CairoCanvas::SetView(float centerX, float centerY, float halfHeight) {
+  if (!surface_) return;
+  // A context left in an error state (or with saves never restored) starts the frame afresh.
+  if (!cr_ || cairo_status(cr_) != CAIRO_STATUS_SUCCESS) MakeContext();
+  if (!cr_) return;
+  while (depth_ > 0) {
+    cairo_restore(cr_);
+    --depth_;
+  }
+  degenerateDepth_ = -1;
+  cairo_new_path(cr_);
+  cairo_identity_matrix(cr_);
+  ++frame_;
+  recordedThisFrame_ = 0;
+  if (frame_ % 60 == 0) DropPictures(kPictureLifetime);
+  if (!(halfHeight > 0) || !Finite(halfHeight) || !Finite(centerX) || !Finite(centerY)) {
+    degenerateDepth_ = 0;
+    return;
+  }
+  const double ppu = height_ / (2.0 * halfHeight);
+  cairo_matrix_t m;
+  cairo_matrix_init(&m, ppu, 0, 0, -ppu, width_ * 0.5 - centerX * ppu, height_ * 0.5 + centerY * ppu);
+  cairo_set_matrix(cr_, &m);
+}
+
+void CairoCanvas::Clear(const ColorRGBA& color) {
+  if (!cr_) return;
+  cairo_save(cr_);
+  cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_rgba(cr_, Clamp01(color.r), Clamp01(color.g), Clamp01(color.b), Clamp01(color.a));
+  cairo_paint(cr_);
+  cairo_restore(cr_);
+}
+
+void CairoCanvas::MarkDegenerate() {
+  if (degenerateDepth_ < 0) degenerateDepth_ = depth_;
+}
+
+void CairoCanvas::Save() {
+  if (!cr_) return;
+  cairo_save(cr_);
+  ++depth_;
+}
+
+void CairoCanvas::Restore() {
+  if (!cr_ || depth_ == 0) return;  // an unbalanced restore would break the context for good
+  cairo_restore(cr_);
+  --depth_;
+  if (degenerateDepth_ > depth_) degenerateDepth_ = -1;
+}
+
+void CairoCanvas::Translate(float x, float y) {
+  if (skipping()) return;
+  if (!Finite(x) || !Finite(y)) return MarkDegenerate();
+  cairo_translate(cr_, x, y);
+}
+
+void CairoCanvas::Rotate(float degrees) {
+  if (skipping()) return;
+  if (!Finite(degrees)) return MarkDegenerate();
+  cairo_rotate(cr_, degrees * kDegToRad);
+}
+
+void CairoCanvas::Scale(float sx, float sy) {
+  if (skipping()) return;
+  if (!Finite(sx) || !Finite(sy) || std::fabs(sx) < 1e-6f || std::fabs(sy) < 1e-6f) return MarkDegenerate();
+  cairo_scale(cr_, sx, sy);
+}
+
+void CairoCanvas::BeginPath() {
+  if (cr_) cairo_new_path(cr_);
+}
+
+void CairoCanvas::MoveTo(float x, float y) {
+  if (!skipping()) cairo_move_to(cr_, x, y);
+}
+
+void CairoCanvas::LineTo(float x, float y) {
+  if (!skipping()) cairo_line_to(cr_, x, y);
+}
+
+void CairoCanvas::Arc(float cx, float cy, float r, float startDeg, float endDeg) {
+  if (skipping() || !(r > 0)) return;
+  cairo_arc(cr_, cx, cy, r, startDeg * kDegToRad, endDeg * kDegToRad);
+}
+
+void CairoCanvas::ClosePath() {
+  if (!skipping()) cairo_close_path(cr_);
+}
+
+void CairoCanvas::SetColor(const ColorRGBA& c) {
+  cairo_set_source_rgba(cr_, Clamp01(c.r), Clamp01(c.g), Clamp01(c.b), Clamp01(c.a));
+}
+
+void CairoCanvas::Fill(const ColorRGBA& color) {
+  if (skipping()) return BeginPath();
+  SetColor(color);
+  cairo_fill(cr_);
+}
+
+void CairoCanvas::FillPreserve(const ColorRGBA& color) {
+  if (skipping()) return;
+  SetColor(color);
+  cairo_fill_preserve(cr_);
+}
+
+void CairoCanvas::Stroke(const ColorRGBA& color, float width) {
+  if (skipping() || !(width > 0)) return BeginPath();
+  SetColor(color);
+  cairo_set_line_width(cr_, width);
+  cairo_stroke(cr_);
+}
+
+void CairoCanvas::StrokePreserve(const ColorRGBA& color, float width) {
+  if (skipping() || !(width > 0)) return;
+  SetColor(color);
+  cairo_set_line_width(cr_, width);
+  cairo_stroke_preserve(cr_);
+}
+
+void CairoCanvas::FillWithPattern(cairo_pattern_t* pattern) {
+  cairo_set_source(cr_, pattern);
+  cairo_fill(cr_);
+  cairo_pattern_destroy(pattern);
+}
+
+void CairoCanvas::FillLinear(float x0, float y0, const ColorRGBA& c0, float x1, float y1, const ColorRGBA& c1) {
+  if (skipping()) return BeginPath();
+  cairo_pattern_t* p = cairo_pattern_create_linear(x0, y0, x1, y1);
+  cairo_pattern_add_color_stop_rgba(p, 0, Clamp01(c0.r), Clamp01(c0.g), Clamp01(c0.b), Clamp01(c0.a));
+  cairo_pattern_add_color_stop_rgba(p, 1, Clamp01(c1.r), Clamp01(c1.g), Clamp01(c1.b), Clamp01(c1.a));
+  FillWithPattern(p);
+}
+
+void CairoCanvas::FillRadial(float cx, float cy, float r0, const ColorRGBA& c0, float r1, const ColorRGBA& c1) {
+  if (skipping()) return BeginPath();
+  if (r0 < 0) r0 = 0;
+  if (r1 < 0) r1 = 0;
+  cairo_pattern_t* p = cairo_pattern_create_radial(cx, cy, r0, cx, cy, r1);
+  cairo_pattern_add_color_stop_rgba(p, 0, Clamp01(c0.r), Clamp01(c0.g), Clamp01(c0.b), Clamp01(c0.a));
+  cairo_pattern_add_color_stop_rgba(p, 1, Clamp01(c1.r), Clamp01(c1.g), Clamp01(c1.b), Clamp01(c1.a));
+  FillWithPattern(p);
+}
+
+bool CairoCanvas::SelectFont(std::string_view text, float height, bool bold) {
+  if (skipping() || text.empty() || !(height > 0) || !Finite(height)) return false;
+  textScratch_.assign(text.data(), text.size());
+  cairo_set_font_face(cr_, bold ? bold_ : regular_);
+  cairo_set_font_size(cr_, height);
+  return true;
+}
+
+float CairoCanvas::TextWidth(std::string_view text, float height, bool bold) {
+  if (!SelectFont(text, height, bold)) return 0;
+  cairo_text_extents_t ext;
+  cairo_text_extents(cr_, textScratch_.c_str(), &ext);
+  return static_cast<float>(ext.x_advance);
+}
+
+void CairoCanvas::Text(std::string_view text, float x, float y, float height, const ColorRGBA& color,
+                       TextAlign align, bool bold) {
+  if (!SelectFont(text, height, bold)) return;
+  cairo_text_extents_t ext;
+  cairo_text_extents(cr_, textScratch_.c_str(), &ext);
+  double left = x;
+  if (align == TextAlign::Center) left = x - ext.x_advance * 0.5;
+  if (align == TextAlign::Right) left = x - ext.x_advance;
+  cairo_save(cr_);
+  cairo_new_path(cr_);
+  cairo_translate(cr_, left, y);
+  cairo_scale(cr_, 1, -1);  // glyphs are drawn y down; the world is y up
+  cairo_move_to(cr_, 0, 0);
+  SetColor(color);
+  cairo_show_text(cr_, textScratch_.c_str());
+  cairo_new_path(cr_);
+  cairo_restore(cr_);
+}
+
+// ---------------------------------------------------------------- pictures
+
+std::size_t CairoCanvas::PictureKeyHash::operator()(const PictureKey& k) const noexcept {
+  std::uint64_t h = k.key * 0x9E3779B97F4A7C15ull;
+  for (int v : {k.angle, k.sx, k.sy}) h = (h ^ static_cast<std::uint32_t>(v)) * 0x100000001B3ull;
+  return static_cast<std::size_t>(h ^ (h >> 29));
+}
+
+void CairoCanvas::DropPictures(std::uint64_t unusedFor) {
+  for (auto it = pictures_.begin(); it != pictures_.end();) {
+    if (unusedFor == 0 || frame_ - it->second.lastUsed > unusedFor) {
+      cairo_surface_destroy(it->second.surface);
+      pictureBytes_ -= it->second.bytes;
+      it = pictures_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void CairoCanvas::picturesEnabled(bool on) {
+  picturesOn_ = on;
+  if (!on) DropPictures(0);
+}
+
+bool CairoCanvas::DrawPicture(const Picture& pic, const std::function<void(Canvas&)>& record) {
+  if (!picturesOn_ || recording_ || !cr_) return false;
+  if (skipping()) return true;
+  if (!(pic.bounds.width > 0) || !(pic.bounds.height > 0)) return true;
+
+  // The current transform as rotation x scale: x' = R(theta) diag(sx, sy) x (+ shear, which
+  // pictures cannot follow).
+  cairo_matrix_t m;
+  cairo_get_matrix(cr_, &m);
+  const double sx = std::hypot(m.xx, m.yx);
+  if (sx < 1e-6) return true;
+  const double theta = std::atan2(m.yx, m.xx);
+  const double c = std::cos(theta), s = std::sin(theta);
+  const double sy = -s * m.xy + c * m.yy;
+  const double shear = c * m.xy + s * m.yy;
+  if (std::fabs(sy) < 1e-6) return true;
+  if (std::fabs(shear) > 0.01 * std::max(sx, std::fabs(sy))) return false;
+
+  // Quantised pose. A turn by the symmetry angle maps the drawing onto itself only when the
+  // scale is the same on both axes.
+  auto scaleStep = [](double v) { return static_cast<int>(std::lround(std::log(std::fabs(v)) / kScaleStepLog)); };
+  const int stepX = scaleStep(sx), stepY = scaleStep(sy);
+  double period = 360.0;
+  if (stepX == stepY && pic.symmetry > 0 && pic.symmetry < 360) period = pic.symmetry;
+  const int buckets = std::max(1, static_cast<int>(std::lround(period / kAngleStep)));
+  const double bucketDeg = period / buckets;
+  double deg = std::fmod(theta / kDegToRad, period);
+  if (deg < 0) deg += period;
+  const int bucket = static_cast<int>(std::lround(deg / bucketDeg)) % buckets;
+  // sx is positive by construction; a mirror shows as a negative sy.
+  const int keySy = stepY * 2 + (sy < 0 ? 1 : 0);
+  PictureKey key{pic.key, bucket, stepX, keySy};
+
+  auto it = pictures_.find(key);
+  if (it == pictures_.end() && recordedThisFrame_ >= kRecordsPerFrame) {
+    // Over this frame's recording budget: a neighbouring angle stands in for now.
+    for (int d = 1; d <= 4 && it == pictures_.end(); ++d)
+      for (int sign : {1, -1}) {
+        PictureKey near = key;
+        near.angle = ((bucket + sign * d) % buckets + buckets) % buckets;
+        it = pictures_.find(near);
+        if (it != pictures_.end()) break;
+      }
+    if (it == pictures_.end()) return false;
+  }
+  if (it == pictures_.end()) {
+    const double qa = bucket * bucketDeg * kDegToRad;
+    const double qx = std::pow(1.01, stepX);
+    const double qy = std::pow(1.01, stepY) * (keySy & 1 ? -1 : 1);
+    const double qc = std::cos(qa), qs = std::sin(qa);
+    cairo_matrix_t linear;  // R(qa) diag(qx, qy)
+    cairo_matrix_init(&linear, qc * qx, qs * qx, -qs * qy, qc * qy, 0, 0);
+    PictureEntry entry;
+    if (!RecordPicture(pic.bounds, linear, record, entry)) return false;
+    entry.lastUsed = frame_;
+    ++recordedThisFrame_;
+    pictureBytes_ += entry.bytes;
+    it = pictures_.emplace(key, entry).first;
+    if (pictureBytes_ > kPictureBudget) {
+      DropPictures(1);  // keep only what this and the last frame used
+      it = pictures_.find(key);
+    }
+  }
+  it->second.lastUsed = frame_;
+
+  // Unrotated, at a whole pixel: the fast blit.
+  const double x = std::round(m.x0) - it->second.ox, y = std::round(m.y0) - it->second.oy;
+  cairo_save(cr_);
+  cairo_identity_matrix(cr_);
+  if (pic.mode == PictureMode::Paint) {
+    cairo_set_source_surface(cr_, it->second.surface, x, y);
+    cairo_paint_with_alpha(cr_, Clamp01(pic.color.a));
+  } else {
+    SetColor(pic.color);
+    cairo_mask_surface(cr_, it->second.surface, x, y);
+  }
+  cairo_restore(cr_);
+  return true;
+}
+
+bool CairoCanvas::RecordPicture(const Rect& b, const cairo_matrix_t& linear,
+                                const std::function<void(Canvas&)>& record, PictureEntry& out) {
+  double minX = 1e30, minY = 1e30, maxX = -1e30, maxY = -1e30;
+  for (double px : {static_cast<double>(b.x), static_cast<double>(b.x + b.width)})
+    for (double py : {static_cast<double>(b.y), static_cast<double>(b.y + b.height)}) {
+      double dx = px, dy = py;
+      cairo_matrix_transform_distance(&linear, &dx, &dy);
+      minX = std::min(minX, dx);
+      maxX = std::max(maxX, dx);
+      minY = std::min(minY, dy);
+      maxY = std::max(maxY, dy);
+    }
+  const int ox = 1 - static_cast<int>(std::floor(minX));
+  const int oy = 1 - static_cast<int>(std::floor(minY));
+  const int w = static_cast<int>(std::ceil(maxX)) + ox + 1;
+  const int h = static_cast<int>(std::ceil(maxY)) + oy + 1;
+  if (w <= 0 || h <= 0 || w > kMaxPictureSide || h > kMaxPictureSide) return false;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    return false;
+  }
+  cairo_t* pcr = cairo_create(surface);
+  cairo_matrix_t pm = linear;
+  pm.x0 = ox;
+  pm.y0 = oy;
+  cairo_set_matrix(pcr, &pm);
+  cairo_set_antialias(pcr, cairo_get_antialias(cr_));
+  cairo_set_line_join(pcr, cairo_get_line_join(cr_));
+  cairo_set_line_cap(pcr, cairo_get_line_cap(cr_));
+
+  // The recording draws through this canvas, pointed at the picture for the while.
+  struct Restore {
+    CairoCanvas& cv;
+    cairo_t* cr;
+    int depth, degenerate;
+    ~Restore() {
+      cairo_destroy(cv.cr_);
+      cv.cr_ = cr;
+      cv.depth_ = depth;
+      cv.degenerateDepth_ = degenerate;
+      cv.recording_ = false;
+    }
+  };
+  {
+    Restore restore{*this, cr_, depth_, degenerateDepth_};
+    cr_ = pcr;
+    depth_ = 0;
+    degenerateDepth_ = -1;
+    recording_ = true;
+    try {
+      record(*this);
+    } catch (...) {
+      cairo_surface_destroy(surface);
+      throw;
+    }
+  }
+  cairo_surface_flush(surface);
+  out.surface = surface;
+  out.ox = ox;
+  out.oy = oy;
+  out.bytes = static_cast<std::size_t>(cairo_image_surface_get_stride(surface)) * static_cast<std::size_t>(h);
+  return true;
+}
+
+}  // namespace Engine

@@ -1,0 +1,122 @@
+// The Canvas on Cairo: an ARGB32 image surface, anti-aliased, with world units mapped through an
+// orthographic view (SetView) to pixels (y down, origin at the top-left corner).
+#pragma once
+#include <cairo.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+#include "platform/canvas.h"
+#include "platform/rendering.h"
+
+namespace Engine {
+
+class CairoCanvas final : public Canvas {
+ public:
+  CairoCanvas() = default;
+  ~CairoCanvas() override;
+  CairoCanvas(const CairoCanvas&) = delete;
+  CairoCanvas& operator=(const CairoCanvas&) = delete;
+
+  // Makes the surface width x height pixels (a no-op when it already is). False when the size
+  // is not positive or Cairo cannot make the surface; the canvas then draws nothing.
+  bool Resize(int width, int height);
+  void Release();
+  int width() const { return width_; }
+  int height() const { return height_; }
+  bool ready() const { return cr_ != nullptr; }
+
+  // The surface's pixels after finishing pending drawing; empty before Resize.
+  Rendering::PixelBuffer pixels();
+  // Writes the surface as PNG; on failure false with the reason in *error.
+  bool WritePng(const std::string& path, std::string* error);
+
+  void SetView(float centerX, float centerY, float halfHeight) override;
+  void Clear(const ColorRGBA& color) override;
+
+  void Save() override;
+  void Restore() override;
+  void Translate(float x, float y) override;
+  void Rotate(float degrees) override;
+  void Scale(float sx, float sy) override;
+
+  void BeginPath() override;
+  void MoveTo(float x, float y) override;
+  void LineTo(float x, float y) override;
+  void Arc(float cx, float cy, float r, float startDeg, float endDeg) override;
+  void ClosePath() override;
+
+  void Fill(const ColorRGBA& color) override;
+  void FillPreserve(const ColorRGBA& color) override;
+  void Stroke(const ColorRGBA& color, float width) override;
+  void StrokePreserve(const ColorRGBA& color, float width) override;
+  void FillLinear(float x0, float y0, const ColorRGBA& c0, float x1, float y1, const ColorRGBA& c1) override;
+  void FillRadial(float cx, float cy, float r0, const ColorRGBA& c0, float r1, const ColorRGBA& c1) override;
+
+  void Text(std::string_view text, float x, float y, float height, const ColorRGBA& color,
+            TextAlign align = TextAlign::Center, bool bold = false) override;
+  float TextWidth(std::string_view text, float height, bool bold = false) override;
+
+  // Pictures are kept per key, per device rotation (1 degree steps, folded by the drawing's
+  // symmetry) and per scale (1 % steps), and composited unrotated at whole pixels: a turning
+  // wheel costs a few small blits a frame once its angles have been seen. At most a few
+  // pictures are recorded per frame (a nearby angle stands in meanwhile); pictures unused for
+  // a few seconds are dropped.
+  bool DrawPicture(const Picture& picture, const std::function<void(Canvas&)>& record) override;
+  void picturesEnabled(bool on);
+  bool picturesEnabled() const { return picturesOn_; }
+  std::size_t pictureBytes() const { return pictureBytes_; }
+  std::size_t pictureCount() const { return pictures_.size(); }
+
+ private:
+  struct PictureKey {
+    std::uint64_t key;
+    int angle;  // bucket index within the symmetry period
+    int sx;     // scale steps
+    int sy;     // scale steps, times two, plus one when mirrored
+    friend bool operator==(const PictureKey&, const PictureKey&) = default;
+  };
+  struct PictureKeyHash {
+    std::size_t operator()(const PictureKey& k) const noexcept;
+  };
+  struct PictureEntry {
+    cairo_surface_t* surface = nullptr;
+    int ox = 0;  // pixel of the picture where the local origin lies
+    int oy = 0;
+    std::uint64_t lastUsed = 0;
+    std::size_t bytes = 0;
+  };
+  void DropPictures(std::uint64_t unusedFor);
+  bool RecordPicture(const Rect& bounds, const cairo_matrix_t& linear, const std::function<void(Canvas&)>& record,
+                     PictureEntry& out);
+
+  // A zero or non-finite transform would put the Cairo context into a permanent error state;
+  // instead everything is skipped until the Restore that undoes it.
+  bool skipping() const { return cr_ == nullptr || degenerateDepth_ >= 0; }
+  void MarkDegenerate();
+  void SetColor(const ColorRGBA& c);
+  void FillWithPattern(cairo_pattern_t* pattern);
+  bool SelectFont(std::string_view text, float height, bool bold);
+  void MakeContext();
+
+  cairo_surface_t* surface_ = nullptr;
+  cairo_t* cr_ = nullptr;
+  cairo_font_face_t* regular_ = nullptr;
+  cairo_font_face_t* bold_ = nullptr;
+  int width_ = 0;
+  int height_ = 0;
+  int depth_ = 0;            // Save() calls not yet restored
+  int degenerateDepth_ = -1;  // depth at which a degenerate transform was applied, or -1
+  std::string textScratch_;  // NUL-terminated copy of the text being drawn (reused)
+
+  std::unordered_map<PictureKey, PictureEntry, PictureKeyHash> pictures_;
+  std::size_t pictureBytes_ = 0;
+  std::uint64_t frame_ = 0;  // SetView calls
+  int recordedThisFrame_ = 0;
+  bool recording_ = false;
+  bool picturesOn_ = true;
+};
+
+}  // namespace Engine

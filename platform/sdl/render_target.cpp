@@ -1,0 +1,186 @@
+// The offscreen render target behind platform/rendering.h.
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "platform/camera.h"
+#include "platform/draw.h"
+#include "platform/frame.h"
+#include "platform/log.h"
+#include "platform/rendering.h"
+#include "platform/sdl/cairo_canvas.h"
+
+namespace Engine::Rendering {
+
+namespace {
+
+struct Target {
+  CairoCanvas canvas;
+  int hookId = -1;
+  bool drawn = false;  // the surface holds a picture
+  std::function<void(const PixelBuffer&)> presenter;
+  unsigned presenterGeneration = 0;  // bumped by SetPresenter
+  std::vector<std::string> pending;
+  std::vector<std::string> saving;  // the requests being saved now (swapped with pending)
+};
+
+Target& T() {
+  static Target t;
+  return t;
+}
+
+// Draws the scene into the surface; false when the screen has no pixels.
+bool Draw() {
+  Target& t = T();
+  if (!t.canvas.Resize(Screen::width(), Screen::height())) {
+    t.drawn = false;
+    return false;
+  }
+  DrawScene(t.canvas);
+  t.drawn = true;
+  return true;
+}
+
+bool Save(const std::string& path) {
+  std::string why;
+  if (!T().drawn) {
+    why = "the screen has no pixels";
+  } else if (T().canvas.WritePng(path, &why)) {
+    return true;
+  }
+  Log::Error("Could not save screenshot " + path + ": " + why);
+  return false;
+}
+
+void OnDrawPhase() {
+  Target& t = T();
+  if (!t.presenter && t.pending.empty()) return;
+  Draw();
+  t.saving.swap(t.pending);
+  for (const std::string& path : t.saving) Save(path);
+  t.saving.clear();
+  if (t.presenter && t.drawn) {
+    // Moved out while it runs, so that a presenter may replace or detach itself.
+    auto fn = std::move(t.presenter);
+    const unsigned gen = t.presenterGeneration;
+    fn(t.canvas.pixels());
+    if (t.presenterGeneration == gen) t.presenter = std::move(fn);
+  }
+}
+
+// Cairo and fontconfig keep font caches for the life of the process; freeing them at exit
+// keeps leak checkers quiet about them.
+void ReleaseAtExit() {
+  T().canvas.Release();
+  cairo_debug_reset_static_data();
+  FcFini();
+}
+
+}  // namespace
+
+void Install() {
+  Target& t = T();
+  static const bool atExit = (std::atexit(ReleaseAtExit), true);
+  (void)atExit;
+  if (t.hookId >= 0 && Frame::HasHook(t.hookId)) return;  // (Frame::ClearHooks removes it)
+  t.hookId = Frame::AddHook(FramePhase::Draw, [](float) { OnDrawPhase(); });
+}
+
+void Uninstall() {
+  Target& t = T();
+  if (t.hookId >= 0 && Frame::HasHook(t.hookId)) Frame::RemoveHook(t.hookId);
+  t.hookId = -1;
+  t.presenter = nullptr;
+  t.canvas.picturesEnabled(true);
+  t.pending.clear();
+  t.pending.shrink_to_fit();
+  t.canvas.Release();
+  t.drawn = false;
+}
+
+bool installed() { return T().hookId >= 0 && Frame::HasHook(T().hookId); }
+
+void SetPresenter(std::function<void(const PixelBuffer&)> fn) {
+  Install();
+  T().presenter = std::move(fn);
+  ++T().presenterGeneration;
+}
+
+bool hasPresenter() { return static_cast<bool>(T().presenter); }
+
+void RequestScreenshot(const std::string& path) {
+  Install();
+  T().pending.push_back(path);
+  if (!Frame::drawEnabled()) Frame::drawEnabled(true);
+}
+
+int pendingScreenshots() { return static_cast<int>(T().pending.size()); }
+
+PixelBuffer RenderFrameToPixels() {
+  Install();
+  if (!Draw()) return {};
+  return T().canvas.pixels();
+}
+
+bool SaveScreenshotNow(const std::string& path) {
+  Install();
+  Draw();
+  return Save(path);
+}
+
+PixelBuffer LastFramePixels() {
+  if (!T().drawn) return {};
+  return T().canvas.pixels();
+}
+
+void pictureCache(bool on) { T().canvas.picturesEnabled(on); }
+bool pictureCache() { return T().canvas.picturesEnabled(); }
+std::size_t pictureCacheBytes() { return T().canvas.pictureBytes(); }
+
+ColorRGBA PixelColor(const PixelBuffer& pixels, int x, int y) {
+  if (pixels.empty() || x < 0 || y < 0 || x >= pixels.width || y >= pixels.height) return {0, 0, 0, 0};
+  std::uint32_t v;
+  std::memcpy(&v, pixels.data + static_cast<std::size_t>(y) * pixels.stride + static_cast<std::size_t>(x) * 4, 4);
+  const float a = static_cast<float>((v >> 24) & 0xFF) / 255.0f;
+  if (a <= 0) return {0, 0, 0, 0};
+  auto ch = [&](int shift) {
+    float c = static_cast<float>((v >> shift) & 0xFF) / 255.0f / a;
+    return c > 1 ? 1.0f : c;
+  };
+  return {ch(16), ch(8), ch(0), a};
+}
+
+bool LoadPng(const std::string& path, Image& out) {
+  out = Image{};
+  cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(s);
+    return false;
+  }
+  cairo_surface_flush(s);
+  const cairo_format_t fmt = cairo_image_surface_get_format(s);
+  const int w = cairo_image_surface_get_width(s);
+  const int h = cairo_image_surface_get_height(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  const unsigned char* data = cairo_image_surface_get_data(s);
+  if ((fmt != CAIRO_FORMAT_ARGB32 && fmt != CAIRO_FORMAT_RGB24) || !data) {
+    cairo_surface_destroy(s);
+    return false;
+  }
+  out.width = w;
+  out.height = h;
+  out.argb.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+  for (int y = 0; y < h; ++y) {
+    std::memcpy(&out.argb[static_cast<std::size_t>(y) * w], data + static_cast<std::size_t>(y) * stride,
+                static_cast<std::size_t>(w) * 4);
+    if (fmt == CAIRO_FORMAT_RGB24)  // the top byte of an RGB24 pixel is unused
+      for (int x = 0; x < w; ++x) out.argb[static_cast<std::size_t>(y) * w + x] |= 0xFF000000u;
+  }
+  cairo_surface_destroy(s);
+  return true;
+}
+
+}  // namespace Engine::Rendering
