@@ -15,6 +15,7 @@
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
+#include "platform/rendering.h"
 #include "platform/scene.h"
 #include "platform/time.h"
 #include "platform/window.h"
@@ -41,6 +42,7 @@ constexpr int kExitData = 1;
 // Runs after the last frame, whichever driver ran: quit handlers (once: the window driver has
 // already run the quit sequence), then the dump.
 void FinishRun(const Options& o) {
+  if (!o.screenshot.empty()) Engine::Rendering::SaveScreenshotNow(o.screenshot);
   Engine::QuitSequence();
   if (!o.dumpState.empty()) WriteStateDump(o.dumpState);
 }
@@ -113,6 +115,7 @@ int RunGame(int argc, char** argv) {
       actions.pause = [](bool pause) { Engine::AppEvents::Pause(pause); };
       actions.dump = [](const std::string& file) { WriteStateDump(file); };
       actions.quit = [] { Engine::Application::Quit(); };
+      actions.screenshot = [](const std::string& file) { Engine::Rendering::RequestScreenshot(file); };
       actions.down = [](float x, float y) { Engine::Touch::InjectDown(x, y); };
       actions.move = [](float x, float y) { Engine::Touch::InjectMove(x, y); };
       actions.up = [](float x, float y) { Engine::Touch::InjectUp(x, y); };
