@@ -92,6 +92,7 @@ int RunGame(int argc, char** argv) {
     if (!o.script.empty()) script = ParseScript(o.script);
     data.levels = !o.levelFile.empty() ? LevelFiles::SingleLevelDatabase(o.levelFile)
                                        : LevelFiles::LoadDatabase(o.levels.empty() ? Engine::Assets::Path("levels/database.json") : o.levels);
+    LoadGameData(data);
   } catch (const ScriptError& e) {
     Engine::Log::Error(e.what());
     return kExitUsage;

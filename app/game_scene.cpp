@@ -1,23 +1,70 @@
 #include "app/game_scene.h"
 
+#include "core/pool/fast_pool_manager.h"
+#include "platform/assets.h"
 #include "platform/camera.h"
+#include "platform/shape_readers.h"
 #include "platform/scene.h"
+#include "puzzle/board_assets.h"
+#include "puzzle/game_controller.h"
 #include "shell/game_manager.h"
 
 namespace App {
 
+namespace {
+// The play area is portrait: the music box above, the board below. The camera shows 13 world
+// units from top to bottom, enough for a board of 7 columns and the box. The board node stays at
+// the origin: tiles are placed at positions local to it that are computed from its world
+// position, so anywhere else would count its offset twice.
+constexpr float kCameraSize = 6.5f;
+constexpr float kCameraY = 2.2f;
+constexpr float kMusicBoxY = 6.0f;
+}  // namespace
+
+void LoadGameData(GameData& data) {
+  Engine::RegisterShapeReaders();
+  BoardAssets::RegisterComponentReaders();
+  data.pooler = BoardAssets::LoadObjectPooler(Engine::Assets::Path("board/object_pooler.json"));
+  data.colors = BoardAssets::LoadSpriteCollection(Engine::Assets::Path("board/sprite_collection.json"));
+  BoardAssets::CheckLevelsAgainstTemplates(*data.levels, *data.pooler);
+}
+
 void RegisterGameScene(const GameData& data) {
   Engine::Scene::Register("Game", [data] {
     Engine::GameObject* cam = Engine::GameObject::Create("Main Camera");
-    cam->transform()->position({0, 0, -10});
+    cam->transform()->position({0, kCameraY, -10});
     auto* camera = cam->AddComponent<Engine::Camera>();
     camera->isMain = true;
-    camera->orthographicSize = 8.0f;
-    camera->backgroundColor = {0.16f, 0.13f, 0.20f, 1.0f};
+    camera->orthographicSize = kCameraSize;
+    camera->backgroundColor = data.colors->backgroundColor;
+
+    Engine::GameObject::Create("FastPoolManager")->AddComponent<Korvane::Core::Runtime::Pool::FastPoolManager>();
 
     Engine::GameObject* gmObject = Engine::GameObject::Create("GameManager");
     auto* gm = gmObject->AddComponent<GameManager>();
     gm->levelDatabase = data.levels;
+    gm->Pooler = data.pooler;
+    gm->SpriteCollection = data.colors;
+
+    Engine::GameObject* board = Engine::GameObject::Create("Board");
+
+    Engine::GameObject* gcObject = Engine::GameObject::Create("GameController");
+    auto* gc = gcObject->AddComponent<GameController>();
+    gc->gridTrans = board->transform();
+    gc->cellSize = {1.0f, 1.0f};
+
+    Engine::GameObject* play = Engine::GameObject::Create("GameplayVCam");
+    play->transform()->position({0, kCameraY, -10});
+    auto* playCam = play->AddComponent<Engine::VirtualCamera>();
+    playCam->orthographicSize = kCameraSize;
+    Engine::GameObject* win = Engine::GameObject::Create("WinVCam");
+    win->transform()->position({0, kMusicBoxY - 1.0f, -10});
+    auto* winCam = win->AddComponent<Engine::VirtualCamera>();
+    winCam->orthographicSize = kCameraSize * 0.7f;
+    winCam->priority = 20;
+    winCam->enabled(false);
+    gc->gameplayVCam = playCam;
+    gc->winVcam = winCam;
   });
 }
 

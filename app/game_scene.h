@@ -4,11 +4,22 @@
 
 #include "puzzle/level_data.h"
 
+class ObjectPooler;
+class SpriteCollection;
+class GameConfiguration;
+
 namespace App {
 
 struct GameData {
   std::shared_ptr<LevelDatabase> levels;
+  std::shared_ptr<ObjectPooler> pooler;
+  std::shared_ptr<SpriteCollection> colors;
+  std::shared_ptr<GameConfiguration> config;
 };
+
+// Reads every data file the game needs (templates, pooler, colours, rotation offsets) besides
+// the levels, and checks the levels against the templates; throws DataError.
+void LoadGameData(GameData& data);
 
 // Registers the scene "Game" (build it with Engine::Scene::Load("Game")).
 void RegisterGameScene(const GameData& data);

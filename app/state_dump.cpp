@@ -4,9 +4,58 @@
 
 #include "platform/json.h"
 #include "platform/log.h"
+#include "puzzle/game_controller.h"
+#include "puzzle/gear.h"
+#include "puzzle/tile.h"
 #include "shell/game_manager.h"
 
 namespace App {
+
+namespace {
+Engine::OrderedJson Senses(const DirectionDict<RotateDirection>& d) {
+  Engine::OrderedJson j = Engine::OrderedJson::object();
+  for (const auto& [side, sense] : d) j[std::string(ToString(side))] = std::string(ToString(sense));
+  return j;
+}
+
+void DumpBoard(Engine::OrderedJson& j, const GameController& gc) {
+  j["battleState"] = std::string(ToString(gc.battleState));
+  const Engine::Vec2i size = gc.gridSize();
+  j["gridSize"] = {{"x", size.x}, {"y", size.y}};
+  Engine::OrderedJson tiles = Engine::OrderedJson::array();
+  for (int x = 0; x < size.x; ++x)
+    for (int y = 0; y < size.y; ++y) {
+      const Tile* t = gc.Grid(x, y).get();
+      if (!t) continue;
+      tiles.push_back({{"x", x}, {"y", y}, {"tileType", std::string(ToString(t->tileType))}, {"hasGear", static_cast<bool>(t->curGear)}});
+    }
+  j["tiles"] = std::move(tiles);
+  Engine::OrderedJson gears = Engine::OrderedJson::array();
+  for (const auto& ref : gc.gearList) {
+    const Gear* g = ref.get();
+    if (!g) continue;
+    Engine::OrderedJson e = Engine::OrderedJson::object();
+    const Engine::Vec2i at = g->CurTile ? g->CurTile->GridCoord() : Engine::Vec2i{-1, -1};
+    e["x"] = at.x;
+    e["y"] = at.y;
+    e["gearType"] = std::string(ToString(g->gearType));
+    e["IsConnectedToSource"] = g->IsConnectedToSource();
+    e["gearState"] = std::string(ToString(g->gearState()));
+    e["rotateDir"] = Senses(g->rotateDir);
+    e["nearbyRotateDir"] = Senses(g->nearbyRotateDir);
+    Engine::OrderedJson connected = Engine::OrderedJson::array();
+    for (const auto& [side, other] : g->connectedGearDict)
+      if (other) connected.push_back(std::string(ToString(side)));
+    e["connected"] = std::move(connected);
+    Engine::OrderedJson wheels = Engine::OrderedJson::array();
+    for (const auto& w : g->gearTrans)
+      if (w) wheels.push_back(w->localEulerAngles().z);
+    e["wheelZ"] = std::move(wheels);
+    gears.push_back(std::move(e));
+  }
+  j["gears"] = std::move(gears);
+}
+}  // namespace
 
 std::string DumpStateText() {
   Engine::OrderedJson j = Engine::OrderedJson::object();
@@ -17,6 +66,7 @@ std::string DumpStateText() {
     }
     if (gm->levelDatabase && gm->CurrentLevel) j["CurrentLevel"] = {{"index", gm->levelDatabase->IndexOf(gm->CurrentLevel.get())}};
   }
+  if (GameController* gc = GameController::Instance()) DumpBoard(j, *gc);
   return j.dump(2);
 }
 

@@ -1,0 +1,168 @@
+#include "puzzle/board_assets.h"
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "platform/json.h"
+#include "platform/template_loader.h"
+#include "puzzle/gear.h"
+#include "puzzle/tile.h"
+
+namespace BoardAssets {
+
+namespace {
+std::optional<Direction> DirectionFromName(const std::string& s) {
+  for (Direction d : {Direction::None, Direction::Up, Direction::Right, Direction::Down, Direction::Left})
+    if (ToString(d) == s) return d;
+  return std::nullopt;
+}
+
+std::string DirOf(const std::string& path) {
+  auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+Engine::Json ReadJson(const std::string& path, const std::string& kind) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw DataError(kind + " " + path + ": cannot be opened");
+  std::stringstream ss;
+  ss << in.rdbuf();
+  Engine::Json j = Engine::Json::parse(ss.str(), nullptr, false);
+  if (j.is_discarded()) throw DataError(kind + " " + path + ": not valid JSON");
+  return j;
+}
+
+Engine::ColorRGBA ReadColor(const Engine::Json& j, const char* key, const std::string& path) {
+  if (!j.contains(key)) throw DataError("Colour collection " + path + ": field \"" + key + "\": missing");
+  const auto& v = j[key];
+  if (!v.is_array() || (v.size() != 3 && v.size() != 4))
+    throw DataError("Colour collection " + path + ": field \"" + key + "\": expected [r, g, b] or [r, g, b, a]");
+  for (const auto& x : v)
+    if (!x.is_number()) throw DataError("Colour collection " + path + ": field \"" + key + "\": expected numbers");
+  return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v.size() == 4 ? v[3].get<float>() : 1.0f};
+}
+
+// A gear template that the game could not drive is refused here, not half-way through a build.
+void CheckGearTemplate(Engine::GameObject* tmpl, GearType type, const std::string& file) {
+  auto fail = [&](const std::string& what) {
+    throw DataError("Gear template " + file + " (" + std::string(ToString(type)) + "): " + what);
+  };
+  Gear* g = tmpl->GetComponent<Gear>();
+  if (!g) fail("has no Gear component");
+  std::set<Direction> seen;
+  for (Direction d : g->connectDirections)
+    if (!seen.insert(d).second) fail("field \"connectDirections\": socket " + std::string(ToString(d)) + " is listed twice");
+  if (g->meshRenderers.size() < g->gearTrans.size())
+    fail("field \"meshRenderers\": " + std::to_string(g->meshRenderers.size()) + " renderers for " +
+         std::to_string(g->gearTrans.size()) + " wheels");
+  if (g->connectDirections.size() < g->gearTrans.size())
+    fail("field \"connectDirections\": " + std::to_string(g->connectDirections.size()) + " sockets for " +
+         std::to_string(g->gearTrans.size()) + " wheels");
+  if (IsSingleWheel(type) && g->gearTrans.empty()) fail("field \"gearTrans\": a single-wheel piece needs its wheel");
+  if (IsTwoWheel(type) && g->gearTrans.size() < 2) fail("field \"gearTrans\": a two-wheel piece needs two wheels");
+}
+
+Engine::GameObject* LoadTemplate(const std::string& poolerPath, const std::string& rel) {
+  const std::string path = DirOf(poolerPath) + "/" + rel;
+  try {
+    return Engine::TemplateLoader::LoadFile(path);
+  } catch (const Engine::TemplateError& e) {
+    throw DataError(e.what());
+  }
+}
+}  // namespace
+
+void RegisterComponentReaders() {
+  using Engine::ComponentData;
+  Engine::TemplateLoader::Register<Tile>("Tile", [](Tile& t, const ComponentData& d) {
+    t.renderer = d.RefOf<Engine::Renderer>("renderer");
+    t.borders = d.Refs<Engine::Renderer>("borders");
+  });
+  Engine::TemplateLoader::Register<Gear>("Gear", [](Gear& g, const ComponentData& d) {
+    auto names = d.Strings("connectDirections");
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      auto dir = DirectionFromName(names[i]);
+      if (!dir) d.Fail("connectDirections[" + std::to_string(i) + "]", "unknown Direction \"" + names[i] + "\"");
+      g.connectDirections.push_back(*dir);
+    }
+    g.gearTrans.clear();
+    for (std::size_t i = 0; i < d.Strings("gearTrans").size(); ++i)
+      g.gearTrans.emplace_back(d.Object(d.Strings("gearTrans")[i], "gearTrans[" + std::to_string(i) + "]")->transform());
+    g.meshRenderers = d.Refs<Engine::Renderer>("meshRenderers");
+    g.glows = d.Refs<Engine::Renderer>("glows");
+  });
+}
+
+std::shared_ptr<ObjectPooler> LoadObjectPooler(const std::string& path) {
+  Engine::Json j = ReadJson(path, "Object pooler");
+  auto pooler = std::make_shared<ObjectPooler>();
+  std::vector<Engine::Ref<Engine::GameObject>> loaded;
+  auto readList = [&](const char* key, std::vector<Engine::GameObject*>& out, bool isGears) {
+    if (!j.contains(key) || !j[key].is_array())
+      throw DataError("Object pooler " + path + ": field \"" + key + "\": expected a list of template files");
+    const auto& list = j[key];
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      if (list[i].is_null()) {
+        out.push_back(nullptr);
+        continue;
+      }
+      if (!list[i].is_string())
+        throw DataError("Object pooler " + path + ": field \"" + std::string(key) + "[" + std::to_string(i) + "]\": expected a file name or null");
+      Engine::GameObject* t = LoadTemplate(path, list[i].get<std::string>());
+      loaded.emplace_back(t);
+      out.push_back(t);
+      if (isGears) CheckGearTemplate(t, static_cast<GearType>(i), list[i].get<std::string>());
+    }
+  };
+  try {
+    readList("tileList", pooler->tileList, false);
+    readList("gearList", pooler->gearList, true);
+    readList("effectList", pooler->effectList, false);
+  } catch (...) {
+    // Nothing half-loaded stays behind.
+    for (auto& t : loaded)
+      if (t) Engine::DestroyImmediate(t.get());
+    throw;
+  }
+  return pooler;
+}
+
+std::shared_ptr<SpriteCollection> LoadSpriteCollection(const std::string& path) {
+  Engine::Json j = ReadJson(path, "Colour collection");
+  auto s = std::make_shared<SpriteCollection>();
+  auto str = [&](const char* key) { return j.contains(key) && j[key].is_string() ? j[key].get<std::string>() : std::string(); };
+  s->roundedLeftBg = str("roundedLeftBg");
+  s->backRoundedLeftBg = str("backRoundedLeftBg");
+  s->squareBg = str("squareBg");
+  s->lightOffSprite = str("lightOffSprite");
+  s->lightOnSprite = str("lightOnSprite");
+  s->backgroundColor = ReadColor(j, "backgroundColor", path);
+  s->idleGearColor = ReadColor(j, "idleGearColor", path);
+  s->rotateGearColor = ReadColor(j, "rotateGearColor", path);
+  s->stuckGearColor = ReadColor(j, "stuckGearColor", path);
+  s->pickupBgColor = ReadColor(j, "pickupBgColor", path);
+  return s;
+}
+
+void CheckLevelsAgainstTemplates(const LevelDatabase& levels, const ObjectPooler& pooler) {
+  for (const auto& level : levels.levels) {
+    for (int x = 0; x < level->size.x; ++x)
+      for (int y = 0; y < level->size.y; ++y) {
+        const std::string cell = "[" + std::to_string(x) + "][" + std::to_string(y) + "]";
+        TileType t = level->Tiles(x, y);
+        auto ti = static_cast<std::size_t>(t);
+        if (ti >= pooler.tileList.size() || !pooler.tileList[ti])
+          throw DataError("Level file " + level->sourcePath + ": field \"Tiles" + cell + "\": there is no template for TileType " +
+                          std::string(ToString(t)));
+        GearType g = level->Gears(x, y);
+        if (g == GearType::None) continue;
+        auto gi = static_cast<std::size_t>(g);
+        if (gi >= pooler.gearList.size() || !pooler.gearList[gi])
+          throw DataError("Level file " + level->sourcePath + ": field \"Gears" + cell + "\": there is no template for GearType " +
+                          std::string(ToString(g)));
+      }
+  }
+}
+
+}  // namespace BoardAssets

@@ -1,0 +1,21 @@
+// The designers' data of the board: object templates for tiles, gears and effects (JSON files
+// in assets/templates), the object pooler naming them, and the colour collection. Everything is
+// checked when it loads; data that does not fit is refused whole with one DataError.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "puzzle/level_data.h"
+#include "puzzle/object_pooler.h"
+#include "puzzle/sprite_collection.h"
+
+namespace BoardAssets {
+// Registers the template readers of the board's components (Tile, Gear). Safe to call twice.
+void RegisterComponentReaders();
+// Loads the pooler file and every template it names. A gear template must list each socket once
+// and give at least as many renderers and sockets as wheels; a single-wheel piece needs a wheel.
+std::shared_ptr<ObjectPooler> LoadObjectPooler(const std::string& path);
+std::shared_ptr<SpriteCollection> LoadSpriteCollection(const std::string& path);
+// Refuses a level that uses a tile or gear kind the pooler has no template for.
+void CheckLevelsAgainstTemplates(const LevelDatabase& levels, const ObjectPooler& pooler);
+}  // namespace BoardAssets

@@ -1,0 +1,128 @@
+#include "puzzle/gear.h"
+
+#include <algorithm>
+
+#include "platform/tween.h"
+#include "puzzle/game_controller.h"
+#include "puzzle/game_extension.h"
+#include "puzzle/sprite_collection.h"
+#include "puzzle/tile.h"
+#include "shell/game_manager.h"
+
+Gear::Gear(const Gear& o)
+    : Component(o),
+      IPoolable(o),
+      gearTrans(o.gearTrans),
+      connectDirections(o.connectDirections),
+      meshRenderers(o.meshRenderers),
+      glows(o.glows),
+      gearType(o.gearType) {}
+
+void Gear::SetInfo(GearType _gearType, Tile* _cell) {
+  CurTile = _cell;
+  gearType = _gearType;
+  if (gearType == GearType::Start) isConnectedToSource_ = true;
+  ForceSetColor();
+  connectedGearDict.Clear();
+  for (Direction d : connectDirections) {
+    connectedGearDict.Add(d, nullptr);
+    rotateDir.Add(d, RotateDirection::Clockwise);
+    nearbyRotateDir.Add(d, RotateDirection::None);
+  }
+  const float base = GameController::Instance()->RotateSpeed;
+  switch (gearType) {
+    case GearType::Start:
+    case GearType::End:
+    case GearType::FourDir: rotateSpeed_ = base; break;
+    case GearType::StraightV:
+    case GearType::StartghtH: rotateSpeed_ = base * 2.0f; break;
+    case GearType::Cross_U_R:
+    case GearType::Cross_R_D:
+    case GearType::Cross_D_L:
+    case GearType::Cross_L_U: rotateSpeed_ = base * 2.8f; break;
+    default: rotateSpeed_ = 0.0f; break;
+  }
+}
+
+void Gear::UpdateConnection() {
+  GameController* gc = GameController::Instance();
+  for (Direction d : connectDirections) {
+    Tile* t = gc->GetNeighborTile(CurTile->GridCoord(), d);
+    Gear* other = t ? t->curGear.get() : nullptr;
+    const Direction facing = GameExtension::GetOppositeDirection(d);
+    if (other && std::find(other->connectDirections.begin(), other->connectDirections.end(), facing) != other->connectDirections.end())
+      connectedGearDict.Set(d, other);
+    else
+      connectedGearDict.Set(d, nullptr);
+  }
+}
+
+void Gear::GetNextGearsDict(DirectionDict<Engine::Ref<Gear>>& gearDict) const {
+  gearDict.Clear();
+  for (const auto& [d, g] : connectedGearDict)
+    if (g) gearDict.Add(d, g);
+}
+
+std::vector<Gear*> Gear::GetNextGears() const {
+  std::vector<Gear*> out;
+  out.reserve(3);
+  for (const auto& [d, g] : connectedGearDict)
+    if (g) out.push_back(g.get());
+  return out;
+}
+
+bool Gear::CanMove() const {
+  if (gearType == GearType::Start || gearType == GearType::End) return false;
+  return CurTile->tileType == TileType::Normal;
+}
+
+int Gear::GetIndexInArray(Direction dir) const {
+  for (std::size_t i = 0; i < connectDirections.size(); ++i)
+    if (connectDirections[i] == dir) return static_cast<int>(i);
+  return -1;
+}
+
+Engine::Transform* Gear::GetInsideGearTrans(Direction dir) const {
+  if (IsSingleWheel(gearType)) return gearTrans.at(0).get();
+  if (IsTwoWheel(gearType)) {
+    int i = GetIndexInArray(dir);
+    return i < 0 ? nullptr : gearTrans.at(static_cast<std::size_t>(i)).get();
+  }
+  return nullptr;
+}
+
+void Gear::PickUp(bool isPickup) {
+  for (auto& g : glows) {
+    g->sortingOrder += isPickup ? 3 : -3;
+    g->gameObject()->SetActive(isPickup);
+  }
+}
+
+void Gear::ForceSetColor() {
+  const SpriteCollection& colors = *GameManager::Instance()->SpriteCollection;
+  const bool fixedColour = gearType == GearType::Start || gearType == GearType::End;
+  for (std::size_t i = 0; i < gearTrans.size(); ++i) {
+    Engine::Renderer* r = meshRenderers.at(i).get();
+    switch (gearState_) {
+      case GearState::Idle:
+        if (!fixedColour) r->material()->color = colors.idleGearColor;
+        break;
+      case GearState::Rotate:
+        if (!fixedColour) r->material()->color = colors.rotateGearColor;
+        break;
+      case GearState::Stuck: r->material()->color = colors.stuckGearColor; break;
+    }
+  }
+}
+
+void Gear::Reset() {
+  nearbyRotateDir.Clear();
+  rotateDir.Clear();
+  isConnectedToSource_ = false;
+  gearState_ = GearState::Idle;
+  for (std::size_t i = 0; i < gearTrans.size(); ++i) {
+    Engine::Tweens::Kill(gearTrans[i].get());
+    meshRenderers.at(i)->material()->color = Engine::ColorRGBA::White();
+  }
+  for (auto& g : glows) g->gameObject()->SetActive(false);
+}

@@ -1,0 +1,77 @@
+// One gear piece: its sockets, wheels, links, colours and pick-up highlight, and the solver
+// state the rotation check leaves on it.
+#pragma once
+#include <vector>
+
+#include "core/pool/ipoolable.h"
+#include "platform/render.h"
+#include "platform/scene.h"
+#include "puzzle/direction_dict.h"
+#include "puzzle/game_types.h"
+
+class Tile;
+
+class Gear : public Engine::Component, public Korvane::Core::Runtime::Pool::IPoolable {
+  ENGINE_COMPONENT(Gear)
+ public:
+  Gear() = default;
+  Gear(const Gear& o);
+
+  // The wheels. A single-wheel piece has its wheel at 0; on a two-wheel piece gearTrans[i] is
+  // the wheel at socket connectDirections[i].
+  std::vector<Engine::Ref<Engine::Transform>> gearTrans;
+  const std::vector<Engine::Ref<Engine::Transform>>& GearTrans() const { return gearTrans; }
+  // The sockets; every per-socket loop runs in this order.
+  std::vector<Direction> connectDirections;
+  // meshRenderers[i] draws wheel i; its colour shows the gear state.
+  std::vector<Engine::Ref<Engine::Renderer>> meshRenderers;
+  // Shown while the gear is picked up.
+  std::vector<Engine::Ref<Engine::Renderer>> glows;
+
+  DirectionDict<Engine::Ref<Gear>> connectedGearDict;
+  Engine::Ref<Tile> CurTile;
+  bool IsConnectedToSource() const { return isConnectedToSource_; }
+  void IsConnectedToSource(bool value) { isConnectedToSource_ = value; }
+  DirectionDict<RotateDirection> rotateDir;
+  DirectionDict<RotateDirection> nearbyRotateDir;
+  GearType gearType = GearType::None;
+
+  GearState gearState() const { return gearState_; }
+  float rotateSpeed() const { return rotateSpeed_; }
+
+  // Board operations.
+  void SetInfo(GearType _gearType, Tile* _cell);
+  void UpdateConnection();
+  void GetNextGearsDict(DirectionDict<Engine::Ref<Gear>>& gearDict) const;
+  std::vector<Gear*> GetNextGears() const;
+  bool CanMove() const;
+  Engine::Transform* GetInsideGearTrans(Direction dir) const;
+  void PickUp(bool isPickup);
+  void ForceSetColor();
+  void Reset() override;
+
+  // Rotation check.
+  void SetRotate(Direction sourceDir, RotateDirection sourceRotateDir, Engine::Transform* sourceGear, GearType sourceGearType);
+  bool CheckStuck() const;
+  void ResetRotate(bool forceStopRotate);
+
+  // Playback.
+  void ApplyRotate();
+  void PlayStuck();
+
+  void RemapRefs(const Engine::CloneContext& ctx) override {
+    ctx.Remap(gearTrans);
+    ctx.Remap(meshRenderers);
+    ctx.Remap(glows);
+  }
+
+  // For tests and the dump: set the state directly.
+  void SetStateForTest(GearState s) { gearState_ = s; }
+
+ private:
+  int GetIndexInArray(Direction dir) const;
+
+  bool isConnectedToSource_ = false;
+  GearState gearState_ = GearState::Idle;
+  float rotateSpeed_ = 0.0f;
+};

@@ -1,0 +1,38 @@
+#include "puzzle/object_pooler.h"
+
+#include "core/pool/fast_pool.h"
+#include "core/pool/fast_pool_manager.h"
+#include "platform/log.h"
+#include "puzzle/gear.h"
+#include "puzzle/tile.h"
+
+namespace KPool = Korvane::Core::Runtime::Pool;
+
+namespace {
+Engine::GameObject* TemplateAt(const std::vector<Engine::GameObject*>& list, std::size_t index) { return list.at(index); }
+}  // namespace
+
+Tile* ObjectPooler::InstantiateTile(TileType tileType, Engine::Vec3 anrchoPos, Engine::Transform* parent) {
+  return KPool::FastPoolManager::GetPool(TemplateAt(tileList, static_cast<std::size_t>(tileType)), true)
+      ->FastInstantiate<Tile>(anrchoPos, Engine::Quat::Identity(), parent);
+}
+
+Gear* ObjectPooler::InstantiateGear(GearType shipType, Engine::Vec3 anrchoPos, Engine::Transform* parent) {
+  Gear* gear = KPool::FastPoolManager::GetPool(TemplateAt(gearList, static_cast<std::size_t>(shipType)), true)
+                   ->FastInstantiate<Gear>(anrchoPos, Engine::Quat::Identity(), parent);
+  gear->Reset();
+  return gear;
+}
+
+void ObjectPooler::DestroyeTile(TileType tileType, Engine::GameObject* go) {
+  KPool::FastPoolManager::GetPool(TemplateAt(tileList, static_cast<std::size_t>(tileType)), true)->FastDestroy(go);
+}
+
+void ObjectPooler::DestroyGear(GearType shipType, Engine::GameObject* go) {
+  Engine::Log::Info("destroy ship " + go->name());
+  KPool::FastPoolManager::GetPool(TemplateAt(gearList, static_cast<std::size_t>(shipType)), true)->FastDestroy(go);
+}
+
+void ObjectPooler::DestroyEffect(EffectType type, Engine::GameObject* go) {
+  KPool::FastPoolManager::GetPool(TemplateAt(effectList, static_cast<std::size_t>(type)), true)->FastDestroy(go);
+}

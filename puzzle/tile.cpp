@@ -1,0 +1,22 @@
+#include "puzzle/tile.h"
+
+#include "platform/tween.h"
+#include "puzzle/gear.h"
+#include "puzzle/sprite_collection.h"
+#include "shell/game_manager.h"
+
+void Tile::Awake() { borderLogic = std::make_unique<SlotBorderLogic>(this); }
+
+void Tile::OnDestroy() { borderLogic.reset(); }
+
+void Tile::SetInfo(int x, int y, TileType _tileType, Gear* _curGear) {
+  curGear = _curGear;
+  tileType = _tileType;
+  gridCoord_ = {x, y};
+}
+
+void Tile::DoPlayPickupEff(bool isPickUp) {
+  Engine::Tweens::Kill(renderer->material());
+  const Engine::ColorRGBA target = isPickUp ? GameManager::Instance()->SpriteCollection->pickupBgColor : Engine::ColorRGBA::White();
+  Engine::Tweens::Color(renderer.get(), target, 0.3f);
+}

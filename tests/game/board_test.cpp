@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include "board_fixture.h"
+#include "core/pool/fast_pool_manager.h"
+#include "platform/json.h"
+#include "platform/log.h"
+#include "puzzle/board_assets.h"
+
+std::string LevelJson(int w, int h, const std::vector<std::vector<int>>& gears, const std::vector<std::vector<int>>& tiles) {
+  Engine::Json j;
+  j["size"] = {{"x", w}, {"y", h}};
+  Engine::Json t = Engine::Json::array(), g = Engine::Json::array();
+  for (int x = 0; x < w; ++x) {
+    Engine::Json tc = Engine::Json::array(), gc = Engine::Json::array();
+    for (int y = 0; y < h; ++y) {
+      tc.push_back(tiles.empty() ? 0 : tiles[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)]);
+      gc.push_back(gears[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)]);
+    }
+    t.push_back(tc);
+    g.push_back(gc);
+  }
+  j["Tiles"] = t;
+  j["Gears"] = g;
+  return j.dump();
+}
+
+struct GameControllerTestAccess {
+  static void RemoveAllObject(GameController* gc) { gc->RemoveAllObject(); }
+};
+
+namespace {
+
+constexpr int S = 1, E = 2, F = 3, V = 4, H = 5, UR = 6, DL = 8, LU = 9, B = 10;
+
+bool Linked(Gear* g, Direction d) { return static_cast<bool>(g->connectedGearDict.At(d)); }
+
+TEST_F(BoardFixture, OneCellBoardHasNoNeighbours) {
+  GameController* gc = Play(LevelJson(1, 1, {{S}}));
+  Tile* t = gc->Grid(0, 0).get();
+  for (Direction d : {Direction::Up, Direction::Right, Direction::Down, Direction::Left})
+    EXPECT_EQ(gc->GetNeighborTile({0, 0}, d), nullptr);
+  EXPECT_EQ(gc->GetNeighborTile({0, 0}, Direction::None), t);
+}
+
+TEST_F(BoardFixture, GearsAreListedColumnByColumnAndLinkedWhenSocketsFace) {
+  // (0,0) FourDir, (0,1) StartghtH, (1,0) StraightV, (1,1) Block.
+  GameController* gc = Play(LevelJson(2, 2, {{F, H}, {V, B}}));
+  ASSERT_EQ(gc->gearList.size(), 4u);
+  const Engine::Vec2i order[] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(gc->gearList[static_cast<std::size_t>(i)]->CurTile->GridCoord(), order[i]);
+  Gear* four = GearAt(gc, 0, 0);
+  Gear* horiz = GearAt(gc, 0, 1);
+  Gear* vert = GearAt(gc, 1, 0);
+  Gear* block = GearAt(gc, 1, 1);
+  // FourDir (0,0) and StraightV (1,0): the straight piece has no Left socket, so neither links.
+  EXPECT_FALSE(Linked(four, Direction::Right));
+  // FourDir (0,0) above StartghtH (0,1): no Up socket below, so neither links.
+  EXPECT_FALSE(Linked(four, Direction::Down));
+  // At the board's edge nothing links.
+  EXPECT_FALSE(Linked(four, Direction::Up));
+  EXPECT_FALSE(Linked(four, Direction::Left));
+  // StartghtH (0,1) to the Block at (1,1): a Block has no sockets.
+  EXPECT_FALSE(Linked(horiz, Direction::Right));
+  EXPECT_EQ(block->connectedGearDict.Count(), 0u);
+  EXPECT_FALSE(Linked(vert, Direction::Down));
+  EXPECT_TRUE(gc->CategoryList(GearCategory::Normal).size() == 3u);
+  EXPECT_FLOAT_EQ(block->rotateSpeed(), 0.0f);
+
+  // Two FourDir side by side link both ways.
+  Engine::Scene::Clear();
+  gc = Play(LevelJson(2, 1, {{F}, {F}}));
+  EXPECT_EQ(GearAt(gc, 0, 0)->connectedGearDict.At(Direction::Right).get(), GearAt(gc, 1, 0));
+  EXPECT_EQ(GearAt(gc, 1, 0)->connectedGearDict.At(Direction::Left).get(), GearAt(gc, 0, 0));
+}
+
+TEST_F(BoardFixture, CategoriesSpeedsAndMovability) {
+  GameController* gc = Play(LevelJson(3, 2, {{S, E}, {V, DL}, {B, F}}, {{0, 0}, {0, 0}, {0, 1}}));
+  EXPECT_EQ(gc->CategoryList(GearCategory::Start).size(), 1u);
+  EXPECT_EQ(gc->CategoryList(GearCategory::End).size(), 1u);
+  EXPECT_EQ(gc->CategoryList(GearCategory::Normal).size(), 3u);  // V, DL, F; the Block in none
+  EXPECT_EQ(gc->gearList.size(), 6u);
+  EXPECT_FLOAT_EQ(GearAt(gc, 1, 0)->rotateSpeed(), 200.0f);
+  EXPECT_FLOAT_EQ(GearAt(gc, 1, 1)->rotateSpeed(), 280.0f);
+  EXPECT_FLOAT_EQ(GearAt(gc, 0, 0)->rotateSpeed(), 100.0f);
+  EXPECT_FALSE(GearAt(gc, 0, 0)->CanMove());  // Start
+  EXPECT_FALSE(GearAt(gc, 0, 1)->CanMove());  // End
+  EXPECT_TRUE(GearAt(gc, 2, 0)->CanMove());   // Block on a Normal tile
+  EXPECT_FALSE(GearAt(gc, 2, 1)->CanMove());  // FourDir on a Locked tile
+}
+
+TEST_F(BoardFixture, PickUpRaisesAndRestoresTheGlow) {
+  GameController* gc = Play(LevelJson(1, 1, {{F}}));
+  Gear* g = GearAt(gc, 0, 0);
+  ASSERT_FALSE(g->glows.empty());
+  std::vector<int> before;
+  for (auto& r : g->glows) before.push_back(r->sortingOrder);
+  g->PickUp(true);
+  for (std::size_t i = 0; i < g->glows.size(); ++i) {
+    EXPECT_EQ(g->glows[i]->sortingOrder, before[i] + 3);
+    EXPECT_TRUE(g->glows[i]->gameObject()->activeSelf());
+  }
+  g->PickUp(false);
+  for (std::size_t i = 0; i < g->glows.size(); ++i) {
+    EXPECT_EQ(g->glows[i]->sortingOrder, before[i]);
+    EXPECT_FALSE(g->glows[i]->gameObject()->activeSelf());
+  }
+}
+
+TEST_F(BoardFixture, RestartsReuseEveryTileAndGearFromTheirPools) {
+  GameController* gc = Play(LevelJson(3, 3, {{S, F, V}, {H, B, UR}, {LU, DL, E}}));
+  auto collect = [] {
+    std::set<int> ids;
+    for (Gear* g : Engine::FindObjectsOfType<Gear>(true)) ids.insert(g->GetInstanceID());
+    for (Tile* t : Engine::FindObjectsOfType<Tile>(true)) ids.insert(t->GetInstanceID());
+    return ids;
+  };
+  gc->RestartGame();
+  const std::set<int> afterFirst = collect();
+  for (int i = 0; i < 25; ++i) {
+    gc->RestartGame();
+    Engine::Frame::Run(1.0f / 60.0f);
+    EXPECT_EQ(collect(), afterFirst) << "restart " << i;
+    EXPECT_EQ(gc->gearList.size(), 9u);
+  }
+}
+
+TEST_F(BoardFixture, TearDownEmptiesTheBoardAndReturnsEveryGear) {
+  GameController* gc = Play(LevelJson(2, 2, {{S, F}, {0, E}}));
+  Engine::LogCapture log;
+  GameControllerTestAccess::RemoveAllObject(gc);
+  int lines = 0;
+  for (const auto& t : log.Texts()) lines += t.rfind("destroy ship ", 0) == 0;
+  EXPECT_EQ(lines, 3);
+  EXPECT_EQ(gc->gridSize(), (Engine::Vec2i{0, 0}));
+  EXPECT_TRUE(gc->gearList.empty());
+  EXPECT_TRUE(gc->CategoryList(GearCategory::Start).empty());
+  EXPECT_TRUE(gc->Grid.IsMissing());
+  for (Engine::Vec2i p : {Engine::Vec2i{0, 0}, Engine::Vec2i{1, 1}})
+    for (Direction d : {Direction::None, Direction::Up, Direction::Right, Direction::Down, Direction::Left})
+      EXPECT_EQ(gc->GetNeighborTile(p, d), nullptr);
+  // Every gear and tile went back to its pool: none is active any more.
+  for (Gear* g : Engine::FindObjectsOfType<Gear>(true)) EXPECT_FALSE(g->gameObject()->activeSelf());
+  for (Tile* t : Engine::FindObjectsOfType<Tile>(true)) EXPECT_FALSE(t->gameObject()->activeSelf());
+}
+
+class AssetCheckTest : public BoardFixture {};
+
+TEST_F(AssetCheckTest, GearTemplatesThatCannotBeDrivenAreRefused) {
+  BoardAssets::RegisterComponentReaders();
+  App::GameData probe;
+  probe.levels = std::make_shared<LevelDatabase>();
+  App::LoadGameData(probe);  // registers every reader
+  struct Case { const char* gear; const char* expect; };
+  const Case cases[] = {
+      {R"({"name": "G", "components": [{"type": "Gear", "connectDirections": ["Up", "Up"], "gearTrans": [""], "meshRenderers": ["W"]}],
+           "children": [{"name": "W", "components": [{"type": "WheelRenderer"}]}]})", "socket Up is listed twice"},
+      {R"({"name": "G", "components": [{"type": "Gear", "connectDirections": ["Up", "Down"], "gearTrans": ["W", "W"], "meshRenderers": ["W"]}],
+           "children": [{"name": "W", "components": [{"type": "WheelRenderer"}]}]})", "1 renderers for 2 wheels"},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(dir / "g.json") << c.gear;
+    std::ofstream(dir / "pooler.json") << R"({"tileList": [], "gearList": [null, null, null, null, "g.json"], "effectList": []})";
+    try {
+      BoardAssets::LoadObjectPooler((dir / "pooler.json").string());
+      ADD_FAILURE() << "accepted " << c.gear;
+    } catch (const DataError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.expect), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("g.json"), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST_F(AssetCheckTest, LevelsUsingAKindWithoutTemplateAreRefused) {
+  ObjectPooler pooler;
+  pooler.tileList = {reinterpret_cast<Engine::GameObject*>(1)};  // Normal only
+  pooler.gearList = {nullptr, reinterpret_cast<Engine::GameObject*>(1)};  // Start only
+  auto write = [&](const std::string& text) {
+    std::ofstream(dir / "l.json") << text;
+    LevelDatabase db;
+    db.levels.push_back(LevelFiles::LoadLevel((dir / "l.json").string()));
+    return db;
+  };
+  auto lockedTile = write(LevelJson(1, 1, {{S}}, {{1}}));
+  try {
+    BoardAssets::CheckLevelsAgainstTemplates(lockedTile, pooler);
+    ADD_FAILURE();
+  } catch (const DataError& e) {
+    EXPECT_NE(std::string(e.what()).find("TileType Locked"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("l.json"), std::string::npos) << e.what();
+  }
+  auto fourDir = write(LevelJson(1, 1, {{F}}));
+  try {
+    BoardAssets::CheckLevelsAgainstTemplates(fourDir, pooler);
+    ADD_FAILURE();
+  } catch (const DataError& e) {
+    EXPECT_NE(std::string(e.what()).find("GearType FourDir"), std::string::npos) << e.what();
+  }
+}
+
+}  // namespace
