@@ -28,6 +28,37 @@ struct SceneRuntime {
   std::string pendingLoad;
   std::map<std::string, GameObject*, std::less<>> resources;
 
+  // Lists borrowed while walking a hierarchy (callbacks may change it). Borrowing nests like the
+  // walk itself, so a stack of reused lists serves every depth without allocating once warm.
+  struct Scratch {
+    std::vector<std::pair<Component*, int>> comps;
+    std::vector<Transform*> kids;
+  };
+  std::vector<std::unique_ptr<Scratch>> scratchPool;
+  std::size_t scratchUsed = 0;
+  class Lease {
+   public:
+    explicit Lease(SceneRuntime& r) : r_(r) {
+      if (r_.scratchUsed == r_.scratchPool.size()) r_.scratchPool.push_back(std::make_unique<Scratch>());
+      s_ = r_.scratchPool[r_.scratchUsed++].get();
+      s_->comps.clear();
+      s_->kids.clear();
+    }
+    ~Lease() { --r_.scratchUsed; }
+    Lease(const Lease&) = delete;
+    Lease& operator=(const Lease&) = delete;
+    std::vector<std::pair<Component*, int>>& comps() { return s_->comps; }
+    std::vector<Transform*>& kids() { return s_->kids; }
+
+   private:
+    SceneRuntime& r_;
+    Scratch* s_;
+  };
+  static void Fill(Lease& l, const GameObject* go) {
+    for (auto& c : go->components_) l.comps().push_back({c.get(), c->GetInstanceID()});
+    l.kids() = go->transform_->children_;
+  }
+
   static bool& Pending(GameObject* g) { return g->destroyPending_; }
   static bool& Persistent(GameObject* g) { return g->persistent_; }
   static bool Destroying(const GameObject* g) { return g->destroying_; }
@@ -83,15 +114,14 @@ struct SceneRuntime {
 
   void Activate(GameObject* go) {
     if (buildDepth > 0) return;  // the build flush wakes everything in order
-    // Copy: callbacks may add components.
-    std::vector<std::pair<Component*, int>> comps;
-    for (auto& c : go->components_) comps.push_back({c.get(), c->GetInstanceID()});
-    for (auto& [c, id] : comps) {
+    // A snapshot: callbacks may add components or children.
+    Lease l(*this);
+    Fill(l, go);
+    for (auto& [c, id] : l.comps()) {
       if (!Object::IsAlive(id, c) || !go->activeInHierarchy()) continue;
       AwakeAndEnable(c);
     }
-    std::vector<Transform*> kids = go->transform_->children_;
-    for (Transform* t : kids) {
+    for (Transform* t : l.kids()) {
       if (!Object::IsAlive(t->GetInstanceID(), t)) continue;
       GameObject* child = t->gameObject_;
       if (child->activeSelf_ && go->activeInHierarchy()) Activate(child);
@@ -99,12 +129,11 @@ struct SceneRuntime {
   }
 
   void Deactivate(GameObject* go) {
-    std::vector<std::pair<Component*, int>> comps;
-    for (auto& c : go->components_) comps.push_back({c.get(), c->GetInstanceID()});
-    for (auto& [c, id] : comps)
+    Lease l(*this);
+    Fill(l, go);
+    for (auto& [c, id] : l.comps())
       if (Object::IsAlive(id, c)) DisableOne(c);
-    std::vector<Transform*> kids = go->transform_->children_;
-    for (Transform* t : kids) {
+    for (Transform* t : l.kids()) {
       if (!Object::IsAlive(t->GetInstanceID(), t)) continue;
       if (t->gameObject_->activeSelf_) Deactivate(t->gameObject_);
     }
