@@ -14,6 +14,7 @@
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/time.h"
+#include "platform/sdl/controller_rumble.h"
 #include "platform/window.h"
 
 // The scene's picture comes from the render target once the engine has one; until then the
@@ -52,6 +53,7 @@ Uint8 Channel(float c) { return static_cast<Uint8>(std::lround(std::clamp(c, 0.0
 class SdlWindow {
  public:
   ~SdlWindow() {
+    if (rumble_) Sdl::UninstallControllerRumble();
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -79,6 +81,9 @@ class SdlWindow {
       return false;
     }
     videoStarted_ = true;
+    // The vibrator's desktop stand-in: a connected game controller rumbles.
+    Sdl::InstallControllerRumble();
+    rumble_ = true;
     Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | (o.resizable ? SDL_WINDOW_RESIZABLE : 0);
     window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(1, o.width),
                                std::max(1, o.height), flags);
@@ -173,6 +178,7 @@ class SdlWindow {
   int textureWidth_ = 0;
   int textureHeight_ = 0;
   bool hasPicture_ = false;
+  bool rumble_ = false;
   bool videoStarted_ = false;
   bool vsync_ = true;
   int refreshRate_ = kDefaultRefresh;
