@@ -247,6 +247,7 @@ TEST_F(ProcessLibraryTest, Vector3InterpolationWaitsForItsDelayThenRunsAndComple
       SCOPED_TRACE(i);
       m.UpdateProcesses(0.25f);
       if (c.xs[i] < 0) break;
+      // While delaying nothing has been written yet: curVector3 is still the zero vector.
       const Vec3 expected = i < 2 && c.delay > 0 ? Vec3{} : from + (to - from) * c.xs[i];
       EXPECT_TRUE(Near(p->CurVector3(), expected)) << p->CurVector3().x << "," << p->CurVector3().y;
       EXPECT_EQ(completed, 0);

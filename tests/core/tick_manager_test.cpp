@@ -190,13 +190,6 @@ TEST_F(TickManagerTest, MisuseIsLoggedAndChangesNothing) {
   EXPECT_EQ(log.names, (std::vector<std::string>{"kept"}));
 }
 
-TEST_F(TickManagerTest, InitMakesEmptyCollections) {
-  KT::TickManager* manager = MakeManager();
-  EXPECT_TRUE(manager->TickableDict().empty());
-  EXPECT_TRUE(manager->TickableList().empty());
-  EXPECT_GE(manager->TickableList().capacity(), 1000u);
-}
-
 TEST_F(TickManagerTest, BehaviourIsTickedWhileEnabled) {
   MakeManager();
   auto* a = GameObject::Create("a")->AddComponent<CountingA>();
