@@ -1,21 +1,11 @@
 #include "core/process/tranform_interpolate_process.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "core/process/process_ended.h"
+#include "core/utils/vector3_utils.h"
 
 namespace Korvane::Core::Runtime::Process {
-
-namespace {
-// Straight-line distance, summed x, y, z in 32-bit floats.
-float FastDistance(const Engine::Vec3& start, const Engine::Vec3& end) {
-  const float dx = start.x - end.x;
-  const float dy = start.y - end.y;
-  const float dz = start.z - end.z;
-  return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
-}  // namespace
 
 void TranformInterpolateProcess::SetInfo(Engine::Transform* _transform, const Engine::Vec3& _startPosition,
                                          const Engine::Vec3& _endPosition, float _speed) {
@@ -23,7 +13,7 @@ void TranformInterpolateProcess::SetInfo(Engine::Transform* _transform, const En
   startPos = _startPosition;
   endPos = _endPosition;
   speed = _speed;
-  journeyLength = FastDistance(startPos, endPos);
+  journeyLength = Korvane::Core::Runtime::Utils::Vector3Utils::FastDistance(startPos, endPos);
   timer = 0;
 }
 
