@@ -5,10 +5,10 @@
 
 namespace Engine {
 
-AnimationCurve::AnimationCurve(std::vector<Keyframe> keys, CurveInterpolation interpolation)
+AnimationCurve::AnimationCurve(std::vector<FloatKeyframe> keys, CurveInterpolation interpolation)
     : interpolation_(interpolation) {
   keys_.reserve(keys.size());
-  for (const Keyframe& k : keys) AddKey(k.time, k.value);
+  for (const FloatKeyframe& k : keys) AddKey(k.time, k.value);
 }
 
 AnimationCurve AnimationCurve::Linear(float timeStart, float valueStart, float timeEnd, float valueEnd) {
@@ -23,11 +23,11 @@ AnimationCurve AnimationCurve::Constant(float value) { return AnimationCurve({{0
 
 int AnimationCurve::AddKey(float time, float value) {
   auto it = std::lower_bound(keys_.begin(), keys_.end(), time,
-                             [](const Keyframe& k, float t) { return k.time < t; });
+                             [](const FloatKeyframe& k, float t) { return k.time < t; });
   if (it != keys_.end() && it->time == time) {
     it->value = value;
   } else {
-    it = keys_.insert(it, Keyframe{time, value});
+    it = keys_.insert(it, FloatKeyframe{time, value});
   }
   return static_cast<int>(it - keys_.begin());
 }
@@ -40,9 +40,10 @@ float AnimationCurve::Evaluate(float time) const {
   if (time >= keys_.back().time) return keys_.back().value;
   // keys_.front().time < time < keys_.back().time: there is a pair around `time`.
   auto next = std::upper_bound(keys_.begin(), keys_.end(), time,
-                               [](float t, const Keyframe& k) { return t < k.time; });
-  const Keyframe& b = *next;
-  const Keyframe& a = *(next - 1);
+                               [](float t, const FloatKeyframe& k) { return t < k.time; });
+  const FloatKeyframe& b = *next;
+  const FloatKeyframe& a = *(next - 1);
+  if (interpolation_ == CurveInterpolation::Constant) return a.value;
   float u = (time - a.time) / (b.time - a.time);
   if (interpolation_ == CurveInterpolation::Smooth) u = u * u * (3 - 2 * u);
   return a.value + (b.value - a.value) * u;

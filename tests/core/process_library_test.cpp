@@ -14,6 +14,7 @@
 #include "core/process/interpolate_process.h"
 #include "core/process/linear_interpolate_process.h"
 #include "core/process/process_manager.h"
+#include "core/process/sprite_fade_process.h"
 #include "core/process/timed_process.h"
 #include "core/process/tranform_interpolate_process.h"
 #include "core/process/transform_interpolate_process.h"
@@ -24,6 +25,7 @@
 #include "platform/curve.h"
 #include "platform/log.h"
 #include "platform/scene.h"
+#include "platform/shapes.h"
 #include "platform/time.h"
 #include "platform/ui_graphic.h"
 
@@ -525,6 +527,12 @@ std::vector<Targeted> TargetedProcesses() {
          p->SetInfo(target->transform(), {}, {1, 0, 0}, 1.0f, true, 0.0f, nullptr, [&completed] { ++completed; });
          return p;
        }},
+      {"SpriteFadeProcess",
+       [](GameObject* target, int& completed) {
+         auto p = std::make_shared<SpriteFadeProcess>();
+         p->SetInfo(target->AddComponent<Engine::SpriteRenderer>(), 0.0f, 1.0f, 0.0f, [&completed] { ++completed; });
+         return p;
+       }},
       {"FadeInProcess",
        [](GameObject* target, int&) {
          return std::make_shared<FadeInProcess>(1.0f, target->AddComponent<Engine::Graphic>());
@@ -567,24 +575,55 @@ TEST_F(ProcessSceneTest, ProcessWhoseTargetIsDestroyedMidRunCancelsItself) {
   }
 }
 
-TEST_F(ProcessSceneTest, ScaleWhoseTransformGoesJustBeforeItsEndCancelsWithoutCompleting) {
-  GameObject* target = GameObject::Create("target");
-  auto p = std::make_shared<TransformScaleProcess>();
-  int completed = 0;
-  p->SetInfo(target->transform(), {1, 1, 1}, {3, 3, 3}, 0.5f, 0.0f, nullptr, [&] { ++completed; });
-  manager.LaunchProcess(p);
-  manager.UpdateProcesses(0.25f);
-  EXPECT_TRUE(Near(target->transform()->localScale(), {2, 2, 2}));
+TEST_F(ProcessSceneTest, TargetGoneJustBeforeTheEndCancelsWithoutCompleting) {
+  // Scale and sprite fade meet their target gone in the pass that ends them.
+  for (const Targeted& c : TargetedProcesses()) {
+    if (std::string(c.name) != "TransformScaleProcess" && std::string(c.name) != "SpriteFadeProcess") continue;
+    SCOPED_TRACE(c.name);
+    GameObject* target = GameObject::Create("target");
+    ProcessManager m;
+    int completed = 0;
+    auto p = c.make(target, completed);
+    m.LaunchProcess(p);
+    for (int i = 0; i < 3; ++i) m.UpdateProcesses(0.25f);
+    ASSERT_EQ(p->State(), ProcessState::STARTED);
 
-  // The next pass ends the run; the transform is met gone at the end itself.
-  Engine::DestroyImmediate(target);
-  Engine::LogCapture log;
-  for (int i = 0; i < 6; ++i) manager.UpdateProcesses(0.25f);
-  EXPECT_EQ(p->State(), ProcessState::CANCELLED);
-  EXPECT_EQ(completed, 0);
-  // Cancelled once, then dropped: it does not end again and again.
-  EXPECT_EQ(log.Count("count down Cancel"), 1);
-  EXPECT_EQ(p.use_count(), 1);
+    Engine::DestroyImmediate(target);
+    Engine::LogCapture log;
+    for (int i = 0; i < 6; ++i) m.UpdateProcesses(0.25f);
+    EXPECT_EQ(p->State(), ProcessState::CANCELLED);
+    EXPECT_EQ(completed, 0);
+    // Cancelled once, then dropped: it does not end again and again.
+    EXPECT_EQ(log.Count("count down Cancel"), 1);
+    EXPECT_EQ(p.use_count(), 1);
+  }
+}
+
+TEST_F(ProcessSceneTest, SpriteFadeGoesFromTheSpritesAlphaInWhiteAfterItsDelay) {
+  auto* sprite = GameObject::Create("sprite")->AddComponent<Engine::SpriteRenderer>();
+  sprite->color({0.2f, 0.4f, 0.6f, 0.8f});
+  auto p = std::make_shared<SpriteFadeProcess>();
+  int completed = 0;
+  p->SetInfo(sprite, 0.0f, 1.0f, 0.5f, [&] { ++completed; });
+  p->Attach(std::make_shared<TimedProcess>(1.0f));
+  p->SetInfo(sprite, 0.0f, 1.0f, 0.5f, [&] { ++completed; });
+  EXPECT_TRUE(p->Attached().empty());
+  manager.LaunchProcess(p);
+
+  const float alphas[] = {0.8f, 0.8f, 0.6f, 0.4f, 0.2f};  // after each pass of 0.25 s
+  for (std::size_t i = 0; i < std::size(alphas); ++i) {
+    SCOPED_TRACE(i);
+    manager.UpdateProcesses(0.25f);
+    EXPECT_NEAR(sprite->color().a, alphas[i], 1e-5f);
+  }
+  // The colour written is white with the faded alpha.
+  EXPECT_EQ(sprite->color().r, 1.0f);
+  EXPECT_EQ(sprite->color().g, 1.0f);
+  EXPECT_EQ(sprite->color().b, 1.0f);
+  manager.UpdateProcesses(0.25f);
+  EXPECT_EQ(p->State(), ProcessState::TERMINATED);
+  EXPECT_EQ(sprite->color(), (ColorRGBA{1, 1, 1, 0}));
+  EXPECT_EQ(completed, 1);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 using Engine::AnimationCurve;
 using Engine::CurveInterpolation;
-using Engine::Keyframe;
+using Engine::FloatKeyframe;
 
 namespace {
 
@@ -38,7 +38,7 @@ TEST(AnimationCurveTest, EvaluatesBetweenAndBeyondItsKeys) {
     SCOPED_TRACE(c.name);
     EXPECT_FLOAT_EQ(c.curve.Evaluate(c.time), c.value);
   }
-  EXPECT_EQ(bumpy.keys(), (std::vector<Keyframe>{{0, 0}, {0.5f, 2}, {1, 0}}));
+  EXPECT_EQ(bumpy.keys(), (std::vector<FloatKeyframe>{{0, 0}, {0.5f, 2}, {1, 0}}));
 }
 
 TEST(AnimationCurveTest, FewKeys) {
@@ -54,6 +54,8 @@ TEST(AnimationCurveTest, FewKeys) {
   EXPECT_FLOAT_EQ(c.Evaluate(0.5f), 10);
   c.interpolation(CurveInterpolation::Smooth);
   EXPECT_FLOAT_EQ(c.Evaluate(0.25f), 20 * 0.15625f);
+  c.interpolation(CurveInterpolation::Constant);
+  EXPECT_FLOAT_EQ(c.Evaluate(0.99f), 0);
 }
 
 }  // namespace
