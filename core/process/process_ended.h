@@ -1,0 +1,19 @@
+// Whether a process has ended (TERMINATED or CANCELLED) and only waits for the manager to act
+// on it. The library's processes do nothing in an Update that finds them ended: advancing
+// further could overwrite a cancellation with TERMINATED (running the completion work of a
+// cancelled process) or tell listeners a value past the end.
+#pragma once
+#include "core/process/process.h"
+
+namespace Korvane::Core::Runtime::Process {
+
+inline bool HasEnded(const Process& process) {
+  const ProcessState state = process.State();
+  return state == ProcessState::TERMINATED || state == ProcessState::CANCELLED;
+}
+
+// t / duration, with a duration of 0 or less counting as already complete (1) rather than
+// dividing by zero.
+inline float Portion(float t, float duration) { return duration > 0 ? t / duration : 1.0f; }
+
+}  // namespace Korvane::Core::Runtime::Process
