@@ -9,6 +9,7 @@
 #include "app/game_scene.h"
 #include "app/script.h"
 #include "app/state_dump.h"
+#include "core/tick/tick_manager.h"
 #include "platform/assets.h"
 #include "platform/frame.h"
 #include "platform/input.h"
@@ -106,6 +107,8 @@ int RunGame(int argc, char** argv) {
 
   int status = 0;
   try {
+    // The tick manager's template, for the singleton lookup when a scene has no manager.
+    Korvane::Core::Runtime::TickManager::TickManager::RegisterTemplate();
     RegisterGameScene(data);
     Engine::Scene::Load("Game");
 

@@ -18,7 +18,12 @@ std::string FloatText(float f) {
   return std::string(buf, res.ptr) + "f";
 }
 
-std::string ObjectText(JavaObject o) { return o ? "#" + std::to_string(o.handle) : std::string("null"); }
+std::string ObjectText(JavaObject o) {
+  if (!o) return "null";
+  std::string text(1, '#');
+  text += std::to_string(o.handle);
+  return text;
+}
 
 std::string ArgsText(const JavaArgs& args) {
   std::string out;

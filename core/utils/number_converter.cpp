@@ -68,7 +68,7 @@ void AppendGroupedTwoDecimals(std::string& out, float v) {
 
   std::string integer;
   for (int i = 0; i < pointPos; ++i) integer += digitAt(i);
-  if (integer.empty()) integer = "0";
+  if (integer.empty()) integer.assign(1, '0');
   std::string fraction{digitAt(pointPos), digitAt(pointPos + 1)};
   while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
 
@@ -144,7 +144,7 @@ std::string NumberConverter::FormatBigNumberWithComma(std::string _numberStr) {
   if (n <= 3) return _numberStr;
   std::size_t pos = n % 3 == 0 ? 3 : n % 3;
   do {
-    _numberStr.insert(pos, ",");
+    _numberStr.insert(pos, 1, ',');
     ++n;
     pos = _numberStr.rfind(',') + 4;
   } while (pos < n);
