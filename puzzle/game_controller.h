@@ -1,6 +1,7 @@
 // The level controller: builds the board from the current level, links the gears, runs the
 // rotation check after every drop and plays its outcome, and ends the level.
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "core/singleton/singleton.h"
@@ -71,8 +72,13 @@ class GameController : public Korvane::Core::Runtime::Singleton::Singleton<GameC
   bool isPreviousStepStuck = false;
   Engine::Ref<Engine::Camera> mainCamera;
 
-  // Working storage of the rotation check, made once and cleared.
-  std::vector<Gear*> visitedGears;
+  // Working storage of the rotation check, made once and cleared (rotation_solver.cpp).
+  // visitedGears: per board cell (column * rows + row), the stamp of the walk layer in which
+  // the gear standing there was reached; walkStamp is the last stamp handed out, so clearing
+  // the set for a new walk is taking a new stamp.
+  std::vector<std::uint32_t> visitedGears;
+  std::uint32_t walkStamp = 0;
+  // Every gear the current walk has reached, once each, layer after layer.
   std::vector<Gear*> curGears;
   DirectionDict<Engine::Ref<Gear>> nextGearDict;
 };

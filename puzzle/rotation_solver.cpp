@@ -1,0 +1,121 @@
+// The rule of the puzzle: after every drop, link the gears, walk the links outward from every
+// Start gear giving each driven wheel its sense and starting angle, then look for a jam.
+//
+// The walk. Read plainly, the walk from one source is a breadth-first search in which a gear
+// counts as visited only once it leaves the queue, so a gear is queued, driven and spreads once
+// for every shortest route to it; on a large open board that is exponential in the distance.
+// What it leaves behind can be had in time linear in the links:
+//  - The links form a grid graph, which is bipartite, so every drive goes from a gear at one
+//    distance d from the source to a neighbour at d + 1: gears are visited when they leave the
+//    queue, and all gears at distance d leave it before any at d + 1.
+//  - A gear is driven only by gears one step nearer, so its state is final before it first
+//    spreads, and its repeated queue entries all drive their neighbours identically.
+//  - A drive overwrites the driven gear's senses (rotateDir) and wheel angles, and records the
+//    driver's sense on one socket of nearbyRotateDir. A socket faces one neighbour, so every
+//    drive through it records the same value. The end state of a gear is therefore: one
+//    nearbyRotateDir entry per driver, and the senses and angles of the driver whose drive
+//    comes last in queue order.
+//  - The last drive of a gear comes from the driver whose last queue entry is latest (each
+//    entry of a driver drives it once). So the walk needs, per distance, the gears in the order
+//    of their last queue entries. For distance d + 1 that order is the order of each gear's last
+//    sighting while the gears of distance d (in their order) list their neighbours in socket
+//    order; scanning that backwards, first sightings are last sightings.
+// Each layer is handled in two passes over its gears: backwards to list the next layer in that
+// order, then forwards to drive it, each gear once. Nothing is reset between the walks of two
+// sources, so what they record adds up exactly as it does when the walk is read plainly.
+#include <algorithm>
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+#include "platform/log.h"
+#include "puzzle/game_controller.h"
+#include "puzzle/game_extension.h"
+#include "puzzle/gear.h"
+#include "puzzle/tile.h"
+
+void GameController::DoCheckRotateGear() {
+  for (auto& gear : gearList) gear->UpdateConnection();
+  const bool stuck = CheckRotateGear();
+  // A board with a jam cannot end the level on this check.
+  if (!stuck) CheckFinishLevel();
+}
+
+bool GameController::CheckRotateGear() {
+  for (auto& gear : gearCategoryDict[static_cast<int>(GearCategory::Normal)]) gear->ResetRotate(false);
+  for (auto& gear : gearCategoryDict[static_cast<int>(GearCategory::End)]) gear->ResetRotate(false);
+
+  // One stamp per board cell; grows with the board, never shrinks.
+  const std::size_t cells = static_cast<std::size_t>(gridSize_.x) * static_cast<std::size_t>(gridSize_.y);
+  if (visitedGears.size() < cells) visitedGears.resize(cells, 0);
+  for (auto& start : gearCategoryDict[static_cast<int>(GearCategory::Start)]) CheckRotateFromStart(start.get());
+
+  for (auto& gear : gearList) {
+    if (gear->CheckStuck()) {
+      Engine::Log::Warning("Stuck");
+      StartCoroutine(CoApplyRotate(true));
+      return true;
+    }
+  }
+  StartCoroutine(CoApplyRotate(false));
+  return false;
+}
+
+void GameController::CheckRotateFromStart(Gear* startGear) {
+  // A gear is known by the cell of its own tile.
+  auto cellOf = [this](const Gear* gear) -> std::size_t {
+    const Engine::Vec2i c = gear->CurTile->GridCoord();
+    if (c.x < 0 || c.y < 0 || c.x >= gridSize_.x || c.y >= gridSize_.y)
+      throw std::out_of_range("gear " + gear->gameObject()->name() + " stands on a tile outside the board");
+    return static_cast<std::size_t>(c.x) * static_cast<std::size_t>(gridSize_.y) + static_cast<std::size_t>(c.y);
+  };
+
+  // Every layer of a walk takes a new stamp; a cell whose stamp is below walkBase has not been
+  // reached by this walk. Stamps only ever grow, so nothing needs clearing between walks until
+  // the counter would run out.
+  if (walkStamp > std::numeric_limits<std::uint32_t>::max() - visitedGears.size() - 2) {
+    std::fill(visitedGears.begin(), visitedGears.end(), 0u);
+    walkStamp = 0;
+  }
+  const std::uint32_t walkBase = ++walkStamp;
+  curGears.clear();
+  curGears.push_back(startGear);
+  visitedGears[cellOf(startGear)] = walkBase;
+
+  std::size_t layerBegin = 0;
+  while (layerBegin < curGears.size()) {
+    const std::size_t layerEnd = curGears.size();
+    const std::uint32_t nextStamp = ++walkStamp;
+
+    // The next layer: neighbours not reached yet, in the order in which their last queue entry
+    // would be made (first sightings of a backward scan, reversed).
+    for (std::size_t i = layerEnd; i-- > layerBegin;) {
+      curGears[i]->GetNextGearsDict(nextGearDict);
+      for (auto it = nextGearDict.end(); it != nextGearDict.begin();) {
+        --it;
+        Gear* next = it->second.get();
+        if (!next || next->gearType == GearType::Start) continue;
+        std::uint32_t& stamp = visitedGears[cellOf(next)];
+        if (stamp >= walkBase) continue;
+        stamp = nextStamp;
+        curGears.push_back(next);
+      }
+    }
+    std::reverse(curGears.begin() + static_cast<std::ptrdiff_t>(layerEnd), curGears.end());
+
+    // The drives, in queue order with the repeats of each driver folded into one: every gear
+    // of the next layer ends with the state its last driver gives it.
+    for (std::size_t i = layerBegin; i < layerEnd; ++i) {
+      Gear* gear = curGears[i];
+      gear->GetNextGearsDict(nextGearDict);
+      for (const auto& [dir, ref] : nextGearDict) {
+        Gear* next = ref.get();
+        if (!next || next->gearType == GearType::Start || visitedGears[cellOf(next)] != nextStamp) continue;
+        next->IsConnectedToSource(true);
+        next->SetRotate(GameExtension::GetOppositeDirection(dir), gear->rotateDir.At(dir), gear->GetInsideGearTrans(dir),
+                        gear->gearType);
+      }
+    }
+    layerBegin = layerEnd;
+  }
+}
