@@ -1,0 +1,180 @@
+// A headless board for tests and benchmarks: the real GameManager, GameController and
+// ObjectPooler, with tile and gear templates made in code. Gear templates follow the wheel art
+// (cell size 1, world y up): sockets in the usual order, wheel children placed where the
+// artwork puts them, one renderer per wheel.
+//
+//   BoardRig rig;                     // after Scene::Clear / Time::Reset
+//   rig.Build(BoardRig::Level(3, 1, {{0, 0, GearType::Start}, {1, 0, GearType::FourDir}}));
+//   Gear* f = rig.At(1, 0);
+#pragma once
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/frame.h"
+#include "platform/render.h"
+#include "platform/scene.h"
+#include "puzzle/game_configuration.h"
+#include "puzzle/game_controller.h"
+#include "puzzle/gear.h"
+#include "puzzle/level_data.h"
+#include "puzzle/object_pooler.h"
+#include "puzzle/sprite_collection.h"
+#include "puzzle/tile.h"
+#include "shell/game_manager.h"
+#include "shell/music_box.h"
+
+// Paints nothing; gives a wheel or a tile a material to colour.
+class RigRenderer : public Engine::Renderer {
+  ENGINE_COMPONENT(RigRenderer)
+ public:
+  RigRenderer() = default;
+  void Draw(Engine::Canvas&) override {}
+};
+
+class BoardRig {
+ public:
+  struct Piece {
+    int x;
+    int y;
+    GearType type;
+  };
+
+  // Wheel art: centre offsets of the Smallest wheels of a corner piece.
+  static constexpr float kCornerA = 0.0728f;
+  static constexpr float kCornerB = 0.3253f;
+
+  // Sockets of each piece type, in socket order.
+  static std::vector<Direction> Sockets(GearType type) {
+    using D = Direction;
+    switch (type) {
+      case GearType::Start:
+      case GearType::End:
+      case GearType::FourDir: return {D::Up, D::Right, D::Down, D::Left};
+      case GearType::StraightV: return {D::Up, D::Down};
+      case GearType::StartghtH: return {D::Left, D::Right};
+      case GearType::Cross_U_R: return {D::Up, D::Right};
+      case GearType::Cross_R_D: return {D::Right, D::Down};
+      case GearType::Cross_D_L: return {D::Down, D::Left};
+      case GearType::Cross_L_U: return {D::Left, D::Up};
+      default: return {};
+    }
+  }
+
+  // Centre of the wheel at `socket` relative to the piece centre.
+  static Engine::Vec3 WheelOffset(GearType type, Direction socket) {
+    const float a = kCornerA, b = kCornerB;
+    auto toward = [](Direction d, float r) -> Engine::Vec3 {
+      switch (d) {
+        case Direction::Up: return {0, r, 0};
+        case Direction::Right: return {r, 0, 0};
+        case Direction::Down: return {0, -r, 0};
+        case Direction::Left: return {-r, 0, 0};
+        default: return {};
+      }
+    };
+    switch (type) {
+      case GearType::StraightV:
+      case GearType::StartghtH: return toward(socket, 0.25f);
+      case GearType::Cross_U_R: return socket == Direction::Up ? Engine::Vec3{a, b, 0} : Engine::Vec3{b, a, 0};
+      case GearType::Cross_R_D: return socket == Direction::Right ? Engine::Vec3{b, -a, 0} : Engine::Vec3{a, -b, 0};
+      case GearType::Cross_D_L: return socket == Direction::Down ? Engine::Vec3{-a, -b, 0} : Engine::Vec3{-b, -a, 0};
+      case GearType::Cross_L_U: return socket == Direction::Left ? Engine::Vec3{-b, a, 0} : Engine::Vec3{-a, b, 0};
+      default: return {};
+    }
+  }
+
+  // A level of w x h Normal tiles with the given pieces.
+  static std::shared_ptr<LevelData> Level(int w, int h, std::initializer_list<Piece> pieces) {
+    return Level(w, h, std::vector<Piece>(pieces));
+  }
+  static std::shared_ptr<LevelData> Level(int w, int h, const std::vector<Piece>& pieces) {
+    auto level = std::make_shared<LevelData>();
+    level->size = {w, h};
+    level->OnSizeChanged();
+    for (const Piece& p : pieces) level->Gears(p.x, p.y) = p.type;
+    return level;
+  }
+
+  // The shipped offset tables.
+  static std::shared_ptr<GameConfiguration> ShippedConfig() { return GameConfigurationFiles::Load(GameConfigurationFiles::DefaultPath()); }
+
+  explicit BoardRig(std::shared_ptr<GameConfiguration> config = ShippedConfig()) : config_(std::move(config)) {
+    auto pooler = std::make_shared<ObjectPooler>();
+    pooler->tileList = {TileTemplate("Tile_Normal"), TileTemplate("Tile_Locked")};
+    pooler->gearList.push_back(nullptr);
+    for (int v = 1; v <= 10; ++v) pooler->gearList.push_back(GearTemplate(static_cast<GearType>(v)));
+    colors_ = std::make_shared<SpriteCollection>();
+    colors_->idleGearColor = {0.5f, 0.5f, 0.5f, 1};
+    colors_->rotateGearColor = {0.2f, 0.8f, 0.2f, 1};
+    colors_->stuckGearColor = {0.9f, 0.1f, 0.1f, 1};
+    colors_->pickupBgColor = {0.9f, 0.9f, 0.3f, 1};
+    pooler_ = pooler;
+  }
+
+  // Builds the level: the first time by creating the scene (the level starts before the first
+  // frame, and one frame runs), later through RestartGame.
+  void Build(std::shared_ptr<LevelData> level) {
+    if (!gc) {
+      auto db = std::make_shared<LevelDatabase>();
+      db->levels.push_back(level);
+      Engine::Scene::Build([&] {
+        gm = Engine::GameObject::Create("GameManager")->AddComponent<GameManager>();
+        gm->levelDatabase = db;
+        gm->GameConfig = config_;
+        gm->Pooler = pooler_;
+        gm->SpriteCollection = colors_;
+        gc = Engine::GameObject::Create("GameController")->AddComponent<GameController>();
+        gc->gridTrans = Engine::GameObject::Create("Grid")->transform();
+        gc->musicBox = Engine::GameObject::Create("MusicBox")->AddComponent<MusicBox>();
+      });
+      Engine::Frame::Run(1.0f / 60);
+    } else {
+      gm->CurrentLevel = level;
+      gc->RestartGame();
+    }
+  }
+
+  Gear* At(int x, int y) const {
+    Tile* t = gc->Grid(x, y).get();
+    return t ? t->curGear.get() : nullptr;
+  }
+  Engine::Transform* Wheel(int x, int y, std::size_t i = 0) const { return At(x, y)->gearTrans.at(i).get(); }
+
+  GameManager* gm = nullptr;
+  GameController* gc = nullptr;
+
+ private:
+  static Engine::GameObject* TileTemplate(const std::string& name) {
+    Engine::GameObject* t = Engine::GameObject::CreateTemplate(name);
+    Tile* tile = t->AddComponent<Tile>();
+    tile->renderer = t->AddComponent<RigRenderer>();
+    tile->tileType = name == "Tile_Locked" ? TileType::Locked : TileType::Normal;
+    return t;
+  }
+
+  static Engine::GameObject* GearTemplate(GearType type) {
+    Engine::GameObject* t = Engine::GameObject::CreateTemplate("Gear_" + std::string(ToString(type)));
+    Gear* gear = t->AddComponent<Gear>();
+    gear->connectDirections = Sockets(type);
+    std::vector<Direction> wheels;
+    if (IsSingleWheel(type) || type == GearType::Block)
+      wheels = {Direction::None};
+    else
+      wheels = gear->connectDirections;
+    for (Direction socket : wheels) {
+      Engine::GameObject* w = Engine::GameObject::CreateTemplate("Wheel_" + std::string(ToString(socket)));
+      w->transform()->SetParent(t->transform(), false);
+      w->transform()->localPosition(WheelOffset(type, socket));
+      gear->gearTrans.emplace_back(w->transform());
+      gear->meshRenderers.emplace_back(w->AddComponent<RigRenderer>());
+    }
+    return t;
+  }
+
+  std::shared_ptr<GameConfiguration> config_;
+  std::shared_ptr<ObjectPooler> pooler_;
+  std::shared_ptr<SpriteCollection> colors_;
+};
