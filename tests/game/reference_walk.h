@@ -25,8 +25,10 @@ class ReferenceWalk {
     return -1;
   }
 
-  // Gears taken from the queue since this walker was made.
+  // Gears taken from the queue since this walker was made, and how many of them had been taken
+  // before in the same walk (reached again by another shortest route).
   std::uint64_t dequeues = 0;
+  std::uint64_t repeats = 0;
 
  private:
   void Walk(Gear* startGear) {
@@ -37,7 +39,7 @@ class ReferenceWalk {
       Gear* gear = queue.front();
       queue.pop_front();
       ++dequeues;
-      visited.insert(gear);
+      if (!visited.insert(gear).second) ++repeats;
       gear->GetNextGearsDict(next);
       if (next.empty()) continue;
       for (const auto& [dir, ref] : next) {

@@ -90,6 +90,9 @@ class RotationSolverTest : public ::testing::Test {
     return {-1, -1};
   }
 
+  // Keeps the level starts' lines ("Stuck", "destroy ship ...") off the test output; tests that
+  // count lines open their own capture.
+  LogCapture quiet;
   std::unique_ptr<BoardRig> rig;
 };
 
@@ -157,7 +160,7 @@ TEST_F(RotationSolverTest, CornerDrivenTheSameWayAtBothSocketsIsStuckAWheelIsNot
     const Gear* x = r.At(1, 1);
     EXPECT_TRUE(x->IsConnectedToSource());
     ExpectSenses(x, {}, {{D::Left, R::CounterClockwise}, {D::Up, R::CounterClockwise}});
-    EXPECT_EQ(FirstStuck(), c.stuck ? Vec2i{1, 1} : Vec2i{-1, -1});
+    EXPECT_EQ(FirstStuck(), (c.stuck ? Vec2i{1, 1} : Vec2i{-1, -1}));
   }
 }
 
@@ -378,8 +381,7 @@ TEST_F(RotationSolverTest, LinearWalkLeavesExactlyWhatThePlainWalkLeavesOnRandom
   auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   auto config = std::make_shared<GameConfiguration>();
-  const G pieces[] = {G::FourDir, G::FourDir, G::FourDir, G::End, G::StraightV, G::StartghtH,
-                      G::Cross_U_R, G::Cross_R_D, G::Cross_D_L, G::Cross_L_U, G::Block};
+  const G pieces[] = {G::FourDir, G::End, G::StraightV, G::StartghtH, G::Cross_U_R, G::Cross_R_D, G::Cross_D_L, G::Cross_L_U, G::Block};
   int boardsWithJam = 0, boardsWithRepeats = 0;
   for (int round = 0; round < 300; ++round) {
     // Fresh offset tables every round: any values, some inner offsets left out.
@@ -397,8 +399,10 @@ TEST_F(RotationSolverTest, LinearWalkLeavesExactlyWhatThePlainWalkLeavesOnRandom
     const float density = std::array<float, 3>{0.5f, 0.85f, 1.0f}[static_cast<std::size_t>(pick(0, 2))];
     std::vector<BoardRig::Piece> layout;
     std::vector<G> grid(static_cast<std::size_t>(w * h), G::None);
+    // Half the boards are open fields of single wheels, where gears are reached by many routes.
+    const float single = round % 2 == 0 ? 0.75f : 0.3f;
     for (auto& cell : grid)
-      if (uniform(0, 1) < density) cell = pieces[pick(0, 10)];
+      if (uniform(0, 1) < density) cell = uniform(0, 1) < single ? G::FourDir : pieces[pick(0, 8)];
     const int starts = pick(1, 3);
     for (int s = 0; s < starts; ++s) grid[static_cast<std::size_t>(pick(0, w * h - 1))] = G::Start;
     for (int x = 0; x < w; ++x)
@@ -420,7 +424,7 @@ TEST_F(RotationSolverTest, LinearWalkLeavesExactlyWhatThePlainWalkLeavesOnRandom
     ReferenceWalk reference;
     const int referenceStuck = reference.Check(*r.gc);
     const auto expected = Snapshot(*r.gc);
-    if (reference.dequeues > r.gc->gearList.size()) ++boardsWithRepeats;
+    if (reference.repeats > 0) ++boardsWithRepeats;
 
     Restore(*r.gc, initial);
     LogCapture log;
@@ -552,9 +556,10 @@ TEST_F(RotationSolverTest, ShippedOffsetsInterlockTeethWhereverTheRuleAllows) {
               EXPECT_LE(err, allowed) << ToString(gear->gearType) << "." << ToString(socket) << " <- " << ToString(driver->gearType)
                                       << " phi " << phi;
             }
-            if (IsTwoWheel(gear->gearType))
+            if (IsTwoWheel(gear->gearType)) {
               EXPECT_LE(ToothPhaseError(gear->gearTrans[0].get(), gear->gearType, gear->gearTrans[1].get(), gear->gearType), kInterlocked)
                   << "inside " << ToString(gear->gearType);
+            }
           }
         }
       }
