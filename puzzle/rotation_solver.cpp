@@ -20,9 +20,11 @@
 //    of their last queue entries. For distance d + 1 that order is the order of each gear's last
 //    sighting while the gears of distance d (in their order) list their neighbours in socket
 //    order; scanning that backwards, first sightings are last sightings.
-// Each layer is handled in two passes over its gears: backwards to list the next layer in that
-// order, then forwards to drive it, each gear once. Nothing is reset between the walks of two
-// sources, so what they record adds up exactly as it does when the walk is read plainly.
+// So each layer is scanned once, backwards: the first sighting of a gear is its last drive,
+// which is made in full (SetRotate) and lists the gear for the next layer; a later sighting is an
+// earlier drive, whose only lasting effect is the sense it records on its own socket. The next
+// layer is then reversed into queue order. Nothing is reset between the walks of two sources,
+// so what they record adds up exactly as it does when the walk is read plainly.
 #include <algorithm>
 #include <limits>
 #include <stdexcept>
@@ -87,35 +89,31 @@ void GameController::CheckRotateFromStart(Gear* startGear) {
     const std::size_t layerEnd = curGears.size();
     const std::uint32_t nextStamp = ++walkStamp;
 
-    // The next layer: neighbours not reached yet, in the order in which their last queue entry
-    // would be made (first sightings of a backward scan, reversed).
+    // Backwards over the layer and over each gear's sockets: first sightings are last drives.
     for (std::size_t i = layerEnd; i-- > layerBegin;) {
-      curGears[i]->GetNextGearsDict(nextGearDict);
+      Gear* gear = curGears[i];
+      gear->GetNextGearsDict(nextGearDict);
       for (auto it = nextGearDict.end(); it != nextGearDict.begin();) {
         --it;
+        const Direction dir = it->first;
         Gear* next = it->second.get();
         if (!next || next->gearType == GearType::Start) continue;
         std::uint32_t& stamp = visitedGears[cellOf(next)];
+        if (stamp == nextStamp) {
+          // An earlier drive of a gear already driven for the last time.
+          next->nearbyRotateDir.Set(GameExtension::GetOppositeDirection(dir), gear->rotateDir.At(dir));
+          continue;
+        }
         if (stamp >= walkBase) continue;
         stamp = nextStamp;
         curGears.push_back(next);
-      }
-    }
-    std::reverse(curGears.begin() + static_cast<std::ptrdiff_t>(layerEnd), curGears.end());
-
-    // The drives, in queue order with the repeats of each driver folded into one: every gear
-    // of the next layer ends with the state its last driver gives it.
-    for (std::size_t i = layerBegin; i < layerEnd; ++i) {
-      Gear* gear = curGears[i];
-      gear->GetNextGearsDict(nextGearDict);
-      for (const auto& [dir, ref] : nextGearDict) {
-        Gear* next = ref.get();
-        if (!next || next->gearType == GearType::Start || visitedGears[cellOf(next)] != nextStamp) continue;
         next->IsConnectedToSource(true);
         next->SetRotate(GameExtension::GetOppositeDirection(dir), gear->rotateDir.At(dir), gear->GetInsideGearTrans(dir),
                         gear->gearType);
       }
     }
+    // Into the order of the gears' last queue entries, the order in which they spread.
+    std::reverse(curGears.begin() + static_cast<std::ptrdiff_t>(layerEnd), curGears.end());
     layerBegin = layerEnd;
   }
 }
