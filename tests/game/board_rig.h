@@ -1,5 +1,5 @@
-// A headless board for tests and benchmarks: the real GameManager, GameController and
-// ObjectPooler, with tile and gear templates made in code. Gear templates follow the wheel art
+// A headless board for tests and benchmarks: the real GameManager, GameController, ObjectPooler
+// and template pools, with tile and gear templates made in code. Gear templates follow the wheel art
 // (cell size 1, world y up): sockets in the usual order, wheel children placed where the
 // artwork puts them, one renderer per wheel.
 //
@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/pool/fast_pool_manager.h"
 #include "platform/frame.h"
 #include "platform/render.h"
 #include "platform/scene.h"
@@ -121,6 +122,7 @@ class BoardRig {
       auto db = std::make_shared<LevelDatabase>();
       db->levels.push_back(level);
       Engine::Scene::Build([&] {
+        Engine::GameObject::Create("PoolManager")->AddComponent<Korvane::Core::Runtime::Pool::FastPoolManager>();
         gm = Engine::GameObject::Create("GameManager")->AddComponent<GameManager>();
         gm->levelDatabase = db;
         gm->GameConfig = config_;
