@@ -180,6 +180,9 @@ TEST_F(RotationSolverTest, WalksFromSeveralSourcesAddUp) {
     SCOPED_TRACE("one gear between the sources");
     LogCapture log;
     BoardRig& r = Build(BoardRig::Level(3, 1, {{0, 0, G::Start}, {1, 0, G::FourDir}, {2, 0, G::Start}}));
+    r.Wheel(0, 0)->localEulerAngles({0, 0, 10});
+    r.Wheel(2, 0)->localEulerAngles({0, 0, 50});
+    Check();
     EXPECT_EQ(log.Count("Stuck"), 0);
     ExpectSenses(r.At(1, 0), {{D::Up, R::CounterClockwise}}, {{D::Left, R::Clockwise}, {D::Right, R::Clockwise}});
     // The second walk drives it last: its wheel follows the source on the right.
