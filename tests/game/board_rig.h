@@ -1,7 +1,7 @@
 // A headless board for tests and benchmarks: the real GameManager, GameController, ObjectPooler
-// and template pools, with tile and gear templates made in code. Gear templates follow the wheel art
-// (cell size 1, world y up): sockets in the usual order, wheel children placed where the
-// artwork puts them, one renderer per wheel.
+// and template pools, with tile and gear templates made in code (or the shipped ones). The code
+// templates follow the wheel art (cell size 1, world y up): sockets in the usual order, wheel
+// children placed where the artwork puts them, one renderer per wheel.
 //
 //   BoardRig rig;                     // after Scene::Clear / Time::Reset
 //   rig.Build(BoardRig::Level(3, 1, {{0, 0, GearType::Start}, {1, 0, GearType::FourDir}}));
@@ -17,6 +17,9 @@
 #include "platform/frame.h"
 #include "platform/render.h"
 #include "platform/scene.h"
+#include "platform/assets.h"
+#include "platform/shape_readers.h"
+#include "puzzle/board_assets.h"
 #include "puzzle/game_configuration.h"
 #include "puzzle/game_controller.h"
 #include "puzzle/gear.h"
@@ -25,7 +28,6 @@
 #include "puzzle/sprite_collection.h"
 #include "puzzle/tile.h"
 #include "shell/game_manager.h"
-#include "shell/music_box.h"
 
 // Paints nothing; gives a wheel or a tile a material to colour.
 class RigRenderer : public Engine::Renderer {
@@ -102,11 +104,22 @@ class BoardRig {
   // The shipped offset tables.
   static std::shared_ptr<GameConfiguration> ShippedConfig() { return GameConfigurationFiles::Load(GameConfigurationFiles::DefaultPath()); }
 
-  explicit BoardRig(std::shared_ptr<GameConfiguration> config = ShippedConfig()) : config_(std::move(config)) {
-    auto pooler = std::make_shared<ObjectPooler>();
-    pooler->tileList = {TileTemplate("Tile_Normal"), TileTemplate("Tile_Locked")};
-    pooler->gearList.push_back(nullptr);
-    for (int v = 1; v <= 10; ++v) pooler->gearList.push_back(GearTemplate(static_cast<GearType>(v)));
+  // The shipped tile and gear templates (assets/board, assets/templates).
+  static std::shared_ptr<ObjectPooler> ShippedTemplates() {
+    Engine::RegisterShapeReaders();
+    BoardAssets::RegisterComponentReaders();
+    return BoardAssets::LoadObjectPooler(Engine::Assets::Path("board/object_pooler.json"));
+  }
+
+  // Templates made in code unless `pooler` is given.
+  explicit BoardRig(std::shared_ptr<GameConfiguration> config = ShippedConfig(), std::shared_ptr<ObjectPooler> pooler = nullptr)
+      : config_(std::move(config)) {
+    if (!pooler) {
+      pooler = std::make_shared<ObjectPooler>();
+      pooler->tileList = {TileTemplate("Tile_Normal"), TileTemplate("Tile_Locked")};
+      pooler->gearList.push_back(nullptr);
+      for (int v = 1; v <= 10; ++v) pooler->gearList.push_back(GearTemplate(static_cast<GearType>(v)));
+    }
     colors_ = std::make_shared<SpriteCollection>();
     colors_->idleGearColor = {0.5f, 0.5f, 0.5f, 1};
     colors_->rotateGearColor = {0.2f, 0.8f, 0.2f, 1};
@@ -130,7 +143,6 @@ class BoardRig {
         gm->SpriteCollection = colors_;
         gc = Engine::GameObject::Create("GameController")->AddComponent<GameController>();
         gc->gridTrans = Engine::GameObject::Create("Grid")->transform();
-        gc->musicBox = Engine::GameObject::Create("MusicBox")->AddComponent<MusicBox>();
       });
       Engine::Frame::Run(1.0f / 60);
     } else {

@@ -19,6 +19,7 @@
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/routine.h"
+#include "platform/shapes.h"
 #include "platform/time.h"
 #include "platform/tween.h"
 #include "reference_walk.h"
@@ -71,7 +72,7 @@ class RotationSolverTest : public ::testing::Test {
     PlayerPrefs::Reset();
   }
 
-  // Builds a level (its start runs a check) and lets that check's playback run.
+  // Builds a level and runs its first frame; the tests run the checks they look at themselves.
   BoardRig& Build(std::shared_ptr<LevelData> level, std::shared_ptr<GameConfiguration> config = DistinctConfig()) {
     if (!rig) rig = std::make_unique<BoardRig>(config);
     rig->Build(std::move(level));
@@ -107,9 +108,9 @@ void ExpectSenses(const Gear* g, std::vector<std::pair<D, R>> rotate, std::vecto
 TEST_F(RotationSolverTest, StartDrivesSingleWheelAgainstItsSenseAtTheFixedAngle) {
   for (float e : {0.0f, 30.5f, 200.0f, 359.75f}) {
     SCOPED_TRACE(e);
-    LogCapture log;
     BoardRig& r = Build(BoardRig::Level(2, 1, {{0, 0, G::Start}, {1, 0, G::FourDir}}));
     r.Wheel(0, 0)->localEulerAngles({0, 0, e});
+    LogCapture log;
     Check();
     const Gear* f = r.At(1, 0);
     EXPECT_TRUE(f->IsConnectedToSource());
@@ -154,8 +155,9 @@ TEST_F(RotationSolverTest, CornerDrivenTheSameWayAtBothSocketsIsStuckAWheelIsNot
   };
   for (Case c : {Case{G::Cross_L_U, true}, Case{G::FourDir, false}}) {
     SCOPED_TRACE(ToString(c.corner));
-    LogCapture log;
     BoardRig& r = Build(BoardRig::Level(2, 2, {{0, 0, G::Start}, {1, 0, G::FourDir}, {0, 1, G::FourDir}, {1, 1, c.corner}}));
+    LogCapture log;
+    Check();
     EXPECT_EQ(log.Count("Stuck"), c.stuck ? 1 : 0);
     const Gear* x = r.At(1, 1);
     EXPECT_TRUE(x->IsConnectedToSource());
@@ -167,8 +169,9 @@ TEST_F(RotationSolverTest, CornerDrivenTheSameWayAtBothSocketsIsStuckAWheelIsNot
 TEST_F(RotationSolverTest, WalksFromSeveralSourcesAddUp) {
   {
     SCOPED_TRACE("two gears between the sources");
-    LogCapture log;
     BoardRig& r = Build(BoardRig::Level(4, 1, {{0, 0, G::Start}, {1, 0, G::FourDir}, {2, 0, G::FourDir}, {3, 0, G::Start}}));
+    LogCapture log;
+    Check();
     EXPECT_EQ(log.Count("Stuck"), 1);
     // Each middle gear is driven clockwise from its own source and counter-clockwise through
     // the other middle gear; the first of them in build order is the one reported.
@@ -178,10 +181,10 @@ TEST_F(RotationSolverTest, WalksFromSeveralSourcesAddUp) {
   }
   {
     SCOPED_TRACE("one gear between the sources");
-    LogCapture log;
     BoardRig& r = Build(BoardRig::Level(3, 1, {{0, 0, G::Start}, {1, 0, G::FourDir}, {2, 0, G::Start}}));
     r.Wheel(0, 0)->localEulerAngles({0, 0, 10});
     r.Wheel(2, 0)->localEulerAngles({0, 0, 50});
+    LogCapture log;
     Check();
     EXPECT_EQ(log.Count("Stuck"), 0);
     ExpectSenses(r.At(1, 0), {{D::Up, R::CounterClockwise}}, {{D::Left, R::Clockwise}, {D::Right, R::Clockwise}});
@@ -194,10 +197,10 @@ TEST_F(RotationSolverTest, WalksFromSeveralSourcesAddUp) {
 TEST_F(RotationSolverTest, SourcesNeverDriveEachOtherAndALoneSourceDrivesNothing) {
   {
     SCOPED_TRACE("touching sources");
-    LogCapture log;
     BoardRig& r = Build(BoardRig::Level(2, 1, {{0, 0, G::Start}, {1, 0, G::Start}}));
     r.Wheel(0, 0)->localEulerAngles({0, 0, 10});
     r.Wheel(1, 0)->localEulerAngles({0, 0, 20});
+    LogCapture log;
     Check();
     EXPECT_EQ(log.Count("Stuck"), 0);
     for (int x : {0, 1}) {
@@ -209,8 +212,9 @@ TEST_F(RotationSolverTest, SourcesNeverDriveEachOtherAndALoneSourceDrivesNothing
   }
   {
     SCOPED_TRACE("a source with no linked neighbour");
-    LogCapture log;
     BoardRig& r = Build(BoardRig::Level(3, 2, {{0, 0, G::Start}, {2, 0, G::FourDir}, {2, 1, G::End}, {1, 1, G::Block}}));
+    LogCapture log;
+    Check();
     EXPECT_EQ(log.Count("Stuck"), 0);
     for (Gear* g : {r.At(2, 0), r.At(2, 1)}) {
       EXPECT_FALSE(g->IsConnectedToSource());
@@ -258,6 +262,7 @@ TEST_F(RotationSolverTest, ResetRotateClearsTheSolverStateAndForcedStopsAndFades
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(ToString(c.type)) + (c.force ? " forced" : " not forced") + (c.rotating ? " turning" : " idle"));
     BoardRig& r = Build(BoardRig::Level(2, 1, {{0, 0, G::Start}, {1, 0, c.type}}));
+    Check();
     Gear* g = r.At(1, 0);
     ASSERT_TRUE(g->IsConnectedToSource());
     Transform* wheel = r.Wheel(1, 0);
@@ -451,30 +456,21 @@ TEST_F(RotationSolverTest, LinearWalkLeavesExactlyWhatThePlainWalkLeavesOnRandom
 }
 
 // ---------------------------------------------------------------------------------------------
-// The shipped offsets against the wheel art.
-
-struct WheelArt {
-  int teeth;
-  double phase;
-};
-
-WheelArt ArtOf(G type) {
-  switch (GameConfiguration::ElementType(type)) {
-    case E::Big: return {28, 2.4524};
-    case E::Small: return {14, 0.0};
-    default: return {10, 0.0};
-  }
-}
+// The shipped offsets against the shipped wheel art.
 
 // How far, in teeth, the contact of two wheels is from a tooth of one sitting in a gap of the
-// other (0 = interlocked, 0.5 = tooth on tooth).
-double ToothPhaseError(const Transform* a, G typeA, const Transform* b, G typeB) {
+// other (0 = interlocked, 0.5 = tooth on tooth). Tooth counts and phases come from the wheels'
+// renderers, the art itself.
+double ToothPhaseError(const Transform* a, const Transform* b) {
+  const auto* ra = a->gameObject()->GetComponent<WheelRenderer>();
+  const auto* rb = b->gameObject()->GetComponent<WheelRenderer>();
+  EXPECT_TRUE(ra && rb) << "a wheel without a WheelRenderer";
+  if (!ra || !rb) return 1;
   const Vec3 pa = a->position(), pb = b->position();
   const double phi = std::atan2(pb.y - pa.y, pb.x - pa.x) * 180.0 / std::numbers::pi;
-  const WheelArt artA = ArtOf(typeA), artB = ArtOf(typeB);
   auto frac = [](double v) { return v - std::floor(v); };
-  const double fA = frac((phi - a->localEulerAngles().z - artA.phase) * artA.teeth / 360.0);
-  const double fB = frac((phi + 180.0 - b->localEulerAngles().z - artB.phase) * artB.teeth / 360.0);
+  const double fA = frac((phi - a->localEulerAngles().z - ra->phaseDegrees) * ra->teeth / 360.0);
+  const double fB = frac((phi + 180.0 - b->localEulerAngles().z - rb->phaseDegrees) * rb->teeth / 360.0);
   const double e = fA + fB - 0.5;
   return std::fabs(e - std::round(e));
 }
@@ -535,7 +531,7 @@ TEST_F(RotationSolverTest, ShippedOffsetsInterlockTeethWhereverTheRuleAllows) {
         }
         const std::string name = std::string(ToString(b)) + "." + std::string(ToString(d)) + " <- " + std::string(ToString(a));
         SCOPED_TRACE(name);
-        if (!rig) rig = std::make_unique<BoardRig>();
+        if (!rig) rig = std::make_unique<BoardRig>(BoardRig::ShippedConfig(), BoardRig::ShippedTemplates());
         rig->Build(BoardRig::Level(5, 5, layout));
         for (int k = 0; k < 4; ++k) {
           for (auto& s : rig->gc->CategoryList(GearCategory::Start)) s->gearTrans[0]->localEulerAngles({0, 0, angle(rng)});
@@ -552,7 +548,7 @@ TEST_F(RotationSolverTest, ShippedOffsetsInterlockTeethWhereverTheRuleAllows) {
               const Transform* wb = gear->GetInsideGearTrans(socket);
               const double phi = ContactAngle(wa, wb);
               const double allowed = AllowedError(gear->gearType, driver->gearType, phi);
-              const double err = ToothPhaseError(wa, driver->gearType, wb, gear->gearType);
+              const double err = ToothPhaseError(wa, wb);
               ++contacts;
               if (allowed == kNoBound) continue;
               if (allowed == kInterlocked) ++exact;
@@ -560,7 +556,7 @@ TEST_F(RotationSolverTest, ShippedOffsetsInterlockTeethWhereverTheRuleAllows) {
                                       << " phi " << phi;
             }
             if (IsTwoWheel(gear->gearType)) {
-              EXPECT_LE(ToothPhaseError(gear->gearTrans[0].get(), gear->gearType, gear->gearTrans[1].get(), gear->gearType), kInterlocked)
+              EXPECT_LE(ToothPhaseError(gear->gearTrans[0].get(), gear->gearTrans[1].get()), kInterlocked)
                   << "inside " << ToString(gear->gearType);
             }
           }
