@@ -2,6 +2,7 @@
 // rotation check after every drop and plays its outcome, and ends the level.
 #pragma once
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "core/singleton/singleton.h"
@@ -78,7 +79,7 @@ class GameController : public Korvane::Core::Runtime::Singleton::Singleton<GameC
   // the set for a new walk is taking a new stamp.
   std::vector<std::uint32_t> visitedGears;
   std::uint32_t walkStamp = 0;
-  // Every gear the current walk has reached, once each, layer after layer.
-  std::vector<Gear*> curGears;
+  // Every gear the current walk has reached, with its cell, once each, layer after layer.
+  std::vector<std::pair<Gear*, std::size_t>> curGears;
   DirectionDict<Engine::Ref<Gear>> nextGearDict;
 };

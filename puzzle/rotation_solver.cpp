@@ -64,12 +64,20 @@ bool GameController::CheckRotateGear() {
 }
 
 void GameController::CheckRotateFromStart(Gear* startGear) {
-  // A gear is known by the cell of its own tile.
-  auto cellOf = [this](const Gear* gear) -> std::size_t {
-    const Engine::Vec2i c = gear->CurTile->GridCoord();
-    if (c.x < 0 || c.y < 0 || c.x >= gridSize_.x || c.y >= gridSize_.y)
-      throw std::out_of_range("gear " + gear->gameObject()->name() + " stands on a tile outside the board");
-    return static_cast<std::size_t>(c.x) * static_cast<std::size_t>(gridSize_.y) + static_cast<std::size_t>(c.y);
+  // A gear is known by its cell (column * rows + row): the source by its own tile, every other
+  // gear by the cell next to the gear it is linked from, which is where the link found it.
+  const Engine::Vec2i origin = startGear->CurTile->GridCoord();
+  if (origin.x < 0 || origin.y < 0 || origin.x >= gridSize_.x || origin.y >= gridSize_.y)
+    throw std::out_of_range("Start gear " + startGear->gameObject()->name() + " stands on a tile outside the board");
+  const std::size_t rows = static_cast<std::size_t>(gridSize_.y);
+  auto neighbour = [rows](std::size_t cell, Direction d) {
+    switch (d) {
+      case Direction::Up: return cell - 1;
+      case Direction::Down: return cell + 1;
+      case Direction::Right: return cell + rows;
+      case Direction::Left: return cell - rows;
+      default: return cell;
+    }
   };
 
   // Every layer of a walk takes a new stamp; a cell whose stamp is below walkBase has not been
@@ -80,9 +88,10 @@ void GameController::CheckRotateFromStart(Gear* startGear) {
     walkStamp = 0;
   }
   const std::uint32_t walkBase = ++walkStamp;
+  const std::size_t startCell = static_cast<std::size_t>(origin.x) * rows + static_cast<std::size_t>(origin.y);
   curGears.clear();
-  curGears.push_back(startGear);
-  visitedGears[cellOf(startGear)] = walkBase;
+  curGears.emplace_back(startGear, startCell);
+  visitedGears[startCell] = walkBase;
 
   std::size_t layerBegin = 0;
   while (layerBegin < curGears.size()) {
@@ -91,14 +100,15 @@ void GameController::CheckRotateFromStart(Gear* startGear) {
 
     // Backwards over the layer and over each gear's sockets: first sightings are last drives.
     for (std::size_t i = layerEnd; i-- > layerBegin;) {
-      Gear* gear = curGears[i];
+      const auto [gear, cell] = curGears[i];
       gear->GetNextGearsDict(nextGearDict);
       for (auto it = nextGearDict.end(); it != nextGearDict.begin();) {
         --it;
         const Direction dir = it->first;
         Gear* next = it->second.get();
         if (!next || next->gearType == GearType::Start) continue;
-        std::uint32_t& stamp = visitedGears[cellOf(next)];
+        const std::size_t nextCell = neighbour(cell, dir);
+        std::uint32_t& stamp = visitedGears[nextCell];
         if (stamp == nextStamp) {
           // An earlier drive of a gear already driven for the last time.
           next->nearbyRotateDir.Set(GameExtension::GetOppositeDirection(dir), gear->rotateDir.At(dir));
@@ -106,7 +116,7 @@ void GameController::CheckRotateFromStart(Gear* startGear) {
         }
         if (stamp >= walkBase) continue;
         stamp = nextStamp;
-        curGears.push_back(next);
+        curGears.emplace_back(next, nextCell);
         next->IsConnectedToSource(true);
         next->SetRotate(GameExtension::GetOppositeDirection(dir), gear->rotateDir.At(dir), gear->GetInsideGearTrans(dir),
                         gear->gearType);
