@@ -6,6 +6,7 @@
 #include "platform/shape_readers.h"
 #include "platform/scene.h"
 #include "puzzle/board_assets.h"
+#include "puzzle/game_configuration.h"
 #include "puzzle/game_controller.h"
 #include "shell/game_manager.h"
 
@@ -26,6 +27,7 @@ void LoadGameData(GameData& data) {
   BoardAssets::RegisterComponentReaders();
   data.pooler = BoardAssets::LoadObjectPooler(Engine::Assets::Path("board/object_pooler.json"));
   data.colors = BoardAssets::LoadSpriteCollection(Engine::Assets::Path("board/sprite_collection.json"));
+  data.config = GameConfigurationFiles::Load(GameConfigurationFiles::DefaultPath());
   BoardAssets::CheckLevelsAgainstTemplates(*data.levels, *data.pooler);
 }
 
@@ -45,6 +47,7 @@ void RegisterGameScene(const GameData& data) {
     gm->levelDatabase = data.levels;
     gm->Pooler = data.pooler;
     gm->SpriteCollection = data.colors;
+    gm->GameConfig = data.config;
 
     Engine::GameObject* board = Engine::GameObject::Create("Board");
 
