@@ -1,6 +1,48 @@
-// placeholder until the playback lands
+// What the level shows after a rotation check, and the end of a level.
+#include "core/random/ilist_extensions.h"
+#include "core/utils/wait_utils.h"
+#include "platform/particles.h"
 #include "puzzle/game_controller.h"
+#include "puzzle/gear.h"
+#include "puzzle/tile.h"
+#include "shell/music_box.h"
 
-Engine::Routine GameController::CoApplyRotate(bool) { co_await Engine::WaitForEndOfFrame{}; }
+using Korvane::Core::Runtime::Extensions::IListExtensions;
+using Korvane::Core::Runtime::Utils::WaitUtils;
 
-bool GameController::CheckFinishLevel() { return false; }
+Engine::Routine GameController::CoApplyRotate(bool isStuck) {
+  // The check's outcome shows once the frame that ran it has been drawn.
+  co_await WaitUtils::WaitForFrame;
+  // Whatever board stands now is the one played: a rebuild in the same frame is honoured.
+  if (isStuck) {
+    musicBox->SetStuck();
+    for (auto& gear : gearList)
+      if (Gear* g = gear.get()) g->PlayStuck();
+  } else {
+    musicBox->SetIdle();
+    for (auto& gear : gearList)
+      if (Gear* g = gear.get()) g->ApplyRotate();
+  }
+}
+
+bool GameController::CheckFinishLevel() {
+  for (const auto& gear : CategoryList(GearCategory::End))
+    if (!gear->IsConnectedToSource()) return false;
+  battleState = BattleState::GameOver;
+  StartCoroutine(PlayWinEff());
+  // TODO: show the result panel here: UIMainManager::Instance()->CheckShowGameOver(true).
+  return true;
+}
+
+Engine::Routine GameController::PlayWinEff() {
+  for (int x = 0; x < gridSize_.x; ++x)
+    for (int y = 0; y < gridSize_.y; ++y)
+      if (Tile* t = Grid(x, y).get()) t->DoWinEffect();
+  musicBox->PlayWinAnim();
+  IListExtensions::Shuffle(fireworkEffs);
+  co_await WaitUtils::Wait2Secs;
+  for (std::int32_t i = 0; i < static_cast<std::int32_t>(fireworkEffs.size()); ++i) {
+    co_await WaitUtils::Wait0p1Sec;
+    if (Engine::ParticleSystem* firework = fireworkEffs[static_cast<std::size_t>(i)].get()) firework->Play();
+  }
+}

@@ -1,0 +1,62 @@
+// How a gear shows the outcome of a rotation check: turning endlessly, resting, or shaking.
+#include "platform/tween.h"
+#include "puzzle/gear.h"
+#include "puzzle/sprite_collection.h"
+#include "shell/game_manager.h"
+
+namespace {
+// Start and End wheels keep their own art: they fade to white where other gears take a colour.
+bool KeepsWhite(GearType t) { return t == GearType::Start || t == GearType::End; }
+
+float TurnPerLoop(RotateDirection r) {
+  switch (r) {
+    case RotateDirection::Clockwise: return -360.0f;
+    case RotateDirection::CounterClockwise: return 360.0f;
+    default: return 0.0f;
+  }
+}
+}  // namespace
+
+void Gear::ApplyRotate() {
+  const SpriteCollection& colors = *GameManager::Instance()->SpriteCollection;
+  if (IsConnectedToSource()) {
+    // A turning gear is never restarted: its running loop goes on.
+    if (gearState_ == GearState::Rotate) return;
+    gearState_ = GearState::Rotate;
+    const Engine::ColorRGBA colour = KeepsWhite(gearType) ? Engine::ColorRGBA::White() : colors.rotateGearColor;
+    for (std::size_t i = 0; i < gearTrans.size(); ++i) {
+      Engine::Tweens::Color(meshRenderers.at(i).get(), colour, 0.2f);
+      const float turn = TurnPerLoop(rotateDir.At(connectDirections.at(i)));
+      // A shake still running on the wheel is left alone: this spin, started later, is what shows.
+      Engine::Tweens::LocalRotate(gearTrans[i].get(), {0, 0, turn}, rotateSpeed_, Engine::RotateMode::LocalAxisAdd)
+          .SetSpeedBased(true)
+          .SetEase(Engine::Ease::Linear)
+          .SetLoops(-1, Engine::LoopType::Incremental);
+    }
+    return;
+  }
+  if (gearState_ == GearState::Idle) return;
+  gearState_ = GearState::Idle;
+  const Engine::ColorRGBA colour = KeepsWhite(gearType) ? Engine::ColorRGBA::White() : colors.idleGearColor;
+  for (std::size_t i = 0; i < gearTrans.size(); ++i) {
+    Engine::Tweens::Color(meshRenderers.at(i).get(), colour, 0.2f);
+    // Stopped where it stands, not completed.
+    Engine::Tweens::Kill(gearTrans[i].get());
+  }
+}
+
+void Gear::PlayStuck() {
+  if (gearState_ == GearState::Stuck) return;
+  gearState_ = GearState::Stuck;
+  const Engine::ColorRGBA colour = GameManager::Instance()->SpriteCollection->stuckGearColor;
+  for (std::size_t i = 0; i < gearTrans.size(); ++i) {
+    Engine::Tweens::Color(meshRenderers.at(i).get(), colour, 0.2f);
+    Engine::Transform* wheel = gearTrans[i].get();
+    Engine::Tweens::Kill(wheel);
+    const Engine::Vec3 e = wheel->localEulerAngles();
+    // A 5-degree jolt five times a second, each loop starting again from e.
+    Engine::Tweens::LocalRotate(wheel, {e.x, e.y, e.z + 5.0f}, 0.2f, Engine::RotateMode::Fast)
+        .SetDelay(0.1f)
+        .SetLoops(-1, Engine::LoopType::Restart);
+  }
+}
