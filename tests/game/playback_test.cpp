@@ -18,6 +18,7 @@
 #include "platform/scene.h"
 #include "platform/shapes.h"
 #include "platform/time.h"
+#include "platform/tween.h"
 #include "puzzle/game_controller.h"
 #include "puzzle/gear.h"
 #include "puzzle/object_pooler.h"
@@ -323,6 +324,7 @@ TEST_F(PlaybackTest, ATurningGearIsNotRestartedByLaterChecks) {
   Play({"SF.", "..."});
   Gear* f = At(1, 0);
   Step(30);
+  const int tweens = Tweens::ActiveCount();
   float last = WheelZ(f);
   for (int check = 0; check < 3; ++check) {
     gc->DoCheckRotateGear();
@@ -330,6 +332,37 @@ TEST_F(PlaybackTest, ATurningGearIsNotRestartedByLaterChecks) {
     EXPECT_NEAR(DeltaAngle(last, WheelZ(f)), 100.0f / 60, 0.05f) << "check " << check;
     last = WheelZ(f);
   }
+  Step(12);
+  EXPECT_EQ(Tweens::ActiveCount(), tweens) << "no spin is added on top of the running one";
+}
+
+TEST_F(PlaybackTest, ATurningGearThatJamsStopsAndShakesAboutTheAngleItReached) {
+  Play({"SF.S", "...F"});
+  Gear* f = At(1, 0);
+  Step(30);
+  ASSERT_EQ(f->gearState(), GearState::Rotate);
+  MoveGear({3, 1}, {2, 0});  // the two sources now drive the middle pair from both sides
+  gc->DoCheckRotateGear();
+  Step();
+  ASSERT_EQ(f->gearState(), GearState::Stuck);
+  const float e = WheelZ(f);
+  // It rests for the 0.1 s delay, then jolts up to 5 degrees from e and back, five times a second.
+  for (int frame = 0; frame < 5; ++frame) {
+    Step();
+    EXPECT_FLOAT_EQ(WheelZ(f), e) << frame;
+  }
+  float lo = 1e9f, hi = -1e9f;
+  for (int frame = 0; frame < 30; ++frame) {
+    Step();
+    const float d = DeltaAngle(e, WheelZ(f));
+    lo = std::min(lo, d);
+    hi = std::max(hi, d);
+  }
+  EXPECT_NEAR(lo, 0.0f, 0.01f);
+  EXPECT_GT(hi, 3.0f);
+  EXPECT_LE(hi, 5.01f);
+  EXPECT_TRUE(SameColor(WheelColor(f), colors->stuckGearColor));
+  EXPECT_TRUE(SameColor(WheelColor(At(0, 0)), colors->stuckGearColor)) << "the Start gear too";
 }
 
 // ---------------------------------------------------------------- level end
