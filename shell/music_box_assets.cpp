@@ -241,8 +241,12 @@ void ReadParticleSettings(const Fields& f, ParticleData& p) {
 
 // An emitter of a data file: its settings, where it stands, its children and its sub-emitter.
 // Fields missing here are taken from `base` (a firework takes the shared rocket's settings).
-ParticleData ReadParticle(const Fields& f, const ParticleData& base) {
-  f.Only({PARTICLE_FIELDS, "name", "position", "children", "subEmitter", "colors"});
+// A firework may also give "colors", its burst's colours.
+ParticleData ReadParticle(const Fields& f, const ParticleData& base, bool firework = false) {
+  if (firework)
+    f.Only({PARTICLE_FIELDS, "name", "position", "children", "subEmitter", "colors"});
+  else
+    f.Only({PARTICLE_FIELDS, "name", "position", "children", "subEmitter"});
   ParticleData p = base;
   p.name = f.String("name", p.name);
   p.position = f.Vector3("position", p.position);
@@ -265,6 +269,12 @@ ParticleData ReadParticle(const Fields& f, const ParticleData& base) {
 
 // ---------------------------------------------------------------- shapes
 
+void CheckShape(const Fields& f, const std::string& shape) {
+  static const std::set<std::string> kShapes = {"square", "rounded", "circle", "heart", "star", "diamond", "ring", "triangle"};
+  if (!kShapes.count(shape))
+    f.Fail("shape", "unknown shape \"" + shape + "\" (square, rounded, circle, heart, star, diamond, ring, triangle)");
+}
+
 // Walks the parts below `prefix`, collecting the paths the built hierarchy will have.
 void ReadParts(const Fields& f, const char* key, std::vector<ShapePart>& out, const std::string& prefix,
                std::set<std::string>& paths, bool required);
@@ -280,9 +290,7 @@ ShapePart ReadPart(const Fields& f, const std::string& prefix, std::set<std::str
                   {{"sprite", ShapePart::Kind::Sprite}, {"glow", ShapePart::Kind::Glow}, {"wheel", ShapePart::Kind::Wheel},
                    {"empty", ShapePart::Kind::Empty}});
   p.shape = f.String("shape", p.shape);
-  static const std::set<std::string> kShapes = {"square", "rounded", "circle", "heart", "star", "diamond", "ring", "triangle"};
-  if (p.kind == ShapePart::Kind::Sprite && !kShapes.count(p.shape))
-    f.Fail("shape", "unknown shape \"" + p.shape + "\" (square, rounded, circle, heart, star, diamond, ring, triangle)");
+  if (p.kind == ShapePart::Kind::Sprite) CheckShape(f, p.shape);
   p.position = f.Vector3("position", {});
   p.rotation = f.Float("rotation", 0);
   p.scale = f.Vector2("scale", {1, 1});
@@ -532,6 +540,7 @@ MusicBoxData LoadMusicBox(const std::string& dir) {
     h.Only({"position", "size", "shape", "rotation", "scale"});
     data.heart.name = MusicBoxScene::kHeart;
     data.heart.shape = h.String("shape", "heart");
+    CheckShape(h, data.heart.shape);
     data.heart.position = h.Vector3("position", {});
     data.heart.size = h.Vector2("size", {0.5f, 0.5f});
     data.heart.rotation = h.Float("rotation", 0);
@@ -562,7 +571,7 @@ FireworksData LoadFireworks(const std::string& path) {
   if (list.empty()) f.Fail("fireworks", "expected at least one firework");
   for (std::size_t i = 0; i < list.size(); ++i) {
     Fields fw = f.At("fireworks[" + std::to_string(i) + "]", list[i]);
-    ParticleData p = ReadParticle(fw, rocket);
+    ParticleData p = ReadParticle(fw, rocket, true);
     if (p.name.empty() || p.name == rocket.name) p.name = "Firework" + std::to_string(i + 1);
     // "colors": the burst's two colours, the common case of a firework that differs.
     if (fw.Has("colors")) p.subEmitter->startColor = fw.ColorRange("colors", p.subEmitter->startColor);
