@@ -10,10 +10,12 @@
 
 #include "core/pool/fast_pool_manager.h"
 #include "platform/assets.h"
+#include "platform/camera.h"
 #include "platform/frame.h"
 #include "platform/json.h"
 #include "platform/particles.h"
 #include "platform/prefs.h"
+#include "platform/rendering.h"
 #include "platform/scene.h"
 #include "platform/template_loader.h"
 #include "platform/time.h"
@@ -63,7 +65,10 @@ class MusicBoxTest : public ::testing::Test {
     Time::Reset();
     box = BuildMusicBoxScene(nullptr);
   }
-  void TearDown() override { Scene::Clear(); }
+  void TearDown() override {
+    Rendering::Uninstall();
+    Scene::Clear();
+  }
 };
 
 TEST_F(MusicBoxTest, TheWinTimelineBringsTheFiguresTogetherAndEndsInTheKiss) {
@@ -159,6 +164,29 @@ TEST_F(MusicBoxTest, ABoxDestroyedBeforeItsDirectorLeavesNoHandlerBehind) {
   DestroyImmediate(box);
   EXPECT_EQ(director->stopped.size(), 0u);
   director->Stop();  // would call into the destroyed box
+}
+
+// The box is really drawn: the heart's pixels are white at rest and take its colour at the kiss.
+TEST_F(MusicBoxTest, TheHeartIsDrawnWhiteAtRestAndInItsColourAfterTheKiss) {
+  GameObject* cam = GameObject::Create("Main Camera");
+  cam->transform()->position({0, 1.0f, -10});
+  auto* camera = cam->AddComponent<Camera>();
+  camera->isMain = true;
+  camera->orthographicSize = 2.5f;
+  camera->backgroundColor = {0.1f, 0.1f, 0.1f, 1};
+  const Vec3 at = camera->WorldToScreenPoint(box->heart->transform()->position());
+  auto heartPixel = [&] {
+    Rendering::PixelBuffer px = Rendering::RenderFrameToPixels();
+    return Rendering::PixelColor(px, static_cast<int>(at.x), static_cast<int>(at.y));
+  };
+  const ColorRGBA rest = heartPixel();
+  EXPECT_GT(std::min({rest.r, rest.g, rest.b}), 0.85f) << "white";
+  box->PlayKissParticle();
+  Step(121);
+  const ColorRGBA kissed = heartPixel();
+  EXPECT_NEAR(kissed.r, box->heartColor.r, 0.1f);
+  EXPECT_NEAR(kissed.g, box->heartColor.g, 0.1f);
+  EXPECT_NEAR(kissed.b, box->heartColor.b, 0.1f);
 }
 
 // ---------------------------------------------------------------- fireworks
