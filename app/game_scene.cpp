@@ -9,6 +9,8 @@
 #include "puzzle/game_configuration.h"
 #include "puzzle/game_controller.h"
 #include "shell/game_manager.h"
+#include "shell/music_box_assets.h"
+#include "shell/music_box_scene.h"
 
 namespace App {
 
@@ -25,10 +27,13 @@ constexpr float kMusicBoxY = 6.0f;
 void LoadGameData(GameData& data) {
   Engine::RegisterShapeReaders();
   BoardAssets::RegisterComponentReaders();
+  MusicBoxAssets::RegisterComponentReaders();
   data.pooler = BoardAssets::LoadObjectPooler(Engine::Assets::Path("board/object_pooler.json"));
   data.colors = BoardAssets::LoadSpriteCollection(Engine::Assets::Path("board/sprite_collection.json"));
   data.config = GameConfigurationFiles::Load(GameConfigurationFiles::DefaultPath());
   BoardAssets::CheckLevelsAgainstTemplates(*data.levels, *data.pooler);
+  data.musicBox = std::make_shared<MusicBoxData>(MusicBoxAssets::LoadDefaultMusicBox());
+  data.fireworks = std::make_shared<FireworksData>(MusicBoxAssets::LoadDefaultFireworks());
 }
 
 void RegisterGameScene(const GameData& data) {
@@ -55,6 +60,11 @@ void RegisterGameScene(const GameData& data) {
     auto* gc = gcObject->AddComponent<GameController>();
     gc->gridTrans = board->transform();
     gc->cellSize = {1.0f, 1.0f};
+    Engine::GameObject* top = Engine::GameObject::Create("MusicBoxPlace");
+    top->transform()->position({0, kMusicBoxY, 0});
+    gc->musicBox = BuildMusicBoxScene(top->transform(), *data.musicBox);
+    // The fireworks rise from around the board's centre and burst over the board.
+    gc->fireworkEffs = BuildFireworks(Engine::GameObject::Create("Fireworks")->transform(), *data.fireworks);
 
     Engine::GameObject* play = Engine::GameObject::Create("GameplayVCam");
     play->transform()->position({0, kCameraY, -10});

@@ -7,6 +7,8 @@
 class ObjectPooler;
 class SpriteCollection;
 class GameConfiguration;
+struct MusicBoxData;
+struct FireworksData;
 
 namespace App {
 
@@ -15,9 +17,12 @@ struct GameData {
   std::shared_ptr<ObjectPooler> pooler;
   std::shared_ptr<SpriteCollection> colors;
   std::shared_ptr<GameConfiguration> config;
+  std::shared_ptr<MusicBoxData> musicBox;
+  std::shared_ptr<FireworksData> fireworks;
 };
 
-// Reads every data file the game needs (templates, pooler, colours, rotation offsets) besides
+// Reads every data file the game needs (templates, pooler, colours, rotation offsets, music box
+// and fireworks) besides
 // the levels, and checks the levels against the templates; throws DataError.
 void LoadGameData(GameData& data);
 

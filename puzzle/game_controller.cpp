@@ -6,6 +6,7 @@
 #include "puzzle/object_pooler.h"
 #include "puzzle/tile.h"
 #include "shell/game_manager.h"
+#include "shell/music_box.h"
 
 GameController::GameController() {
   curGears.reserve(50);
@@ -24,9 +25,10 @@ void GameController::StartLevel() {
   isPreviousStepStuck = false;
   if (gameplayVCam) gameplayVCam->enabled(true);
   if (winVcam) winVcam->enabled(false);
+  musicBox->Reset();
   GenerateMap();
-  // TODO: reset the music box before the build and run the rotation check after it (they come
-  // with the rotation playback); until then the gears are only linked.
+  // TODO: run the rotation check here (DoCheckRotateGear, it comes with the solver); until then
+  // the gears are only linked.
   for (auto& gear : gearList) gear->UpdateConnection();
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "board_fixture.h"
+#include "game_controller_test_access.h"
 #include "core/pool/fast_pool_manager.h"
 #include "platform/json.h"
 #include "platform/log.h"
@@ -23,10 +24,6 @@ std::string LevelJson(int w, int h, const std::vector<std::vector<int>>& gears, 
   j["Gears"] = g;
   return j.dump();
 }
-
-struct GameControllerTestAccess {
-  static void RemoveAllObject(GameController* gc) { gc->RemoveAllObject(); }
-};
 
 namespace {
 

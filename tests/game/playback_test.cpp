@@ -28,6 +28,7 @@
 #include "shell/music_box.h"
 #include "shell/music_box_assets.h"
 #include "shell/music_box_scene.h"
+#include "game_controller_test_access.h"
 
 using namespace Engine;
 
@@ -50,6 +51,9 @@ float WheelZ(const Gear* g, std::size_t i = 0) { return g->GearTrans().at(i)->lo
 
 // A board described as rows of characters: S Start, E End, F FourDir, V StraightV, H StartghtH,
 // C Cross_U_R, '.' no gear. Start and End take a socket on every side.
+//
+// The rotation check itself is stood in for (Check): the tests set what a check leaves on the
+// gears and start the playback the way the check ends, so that they test the playback alone.
 class PlaybackTest : public ::testing::Test {
  protected:
   std::filesystem::path dir = std::filesystem::temp_directory_path() / ("cogsong_playback_" + std::to_string(::getpid()));
@@ -138,47 +142,57 @@ class PlaybackTest : public ::testing::Test {
       gc->fireworkEffs = BuildFireworks(GameObject::Create("Fireworks")->transform(), fw);
     });
   }
-  // Builds the scene and runs its first frame: the level starts, the check runs and its
-  // outcome is played at the end of that frame.
+  // Builds the scene and runs its first frame, in which the level starts.
   void Play(const std::vector<std::string>& rows, int fireworks = 3) {
     Build(rows, fireworks);
     Step();
   }
 
-  Gear* At(int x, int y) const { return gc->Grid(x, y)->curGear.get(); }
-
-  // What the touch input does to a dropped gear: it stands on another tile now.
-  void MoveGear(Vec2i from, Vec2i to) {
-    Tile* a = gc->Grid(from.x, from.y).get();
-    Tile* b = gc->Grid(to.x, to.y).get();
-    Gear* g = a->curGear.get();
-    a->curGear = nullptr;
-    b->curGear = g;
-    g->CurTile = b;
-    g->transform()->position(b->transform()->position());
+  // Leaves on every gear what a rotation check would, given one character per cell as in the
+  // board's rows ('c' driven clockwise, 'a' driven counter-clockwise, '.' not driven), then ends
+  // like the check: starts the playback and, when nothing is stuck, the level-end test.
+  void Check(const std::vector<std::string>& senses, bool stuck = false) {
+    for (int x = 0; x < gc->gridSize().x; ++x)
+      for (int y = 0; y < gc->gridSize().y; ++y) {
+        Gear* g = At(x, y);
+        if (!g) continue;
+        const char c = senses.at(static_cast<std::size_t>(y)).at(static_cast<std::size_t>(x));
+        g->IsConnectedToSource(c != '.');
+        const RotateDirection r = c == 'c' ? RotateDirection::Clockwise : c == 'a' ? RotateDirection::CounterClockwise : RotateDirection::None;
+        for (Direction d : g->connectDirections) {
+          g->rotateDir.Set(d, r);
+          g->nearbyRotateDir.Set(d, RotateDirection::None);
+        }
+      }
+    GameControllerTestAccess::CoApplyRotate(gc, stuck);
+    if (!stuck) gc->CheckFinishLevel();
   }
+
+  Gear* At(int x, int y) const { return gc->Grid(x, y)->curGear.get(); }
 
   static ColorRGBA WheelColor(const Gear* g, std::size_t i = 0) { return g->meshRenderers.at(i)->color(); }
 };
 
 // ---------------------------------------------------------------- stuck
 
-// Row 0: the two sources drive the middle pair from both sides, so the board jams; the End
-// below is driven too, and the gear in the corner is driven by nothing.
+// Row 0: two sources that drive the middle pair from both sides jam the board; the End below is
+// driven too; the gear in the corner is driven by nothing.
 const std::vector<std::string> kJammed = {"SFFS", ".E..", "...F"};
+const std::vector<std::string> kJammedSenses = {"cacc", ".a..", "...."};
 
 TEST_F(PlaybackTest, AJamShakesEveryGearOfTheBoardInTheStuckColour) {
-  LogCapture log;
   Play(kJammed);
-  EXPECT_EQ(log.Texts(LogLevel::Warning), std::vector<std::string>{"Stuck"});
-  EXPECT_EQ(gc->battleState, BattleState::WaitForInput) << "a jammed board is never won";
   ASSERT_EQ(gc->gearList.size(), 6u);
+  Check(kJammedSenses, true);
+  for (auto& g : gc->gearList) EXPECT_EQ(g->gearState(), GearState::Idle) << "nothing shows before the end of the frame";
+  Step();
 
   std::vector<float> base;
   for (auto& g : gc->gearList) {
     EXPECT_EQ(g->gearState(), GearState::Stuck) << ToString(g->gearType);
     base.push_back(WheelZ(g.get()));
   }
+  EXPECT_EQ(gc->battleState, BattleState::WaitForInput);
   Step(12);  // the 0.2 s fade
   for (auto& g : gc->gearList) EXPECT_TRUE(SameColor(WheelColor(g.get()), colors->stuckGearColor)) << ToString(g->gearType);
 
@@ -208,7 +222,7 @@ TEST_F(PlaybackTest, AJamShakesEveryGearOfTheBoardInTheStuckColour) {
   // A second check that finds the jam again leaves the running shakes alone: restarting one
   // mid-jolt would move the angle it jumps back to.
   Step(5);
-  gc->DoCheckRotateGear();
+  Check(kJammedSenses, true);
   watch(lo, hi);
   for (std::size_t i = 0; i < base.size(); ++i) {
     EXPECT_NEAR(lo[i], 0.0f, 0.01f) << i;
@@ -218,25 +232,25 @@ TEST_F(PlaybackTest, AJamShakesEveryGearOfTheBoardInTheStuckColour) {
 
 TEST_F(PlaybackTest, AShakenGearDrivenAfterTheNextCheckTurnsAndNoLongerShakes) {
   Play(kJammed);
+  Check(kJammedSenses, true);
   Step(20);
   Gear* middle = At(1, 0);
   Gear* end = At(1, 1);
-  Gear* moved = At(2, 0);
+  Gear* other = At(2, 0);
   ASSERT_EQ(middle->gearState(), GearState::Stuck);
 
-  // The second middle gear goes to the empty corner next to the undriven one: the jam is gone.
-  MoveGear({2, 0}, {2, 2});
-  gc->DoCheckRotateGear();
+  // As after the second middle gear was moved away: the jam is gone, it and the corner rest.
+  Check({"ca.c", ".a..", "...."});
   EXPECT_EQ(middle->gearState(), GearState::Stuck) << "nothing shows before the end of the frame";
   Step();
   EXPECT_EQ(middle->gearState(), GearState::Rotate);
   EXPECT_EQ(end->gearState(), GearState::Rotate);
-  EXPECT_EQ(moved->gearState(), GearState::Idle);
+  EXPECT_EQ(other->gearState(), GearState::Idle);
   EXPECT_EQ(At(3, 2)->gearState(), GearState::Idle);
 
   // The spin begins in the next frame from wherever the (still running) shake has put the
-  // wheel; from then on it turns counter-clockwise (driven by a clockwise source) at 100
-  // degrees a second, every frame the same step: no jolt shows through.
+  // wheel; from then on it turns counter-clockwise at 100 degrees a second, every frame the
+  // same step: no jolt shows through.
   Step();
   float last = WheelZ(middle);
   for (int f = 0; f < 40; ++f) {
@@ -246,27 +260,57 @@ TEST_F(PlaybackTest, AShakenGearDrivenAfterTheNextCheckTurnsAndNoLongerShakes) {
     last = z;
   }
   EXPECT_TRUE(SameColor(WheelColor(middle), colors->rotateGearColor));
-  EXPECT_TRUE(SameColor(WheelColor(end), ColorRGBA::White()));
-  EXPECT_TRUE(SameColor(WheelColor(moved), colors->idleGearColor));
+  EXPECT_TRUE(SameColor(WheelColor(end), ColorRGBA::White())) << "End gears turn white";
+  EXPECT_TRUE(SameColor(WheelColor(At(0, 0)), ColorRGBA::White())) << "and so do Start gears";
+  EXPECT_TRUE(SameColor(WheelColor(other), colors->idleGearColor));
   // The ex-stuck gears that nothing drives rest.
-  const float rest = WheelZ(moved);
+  const float rest = WheelZ(other);
   Step(10);
-  EXPECT_FLOAT_EQ(WheelZ(moved), rest);
+  EXPECT_FLOAT_EQ(WheelZ(other), rest);
   EXPECT_EQ(box->princeAnimator->currentStateName(), "Idle");
   EXPECT_FALSE(box->stuckParticle->isEmitting());
+}
+
+TEST_F(PlaybackTest, ATurningGearThatJamsStopsAndShakesAboutTheAngleItReached) {
+  Play({"SF.S", "...F"});
+  Check({"ca.c", "...a"});
+  Gear* f = At(1, 0);
+  Step(30);
+  ASSERT_EQ(f->gearState(), GearState::Rotate);
+  Check({"caac", "...."}, true);
+  Step();
+  ASSERT_EQ(f->gearState(), GearState::Stuck);
+  const float e = WheelZ(f);
+  // It rests for the 0.1 s delay, then jolts up to 5 degrees from e and back, five times a second.
+  for (int frame = 0; frame < 5; ++frame) {
+    Step();
+    EXPECT_FLOAT_EQ(WheelZ(f), e) << frame;
+  }
+  float lo = 1e9f, hi = -1e9f;
+  for (int frame = 0; frame < 30; ++frame) {
+    Step();
+    const float d = DeltaAngle(e, WheelZ(f));
+    lo = std::min(lo, d);
+    hi = std::max(hi, d);
+  }
+  EXPECT_NEAR(lo, 0.0f, 0.01f);
+  EXPECT_GT(hi, 3.0f);
+  EXPECT_LE(hi, 5.01f);
+  EXPECT_TRUE(SameColor(WheelColor(f), colors->stuckGearColor));
+  EXPECT_TRUE(SameColor(WheelColor(At(0, 0)), colors->stuckGearColor)) << "the Start gear too";
 }
 
 // ---------------------------------------------------------------- turning and resting
 
 TEST_F(PlaybackTest, ATurningGearNoLongerDrivenStopsWhereItWasAndFadesToIdle) {
   Play({"SF.", "..."});
+  Check({"ca.", "..."});
   Gear* f = At(1, 0);
   Step(40);
   ASSERT_EQ(f->gearState(), GearState::Rotate);
   ASSERT_TRUE(SameColor(WheelColor(f), colors->rotateGearColor));
 
-  MoveGear({1, 0}, {1, 1});
-  gc->DoCheckRotateGear();
+  Check({"c..", "..."});
   const float before = WheelZ(f);
   Step();  // the wheel still advances in this frame's animation step, then the playback stops it
   EXPECT_EQ(f->gearState(), GearState::Idle);
@@ -281,6 +325,23 @@ TEST_F(PlaybackTest, ATurningGearNoLongerDrivenStopsWhereItWasAndFadesToIdle) {
   EXPECT_FLOAT_EQ(WheelZ(f), stopped);
 }
 
+TEST_F(PlaybackTest, ATurningGearIsNotRestartedByLaterChecks) {
+  Play({"SF.", "..."});
+  Check({"ca.", "..."});
+  Gear* f = At(1, 0);
+  Step(30);
+  const int tweens = Tweens::ActiveCount();
+  float last = WheelZ(f);
+  for (int check = 0; check < 3; ++check) {
+    Check({"ca.", "..."});
+    Step();
+    EXPECT_NEAR(DeltaAngle(last, WheelZ(f)), 100.0f / 60, 0.05f) << "check " << check;
+    last = WheelZ(f);
+  }
+  Step(12);
+  EXPECT_EQ(Tweens::ActiveCount(), tweens) << "no spin is added on top of the running one";
+}
+
 struct TurnCase {
   char piece;
   float period;  // seconds per turn at RotateSpeed 100
@@ -288,8 +349,7 @@ struct TurnCase {
 
 class PlaybackTurnTest : public PlaybackTest, public ::testing::WithParamInterface<TurnCase> {};
 
-// The gear is driven by hand (connected, a sense per socket) and played; an End nobody drives
-// keeps the level from ending.
+// The first wheel is driven counter-clockwise, the second (of a two-wheel piece) clockwise.
 TEST_P(PlaybackTurnTest, EachWheelTurnsInItsOwnSenseOnceEveryPeriod) {
   const TurnCase c = GetParam();
   Play({std::string(1, c.piece) + ".E"});
@@ -313,107 +373,54 @@ TEST_P(PlaybackTurnTest, EachWheelTurnsInItsOwnSenseOnceEveryPeriod) {
   Step(turn - quarter);
   for (std::size_t i = 0; i < start.size(); ++i)
     EXPECT_NEAR(DeltaAngle(start[i], WheelZ(g, i)), 0.0f, g->rotateSpeed() / 60) << i;
-  EXPECT_EQ(gc->battleState, BattleState::WaitForInput);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pieces, PlaybackTurnTest,
                          ::testing::Values(TurnCase{'F', 3.6f}, TurnCase{'V', 1.8f}, TurnCase{'C', 360.0f / 280.0f}),
                          [](const auto& info) { return std::string(1, info.param.piece); });
 
-TEST_F(PlaybackTest, ATurningGearIsNotRestartedByLaterChecks) {
-  Play({"SF.", "..."});
-  Gear* f = At(1, 0);
-  Step(30);
-  const int tweens = Tweens::ActiveCount();
-  float last = WheelZ(f);
-  for (int check = 0; check < 3; ++check) {
-    gc->DoCheckRotateGear();
-    Step();
-    EXPECT_NEAR(DeltaAngle(last, WheelZ(f)), 100.0f / 60, 0.05f) << "check " << check;
-    last = WheelZ(f);
-  }
-  Step(12);
-  EXPECT_EQ(Tweens::ActiveCount(), tweens) << "no spin is added on top of the running one";
-}
-
-TEST_F(PlaybackTest, ATurningGearThatJamsStopsAndShakesAboutTheAngleItReached) {
-  Play({"SF.S", "...F"});
-  Gear* f = At(1, 0);
-  Step(30);
-  ASSERT_EQ(f->gearState(), GearState::Rotate);
-  MoveGear({3, 1}, {2, 0});  // the two sources now drive the middle pair from both sides
-  gc->DoCheckRotateGear();
-  Step();
-  ASSERT_EQ(f->gearState(), GearState::Stuck);
-  const float e = WheelZ(f);
-  // It rests for the 0.1 s delay, then jolts up to 5 degrees from e and back, five times a second.
-  for (int frame = 0; frame < 5; ++frame) {
-    Step();
-    EXPECT_FLOAT_EQ(WheelZ(f), e) << frame;
-  }
-  float lo = 1e9f, hi = -1e9f;
-  for (int frame = 0; frame < 30; ++frame) {
-    Step();
-    const float d = DeltaAngle(e, WheelZ(f));
-    lo = std::min(lo, d);
-    hi = std::max(hi, d);
-  }
-  EXPECT_NEAR(lo, 0.0f, 0.01f);
-  EXPECT_GT(hi, 3.0f);
-  EXPECT_LE(hi, 5.01f);
-  EXPECT_TRUE(SameColor(WheelColor(f), colors->stuckGearColor));
-  EXPECT_TRUE(SameColor(WheelColor(At(0, 0)), colors->stuckGearColor)) << "the Start gear too";
-}
-
 // ---------------------------------------------------------------- level end
 
 struct EndCase {
   const char* name;
   std::vector<std::string> rows;
+  std::vector<std::string> senses;
   bool won;
 };
 
 class PlaybackEndTest : public PlaybackTest, public ::testing::WithParamInterface<EndCase> {};
 
-TEST_P(PlaybackEndTest, TheLevelIsWonExactlyWhenNothingJamsAndEveryEndTurns) {
+TEST_P(PlaybackEndTest, TheLevelIsWonExactlyWhenEveryEndGearIsDriven) {
   const EndCase& c = GetParam();
   Play(c.rows);
+  Check(c.senses);
   EXPECT_EQ(gc->battleState, c.won ? BattleState::GameOver : BattleState::WaitForInput);
   EXPECT_EQ(box->director->state(), c.won ? PlayState::Playing : PlayState::Stopped) << "the win timeline";
+  Step();
   if (c.won) {
     for (auto& g : gc->CategoryList(GearCategory::End)) EXPECT_EQ(g->gearState(), GearState::Rotate) << "the End gears that won turn too";
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Boards, PlaybackEndTest,
-                         ::testing::Values(EndCase{"NoEndAtAll", {"S.", "F."}, true}, EndCase{"EveryEndDriven", {"SE", ".E"}, true},
-                                           EndCase{"OneEndUndriven", {"SE.", "..E"}, false},
-                                           EndCase{"SourceWithNoNeighbour", {"S.E"}, false},
-                                           EndCase{"JammedWithEveryEndDriven", {"SFFS", ".E.."}, false}),
+                         ::testing::Values(EndCase{"NoEndAtAll", {"SF"}, {"ca"}, true},
+                                           EndCase{"NothingDrivenAndNoEnd", {"S.F"}, {"c.."}, true},
+                                           EndCase{"EveryEndDriven", {"SE", ".E"}, {"ca", ".c"}, true},
+                                           EndCase{"OneEndUndriven", {"SE.", "..E"}, {"ca.", "..."}, false},
+                                           EndCase{"SourceWithNoNeighbour", {"S.E"}, {"c.."}, false}),
                          [](const auto& info) { return std::string(info.param.name); });
-
-TEST_F(PlaybackTest, CheckFinishLevelLooksOnlyAtTheEndGears) {
-  Play({"S.E", "..."});
-  Gear* end = At(2, 0);
-  ASSERT_FALSE(end->IsConnectedToSource());
-  EXPECT_FALSE(gc->CheckFinishLevel());
-  EXPECT_EQ(gc->battleState, BattleState::WaitForInput);
-  end->IsConnectedToSource(true);
-  EXPECT_TRUE(gc->CheckFinishLevel());
-  EXPECT_EQ(gc->battleState, BattleState::GameOver);
-}
 
 // ---------------------------------------------------------------- win sequence
 
 TEST_F(PlaybackTest, FireworksStartTwoSecondsAfterTheWinATenthApartInShuffledOrder) {
-  // The win happens in the first frame; the shuffle of three fireworks draws twice.
-  Build({"SE"});
+  Play({"SE"});
   const std::vector<Ref<ParticleSystem>> built = gc->fireworkEffs;
   auto* script = new ScriptedRandom({2, 2});
   {
+    // The shuffle of three fireworks draws twice, at the win.
     ScopedRandomSource guard{std::unique_ptr<RandomSource>(script)};
-    Step();
-    ASSERT_GE(script->asked.size(), 2u);
+    Check({"ca"});
+    ASSERT_EQ(script->asked.size(), 2u);
     EXPECT_EQ(script->asked[0].min, 0);
     EXPECT_EQ(script->asked[0].max, 3);
     EXPECT_EQ(script->asked[1].min, 1);
@@ -422,7 +429,8 @@ TEST_F(PlaybackTest, FireworksStartTwoSecondsAfterTheWinATenthApartInShuffledOrd
   ASSERT_EQ(gc->battleState, BattleState::GameOver);
   const double winTime = Time::timeAsDouble();
   std::vector<Ref<ParticleSystem>> order = gc->fireworkEffs;
-  ASSERT_EQ(order.size(), 3u);
+  // Scripted draws 2, 2 turn the built order a, b, c into c, a, b.
+  EXPECT_EQ(order, (std::vector<Ref<ParticleSystem>>{built[2], built[0], built[1]}));
   for (auto& f : order) EXPECT_FALSE(f->isPlaying());
 
   std::vector<std::pair<double, ParticleSystem*>> started;
@@ -437,12 +445,34 @@ TEST_F(PlaybackTest, FireworksStartTwoSecondsAfterTheWinATenthApartInShuffledOrd
     EXPECT_NEAR(started[k].first, 2.0 + 0.1 * static_cast<double>(k + 1), kDt + 1e-4) << k;
     EXPECT_EQ(started[k].second, order[k].get()) << "fireworks start in the shuffled order";
   }
-  // Scripted draws 2, 2 turn the built order a, b, c into c, a, b.
-  EXPECT_EQ(order, (std::vector<Ref<ParticleSystem>>{built[2], built[0], built[1]}));
+}
+
+TEST_F(PlaybackTest, ARestartAfterAWinResetsTheMusicBoxWhileTheFireworksGoOn) {
+  Play({"SE"});
+  Check({"ca"});
+  ASSERT_EQ(box->director->state(), PlayState::Playing);
+  Step(60);
+  gc->RestartGame();
+  EXPECT_EQ(gc->battleState, BattleState::WaitForInput);
+  EXPECT_EQ(box->director->state(), PlayState::Stopped);
+  for (auto& g : gc->gearList) {
+    EXPECT_EQ(g->gearState(), GearState::Idle);
+    EXPECT_TRUE(SameColor(WheelColor(g.get()), ColorRGBA::White()));
+    EXPECT_FALSE(Tweens::IsTweening(g->GearTrans()[0].get())) << "the rebuilt gears are still";
+  }
+  int playing = 0;
+  for (int frame = 0; frame < 80; ++frame) {
+    Step();
+    playing = 0;
+    for (auto& f : gc->fireworkEffs) playing += f->isPlaying() ? 1 : 0;
+    if (playing == 3) break;
+  }
+  EXPECT_EQ(playing, 3) << "the fireworks of the win still start on schedule";
 }
 
 TEST_F(PlaybackTest, WithoutFireworksTheWinStillPlaysTheMusicBox) {
   Play({"SE"}, 0);
+  Check({"ca"});
   EXPECT_EQ(gc->battleState, BattleState::GameOver);
   EXPECT_EQ(box->director->state(), PlayState::Playing);
   Step(150);
