@@ -27,7 +27,6 @@ constexpr float kMusicBoxY = 6.0f;
 void LoadGameData(GameData& data) {
   Engine::RegisterShapeReaders();
   BoardAssets::RegisterComponentReaders();
-  MusicBoxAssets::RegisterComponentReaders();
   data.pooler = BoardAssets::LoadObjectPooler(Engine::Assets::Path("board/object_pooler.json"));
   data.colors = BoardAssets::LoadSpriteCollection(Engine::Assets::Path("board/sprite_collection.json"));
   data.config = GameConfigurationFiles::Load(GameConfigurationFiles::DefaultPath());

@@ -8,6 +8,7 @@
 #include "platform/template_loader.h"
 #include "puzzle/gear.h"
 #include "puzzle/tile.h"
+#include "shell/music_box_assets.h"
 
 namespace BoardAssets {
 
@@ -74,6 +75,8 @@ Engine::GameObject* LoadTemplate(const std::string& poolerPath, const std::strin
 }  // namespace
 
 void RegisterComponentReaders() {
+  // The pooler's effect templates use the effect and particle readers.
+  MusicBoxAssets::RegisterComponentReaders();
   using Engine::ComponentData;
   Engine::TemplateLoader::Register<Tile>("Tile", [](Tile& t, const ComponentData& d) {
     t.renderer = d.RefOf<Engine::Renderer>("renderer");

@@ -10,7 +10,8 @@
 #include "puzzle/sprite_collection.h"
 
 namespace BoardAssets {
-// Registers the template readers of the board's components (Tile, Gear). Safe to call twice.
+// Registers the template readers of the board's components (Tile, Gear) and of the effects the
+// pooler names (Effect and its particles). Safe to call twice.
 void RegisterComponentReaders();
 // Loads the pooler file and every template it names. A gear template must list each socket once
 // and give at least as many renderers and sockets as wheels; a single-wheel piece needs a wheel.

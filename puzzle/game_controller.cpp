@@ -27,9 +27,7 @@ void GameController::StartLevel() {
   if (winVcam) winVcam->enabled(false);
   musicBox->Reset();
   GenerateMap();
-  // TODO: run the rotation check here (DoCheckRotateGear, it comes with the solver); until then
-  // the gears are only linked.
-  for (auto& gear : gearList) gear->UpdateConnection();
+  DoCheckRotateGear();
 }
 
 void GameController::GenerateMap() {

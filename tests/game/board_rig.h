@@ -28,6 +28,7 @@
 #include "puzzle/sprite_collection.h"
 #include "puzzle/tile.h"
 #include "shell/game_manager.h"
+#include "shell/music_box_scene.h"
 
 // Paints nothing; gives a wheel or a tile a material to colour.
 class RigRenderer : public Engine::Renderer {
@@ -143,6 +144,7 @@ class BoardRig {
         gm->SpriteCollection = colors_;
         gc = Engine::GameObject::Create("GameController")->AddComponent<GameController>();
         gc->gridTrans = Engine::GameObject::Create("Grid")->transform();
+        gc->musicBox = BuildMusicBoxScene(nullptr);
       });
       Engine::Frame::Run(1.0f / 60);
     } else {

@@ -52,8 +52,9 @@ float WheelZ(const Gear* g, std::size_t i = 0) { return g->GearTrans().at(i)->lo
 // A board described as rows of characters: S Start, E End, F FourDir, V StraightV, H StartghtH,
 // C Cross_U_R, '.' no gear. Start and End take a socket on every side.
 //
-// The rotation check itself is stood in for (Check): the tests set what a check leaves on the
-// gears and start the playback the way the check ends, so that they test the playback alone.
+// Most tests stand in for the rotation check (Check): they set what a check leaves on the gears
+// and start the playback the way the check ends, so that they test the playback alone; the
+// level start runs the real check first.
 class PlaybackTest : public ::testing::Test {
  protected:
   std::filesystem::path dir = std::filesystem::temp_directory_path() / ("cogsong_playback_" + std::to_string(::getpid()));
@@ -178,21 +179,20 @@ class PlaybackTest : public ::testing::Test {
 // Row 0: two sources that drive the middle pair from both sides jam the board; the End below is
 // driven too; the gear in the corner is driven by nothing.
 const std::vector<std::string> kJammed = {"SFFS", ".E..", "...F"};
-const std::vector<std::string> kJammedSenses = {"cacc", ".a..", "...."};
 
 TEST_F(PlaybackTest, AJamShakesEveryGearOfTheBoardInTheStuckColour) {
-  Play(kJammed);
+  LogCapture log;
+  Play(kJammed);  // the level start's check finds the jam; its outcome shows at the frame's end
   ASSERT_EQ(gc->gearList.size(), 6u);
-  Check(kJammedSenses, true);
-  for (auto& g : gc->gearList) EXPECT_EQ(g->gearState(), GearState::Idle) << "nothing shows before the end of the frame";
-  Step();
+  EXPECT_EQ(log.Count("Stuck"), 1);
+  EXPECT_TRUE(At(1, 1)->IsConnectedToSource());
+  EXPECT_EQ(gc->battleState, BattleState::WaitForInput) << "a jammed board is never won, though its End turns";
 
   std::vector<float> base;
   for (auto& g : gc->gearList) {
     EXPECT_EQ(g->gearState(), GearState::Stuck) << ToString(g->gearType);
     base.push_back(WheelZ(g.get()));
   }
-  EXPECT_EQ(gc->battleState, BattleState::WaitForInput);
   Step(12);  // the 0.2 s fade
   for (auto& g : gc->gearList) EXPECT_TRUE(SameColor(WheelColor(g.get()), colors->stuckGearColor)) << ToString(g->gearType);
 
@@ -222,7 +222,7 @@ TEST_F(PlaybackTest, AJamShakesEveryGearOfTheBoardInTheStuckColour) {
   // A second check that finds the jam again leaves the running shakes alone: restarting one
   // mid-jolt would move the angle it jumps back to.
   Step(5);
-  Check(kJammedSenses, true);
+  gc->DoCheckRotateGear();
   watch(lo, hi);
   for (std::size_t i = 0; i < base.size(); ++i) {
     EXPECT_NEAR(lo[i], 0.0f, 0.01f) << i;
@@ -232,7 +232,6 @@ TEST_F(PlaybackTest, AJamShakesEveryGearOfTheBoardInTheStuckColour) {
 
 TEST_F(PlaybackTest, AShakenGearDrivenAfterTheNextCheckTurnsAndNoLongerShakes) {
   Play(kJammed);
-  Check(kJammedSenses, true);
   Step(20);
   Gear* middle = At(1, 0);
   Gear* end = At(1, 1);
@@ -384,42 +383,53 @@ INSTANTIATE_TEST_SUITE_P(Pieces, PlaybackTurnTest,
 struct EndCase {
   const char* name;
   std::vector<std::string> rows;
-  std::vector<std::string> senses;
   bool won;
 };
 
 class PlaybackEndTest : public PlaybackTest, public ::testing::WithParamInterface<EndCase> {};
 
-TEST_P(PlaybackEndTest, TheLevelIsWonExactlyWhenEveryEndGearIsDriven) {
+// Through the level start's own check.
+TEST_P(PlaybackEndTest, TheLevelIsWonExactlyWhenNothingJamsAndEveryEndTurns) {
   const EndCase& c = GetParam();
   Play(c.rows);
-  Check(c.senses);
   EXPECT_EQ(gc->battleState, c.won ? BattleState::GameOver : BattleState::WaitForInput);
   EXPECT_EQ(box->director->state(), c.won ? PlayState::Playing : PlayState::Stopped) << "the win timeline";
-  Step();
   if (c.won) {
     for (auto& g : gc->CategoryList(GearCategory::End)) EXPECT_EQ(g->gearState(), GearState::Rotate) << "the End gears that won turn too";
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Boards, PlaybackEndTest,
-                         ::testing::Values(EndCase{"NoEndAtAll", {"SF"}, {"ca"}, true},
-                                           EndCase{"NothingDrivenAndNoEnd", {"S.F"}, {"c.."}, true},
-                                           EndCase{"EveryEndDriven", {"SE", ".E"}, {"ca", ".c"}, true},
-                                           EndCase{"OneEndUndriven", {"SE.", "..E"}, {"ca.", "..."}, false},
-                                           EndCase{"SourceWithNoNeighbour", {"S.E"}, {"c.."}, false}),
+                         ::testing::Values(EndCase{"NoEndAtAll", {"SF"}, true}, EndCase{"NothingDrivenAndNoEnd", {"S.F"}, true},
+                                           EndCase{"EveryEndDriven", {"SE", ".E"}, true},
+                                           EndCase{"OneEndUndriven", {"SE.", "..E"}, false},
+                                           EndCase{"SourceWithNoNeighbour", {"S.E"}, false},
+                                           EndCase{"JammedWithEveryEndDriven", {"SFFS", ".E.."}, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The level-end test alone, on solver states set by hand: only the End gears count.
+TEST_F(PlaybackTest, CheckFinishLevelLooksOnlyAtTheEndGears) {
+  Play({"S.E", "F.E"});
+  ASSERT_EQ(gc->battleState, BattleState::WaitForInput);
+  At(2, 0)->IsConnectedToSource(true);
+  EXPECT_FALSE(gc->CheckFinishLevel()) << "one End is still undriven";
+  EXPECT_EQ(gc->battleState, BattleState::WaitForInput);
+  At(2, 1)->IsConnectedToSource(true);
+  EXPECT_TRUE(gc->CheckFinishLevel());
+  EXPECT_EQ(gc->battleState, BattleState::GameOver);
+  EXPECT_EQ(box->director->state(), PlayState::Playing);
+}
 
 // ---------------------------------------------------------------- win sequence
 
 TEST_F(PlaybackTest, FireworksStartTwoSecondsAfterTheWinATenthApartInShuffledOrder) {
-  Play({"SE"});
+  Play({"S.E"});
   const std::vector<Ref<ParticleSystem>> built = gc->fireworkEffs;
   auto* script = new ScriptedRandom({2, 2});
   {
     // The shuffle of three fireworks draws twice, at the win.
     ScopedRandomSource guard{std::unique_ptr<RandomSource>(script)};
-    Check({"ca"});
+    Check({"c.a"});
     ASSERT_EQ(script->asked.size(), 2u);
     EXPECT_EQ(script->asked[0].min, 0);
     EXPECT_EQ(script->asked[0].max, 3);
@@ -448,8 +458,8 @@ TEST_F(PlaybackTest, FireworksStartTwoSecondsAfterTheWinATenthApartInShuffledOrd
 }
 
 TEST_F(PlaybackTest, ARestartAfterAWinResetsTheMusicBoxWhileTheFireworksGoOn) {
-  Play({"SE"});
-  Check({"ca"});
+  Play({"S.E"});
+  Check({"c.a"});
   ASSERT_EQ(box->director->state(), PlayState::Playing);
   Step(60);
   gc->RestartGame();
@@ -471,8 +481,8 @@ TEST_F(PlaybackTest, ARestartAfterAWinResetsTheMusicBoxWhileTheFireworksGoOn) {
 }
 
 TEST_F(PlaybackTest, WithoutFireworksTheWinStillPlaysTheMusicBox) {
-  Play({"SE"}, 0);
-  Check({"ca"});
+  Play({"S.E"}, 0);
+  Check({"c.a"});
   EXPECT_EQ(gc->battleState, BattleState::GameOver);
   EXPECT_EQ(box->director->state(), PlayState::Playing);
   Step(150);

@@ -79,11 +79,9 @@ class RotationSolverTest : public ::testing::Test {
     Frame::Run(kDt);
     return *rig;
   }
-  // One more check after the test has arranged the board.
-  void Check() {
-    rig->gc->DoCheckRotateGear();
-    Frame::Run(kDt);
-  }
+  // One more check after the test has arranged the board. What it leaves is read at once: at
+  // the end of the next frame the playback sets the wheels turning.
+  void Check() { rig->gc->DoCheckRotateGear(); }
   // The first gear of gearList that is stuck, as a cell; (-1, -1) when none is.
   Vec2i FirstStuck() const {
     for (auto& g : rig->gc->gearList)
@@ -263,6 +261,7 @@ TEST_F(RotationSolverTest, ResetRotateClearsTheSolverStateAndForcedStopsAndFades
     SCOPED_TRACE(std::string(ToString(c.type)) + (c.force ? " forced" : " not forced") + (c.rotating ? " turning" : " idle"));
     BoardRig& r = Build(BoardRig::Level(2, 1, {{0, 0, G::Start}, {1, 0, c.type}}));
     Check();
+    Frame::Run(kDt);  // the check's playback acts before the gear is arranged below
     Gear* g = r.At(1, 0);
     ASSERT_TRUE(g->IsConnectedToSource());
     Transform* wheel = r.Wheel(1, 0);
@@ -437,7 +436,6 @@ TEST_F(RotationSolverTest, LinearWalkLeavesExactlyWhatThePlainWalkLeavesOnRandom
     Restore(*r.gc, initial);
     LogCapture log;
     r.gc->DoCheckRotateGear();
-    Frame::Run(kDt);
     const auto actual = Snapshot(*r.gc);
 
     const std::string diff = Compare(*r.gc, expected, actual);
