@@ -152,17 +152,25 @@ void CheckLevelsAgainstTemplates(const LevelDatabase& levels, const ObjectPooler
   for (const auto& level : levels.levels) {
     for (int x = 0; x < level->size.x; ++x)
       for (int y = 0; y < level->size.y; ++y) {
-        const std::string cell = "[" + std::to_string(x) + "][" + std::to_string(y) + "]";
+        // Built only for the message.
+        auto cell = [x, y] {
+          std::string c(1, '[');
+          c += std::to_string(x);
+          c += "][";
+          c += std::to_string(y);
+          c += ']';
+          return c;
+        };
         TileType t = level->Tiles(x, y);
         auto ti = static_cast<std::size_t>(t);
         if (ti >= pooler.tileList.size() || !pooler.tileList[ti])
-          throw DataError("Level file " + level->sourcePath + ": field \"Tiles" + cell + "\": there is no template for TileType " +
+          throw DataError("Level file " + level->sourcePath + ": field \"Tiles" + cell() + "\": there is no template for TileType " +
                           std::string(ToString(t)));
         GearType g = level->Gears(x, y);
         if (g == GearType::None) continue;
         auto gi = static_cast<std::size_t>(g);
         if (gi >= pooler.gearList.size() || !pooler.gearList[gi])
-          throw DataError("Level file " + level->sourcePath + ": field \"Gears" + cell + "\": there is no template for GearType " +
+          throw DataError("Level file " + level->sourcePath + ": field \"Gears" + cell() + "\": there is no template for GearType " +
                           std::string(ToString(g)));
       }
   }

@@ -1,11 +1,20 @@
-// Every level the game ships loads.
+// Every level the game ships loads, is a puzzle (not won before a move) and can be solved.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
+#include "board_fixture.h"
+#include "platform/json.h"
 #include "puzzle/level_data.h"
+
+namespace {
+
+std::string ShippedPath(const std::string& name) { return std::string(COGSONG_SOURCE_DIR) + "/assets/levels/" + name; }
 
 TEST(ShippedLevels, DatabaseAndEveryLevelLoad) {
   std::shared_ptr<LevelDatabase> db;
-  ASSERT_NO_THROW(db = LevelFiles::LoadDatabase(std::string(COGSONG_SOURCE_DIR) + "/assets/levels/database.json"));
+  ASSERT_NO_THROW(db = LevelFiles::LoadDatabase(ShippedPath("database.json")));
   ASSERT_GE(db->levels.size(), 3u);
   for (const auto& l : db->levels) {
     int starts = 0;
@@ -14,3 +23,55 @@ TEST(ShippedLevels, DatabaseAndEveryLevelLoad) {
     EXPECT_GE(starts, 1) << l->sourcePath;
   }
 }
+
+class ShippedLevelPlay : public BoardFixture {
+ protected:
+  static std::string Read(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+  // The level with pieces moved from -> to, as a player's drops would leave it.
+  static std::string Moved(const std::string& text, const std::vector<std::array<int, 4>>& moves) {
+    Engine::Json j = Engine::Json::parse(text);
+    for (const auto& m : moves) {
+      auto& from = j["Gears"][static_cast<std::size_t>(m[0])][static_cast<std::size_t>(m[1])];
+      auto& to = j["Gears"][static_cast<std::size_t>(m[2])][static_cast<std::size_t>(m[3])];
+      EXPECT_EQ(to.get<int>(), 0) << "the target of a move must be empty";
+      EXPECT_EQ(j["Tiles"][static_cast<std::size_t>(m[0])][static_cast<std::size_t>(m[1])].get<int>(), 0)
+          << "a piece on a locked tile cannot be moved";
+      to = from.get<int>();
+      from = 0;
+    }
+    return j.dump();
+  }
+};
+
+TEST_F(ShippedLevelPlay, EveryLevelWaitsForAMoveAndItsSolutionWins) {
+  struct Case {
+    const char* file;
+    std::vector<std::array<int, 4>> solution;  // {fromX, fromY, toX, toY}
+  };
+  const Case cases[] = {
+      {"001.json", {{1, 1, 1, 0}}},
+      {"002.json", {{0, 2, 0, 1}, {2, 0, 2, 1}}},
+      {"003.json", {{1, 0, 1, 1}, {2, 2, 2, 1}}},
+      {"004.json", {{0, 2, 1, 0}, {2, 2, 1, 1}}},
+      {"005.json", {{2, 3, 0, 1}, {0, 3, 1, 1}, {3, 2, 2, 1}, {1, 3, 2, 0}}},
+      {"006.json", {{3, 3, 2, 2}, {3, 2, 2, 1}, {1, 0, 2, 0}}},
+  };
+  auto db = LevelFiles::LoadDatabase(ShippedPath("database.json"));
+  ASSERT_EQ(db->levels.size(), std::size(cases)) << "every shipped level needs its solution here";
+  for (const auto& c : cases) {
+    const std::string text = Read(ShippedPath(c.file));
+    GameController* gc = Play(text, 3);
+    EXPECT_EQ(gc->battleState, BattleState::WaitForInput) << c.file << " is won before any move";
+    Engine::Scene::Clear();
+    gc = Play(Moved(text, c.solution), 3);
+    EXPECT_EQ(gc->battleState, BattleState::GameOver) << c.file << ": its solution does not win";
+    Engine::Scene::Clear();
+  }
+}
+
+}  // namespace

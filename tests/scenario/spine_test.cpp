@@ -43,12 +43,12 @@ TEST(SpineScenario, FreshStartSavesDefaultsOnQuit) {
 
 TEST(SpineScenario, StoredLevelPastTheEndWrapsToTheFirst) {
   TempDir d("wrap");
-  WriteFile(d.path() / "data/prefs.json", R"({"Gold": 7, "game_lvl": 4})");
-  // The shipped database has three levels.
+  WriteFile(d.path() / "data/prefs.json", R"({"Gold": 7, "game_lvl": 7})");
+  // The shipped database has six levels.
   auto r = RunGame({"--headless", "--frames", "1", "--data-dir", d / "data", "--dump-state", d / "s.json"});
   ASSERT_EQ(r.status, 0) << r.err;
   auto s = Dump(d / "s.json");
-  EXPECT_EQ(s["GameLevel"], 4);
+  EXPECT_EQ(s["GameLevel"], 7);
   EXPECT_EQ(s["Gold"], 7);
   EXPECT_EQ(s["CurrentLevel"]["index"], 0);
 }
