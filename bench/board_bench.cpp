@@ -13,6 +13,7 @@
 #include "platform/scene.h"
 #include "platform/time.h"
 #include "puzzle/game_controller.h"
+#include "puzzle/gear.h"
 
 namespace {
 
@@ -35,34 +36,85 @@ std::string FullLevel(int n) {
          "], \"Gears\": " + gears + "]}";
 }
 
-void BM_RestartGame(benchmark::State& state) {
+std::string FourDirLevel(int n) {
+  // FourDir everywhere with a Start in the corner: no jam (the grid's cycles are even), so
+  // every wheel turns.
+  std::string gears = "[", tiles = "[";
+  for (int x = 0; x < n; ++x) {
+    gears += x ? ", [" : "[";
+    tiles += x ? ", [" : "[";
+    for (int y = 0; y < n; ++y) {
+      gears += (y ? ", " : "") + std::string(x == 0 && y == 0 ? "1" : "3");
+      tiles += y ? ", 0" : "0";
+    }
+    gears += "]";
+    tiles += "]";
+  }
+  return "{\"size\": {\"x\": " + std::to_string(n) + ", \"y\": " + std::to_string(n) + "}, \"Tiles\": " + tiles +
+         "], \"Gears\": " + gears + "]}";
+}
+
+const std::filesystem::path kDir = std::filesystem::temp_directory_path() / "cogsong_bench_board";
+
+// The real game scene, headless, on one level; its first frame has run.
+GameController* StartGame(const std::string& levelText) {
   Engine::Log::SetEcho(false);
-  const auto dir = std::filesystem::temp_directory_path() / "cogsong_bench_board";
-  std::filesystem::create_directories(dir);
-  std::ofstream(dir / "level.json") << FullLevel(8);
-  Engine::PlayerPrefs::Open((dir / "data").string());
+  std::filesystem::create_directories(kDir);
+  std::ofstream(kDir / "level.json") << levelText;
+  Engine::PlayerPrefs::Open((kDir / "data").string());
   App::GameData data;
-  data.levels = LevelFiles::SingleLevelDatabase((dir / "level.json").string());
+  data.levels = LevelFiles::SingleLevelDatabase((kDir / "level.json").string());
   App::LoadGameData(data);
   App::RegisterGameScene(data);
   Engine::Scene::Load("Game");
+  Engine::Frame::drawEnabled(false);
   Engine::Frame::Run(1.0f / 60.0f);
-  GameController* gc = GameController::Instance();
+  return GameController::Instance();
+}
+
+void StopGame() {
+  Engine::Scene::Clear();
+  Engine::PlayerPrefs::Reset();
+  std::filesystem::remove_all(kDir);
+  Engine::Log::SetEcho(true);
+}
+
+void BM_RestartGame(benchmark::State& state) {
+  GameController* gc = StartGame(FullLevel(8));
   for (int i = 0; i < 5; ++i) gc->RestartGame();  // every pool now holds what a build needs
 
   const std::uint64_t before = Bench::AllocationCount();
+  std::uint64_t outside = 0;
   for (auto _ : state) {
     gc->RestartGame();
     benchmark::ClobberMemory();
+    // The frame that plays the restart's outcome is not part of the restart.
+    state.PauseTiming();
+    const std::uint64_t frameStart = Bench::AllocationCount();
+    Engine::Frame::Run(1.0f / 60.0f);
+    outside += Bench::AllocationCount() - frameStart;
+    state.ResumeTiming();
   }
   state.counters["allocs_per_restart"] =
-      static_cast<double>(Bench::AllocationCount() - before) / static_cast<double>(state.iterations());
+      static_cast<double>(Bench::AllocationCount() - before - outside) / static_cast<double>(state.iterations());
   state.counters["gears"] = static_cast<double>(gc->gearList.size());
-  Engine::Scene::Clear();
-  Engine::PlayerPrefs::Reset();
-  std::filesystem::remove_all(dir);
-  Engine::Log::SetEcho(true);
+  StopGame();
 }
 BENCHMARK(BM_RestartGame)->Unit(benchmark::kMicrosecond);
+
+// One headless frame (no drawing) of an 8 x 8 board whose 64 gears all turn.
+void BM_HeadlessFrameTurningBoard(benchmark::State& state) {
+  GameController* gc = StartGame(FourDirLevel(8));
+  for (int i = 0; i < 30; ++i) Engine::Frame::Run(1.0f / 60.0f);  // the wheels are turning now
+  int turning = 0;
+  for (auto& g : gc->gearList) turning += g->gearState() == GearState::Rotate;
+  const std::uint64_t before = Bench::AllocationCount();
+  for (auto _ : state) Engine::Frame::Run(1.0f / 60.0f);
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(Bench::AllocationCount() - before) / static_cast<double>(state.iterations());
+  state.counters["turning"] = turning;
+  StopGame();
+}
+BENCHMARK(BM_HeadlessFrameTurningBoard)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
