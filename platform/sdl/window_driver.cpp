@@ -17,14 +17,8 @@
 #include "platform/sdl/controller_rumble.h"
 #include "platform/window.h"
 
-// The scene's picture comes from the render target once the engine has one; until then the
-// window shows the main camera's background colour.
-#if __has_include("platform/rendering.h")
+// The scene's picture comes from the render target.
 #include "platform/rendering.h"
-#define COGSONG_WINDOW_PICTURE 1
-#else
-#define COGSONG_WINDOW_PICTURE 0
-#endif
 
 // SDL's video start-up opens a D-Bus connection whose buffers libdbus keeps until the process
 // ends (SDL 2.26 cannot shut it down); LeakSanitizer would report them at every windowed exit.
@@ -294,7 +288,6 @@ std::int64_t RunWindowed(const WindowOptions& options) {
     }
   } closing;
   Frame::drawEnabled(true);  // a window always wants its picture
-#if COGSONG_WINDOW_PICTURE
   // Each frame's picture goes into the window's texture in the draw phase; the presenter goes
   // away before the window does.
   Rendering::Install();
@@ -302,7 +295,6 @@ std::int64_t RunWindowed(const WindowOptions& options) {
   struct Detach {
     ~Detach() { Rendering::SetPresenter({}); }
   } detach;
-#endif
 
   PauseTracker pause;
   PumpEvents(window, pause, false);
