@@ -21,7 +21,7 @@ namespace {
 // position, so anywhere else would count its offset twice.
 constexpr float kCameraSize = 6.5f;
 constexpr float kCameraY = 2.2f;
-constexpr float kMusicBoxY = 6.0f;
+constexpr float kMusicBoxY = 5.6f;
 }  // namespace
 
 void LoadGameData(GameData& data) {
