@@ -13,6 +13,8 @@
 #include "platform/assets.h"
 #include "platform/frame.h"
 #include "platform/input.h"
+#include "platform/camera.h"
+#include "puzzle/game_controller.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
@@ -123,6 +125,15 @@ int RunGame(int argc, char** argv) {
       actions.down = [](float x, float y) { Engine::Touch::InjectDown(x, y); };
       actions.move = [](float x, float y) { Engine::Touch::InjectMove(x, y); };
       actions.up = [](float x, float y) { Engine::Touch::InjectUp(x, y); };
+      actions.tileCentre = [](int x, int y, float& px, float& py) {
+        GameController* gc = GameController::Instance();
+        Engine::Camera* cam = Engine::Camera::main();
+        if (!gc || !cam || gc->gridSize().x == 0) return false;
+        const Engine::Vec3 s = cam->WorldToScreenPoint(gc->CellPosition(x, y));
+        px = s.x;
+        py = s.y;
+        return true;
+      };
       runner = std::make_unique<ScriptRunner>(std::move(script), std::move(actions), o.script);
       hook = Engine::Frame::AddHook(Engine::FramePhase::Input, [&runner](float) { runner->Step(); }, -100);
     }

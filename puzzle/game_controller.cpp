@@ -110,6 +110,13 @@ void GameController::SetCamera() {
       b.extents.x * static_cast<float>(Engine::Screen::height()) / static_cast<float>(Engine::Screen::width());
 }
 
+Engine::Vec3 GameController::CellPosition(int x, int y) const {
+  const Engine::Vec3 origin = gridTrans->position();
+  const float left = origin.x - (cellSize.x * static_cast<float>(gridSize_.x) * 0.5f - cellSize.x * 0.5f);
+  const float top = origin.y + (cellSize.y * static_cast<float>(gridSize_.y) * 0.5f - cellSize.y * 0.5f);
+  return {left + cellSize.x * static_cast<float>(x), top - cellSize.y * static_cast<float>(y), origin.z};
+}
+
 const std::vector<Engine::Ref<Gear>>& GameController::CategoryList(GearCategory c) const {
   return gearCategoryDict[static_cast<int>(c)];
 }

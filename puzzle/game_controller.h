@@ -52,6 +52,10 @@ class GameController : public Korvane::Core::Runtime::Singleton::Singleton<GameC
   // Level end.
   bool CheckFinishLevel();
 
+  // The world position of the centre of cell (x, y) of the board now built; a cell off the
+  // board gives the point where it would be. (Script drags aim at tiles through it.)
+  Engine::Vec3 CellPosition(int x, int y) const;
+
   // The gears of a category, in build order.
   const std::vector<Engine::Ref<Gear>>& CategoryList(GearCategory c) const;
   Engine::Camera* mainCameraForTest() const { return mainCamera.get(); }
