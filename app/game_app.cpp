@@ -42,12 +42,15 @@ struct Options {
 constexpr int kExitUsage = 2;
 constexpr int kExitData = 1;
 
-// Runs after the last frame, whichever driver ran: quit handlers (once: the window driver has
-// already run the quit sequence), then the dump.
-void FinishRun(const Options& o) {
-  if (!o.screenshot.empty()) Engine::Rendering::SaveScreenshotNow(o.screenshot);
+// Runs after the last frame, whichever driver ran: the last picture, the quit handlers (once:
+// the window driver has already run the quit sequence), then the dump. False when a file asked
+// for could not be written (its error line is already logged).
+bool FinishRun(const Options& o) {
+  bool ok = true;
+  if (!o.screenshot.empty()) ok = Engine::Rendering::SaveScreenshotNow(o.screenshot) && ok;
   Engine::QuitSequence();
-  if (!o.dumpState.empty()) WriteStateDump(o.dumpState);
+  if (!o.dumpState.empty()) ok = WriteStateDump(o.dumpState) && ok;
+  return ok;
 }
 }  // namespace
 
@@ -152,7 +155,7 @@ int RunGame(int argc, char** argv) {
       window.maxFrames = o.frames;
       if (Engine::RunWindowed(window) < 0) status = kExitUsage;  // no window: nothing ran
     }
-    if (status == 0) FinishRun(o);
+    if (status == 0 && !FinishRun(o)) status = kExitData;
     if (hook) Engine::Frame::RemoveHook(hook);
   } catch (const DataError& e) {
     Engine::Log::Error(e.what());

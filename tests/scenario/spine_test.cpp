@@ -122,6 +122,17 @@ TEST(SpineScenario, BadInputStopsBeforeAnythingChanges) {
   }
 }
 
+TEST(SpineScenario, AnOutputFileThatCannotBeWrittenIsAFailure) {
+  TempDir d("out");
+  for (const char* flag : {"--dump-state", "--screenshot"}) {
+    auto r = RunGame({"--headless", "--frames", "1", "--data-dir", d / "data", flag, d / "missing/dir/out"});
+    EXPECT_NE(r.status, 0) << flag;
+    EXPECT_EQ(r.CountPrefix("[error] "), 1) << r.err;
+    // Progress is still saved.
+    EXPECT_EQ(ReadFile(d / "data/prefs.json"), R"({"Gold": 0, "game_lvl": 1})");
+  }
+}
+
 TEST(SpineScenario, HelpListsEveryFlagAndVersionPrints) {
   auto h = RunGame({"--help"});
   EXPECT_EQ(h.status, 0);
