@@ -15,6 +15,7 @@
 #include "platform/input.h"
 #include "platform/camera.h"
 #include "puzzle/game_controller.h"
+#include "shell/screens_scene.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
@@ -137,6 +138,7 @@ int RunGame(int argc, char** argv) {
         py = s.y;
         return true;
       };
+      actions.tap = [](const std::string& name) { return TapScreen(name); };
       runner = std::make_unique<ScriptRunner>(std::move(script), std::move(actions), o.script);
       hook = Engine::Frame::AddHook(Engine::FramePhase::Input, [&runner](float) { runner->Step(); }, -100);
     }

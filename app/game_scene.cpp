@@ -11,6 +11,7 @@
 #include "shell/game_manager.h"
 #include "shell/music_box_assets.h"
 #include "shell/music_box_scene.h"
+#include "shell/screens_scene.h"
 
 namespace App {
 
@@ -77,6 +78,11 @@ void RegisterGameScene(const GameData& data) {
     winCam->enabled(false);
     gc->gameplayVCam = playCam;
     gc->winVcam = winCam;
+
+    // The screens: level label and buttons, the result panel.
+    ScreensOptions screens;
+    screens.referenceHalfHeight = kCameraSize;
+    BuildScreens(screens);
   });
 }
 

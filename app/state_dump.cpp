@@ -8,6 +8,8 @@
 #include "puzzle/gear.h"
 #include "puzzle/tile.h"
 #include "shell/game_manager.h"
+#include "shell/screens_scene.h"
+#include "shell/ui_main_manager.h"
 
 namespace App {
 
@@ -55,6 +57,33 @@ void DumpBoard(Engine::OrderedJson& j, const GameController& gc) {
   }
   j["gears"] = std::move(gears);
 }
+
+std::string LabelText(const Engine::UIText* t) { return t ? t->text() : std::string(); }
+bool Shown(const Engine::GameObject* go) { return go && go->activeInHierarchy(); }
+
+// What the screens show: each panel's visible flag and its labels, and whether the parts of
+// the in-game interface are active.
+void DumpScreens(Engine::OrderedJson& j, const UIMainManager& ui) {
+  Engine::OrderedJson screens = Engine::OrderedJson::object();
+  if (const MainPanelUI* m = ui.mainUIPanel.get()) {
+    const Engine::UIText* label = ScreensAccess::levelTxt(*m);
+    screens["mainUIPanel"] = {{"visible", m->IsVisible()},
+                              {"levelTxt", LabelText(label)},
+                              {"levelTxtShown", Shown(label ? label->gameObject() : nullptr)},
+                              {"settingButGoShown", Shown(ScreensAccess::settingButGo(*m))}};
+  }
+  if (const GameOverPanel* g = ui.gameoverPanel.get()) {
+    const Engine::UIEffect* eff = ScreensAccess::titleBgEff(*g);
+    const bool grey = eff && eff->effectMode() == Engine::EffectMode::Grayscale;
+    screens["gameoverPanel"] = {{"visible", g->IsVisible()},
+                                {"titleTxt1", LabelText(ScreensAccess::titleTxt1(*g))},
+                                {"titleTxt2", LabelText(ScreensAccess::titleTxt2(*g))},
+                                {"continueTxt", LabelText(ScreensAccess::continueTxt(*g))},
+                                {"titleBgEff", grey ? "Grayscale" : "None"}};
+  }
+  screens["coinBarPanelGoShown"] = Shown(ui.coinBarPanelGo.get());
+  j["screens"] = std::move(screens);
+}
 }  // namespace
 
 std::string DumpStateText() {
@@ -67,6 +96,7 @@ std::string DumpStateText() {
     if (gm->levelDatabase && gm->CurrentLevel) j["CurrentLevel"] = {{"index", gm->levelDatabase->IndexOf(gm->CurrentLevel.get())}};
   }
   if (GameController* gc = GameController::Instance()) DumpBoard(j, *gc);
+  if (UIMainManager* ui = UIMainManager::Instance()) DumpScreens(j, *ui);
   return j.dump(2);
 }
 

@@ -6,6 +6,7 @@
 #include "puzzle/gear.h"
 #include "puzzle/tile.h"
 #include "shell/music_box.h"
+#include "shell/ui_main_manager.h"
 
 using Korvane::Core::Runtime::Extensions::IListExtensions;
 using Korvane::Core::Runtime::Utils::WaitUtils;
@@ -30,7 +31,8 @@ bool GameController::CheckFinishLevel() {
     if (!gear->IsConnectedToSource()) return false;
   battleState = BattleState::GameOver;
   StartCoroutine(PlayWinEff());
-  // TODO: show the result panel here: UIMainManager::Instance()->CheckShowGameOver(true).
+  // The result panel, when the scene has screens (board-only rigs have none).
+  if (UIMainManager* ui = UIMainManager::Instance()) ui->CheckShowGameOver(true);
   return true;
 }
 

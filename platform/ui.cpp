@@ -1,0 +1,250 @@
+#include "platform/ui.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/camera.h"
+#include "platform/draw.h"
+#include "platform/input.h"
+#include "platform/shapes.h"
+#include "platform/tween.h"
+
+namespace Engine {
+
+// ---------------------------------------------------------------------------------------------
+// UICanvas
+
+void UICanvas::Follow() {
+  Camera* cam = PlaceMainCamera();
+  if (!cam) return;
+  const Vec3 c = cam->transform()->position();
+  transform()->position({c.x, c.y, 0});
+  const float s = referenceHalfHeight > 0 ? cam->orthographicSize / referenceHalfHeight : 1.0f;
+  transform()->localScale({s, s, 1});
+}
+
+bool UICanvas::ScreenToWorld(const Vec2& screen, Vec3& world) {
+  Camera* cam = Camera::main();
+  if (!cam) return false;
+  world = cam->ScreenToWorldPoint({screen.x, screen.y, 0});
+  return true;
+}
+
+void UICanvas::Awake() {
+  pressed_.clear();
+  downSub_ = Touch::SubscribeFingerDown([this](const Finger& f) { FingerDown(f); });
+  upSub_ = Touch::SubscribeFingerUp([this](const Finger& f) { FingerUp(f); });
+}
+
+void UICanvas::OnDestroy() {
+  if (downSub_) Touch::Unsubscribe(downSub_);
+  if (upSub_) Touch::Unsubscribe(upSub_);
+  downSub_ = upSub_ = 0;
+  pressed_.clear();
+}
+
+namespace {
+Button* TopButtonAt(const Vec3& world) {
+  Button* best = nullptr;
+  for (Button* b : FindObjectsOfType<Button>()) {
+    if (!b->Pressable() || !b->Contains(world)) continue;
+    // Listed in creation order: >= lets the later of equal priorities win.
+    if (!best || b->priority >= best->priority) best = b;
+  }
+  return best;
+}
+}  // namespace
+
+void UICanvas::FingerDown(const Finger& f) {
+  Follow();
+  Vec3 world;
+  if (!ScreenToWorld(f.screenPosition, world)) return;
+  pressed_[f.index] = Ref<Component>(TopButtonAt(world));
+}
+
+void UICanvas::FingerUp(const Finger& f) {
+  auto it = pressed_.find(f.index);
+  if (it == pressed_.end()) return;
+  Ref<Component> down = it->second;
+  pressed_.erase(it);
+  auto* b = dynamic_cast<Button*>(down.get());
+  if (!b) return;
+  Follow();
+  Vec3 world;
+  if (ScreenToWorld(f.screenPosition, world) && b->Contains(world)) b->Press();
+}
+
+// ---------------------------------------------------------------------------------------------
+// UIPanel
+
+void UIPanel::Awake() { SetVisibleImmediate(visibleAtStart); }
+
+void UIPanel::OnDestroy() { Tweens::Kill(this); }
+
+void UIPanel::SetVisibleImmediate(bool visible) {
+  Tweens::Kill(this);
+  visible_ = visible;
+  alpha_ = visible ? 1.0f : 0.0f;
+  SetScale(visible ? 1.0f : popScale);
+}
+
+bool UIPanel::isAnimating() const { return Tweens::IsTweening(this); }
+
+void UIPanel::SetScale(float s) {
+  scale_ = s;
+  transform()->localScale({s, s, 1});
+}
+
+void UIPanel::Show() {
+  visible_ = true;
+  Animate(true);
+}
+
+void UIPanel::Hide() {
+  visible_ = false;
+  Animate(false);
+}
+
+void UIPanel::Animate(bool show) {
+  Tweens::Kill(this);
+  GameObject* go = gameObject();
+  go->SendMessage(show ? "OnInAnimationStart" : "OnOutAnimationStart");
+  const float t = std::max(0.0f, animationTime);
+  Tweens::To([this] { return scale_; }, [this](float v) { SetScale(v); }, show ? 1.0f : popScale, t, this)
+      .SetEase(show ? Ease::OutBack : Ease::InQuad)
+      .SetLink(this);
+  const Ref<UIPanel> self(this);
+  Tweens::To([this] { return alpha_; }, [this](float v) { alpha_ = v; }, show ? 1.0f : 0.0f, t, this)
+      .SetEase(Ease::OutQuad)
+      .SetLink(this)
+      .OnComplete([self, show] {
+        if (UIPanel* p = self.get()) p->gameObject()->SendMessage(show ? "OnInAnimationFinish" : "OnOutAnimationFinish");
+      });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Effects and colours
+
+float UIAlpha(const Component* c) {
+  float a = 1.0f;
+  for (const Transform* t = c ? c->transform() : nullptr; t; t = t->parent())
+    for (const UIPanel* p : t->gameObject()->GetComponents<UIPanel>())
+      if (p->enabled()) a *= p->alpha();
+  return a;
+}
+
+bool UIGrayscale(const Component* c) {
+  for (const Transform* t = c ? c->transform() : nullptr; t; t = t->parent())
+    for (const UIEffect* e : t->gameObject()->GetComponents<UIEffect>())
+      if (e->enabled() && e->effectMode() == EffectMode::Grayscale) return true;
+  return false;
+}
+
+ColorRGBA Desaturate(const ColorRGBA& c) {
+  const float l = 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
+  return {l, l, l, c.a};
+}
+
+ColorRGBA UIColor(const Renderer* r, const ColorRGBA& own) {
+  ColorRGBA c = Tint(own, r->color());
+  c.a *= UIAlpha(r);
+  return UIGrayscale(r) ? Desaturate(c) : c;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Renderers
+
+void UIImage::Draw(Canvas& canvas) {
+  const ColorRGBA c = UIColor(this, color);
+  if (c.a <= 0) return;
+  const float w = size.x, h = size.y;
+  canvas.BeginPath();
+  switch (shape) {
+    case UIShape::Rect: canvas.RoundedRect(-w / 2, -h / 2, w, h, cornerRadius); break;
+    case UIShape::Circle: {
+      // An ellipse: a unit circle scaled.
+      canvas.Save();
+      canvas.Scale(w / 2, h / 2);
+      canvas.Circle(0, 0, 1);
+      canvas.Restore();
+      break;
+    }
+    case UIShape::ArrowLeft:
+    case UIShape::ArrowRight: {
+      const float d = shape == UIShape::ArrowRight ? 1.0f : -1.0f;
+      canvas.MoveTo(d * w / 2, 0);
+      canvas.LineTo(-d * w / 2, h / 2);
+      canvas.LineTo(-d * w * 0.2f, 0);
+      canvas.LineTo(-d * w / 2, -h / 2);
+      canvas.ClosePath();
+      break;
+    }
+  }
+  if (outlineWidth > 0) {
+    canvas.FillPreserve(c);
+    ColorRGBA o = UIColor(this, outlineColor);
+    canvas.Stroke(o, outlineWidth);
+  } else {
+    canvas.Fill(c);
+  }
+}
+
+void UIText::Draw(Canvas& canvas) {
+  const ColorRGBA c = UIColor(this, color);
+  if (text_.empty() || c.a <= 0 || !(height > 0)) return;
+  // Capitals of DejaVu Sans are about 0.73 em tall: this centres them on the origin.
+  const float baseline = -0.365f * height;
+  if (shadow) canvas.Text(text_, 0.04f * height, baseline - 0.06f * height, height, {0, 0, 0, 0.35f * c.a}, alignment, bold);
+  canvas.Text(text_, 0, baseline, height, c, alignment, bold);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Buttons
+
+bool Button::Pressable() const {
+  if (!isActiveAndEnabled() || !interactable) return false;
+  for (const Transform* t = transform(); t; t = t->parent())
+    for (const UIPanel* p : t->gameObject()->GetComponents<UIPanel>())
+      if (p->enabled() && !p->IsVisible()) return false;
+  return true;
+}
+
+bool Button::Press() {
+  if (!Pressable()) return false;
+  if (onClick) {
+    // The handler may destroy or rebuild things; keep a copy so it outlives a change of onClick.
+    const std::function<void()> handler = onClick;
+    handler();
+  }
+  return true;
+}
+
+bool Button::Contains(const Vec3& world) const {
+  const Vec3 local = transform()->InverseTransformPoint(world);
+  return std::fabs(local.x) <= size.x / 2 && std::fabs(local.y) <= size.y / 2;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Shared background
+
+namespace UI {
+namespace {
+Ref<GameObject>& SharedBackground() {
+  static Ref<GameObject> bg;
+  return bg;
+}
+}  // namespace
+
+GameObject* SetupBackground(const GameObject* tmpl, Transform* parent) {
+  if (!tmpl) return nullptr;
+  if (GameObject* old = SharedBackground().get()) Destroy(old);
+  GameObject* bg = Instantiate(tmpl, parent);
+  bg->name("UIBackground");
+  SharedBackground() = Ref<GameObject>(bg);
+  return bg;
+}
+
+GameObject* Background() { return SharedBackground().get(); }
+}  // namespace UI
+
+}  // namespace Engine

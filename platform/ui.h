@@ -1,0 +1,183 @@
+// The UI package: screen-anchored panels, images, text labels, an effect mode and buttons.
+//
+// Screen space. A UICanvas object is the root of the UI: every frame it places itself at the
+// main camera's centre and scales with the camera's orthographicSize, so its children keep their
+// place on the screen whatever the camera does. Below it, one unit is a world unit of a camera
+// of orthographicSize == referenceHalfHeight, (0, 0) is the centre of the screen and y is up.
+// UI renderers (UIImage, UIText) default to sortingOrder kUISortingOrder and more, so the
+// ordinary draw pass paints them after (on top of) the world: there is no separate UI pass.
+//
+// Panels. A UIPanel shows and hides with an animation: a fade of its alpha and a slight scale
+// pop over animationTime seconds (tweens). Its visible flag changes at once; the animation
+// follows. Every UI renderer below a panel is drawn with the product of the alphas of the
+// panels above it, and draws nothing at alpha 0. A panel never deactivates its object, so
+// components on it (and their timed routines) keep running while it is hidden.
+// The panel sends the named messages "OnInAnimationStart", "OnInAnimationFinish",
+// "OnOutAnimationStart" and "OnOutAnimationFinish" to the components of its object.
+//
+// Effects. A UIEffect with effectMode Grayscale draws every UI renderer at and below its object
+// desaturated (the tint's luminance in place of its colour).
+//
+// Buttons. A Button is a rectangle (size, centred on its object) that a finger tap presses:
+// the finger goes down and comes up inside it. It is pressable while it is active, enabled,
+// interactable and every panel above it is visible. Where buttons overlap, the one with the
+// higher priority (then the later created) takes the finger. Press() presses it from code (the
+// script's `tap`). The UICanvas owns the finger subscriptions.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <unordered_map>
+
+#include "platform/math.h"
+#include "platform/render.h"
+#include "platform/scene.h"
+
+namespace Engine {
+
+struct Finger;
+
+inline constexpr int kUISortingOrder = 1000;
+
+class UICanvas : public Component {
+  ENGINE_COMPONENT(UICanvas)
+ public:
+  UICanvas() = default;
+  UICanvas(const UICanvas& o) : Component(o), referenceHalfHeight(o.referenceHalfHeight) {}
+
+  float referenceHalfHeight = 5.0f;
+
+  // Places the root over the main camera now (also done every frame).
+  void Follow();
+  // World point of a screen pixel (y down, top-left origin); false without a main camera.
+  static bool ScreenToWorld(const Vec2& screen, Vec3& world);
+
+  int ExecutionOrder() const override { return 10000; }  // after whatever moved the camera
+  void Awake() override;
+  void Start() override { Follow(); }
+  void Update() override { Follow(); }
+  void OnDestroy() override;
+
+ private:
+  void FingerDown(const Finger& f);
+  void FingerUp(const Finger& f);
+  int downSub_ = 0;
+  int upSub_ = 0;
+  std::unordered_map<int, Ref<Component>> pressed_;  // finger index -> the button it went down on
+};
+
+class UIPanel : public Component {
+  ENGINE_COMPONENT(UIPanel)
+ public:
+  UIPanel() = default;
+  UIPanel(const UIPanel& o)
+      : Component(o), visibleAtStart(o.visibleAtStart), animationTime(o.animationTime), popScale(o.popScale) {}
+
+  bool visibleAtStart = true;
+  float animationTime = 0.3f;
+  float popScale = 0.9f;  // the scale a panel grows from when shown and shrinks to when hidden
+
+  void Show();
+  void Hide();
+  bool IsVisible() const { return visible_; }
+  // Shows or hides at once, without animation (set-up).
+  void SetVisibleImmediate(bool visible);
+  float alpha() const { return alpha_; }
+  bool isAnimating() const;
+
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  void Animate(bool show);
+  void SetScale(float s);
+  bool visible_ = true;
+  float alpha_ = 1.0f;
+  float scale_ = 1.0f;
+};
+
+enum class EffectMode : std::uint8_t { None, Grayscale };
+
+class UIEffect : public Component {
+  ENGINE_COMPONENT(UIEffect)
+ public:
+  EffectMode effectMode() const { return effectMode_; }
+  void effectMode(EffectMode m) { effectMode_ = m; }
+
+ private:
+  EffectMode effectMode_ = EffectMode::None;
+};
+
+// Alpha of the panels above (and on) a UI object: the product of their alphas.
+float UIAlpha(const Component* c);
+// Whether an enabled Grayscale UIEffect sits on the object or above it.
+bool UIGrayscale(const Component* c);
+// The colour a UI renderer paints with: its colour times the material tint, times the panels'
+// alpha, desaturated under a Grayscale effect.
+ColorRGBA UIColor(const Renderer* r, const ColorRGBA& own);
+// Luminance grey of a colour, alpha kept.
+ColorRGBA Desaturate(const ColorRGBA& c);
+
+enum class UIShape : std::uint8_t { Rect, Circle, ArrowLeft, ArrowRight };
+
+// A flat image: a rounded rectangle, a disc or an arrow, centred on its object.
+class UIImage : public Renderer {
+  ENGINE_COMPONENT(UIImage)
+ public:
+  UIImage() { sortingOrder = kUISortingOrder; }
+  UIShape shape = UIShape::Rect;
+  Vec2 size{1, 1};
+  float cornerRadius = 0.0f;
+  ColorRGBA color{1, 1, 1, 1};
+  // An outline drawn inside the edge; width 0: none.
+  float outlineWidth = 0.0f;
+  ColorRGBA outlineColor{0, 0, 0, 1};
+
+  void Draw(Canvas& canvas) override;
+};
+
+// A text label; its vertical middle is on the object's origin.
+class UIText : public Renderer {
+  ENGINE_COMPONENT(UIText)
+ public:
+  UIText() { sortingOrder = kUISortingOrder + 10; }
+  const std::string& text() const { return text_; }
+  void text(std::string t) { text_ = std::move(t); }
+  float height = 0.5f;
+  TextAlign alignment = TextAlign::Center;
+  bool bold = false;
+  bool shadow = true;
+  ColorRGBA color{1, 1, 1, 1};
+
+  void Draw(Canvas& canvas) override;
+
+ private:
+  std::string text_;
+};
+
+class Button : public Component {
+  ENGINE_COMPONENT(Button)
+ public:
+  Vec2 size{1, 1};
+  int priority = 0;
+  bool interactable = true;
+  // The bound function: what a press does.
+  std::function<void()> onClick;
+
+  bool Pressable() const;
+  // Calls onClick when pressable; returns whether it did.
+  bool Press();
+  // Whether the world point lies in the rectangle.
+  bool Contains(const Vec3& world) const;
+};
+
+namespace UI {
+// The UI package's shared background: an instance of `tmpl` made under `parent` (hidden at
+// first when it carries a UIPanel). A second set-up replaces the first. Returns the instance,
+// or nullptr for a null template.
+GameObject* SetupBackground(const GameObject* tmpl, Transform* parent);
+// The shared background, or nullptr before a set-up (or once it was destroyed).
+GameObject* Background();
+}  // namespace UI
+
+}  // namespace Engine

@@ -1,0 +1,63 @@
+// The screens' scene objects: the UI root over the camera, the UI root manager, the main panel
+// (level label between the previous and next arrows, settings button, coin bar) and the result
+// panel (a card with the title texts over a dimmed backdrop that takes the tap).
+//
+// Buttons are named after the fields (or the panel) they belong to; the script's `tap NAME`
+// presses them by that name:
+//   previousLevelButton  MainPanelUI::PreviousLevel
+//   nextLevelButton      MainPanelUI::NextLevel
+//   settingButGo         the settings button (no behaviour)
+//   gameoverPanel        GameOverPanel::NextLevel (the result panel's tap to continue)
+#pragma once
+#include <string>
+
+#include "shell/ui_main_manager.h"
+
+namespace Engine {
+class Transform;
+}
+
+struct ScreensOptions {
+  // Half the screen height in UI units: the camera's orthographicSize the layout is made for.
+  float referenceHalfHeight = 6.5f;
+  bool showGameOver = true;
+  bool showInGameUI = true;
+};
+
+// Creates the screens' objects (call it inside a scene build); returns the UI root manager.
+UIMainManager* BuildScreens(const ScreensOptions& options = {});
+
+// Presses the button named `name` (see above) when it is pressable; false when the screens
+// have no button of that name. A button that exists but cannot be pressed now (its panel is
+// hidden, or it is deactivated) is left alone, and the result is still true.
+bool TapScreen(const std::string& name);
+
+// Read and set-up access to the panels' private fields, for the scene builder, the state dump
+// and tests.
+struct ScreensAccess {
+  static Engine::UIText* levelTxt(const MainPanelUI& p) { return p.levelTxt.get(); }
+  static Engine::GameObject* settingButGo(const MainPanelUI& p) { return p.settingButGo.get(); }
+  static Engine::UIText* titleTxt1(const GameOverPanel& p) { return p.titleTxt1.get(); }
+  static Engine::UIText* titleTxt2(const GameOverPanel& p) { return p.titleTxt2.get(); }
+  static Engine::UIText* continueTxt(const GameOverPanel& p) { return p.continueTxt.get(); }
+  static Engine::UIEffect* titleBgEff(const GameOverPanel& p) { return p.titleBgEff.get(); }
+  static bool isWin(const GameOverPanel& p) { return p.isWin; }
+  static bool showGameOver(const UIMainManager& m) { return m.showGameOver; }
+  static bool showInGameUI(const UIMainManager& m) { return m.showInGameUI; }
+
+  static void Set(MainPanelUI& p, Engine::GameObject* settingButGo, Engine::UIText* levelTxt) {
+    p.settingButGo = settingButGo;
+    p.levelTxt = levelTxt;
+  }
+  static void Set(GameOverPanel& p, Engine::UIText* t1, Engine::UIText* t2, Engine::UIText* cont, Engine::UIEffect* eff) {
+    p.titleTxt1 = t1;
+    p.titleTxt2 = t2;
+    p.continueTxt = cont;
+    p.titleBgEff = eff;
+  }
+  static void Set(UIMainManager& m, Engine::UIPanel* background, bool showGameOver, bool showInGameUI) {
+    m.background = background;
+    m.showGameOver = showGameOver;
+    m.showInGameUI = showInGameUI;
+  }
+};

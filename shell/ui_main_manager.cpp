@@ -1,0 +1,36 @@
+#include "shell/ui_main_manager.h"
+
+#include <algorithm>
+
+UIMainManager::UIMainManager(const UIMainManager& o)
+    : Singleton(o),
+      mainUIPanel(o.mainUIPanel),
+      gameoverPanel(o.gameoverPanel),
+      coinBarPanelGo(o.coinBarPanelGo),
+      background(o.background),
+      showGameOver(o.showGameOver),
+      showInGameUI(o.showInGameUI),
+      queuePopup_(o.queuePopup_ ? std::make_unique<PopupQueue>(*o.queuePopup_) : nullptr) {}
+
+void UIMainManager::MakeQueue() { queuePopup_ = std::make_unique<PopupQueue>(); }
+
+void UIMainManager::Start() {
+  MakeQueue();
+  Engine::UI::SetupBackground(background ? background->gameObject() : nullptr, transform());
+  OnShowInGaemUIChanged();
+}
+
+void UIMainManager::OnShowInGaemUIChanged() {
+  mainUIPanel->ShowUI(showInGameUI);
+  coinBarPanelGo->SetActive(showInGameUI);
+}
+
+void UIMainManager::CheckShowGameOver(bool isWin) {
+  if (showGameOver) gameoverPanel->WaitToShow(isWin);
+}
+
+void UIMainManager::AddQueuePopup(Engine::UIPanel* _uiElement) {
+  if (!queuePopup_) MakeQueue();
+  const Engine::Ref<Engine::UIPanel> e(_uiElement);
+  if (std::find(queuePopup_->begin(), queuePopup_->end(), e) == queuePopup_->end()) queuePopup_->push_back(e);
+}

@@ -1,0 +1,61 @@
+// The root of the user interface: holds both panels, decides whether the in-game interface and
+// the result panel are shown at all, and sets up the UI package's shared background.
+#pragma once
+#include <deque>
+#include <memory>
+
+#include "core/singleton/singleton.h"
+#include "platform/ui.h"
+#include "shell/game_over_panel.h"
+#include "shell/main_panel_ui.h"
+
+struct ScreensAccess;
+
+class UIMainManager : public Korvane::Core::Runtime::Singleton::Singleton<UIMainManager> {
+  ENGINE_COMPONENT(UIMainManager)
+ public:
+  using PopupQueue = std::deque<Engine::Ref<Engine::UIPanel>>;
+
+  UIMainManager() = default;
+  UIMainManager(const UIMainManager& o);
+
+  Engine::Ref<MainPanelUI> mainUIPanel;
+  Engine::Ref<GameOverPanel> gameoverPanel;
+  Engine::Ref<Engine::GameObject> coinBarPanelGo;
+
+  // Pop-ups waiting to be shown, first in first out; null until the set-up (or the first
+  // AddQueuePopup) makes it. Nothing takes elements out.
+  const PopupQueue* QueuePopup() const { return queuePopup_.get(); }
+
+  void Init() override {}
+  // Before the first frame: the queue, the shared background, the in-game interface.
+  void Start() override;
+
+  // Asks for the result panel when the manager shows it at all.
+  void CheckShowGameOver(bool isWin);
+  // Queues a pop-up unless it is already queued.
+  void AddQueuePopup(Engine::UIPanel* _uiElement);
+
+  void CheckShowSummonSpecial() {}
+  void SetDefaultBgChangeScene() {}
+  void SetHomeUI() {}
+
+  void RemapRefs(const Engine::CloneContext& ctx) override {
+    ctx.Remap(mainUIPanel);
+    ctx.Remap(gameoverPanel);
+    ctx.Remap(coinBarPanelGo);
+  }
+
+ private:
+  friend struct ScreensAccess;
+  void OnShowInGaemUIChanged();
+  void GetReference() {}
+  void MakeQueue();
+
+  // The template of the shared background.
+  Engine::Ref<Engine::UIPanel> background;
+  bool showGameOver = true;
+  bool showInGameUI = true;
+  // std::deque has no reserve: the initial capacity of 3 is the deque's first block.
+  std::unique_ptr<PopupQueue> queuePopup_;
+};
