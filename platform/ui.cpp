@@ -156,7 +156,9 @@ ColorRGBA UIColor(const Renderer* r, const ColorRGBA& own) {
 
 void UIImage::Draw(Canvas& canvas) {
   const ColorRGBA c = UIColor(this, color);
-  if (c.a <= 0) return;
+  const ColorRGBA o = UIColor(this, outlineColor);
+  const bool outlined = outlineWidth > 0 && o.a > 0;
+  if (c.a <= 0 && !outlined) return;
   const float w = size.x, h = size.y;
   canvas.BeginPath();
   switch (shape) {
@@ -180,9 +182,8 @@ void UIImage::Draw(Canvas& canvas) {
       break;
     }
   }
-  if (outlineWidth > 0) {
-    canvas.FillPreserve(c);
-    ColorRGBA o = UIColor(this, outlineColor);
+  if (outlined) {
+    if (c.a > 0) canvas.FillPreserve(c);
     canvas.Stroke(o, outlineWidth);
   } else {
     canvas.Fill(c);

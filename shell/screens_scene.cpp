@@ -17,7 +17,7 @@ constexpr ColorRGBA kInk{0.27f, 0.18f, 0.12f, 1};       // dark brown text on th
 constexpr ColorRGBA kCream{0.99f, 0.94f, 0.83f, 1};
 constexpr ColorRGBA kBrass{0.93f, 0.66f, 0.24f, 1};
 constexpr ColorRGBA kBrassDark{0.55f, 0.34f, 0.12f, 1};
-constexpr ColorRGBA kPlate{0.16f, 0.13f, 0.20f, 0.72f};  // the translucent plates of the top bar
+constexpr ColorRGBA kPlate{0.29f, 0.23f, 0.35f, 0.94f};  // the plates behind the in-game buttons and label
 
 GameObject* Child(Transform* parent, const std::string& name, float x, float y) {
   GameObject* go = GameObject::Create(name);
@@ -56,9 +56,11 @@ Engine::Button* MakeButton(GameObject* go, Vec2 size, int priority) {
 // A round brass button with an arrow, in a plate.
 GameObject* ArrowButton(Transform* parent, const std::string& name, float x, float y, bool right) {
   GameObject* go = Child(parent, name, x, y);
-  Image(go, UIShape::Circle, {0.86f, 0.86f}, kPlate);
+  UIImage* plate = Image(go, UIShape::Circle, {0.8f, 0.8f}, kPlate, 0, 1);
+  plate->outlineWidth = 0.05f;
+  plate->outlineColor = kBrassDark;
   GameObject* arrow = Child(go->transform(), "Arrow", right ? 0.04f : -0.04f, 0);
-  UIImage* a = Image(arrow, right ? UIShape::ArrowRight : UIShape::ArrowLeft, {0.36f, 0.44f}, kBrass, 0, 1);
+  UIImage* a = Image(arrow, right ? UIShape::ArrowRight : UIShape::ArrowLeft, {0.34f, 0.42f}, kBrass, 0, 2);
   a->outlineWidth = 0.03f;
   a->outlineColor = kBrassDark;
   MakeButton(go, {1.0f, 1.0f}, 10);
@@ -89,24 +91,33 @@ UIMainManager* BuildScreens(const ScreensOptions& options) {
   Transform* mainT = mainGo->transform();
 
   GameObject* coinBar = Child(mainT, "coinBarPanelGo", -2.45f, top - 0.6f);
-  Image(coinBar, UIShape::Rect, {1.9f, 0.62f}, kPlate, 0.31f);
+  UIImage* coinPlate = Image(coinBar, UIShape::Rect, {1.9f, 0.62f}, kPlate, 0.31f);
+  coinPlate->outlineWidth = 0.05f;
+  coinPlate->outlineColor = kBrassDark;
   GameObject* coin = Child(coinBar->transform(), "Coin", -0.64f, 0);
   UIImage* coinImg = Image(coin, UIShape::Circle, {0.46f, 0.46f}, kBrass, 0, 1);
   coinImg->outlineWidth = 0.05f;
   coinImg->outlineColor = kBrassDark;
 
   GameObject* settings = Child(mainT, "settingButGo", 2.95f, top - 0.6f);
-  Image(settings, UIShape::Circle, {0.66f, 0.66f}, kPlate);
+  UIImage* settingsPlate = Image(settings, UIShape::Circle, {0.66f, 0.66f}, kPlate);
+  settingsPlate->outlineWidth = 0.05f;
+  settingsPlate->outlineColor = kBrassDark;
   GameObject* cog = Child(settings->transform(), "Cog", 0, 0);
   UIImage* cogImg = Image(cog, UIShape::Circle, {0.34f, 0.34f}, {0, 0, 0, 0}, 0, 1);
   cogImg->outlineWidth = 0.09f;
   cogImg->outlineColor = kBrass;
   MakeButton(settings, {0.8f, 0.8f}, 10);
 
-  GameObject* label = Child(mainT, "levelTxt", 0, top - 1.5f);
-  UIText* levelTxt = Text(label, "Level 1", 0.62f, kCream, true);
-  GameObject* prev = ArrowButton(mainT, "previousLevelButton", -1.95f, top - 1.5f, false);
-  GameObject* next = ArrowButton(mainT, "nextLevelButton", 1.95f, top - 1.5f, true);
+  // The level bar at the bottom, below the board: "<  Level N  >".
+  const float barY = -top + 0.85f;
+  GameObject* label = Child(mainT, "levelTxt", 0, barY);
+  UIImage* bar = Image(label, UIShape::Rect, {4.7f, 0.96f}, kPlate, 0.48f);
+  bar->outlineWidth = 0.05f;
+  bar->outlineColor = kBrassDark;
+  UIText* levelTxt = Text(label, "Level 1", 0.56f, kCream, true);
+  GameObject* prev = ArrowButton(mainT, "previousLevelButton", -1.85f, barY, false);
+  GameObject* next = ArrowButton(mainT, "nextLevelButton", 1.85f, barY, true);
   ScreensAccess::Set(*mainPanel, settings, levelTxt);
 
   // Result panel: backdrop, card, title ribbon and texts.
