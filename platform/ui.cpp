@@ -77,11 +77,23 @@ void UICanvas::FingerUp(const Finger& f) {
 // ---------------------------------------------------------------------------------------------
 // UIPanel
 
-void UIPanel::Awake() { SetVisibleImmediate(visibleAtStart); }
+// visibleAtStart is applied at creation and again before the first frame, so that a panel made
+// outside a scene build (whose Awake runs inside AddComponent, before its fields are set) starts
+// as set; a Show or Hide in between wins.
+void UIPanel::Awake() { Apply(visibleAtStart); }
+
+void UIPanel::Start() {
+  if (!commanded_) Apply(visibleAtStart);
+}
 
 void UIPanel::OnDestroy() { Tweens::Kill(this); }
 
 void UIPanel::SetVisibleImmediate(bool visible) {
+  commanded_ = true;
+  Apply(visible);
+}
+
+void UIPanel::Apply(bool visible) {
   Tweens::Kill(this);
   visible_ = visible;
   alpha_ = visible ? 1.0f : 0.0f;
@@ -96,11 +108,13 @@ void UIPanel::SetScale(float s) {
 }
 
 void UIPanel::Show() {
+  commanded_ = true;
   visible_ = true;
   Animate(true);
 }
 
 void UIPanel::Hide() {
+  commanded_ = true;
   visible_ = false;
   Animate(false);
 }

@@ -86,14 +86,17 @@ class UIPanel : public Component {
   bool isAnimating() const;
 
   void Awake() override;
+  void Start() override;
   void OnDestroy() override;
 
  private:
+  void Apply(bool visible);
   void Animate(bool show);
   void SetScale(float s);
   bool visible_ = true;
   float alpha_ = 1.0f;
   float scale_ = 1.0f;
+  bool commanded_ = false;  // Show, Hide or SetVisibleImmediate was called
 };
 
 enum class EffectMode : std::uint8_t { None, Grayscale };

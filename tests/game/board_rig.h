@@ -8,6 +8,7 @@
 //   Gear* f = rig.At(1, 0);
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -135,7 +136,17 @@ class BoardRig {
     if (!gc) {
       auto db = std::make_shared<LevelDatabase>();
       db->levels.push_back(level);
-      Engine::Scene::Build([&] {
+      BuildScene(db);
+    } else {
+      gm->CurrentLevel = level;
+      gc->RestartGame();
+    }
+  }
+
+  // Creates the scene with a whole database (played from the saved level number); `extra`
+  // adds more objects to the same scene build (the screens, say). One frame runs.
+  void BuildScene(std::shared_ptr<LevelDatabase> db, const std::function<void()>& extra = {}) {
+    Engine::Scene::Build([&] {
         Engine::GameObject::Create("PoolManager")->AddComponent<Korvane::Core::Runtime::Pool::FastPoolManager>();
         gm = Engine::GameObject::Create("GameManager")->AddComponent<GameManager>();
         gm->levelDatabase = db;
@@ -145,12 +156,9 @@ class BoardRig {
         gc = Engine::GameObject::Create("GameController")->AddComponent<GameController>();
         gc->gridTrans = Engine::GameObject::Create("Grid")->transform();
         gc->musicBox = BuildMusicBoxScene(nullptr);
+        if (extra) extra();
       });
-      Engine::Frame::Run(1.0f / 60);
-    } else {
-      gm->CurrentLevel = level;
-      gc->RestartGame();
-    }
+    Engine::Frame::Run(1.0f / 60);
   }
 
   Gear* At(int x, int y) const {

@@ -1,0 +1,252 @@
+// The screens over the real level controller: the level label and buttons of the main panel,
+// the result panel after a win and its tap, the UI root's switches and its pop-up queue.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "board_rig.h"
+#include "platform/camera.h"
+#include "platform/input.h"
+#include "platform/prefs.h"
+#include "platform/time.h"
+#include "platform/tween.h"
+#include "platform/ui.h"
+#include "shell/screens_scene.h"
+#include "shell/ui_main_manager.h"
+
+using namespace Engine;
+
+namespace {
+
+constexpr float kDt = 1.0f / 60;
+
+// Level k (1-based) is k + 2 columns wide, so the board tells which level was built. With
+// `wonAtStart` each has a Start gear only (no End: won by the check at level start); otherwise
+// a Start and an End that never meet (never won).
+std::shared_ptr<LevelDatabase> Levels(int count, bool wonAtStart) {
+  auto db = std::make_shared<LevelDatabase>();
+  for (int k = 1; k <= count; ++k) {
+    if (wonAtStart)
+      db->levels.push_back(BoardRig::Level(k + 2, 1, {{0, 0, GearType::Start}}));
+    else
+      db->levels.push_back(BoardRig::Level(k + 2, 1, {{0, 0, GearType::Start}, {k + 1, 0, GearType::End}}));
+  }
+  return db;
+}
+
+class ScreensTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Reset(); }
+  void TearDown() override { Reset(); }
+  static void Reset() {
+    Scene::Clear();
+    Time::Reset();
+    Touch::Reset();
+    PlayerPrefs::Reset();
+  }
+
+  // Starts the game at the saved level number `level` (0: nothing saved).
+  void Start(int levelCount, bool wonAtStart, int level = 0, ScreensOptions options = {}) {
+    // The rig's templates are made now, after the scene was cleared.
+    rig = BoardRig();
+    if (level > 0) PlayerPrefs::SetInt("game_lvl", level);
+    db = Levels(levelCount, wonAtStart);
+    rig.BuildScene(db, [&] {
+      GameObject* cam = GameObject::Create("Main Camera");
+      cam->transform()->position({0, 0, -10});
+      auto* c = cam->AddComponent<Camera>();
+      c->isMain = true;
+      c->orthographicSize = options.referenceHalfHeight;
+      ui = BuildScreens(options);
+    });
+    ASSERT_NE(UIMainManager::Instance(), nullptr);
+  }
+
+  static void Run(int frames) {
+    for (int i = 0; i < frames; ++i) Frame::Run(kDt);
+  }
+
+  MainPanelUI& main() const { return *ui->mainUIPanel.get(); }
+  GameOverPanel& over() const { return *ui->gameoverPanel.get(); }
+  std::string label() const { return ScreensAccess::levelTxt(main())->text(); }
+  int gameLevel() const { return rig.gm->PlayerProfile()->GameLevel; }
+  int boardWidth() const { return rig.gc->gridSize().x; }
+  int currentIndex() const { return db->IndexOf(rig.gm->CurrentLevel.get()); }
+
+  // A finger tap (down, up in the next frame) on the centre of the named object.
+  void FingerTap(const std::string& name) {
+    GameObject* target = nullptr;
+    for (Button* b : FindObjectsOfType<Button>(true))
+      if (b->gameObject()->name() == name) target = b->gameObject();
+    ASSERT_NE(target, nullptr) << name;
+    const Vec3 s = Camera::main()->WorldToScreenPoint(target->transform()->position());
+    Touch::InjectDown(s.x, s.y);
+    Run(1);
+    Touch::InjectUp(s.x, s.y);
+    Run(1);
+  }
+
+  BoardRig rig;
+  std::shared_ptr<LevelDatabase> db;
+  UIMainManager* ui = nullptr;
+};
+
+TEST_F(ScreensTest, LabelShowsTheSavedLevelNumberFromTheStart) {
+  struct Case {
+    int saved;
+    const char* label;
+  };
+  for (const Case c : {Case{0, "Level 1"}, Case{3, "Level 3"}, Case{12, "Level 12"}}) {
+    SCOPED_TRACE(c.saved);
+    Reset();
+    Start(7, false, c.saved);
+    EXPECT_EQ(label(), c.label);
+    EXPECT_TRUE(main().IsVisible());
+    EXPECT_FALSE(over().IsVisible());
+    EXPECT_EQ(UIAlpha(ScreensAccess::titleTxt1(over())), 0.0f);
+  }
+}
+
+TEST_F(ScreensTest, LevelButtonsChangeTheNumberAndRebuildTheBoard) {
+  struct Case {
+    int from;
+    const char* button;
+    int level;
+    int index;  // database level built (7 levels: 8 wraps to the first)
+  };
+  for (const Case c : {Case{7, "nextLevelButton", 8, 0}, Case{2, "nextLevelButton", 3, 2},
+                       Case{1, "previousLevelButton", 1, 0}, Case{3, "previousLevelButton", 2, 1}}) {
+    SCOPED_TRACE(std::string(c.button) + " from " + std::to_string(c.from));
+    Reset();
+    Start(7, false, c.from);
+    // Something the rebuild must undo: a level whose input was closed.
+    rig.gc->battleState = BattleState::GameOver;
+    ASSERT_TRUE(TapScreen(c.button));
+    EXPECT_EQ(gameLevel(), c.level);
+    EXPECT_EQ(label(), "Level " + std::to_string(c.level));
+    EXPECT_EQ(currentIndex(), c.index);
+    EXPECT_EQ(boardWidth(), c.index + 3);
+    EXPECT_EQ(rig.gc->battleState, BattleState::WaitForInput);
+  }
+}
+
+TEST_F(ScreensTest, AfterAWinTheResultPanelShowsFiveSecondsLaterAndItsTapGoesToTheNextLevel) {
+  Start(3, true);
+  ASSERT_EQ(rig.gc->battleState, BattleState::GameOver);
+  // One frame ran in the start; the panel is asked for before it, at the level's start.
+  Run(294);
+  EXPECT_FALSE(over().IsVisible());
+  EXPECT_EQ(ScreensAccess::titleTxt1(over())->text(), "");
+  Run(6);
+  ASSERT_TRUE(over().IsVisible());
+  EXPECT_EQ(ScreensAccess::titleTxt1(over())->text(), "Yahoooo!");
+  EXPECT_EQ(ScreensAccess::titleTxt2(over())->text(), "Level Completed");
+  EXPECT_EQ(ScreensAccess::continueTxt(over())->text(), "Tap to Continue!");
+  EXPECT_EQ(ScreensAccess::titleBgEff(over())->effectMode(), EffectMode::None);
+  EXPECT_FALSE(UIGrayscale(ScreensAccess::titleBgEff(over())));
+  // The show is animated, not instant.
+  EXPECT_LT(UIAlpha(ScreensAccess::titleTxt1(over())), 1.0f);
+  Run(20);
+  EXPECT_FLOAT_EQ(UIAlpha(ScreensAccess::titleTxt1(over())), 1.0f);
+
+  FingerTap("gameoverPanel");
+  EXPECT_FALSE(over().IsVisible());
+  EXPECT_EQ(gameLevel(), 2);
+  EXPECT_EQ(label(), "Level 2");
+  EXPECT_EQ(currentIndex(), 1);
+  EXPECT_EQ(boardWidth(), 4);
+  Run(20);
+  EXPECT_EQ(UIAlpha(ScreensAccess::titleTxt1(over())), 0.0f);
+}
+
+TEST_F(ScreensTest, ALostLevelShowsTheFailureTextsInGreyAndItsTapRebuildsTheSameLevel) {
+  Start(7, false, 4);
+  over().SetInfo(false);
+  EXPECT_TRUE(over().IsVisible());
+  EXPECT_EQ(ScreensAccess::titleTxt1(over())->text(), "Oops!");
+  EXPECT_EQ(ScreensAccess::titleTxt2(over())->text(), "Level Failed");
+  EXPECT_EQ(ScreensAccess::continueTxt(over())->text(), "Try Again!");
+  EXPECT_EQ(ScreensAccess::titleBgEff(over())->effectMode(), EffectMode::Grayscale);
+  // The title background and what lies below it draw grey; the card itself does not.
+  EXPECT_TRUE(UIGrayscale(ScreensAccess::titleBgEff(over())->GetComponent<UIImage>()));
+  EXPECT_FALSE(UIGrayscale(ScreensAccess::titleTxt2(over())));
+  rig.gc->battleState = BattleState::GameOver;
+  ASSERT_TRUE(TapScreen("gameoverPanel"));
+  EXPECT_FALSE(over().IsVisible());
+  EXPECT_EQ(gameLevel(), 4);
+  EXPECT_EQ(label(), "Level 4");
+  EXPECT_EQ(currentIndex(), 3);
+  EXPECT_EQ(rig.gc->battleState, BattleState::WaitForInput);
+  // A win after a loss clears the grey again.
+  over().SetInfo(true);
+  EXPECT_EQ(ScreensAccess::titleBgEff(over())->effectMode(), EffectMode::None);
+}
+
+TEST_F(ScreensTest, FingerTapsReachOnlyTheButtonsOfVisiblePanels) {
+  Start(7, false, 2);
+  // The hidden result panel covers the whole screen but takes no tap: the arrow gets it.
+  FingerTap("nextLevelButton");
+  EXPECT_EQ(gameLevel(), 3);
+  // A hidden panel's tap from a script does nothing either.
+  EXPECT_TRUE(TapScreen("gameoverPanel"));
+  EXPECT_EQ(gameLevel(), 3);
+  // Once the result panel shows, it lies over the arrows and takes their taps.
+  over().SetInfo(true);
+  FingerTap("previousLevelButton");
+  EXPECT_EQ(gameLevel(), 4);
+  EXPECT_FALSE(over().IsVisible());
+  EXPECT_FALSE(TapScreen("noSuchButton"));
+}
+
+TEST_F(ScreensTest, AddQueuePopupQueuesEachElementOnce) {
+  Start(2, false);
+  ASSERT_NE(ui->QueuePopup(), nullptr);
+  EXPECT_TRUE(ui->QueuePopup()->empty());
+  auto* a = GameObject::Create("PopupA")->AddComponent<UIPanel>();
+  auto* b = GameObject::Create("PopupB")->AddComponent<UIPanel>();
+  ui->AddQueuePopup(a);
+  ui->AddQueuePopup(b);
+  ui->AddQueuePopup(a);
+  ASSERT_EQ(ui->QueuePopup()->size(), 2u);
+  EXPECT_EQ(ui->QueuePopup()->front().get(), a);
+  EXPECT_EQ(ui->QueuePopup()->back().get(), b);
+}
+
+TEST_F(ScreensTest, AddQueuePopupBeforeTheSetUpMakesTheQueue) {
+  auto* m = GameObject::Create("UIMainManager")->AddComponent<UIMainManager>();
+  EXPECT_EQ(m->QueuePopup(), nullptr);
+  auto* a = GameObject::Create("PopupA")->AddComponent<UIPanel>();
+  m->AddQueuePopup(a);
+  ASSERT_NE(m->QueuePopup(), nullptr);
+  EXPECT_EQ(m->QueuePopup()->size(), 1u);
+}
+
+TEST_F(ScreensTest, SwitchesHideTheInGameInterfaceOrTheResultPanel) {
+  ScreensOptions noInGame;
+  noInGame.showInGameUI = false;
+  Start(3, true, 0, noInGame);
+  EXPECT_FALSE(ScreensAccess::settingButGo(main())->activeInHierarchy());
+  EXPECT_FALSE(ScreensAccess::levelTxt(main())->gameObject()->activeInHierarchy());
+  EXPECT_FALSE(ui->coinBarPanelGo->activeInHierarchy());
+  // The label is still kept up to date, and the result panel still comes.
+  EXPECT_EQ(label(), "Level 1");
+  Run(300);
+  EXPECT_TRUE(over().IsVisible());
+
+  Reset();
+  ScreensOptions noGameOver;
+  noGameOver.showGameOver = false;
+  Start(3, true, 0, noGameOver);
+  EXPECT_TRUE(ScreensAccess::settingButGo(main())->activeInHierarchy());
+  EXPECT_TRUE(ui->coinBarPanelGo->activeInHierarchy());
+  Run(600);
+  EXPECT_FALSE(over().IsVisible());
+  EXPECT_EQ(gameLevel(), 1);
+  // Only a level button moves on.
+  ASSERT_TRUE(TapScreen("nextLevelButton"));
+  EXPECT_EQ(gameLevel(), 2);
+}
+
+}  // namespace

@@ -1,0 +1,182 @@
+// The UI package: panels that fade and pop in and out, the colour a UI renderer paints with,
+// buttons pressed by finger taps, and the shared background.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/camera.h"
+#include "platform/frame.h"
+#include "platform/input.h"
+#include "platform/scene.h"
+#include "platform/time.h"
+#include "platform/ui.h"
+
+using namespace Engine;
+
+namespace {
+
+constexpr float kDt = 1.0f / 60;
+
+void Step(int frames) {
+  for (int i = 0; i < frames; ++i) Frame::Run(kDt);
+}
+
+// Records the panel's animation messages.
+class MessageLog : public Component {
+  ENGINE_COMPONENT(MessageLog)
+ public:
+  bool OnMessage(std::string_view name) override {
+    log->push_back(std::string(name));
+    return true;
+  }
+  std::vector<std::string>* log = nullptr;
+};
+
+class UITest : public ::testing::Test {
+ protected:
+  void SetUp() override { Reset(); }
+  void TearDown() override { Reset(); }
+  static void Reset() {
+    Scene::Clear();
+    Time::Reset();
+    Touch::Reset();
+  }
+};
+
+TEST_F(UITest, PanelFlagChangesAtOnceAndTheFadeAndPopFollowOverTheAnimationTime) {
+  std::vector<std::string> log;
+  GameObject* go = GameObject::Create("Panel");
+  auto* panel = go->AddComponent<UIPanel>();
+  panel->visibleAtStart = false;
+  go->AddComponent<MessageLog>()->log = &log;
+  Step(1);
+  EXPECT_FALSE(panel->IsVisible());
+  EXPECT_EQ(panel->alpha(), 0.0f);
+  EXPECT_FLOAT_EQ(go->transform()->localScale().x, panel->popScale);
+
+  panel->Show();
+  EXPECT_TRUE(panel->IsVisible());
+  EXPECT_EQ(log, std::vector<std::string>{"OnInAnimationStart"});
+  Step(9);  // half of 0.3 s
+  EXPECT_GT(panel->alpha(), 0.0f);
+  EXPECT_LT(panel->alpha(), 1.0f);
+  EXPECT_TRUE(panel->isAnimating());
+  Step(9);
+  EXPECT_FLOAT_EQ(panel->alpha(), 1.0f);
+  EXPECT_FLOAT_EQ(go->transform()->localScale().x, 1.0f);
+  EXPECT_FALSE(panel->isAnimating());
+  EXPECT_EQ(log.back(), "OnInAnimationFinish");
+
+  // Hiding half way through showing again starts from where the fade stands.
+  panel->Hide();
+  panel->Show();
+  panel->Hide();
+  EXPECT_FALSE(panel->IsVisible());
+  Step(18);
+  EXPECT_EQ(panel->alpha(), 0.0f);
+  EXPECT_EQ(log.back(), "OnOutAnimationFinish");
+  // The object stays active, so its components keep running while hidden.
+  EXPECT_TRUE(go->activeInHierarchy());
+}
+
+TEST_F(UITest, UIColourMultipliesPanelAlphasAndGreysUnderAnEffect) {
+  GameObject* outer = GameObject::Create("Outer");
+  auto* outerPanel = outer->AddComponent<UIPanel>();
+  GameObject* inner = GameObject::Create("Inner");
+  inner->transform()->SetParent(outer->transform(), false);
+  auto* innerPanel = inner->AddComponent<UIPanel>();
+  GameObject* leaf = GameObject::Create("Leaf");
+  leaf->transform()->SetParent(inner->transform(), false);
+  auto* img = leaf->AddComponent<UIImage>();
+  img->color = {1, 0, 0, 1};
+  Step(1);
+  outerPanel->Hide();
+  innerPanel->Hide();
+  Step(9);
+  const float a = outerPanel->alpha() * innerPanel->alpha();
+  EXPECT_GT(a, 0.0f);
+  EXPECT_FLOAT_EQ(UIColor(img, img->color).a, a);
+  EXPECT_FLOAT_EQ(UIColor(img, img->color).r, 1.0f);
+
+  auto* effect = inner->AddComponent<UIEffect>();
+  EXPECT_FALSE(UIGrayscale(img));
+  effect->effectMode(EffectMode::Grayscale);
+  EXPECT_TRUE(UIGrayscale(img));
+  EXPECT_FALSE(UIGrayscale(outerPanel));  // above the effect: untouched
+  const ColorRGBA grey = UIColor(img, img->color);
+  EXPECT_NEAR(grey.r, 0.299f, 1e-4f);
+  EXPECT_EQ(grey.r, grey.g);
+  EXPECT_EQ(grey.g, grey.b);
+  EXPECT_FLOAT_EQ(grey.a, a);
+}
+
+TEST_F(UITest, AFingerTapPressesTheTopPressableButtonItWentDownAndCameUpOn) {
+  GameObject* cam = GameObject::Create("Camera");
+  cam->transform()->position({0, 0, -10});
+  auto* c = cam->AddComponent<Camera>();
+  c->isMain = true;
+  c->orthographicSize = 5;
+  GameObject* root = GameObject::Create("UIRoot");
+  root->AddComponent<UICanvas>()->referenceHalfHeight = 5;
+  std::vector<std::string> pressed;
+  auto button = [&](const std::string& name, float x, int priority, Transform* parent) {
+    GameObject* go = GameObject::Create(name);
+    go->transform()->SetParent(parent, false);
+    go->transform()->localPosition({x, 0, 0});
+    auto* b = go->AddComponent<Button>();
+    b->size = {1, 1};
+    b->priority = priority;
+    b->onClick = [&pressed, name] { pressed.push_back(name); };
+    return b;
+  };
+  Button* low = button("low", 0, 0, root->transform());
+  GameObject* overlay = GameObject::Create("Overlay");
+  overlay->transform()->SetParent(root->transform(), false);
+  auto* overlayPanel = overlay->AddComponent<UIPanel>();
+  overlayPanel->visibleAtStart = false;
+  button("high", 0, 5, overlay->transform());
+  Step(1);
+
+  auto tap = [&](Vec2 down, Vec2 up) {
+    const Vec3 d = c->WorldToScreenPoint({down.x, down.y, 0});
+    const Vec3 u = c->WorldToScreenPoint({up.x, up.y, 0});
+    Touch::InjectDown(d.x, d.y);
+    Step(1);
+    Touch::InjectUp(u.x, u.y);
+    Step(1);
+  };
+  tap({0, 0}, {0.2f, 0.3f});  // the overlay is hidden: the button below gets it
+  tap({0, 0}, {2, 0});        // lifted outside: no press
+  tap({2, 0}, {0, 0});        // went down outside: no press
+  EXPECT_EQ(pressed, std::vector<std::string>{"low"});
+
+  overlayPanel->Show();
+  tap({0, 0}, {0, 0});
+  low->interactable = false;
+  overlayPanel->SetVisibleImmediate(false);
+  tap({0, 0}, {0, 0});
+  EXPECT_EQ(pressed, (std::vector<std::string>{"low", "high"}));
+  EXPECT_FALSE(low->Press());
+  low->interactable = true;
+  EXPECT_TRUE(low->Press());
+  EXPECT_EQ(pressed.back(), "low");
+}
+
+TEST_F(UITest, SharedBackgroundIsAnInstanceOfTheTemplateUnderTheParent) {
+  GameObject* tmpl = GameObject::CreateTemplate("Veil");
+  tmpl->AddComponent<UIPanel>()->visibleAtStart = false;
+  GameObject* parent = GameObject::Create("Root");
+  EXPECT_EQ(UI::SetupBackground(nullptr, parent->transform()), nullptr);
+  GameObject* first = UI::SetupBackground(tmpl, parent->transform());
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->transform()->parent(), parent->transform());
+  EXPECT_FALSE(first->GetComponent<UIPanel>()->IsVisible());
+  EXPECT_EQ(UI::Background(), first);
+  GameObject* second = UI::SetupBackground(tmpl, parent->transform());
+  EXPECT_EQ(UI::Background(), second);
+  Step(1);
+  EXPECT_EQ(parent->transform()->childCount(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,69 @@
+// The screens of the real game, seen through the state dump: the result panel after a win and
+// its tap, driven by the script's `tap`.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "run_game.h"
+
+using nlohmann::json;
+using Scenario::ReadFile;
+using Scenario::RunGame;
+using Scenario::TempDir;
+using Scenario::WriteFile;
+
+namespace {
+
+// A Start gear and a FourDir, no End: the check at level start wins it.
+constexpr const char* kWonAtStart = R"({"size": {"x": 3, "y": 1}, "Tiles": [[0], [0], [0]], "Gears": [[1], [3], [0]]})";
+
+TEST(ScreensScenario, ResultPanelOfALevelWonAtStartShowsFiveSecondsLater) {
+  TempDir d("screens");
+  WriteFile(d.path() / "l.json", kWonAtStart);
+  for (const auto& [frames, visible] : std::vector<std::pair<std::string, bool>>{{"290", false}, {"301", true}}) {
+    auto r = RunGame({"--headless", "--level-file", d / "l.json", "--frames", frames, "--data-dir", d / ("data" + frames),
+                      "--dump-state", d / "s.json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    json s = json::parse(ReadFile(d / "s.json"));
+    SCOPED_TRACE(frames);
+    EXPECT_EQ(s["battleState"], "GameOver");
+    EXPECT_EQ(s["screens"]["mainUIPanel"]["levelTxt"], "Level 1");
+    EXPECT_EQ(s["screens"]["gameoverPanel"]["visible"], visible);
+    if (visible) {
+      EXPECT_EQ(s["screens"]["gameoverPanel"]["titleTxt1"], "Yahoooo!");
+      EXPECT_EQ(s["screens"]["gameoverPanel"]["titleTxt2"], "Level Completed");
+      EXPECT_EQ(s["screens"]["gameoverPanel"]["continueTxt"], "Tap to Continue!");
+      EXPECT_EQ(s["screens"]["gameoverPanel"]["titleBgEff"], "None");
+    }
+  }
+}
+
+TEST(ScreensScenario, ScriptTapOnTheResultPanelAdvancesTheLevelAndIsSaved) {
+  TempDir d("screens_tap");
+  WriteFile(d.path() / "l.json", kWonAtStart);
+  WriteFile(d.path() / "s.txt", "wait 301\ntap gameoverPanel\nwait 2\ndump " + (d / "after.json") + "\n");
+  auto r = RunGame({"--headless", "--level-file", d / "l.json", "--script", d / "s.txt", "--data-dir", d / "data"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.CountPrefix("[error]"), 0) << r.err;
+  json s = json::parse(ReadFile(d / "after.json"));
+  EXPECT_EQ(s["GameLevel"], 2);
+  EXPECT_EQ(s["screens"]["mainUIPanel"]["levelTxt"], "Level 2");
+  EXPECT_EQ(s["screens"]["gameoverPanel"]["visible"], false);
+  // Level 2 of a one-level database is the same level again, rebuilt and won at its start.
+  EXPECT_EQ(s["CurrentLevel"]["index"], 0);
+  EXPECT_EQ(s["battleState"], "GameOver");
+  EXPECT_NE(ReadFile(d / "data/prefs.json").find("\"game_lvl\": 2"), std::string::npos);
+}
+
+TEST(ScreensScenario, TapOfAnUnknownNameIsAScriptErrorAndAHiddenPanelIgnoresTheTap) {
+  TempDir d("screens_bad");
+  WriteFile(d.path() / "l.json", kWonAtStart);
+  WriteFile(d.path() / "s.txt", "wait 2\ntap gameoverPanel\ntap noSuchButton\nwait 1\ndump " + (d / "after.json") + "\n");
+  auto r = RunGame({"--headless", "--level-file", d / "l.json", "--script", d / "s.txt", "--data-dir", d / "data"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.CountErr("[error] Script " + (d / "s.txt") + " line 3: there is no button or panel named 'noSuchButton'"), 1) << r.err;
+  json s = json::parse(ReadFile(d / "after.json"));
+  EXPECT_EQ(s["GameLevel"], 1);
+}
+
+}  // namespace
