@@ -140,7 +140,7 @@ UIMainManager* BuildScreens(const ScreensOptions& options) {
   ribbonImg->outlineColor = kBrassDark;
   auto* titleBgEff = ribbon->AddComponent<Engine::UIEffect>();
   UIText* t1 = Text(Child(card->transform(), "titleTxt1", 0, 1.95f), "", 0.72f, {1, 1, 1, 1}, true, 100);
-  UIText* t2 = Text(Child(card->transform(), "titleTxt2", 0, 0.45f), "", 0.56f, kInk, true, 100);
+  UIText* t2 = Text(Child(card->transform(), "titleTxt2", 0, 0.45f), "", 0.5f, kInk, true, 100);
   UIText* cont = Text(Child(card->transform(), "continueTxt", 0, -0.95f), "", 0.42f, kBrassDark, false, 100);
   cont->shadow = false;
   ScreensAccess::Set(*overPanel, t1, t2, cont, titleBgEff);
