@@ -23,6 +23,9 @@
 #include "platform/scene.h"
 #include "platform/time.h"
 #include "platform/window.h"
+#include "platform/audio.h"
+#include "platform/sdl/mixer_audio.h"
+#include "shell/sound_controller.h"
 
 namespace App {
 
@@ -42,6 +45,7 @@ struct Options {
 
 constexpr int kExitUsage = 2;
 constexpr int kExitData = 1;
+constexpr float kMusicVolume = 0.5f;
 
 // Runs after the last frame, whichever driver ran: the last picture, the quit handlers (once:
 // the window driver has already run the quit sequence), then the dump. False when a file asked
@@ -111,12 +115,19 @@ int RunGame(int argc, char** argv) {
   Engine::PlayerPrefs::Open(o.dataDir.empty() ? Engine::PlayerPrefs::DefaultDataDir() : o.dataDir);
   Engine::InstallQuitSignalHandlers();
 
+  // Sound: a device in windowed runs only; headless runs keep the silent backend.
+  std::unique_ptr<Engine::Sdl::MixerAudioBackend> audio;
+  if (!o.headless) audio = Engine::Sdl::OpenMixerAudio();
+  if (audio) Engine::Audio::SetBackend(audio.get());
+
   int status = 0;
   try {
     // The tick manager's template, for the singleton lookup when a scene has no manager.
     Korvane::Core::Runtime::TickManager::TickManager::RegisterTemplate();
     RegisterGameScene(data);
     Engine::Scene::Load("Game");
+    // The background melody (music set entry None), fading in.
+    if (SoundController* sound = SoundController::Instance()) sound->ChangeBackgroundMusic(SoundType::None, kMusicVolume, true);
 
     std::unique_ptr<ScriptRunner> runner;
     int hook = 0;
@@ -168,6 +179,7 @@ int RunGame(int argc, char** argv) {
   }
   Engine::Scene::Clear();
   Engine::Frame::ClearHooks();
+  Engine::Audio::SetBackend(nullptr);
   return status;
 }
 

@@ -3,6 +3,7 @@
 #include "core/pool/fast_pool_manager.h"
 #include "platform/assets.h"
 #include "platform/camera.h"
+#include "platform/physics.h"
 #include "platform/shape_readers.h"
 #include "platform/scene.h"
 #include "puzzle/board_assets.h"
@@ -12,6 +13,10 @@
 #include "shell/music_box_assets.h"
 #include "shell/music_box_scene.h"
 #include "shell/screens_scene.h"
+#include "shell/input_controller.h"
+#include "shell/project_constants.h"
+#include "shell/sound_controller.h"
+#include "shell/sound_data.h"
 
 namespace App {
 
@@ -23,6 +28,8 @@ namespace {
 constexpr float kCameraSize = 6.5f;
 constexpr float kCameraY = 2.2f;
 constexpr float kMusicBoxY = 5.6f;
+// The front face of the drag surface, just behind the tiles.
+constexpr float kDragSurfaceZ = 0.5f;
 }  // namespace
 
 void LoadGameData(GameData& data) {
@@ -34,9 +41,12 @@ void LoadGameData(GameData& data) {
   BoardAssets::CheckLevelsAgainstTemplates(*data.levels, *data.pooler);
   data.musicBox = std::make_shared<MusicBoxData>(MusicBoxAssets::LoadDefaultMusicBox());
   data.fireworks = std::make_shared<FireworksData>(MusicBoxAssets::LoadDefaultFireworks());
+  data.effectSounds = SoundFiles::Load(Engine::Assets::Path("sounds/effects.json"));
+  data.music = SoundFiles::Load(Engine::Assets::Path("sounds/music.json"));
 }
 
 void RegisterGameScene(const GameData& data) {
+  SoundController::RegisterTemplate(data.effectSounds, data.music);
   Engine::Scene::Register("Game", [data] {
     Engine::GameObject* cam = Engine::GameObject::Create("Main Camera");
     cam->transform()->position({0, kCameraY, -10});
@@ -83,6 +93,18 @@ void RegisterGameScene(const GameData& data) {
     ScreensOptions screens;
     screens.referenceHalfHeight = kCameraSize;
     BuildScreens(screens);
+
+    // --- Sound and touch input ---
+    // The sound controller is kept across scene loads: made once, from its template.
+    if (!SoundController::Instance()) Engine::Instantiate(Engine::Resources::Load(SoundController::TemplateName));
+    Engine::GameObject::Create("InputController")->AddComponent<InputController>();
+    // The drag surface: a held gear slides over its front face, behind the board (tiles lie at
+    // z = 0, the camera looks along +z from z = -10).
+    Engine::GameObject* drag = Engine::GameObject::Create("DragSurface");
+    drag->layer = ProjectConstants::TransparentFX;
+    drag->transform()->position({0, kCameraY, kDragSurfaceZ + 0.5f});
+    drag->AddComponent<Engine::BoxCollider>()->size = {60, 60, 1};
+    // --- end of sound and touch input ---
   });
 }
 

@@ -9,6 +9,7 @@ class SpriteCollection;
 class GameConfiguration;
 struct MusicBoxData;
 struct FireworksData;
+class SoundData;
 
 namespace App {
 
@@ -19,6 +20,9 @@ struct GameData {
   std::shared_ptr<GameConfiguration> config;
   std::shared_ptr<MusicBoxData> musicBox;
   std::shared_ptr<FireworksData> fireworks;
+  // Sound sets: effects and music.
+  std::shared_ptr<SoundData> effectSounds;
+  std::shared_ptr<SoundData> music;
 };
 
 // Reads every data file the game needs (templates, pooler, colours, rotation offsets, music box
@@ -26,7 +30,8 @@ struct GameData {
 // the levels, and checks the levels against the templates; throws DataError.
 void LoadGameData(GameData& data);
 
-// Registers the scene "Game" (build it with Engine::Scene::Load("Game")).
+// Registers the scene "Game" (build it with Engine::Scene::Load("Game")) and the template
+// "SoundController" the scene makes its sound controller from.
 void RegisterGameScene(const GameData& data);
 
 }  // namespace App

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/json.h"
+#include "platform/physics.h"
 #include "platform/template_loader.h"
 #include "puzzle/gear.h"
 #include "puzzle/tile.h"
@@ -81,6 +82,13 @@ void RegisterComponentReaders() {
   Engine::TemplateLoader::Register<Tile>("Tile", [](Tile& t, const ComponentData& d) {
     t.renderer = d.RefOf<Engine::Renderer>("renderer");
     t.borders = d.Refs<Engine::Renderer>("borders");
+  });
+  // Tiles are found under the finger by raycasts against their boxes.
+  Engine::TemplateLoader::Register<Engine::BoxCollider>("BoxCollider", [](Engine::BoxCollider& b, const ComponentData& d) {
+    b.center = d.Vector3("center", {0, 0, 0});
+    b.size = d.Vector3("size", {1, 1, 1});
+    for (float v : {b.size.x, b.size.y, b.size.z})
+      if (!(v >= 0.0f)) d.Fail("size", "expected sizes of 0 or more");
   });
   Engine::TemplateLoader::Register<Gear>("Gear", [](Gear& g, const ComponentData& d) {
     auto names = d.Strings("connectDirections");

@@ -1,0 +1,137 @@
+#include "platform/sdl/mixer_audio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <string>
+
+#include "platform/log.h"
+
+namespace Engine::Sdl {
+
+namespace {
+constexpr int kFrequency = 44100;
+constexpr int kChunkSize = 1024;
+constexpr int kFirstChannels = 16;
+constexpr int kMaxChannels = 64;
+
+bool OpenDevice() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, 2, kChunkSize) != 0) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  return true;
+}
+}  // namespace
+
+std::unique_ptr<MixerAudioBackend> OpenMixerAudio() {
+  if (!OpenDevice()) {
+    const std::string first = SDL_GetError();
+    if (SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    if (!OpenDevice()) {
+      Log::Warning("No audio device (" + first + "; dummy driver: " + SDL_GetError() + "): running silent");
+      return nullptr;
+    }
+  }
+  return std::make_unique<MixerAudioBackend>();
+}
+
+MixerAudioBackend::MixerAudioBackend() { channels_.resize(static_cast<std::size_t>(Mix_AllocateChannels(kFirstChannels))); }
+
+MixerAudioBackend::~MixerAudioBackend() {
+  Mix_HaltChannel(-1);
+  Mix_CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+AudioDataLoadState MixerAudioBackend::Load(AudioClip& clip) {
+  if (clip.backendData) return AudioDataLoadState::Loaded;
+  if (clip.path().empty()) return AudioDataLoadState::Failed;
+  Mix_Chunk* chunk = Mix_LoadWAV(clip.path().c_str());
+  if (!chunk) {
+    Log::Warning("Audio clip " + clip.path() + ": cannot be loaded (" + Mix_GetError() + ")");
+    return AudioDataLoadState::Failed;
+  }
+  // Freeing a chunk also halts the channels that play it.
+  clip.backendData = std::shared_ptr<void>(chunk, [](void* p) { Mix_FreeChunk(static_cast<Mix_Chunk*>(p)); });
+  return AudioDataLoadState::Loaded;
+}
+
+void MixerAudioBackend::Unload(AudioClip& clip) { clip.backendData.reset(); }
+
+void* MixerAudioBackend::ChunkOf(AudioClip& clip) {
+  // A clip marked loaded by another backend has no chunk yet.
+  if (!clip.backendData && Load(clip) != AudioDataLoadState::Loaded) return nullptr;
+  return clip.backendData.get();
+}
+
+void MixerAudioBackend::ApplyVolume(int channel, float volume) {
+  int v = static_cast<int>(volume * MIX_MAX_VOLUME + 0.5f);
+  if (v < 0) v = 0;
+  if (v > MIX_MAX_VOLUME) v = MIX_MAX_VOLUME;
+  Mix_Volume(channel, v);
+}
+
+int MixerAudioBackend::Start(AudioSource& source, void* chunk, int loops, float volumeScale, bool isClip) {
+  auto* c = static_cast<Mix_Chunk*>(chunk);
+  // Set the volume before the sound starts so that it never begins loud.
+  int channel = -1;
+  for (std::size_t i = 0; i < channels_.size(); ++i)
+    if (!Mix_Playing(static_cast<int>(i))) {
+      channel = static_cast<int>(i);
+      break;
+    }
+  if (channel < 0 && channels_.size() < static_cast<std::size_t>(kMaxChannels)) {
+    channel = static_cast<int>(channels_.size());
+    channels_.resize(static_cast<std::size_t>(Mix_AllocateChannels(static_cast<int>(channels_.size()) * 2)));
+  }
+  if (channel < 0) return -1;  // every channel busy: this sound is dropped
+  ApplyVolume(channel, source.volume() * volumeScale);
+  if (Mix_PlayChannel(channel, c, loops) < 0) return -1;
+  channels_[static_cast<std::size_t>(channel)] = {&source, volumeScale, isClip};
+  return channel;
+}
+
+void MixerAudioBackend::Halt(const AudioSource& source, bool clipOnly) {
+  for (std::size_t i = 0; i < channels_.size(); ++i) {
+    Channel& ch = channels_[i];
+    if (ch.source != &source || (clipOnly && !ch.isClip)) continue;
+    Mix_HaltChannel(static_cast<int>(i));
+    ch = {};
+  }
+}
+
+void MixerAudioBackend::Play(AudioSource& source) {
+  Halt(source, true);
+  if (!source.clip()) return;
+  if (void* chunk = ChunkOf(*source.clip())) Start(source, chunk, source.loop() ? -1 : 0, 1.0f, true);
+}
+
+void MixerAudioBackend::Stop(AudioSource& source) { Halt(source, false); }
+void MixerAudioBackend::StopClip(AudioSource& source) { Halt(source, true); }
+
+void MixerAudioBackend::PlayOneShot(AudioSource& source, AudioClip& clip, float volumeScale) {
+  if (void* chunk = ChunkOf(clip)) Start(source, chunk, 0, volumeScale, false);
+}
+
+void MixerAudioBackend::SourceChanged(AudioSource& source) {
+  for (std::size_t i = 0; i < channels_.size(); ++i)
+    if (channels_[i].source == &source) ApplyVolume(static_cast<int>(i), source.volume() * channels_[i].volumeScale);
+}
+
+void MixerAudioBackend::SourceDestroyed(AudioSource& source) { Halt(source, false); }
+
+void MixerAudioBackend::Update(float) {
+  for (std::size_t i = 0; i < channels_.size(); ++i)
+    if (channels_[i].source && !Mix_Playing(static_cast<int>(i))) channels_[i] = {};
+}
+
+int MixerAudioBackend::ChannelsOf(const AudioSource& source) const {
+  int n = 0;
+  for (const Channel& ch : channels_) n += ch.source == &source;
+  return n;
+}
+
+}  // namespace Engine::Sdl
