@@ -1,0 +1,285 @@
+// Touch input on the real game scene: fingers injected at tile centres on screen, frames stepped.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "board_fixture.h"
+#include "platform/camera.h"
+#include "platform/input.h"
+#include "platform/tween.h"
+#include "puzzle/sprite_collection.h"
+#include "recording_audio.h"
+#include "shell/input_controller.h"
+
+namespace {
+
+constexpr int S = 1, E = 2, F = 3, L = 1;
+constexpr float kDt = 1.0f / 60.0f;
+
+class InputControllerTest : public BoardFixture {
+ protected:
+  RecordingAudio audio;
+  GameController* gc = nullptr;
+
+  void SetUp() override {
+    BoardFixture::SetUp();
+    Engine::Touch::Reset();
+  }
+  void TearDown() override {
+    BoardFixture::TearDown();
+    Engine::Touch::Reset();
+  }
+
+  void Start(const std::string& level) {
+    gc = Play(level);
+    audio.shots.clear();
+  }
+  static void Frames(int n) {
+    for (int i = 0; i < n; ++i) Engine::Frame::Run(kDt);
+  }
+  static Engine::Vec3 ScreenOf(const Engine::Vec3& world) { return Engine::Camera::main()->WorldToScreenPoint(world); }
+  Engine::Vec3 TileScreen(int x, int y) const { return ScreenOf(gc->CellPosition(x, y)); }
+
+  void Down(int x, int y) {
+    const Engine::Vec3 p = TileScreen(x, y);
+    Engine::Touch::InjectDown(p.x, p.y);
+    Frames(1);
+  }
+  static void MoveTo(const Engine::Vec3& screen) {
+    Engine::Touch::InjectMove(screen.x, screen.y);
+    Frames(1);
+  }
+  static void UpAt(const Engine::Vec3& screen) {
+    Engine::Touch::InjectUp(screen.x, screen.y);
+    Frames(1);
+  }
+
+  static bool GlowsShown(const Gear* g) {
+    for (const auto& glow : g->glows)
+      if (!glow->gameObject()->activeSelf()) return false;
+    return !g->glows.empty();
+  }
+  static bool GlowsHidden(const Gear* g) {
+    for (const auto& glow : g->glows)
+      if (glow->gameObject()->activeSelf()) return false;
+    return true;
+  }
+  static Engine::ColorRGBA Face(const Tile* t) { return t->renderer->material()->color; }
+  static Engine::ColorRGBA PickupColor() { return GameManager::Instance()->SpriteCollection->pickupBgColor; }
+  static bool SameColor(const Engine::ColorRGBA& a, const Engine::ColorRGBA& b) {
+    return std::abs(a.r - b.r) < 1e-3f && std::abs(a.g - b.g) < 1e-3f && std::abs(a.b - b.b) < 1e-3f && std::abs(a.a - b.a) < 1e-3f;
+  }
+  static bool Turning(const Gear* g) {
+    for (const auto& w : g->gearTrans)
+      if (!Engine::Tweens::IsTweening(w.get())) return false;
+    return g->gearState() == GearState::Rotate;
+  }
+  InputController* input() const { return InputController::Instance(); }
+};
+
+// The shipped templates carry glows; the tests below rely on seeing them.
+TEST_F(InputControllerTest, ShippedGearsHaveGlowsHiddenAtRest) {
+  Start(LevelJson(2, 1, {{S}, {F}}));
+  Gear* g = GearAt(gc, 1, 0);
+  ASSERT_FALSE(g->glows.empty());
+  EXPECT_TRUE(GlowsHidden(g));
+}
+
+struct IgnoredTouch {
+  const char* name;
+  int x, y;
+  bool gameOver;
+};
+
+class InputIgnoredTouchTest : public InputControllerTest, public ::testing::WithParamInterface<IgnoredTouch> {};
+
+// Row 0: Start, FourDir on a Locked tile, End; row 1: an empty tile, a movable FourDir.
+TEST_P(InputIgnoredTouchTest, TouchLiftsNothing) {
+  const IgnoredTouch& c = GetParam();
+  Start(LevelJson(3, 2, {{S, 0}, {F, F}, {E, 0}}, {{0, 0}, {L, 0}, {0, 0}}));
+  if (c.gameOver) gc->battleState = BattleState::GameOver;
+  Tile* tile = gc->Grid(c.x, c.y).get();
+  const Engine::ColorRGBA before = Face(tile);
+  Down(c.x, c.y);
+  Frames(30);
+  EXPECT_FALSE(input()->IsDragging());
+  EXPECT_EQ(input()->SelectedGear(), nullptr);
+  EXPECT_TRUE(audio.shots.empty());
+  EXPECT_TRUE(SameColor(Face(tile), before));
+  if (Gear* g = tile->curGear.get()) {
+    EXPECT_TRUE(GlowsHidden(g));
+  }
+  // The finger going up afterwards drops nothing and runs no check: no place sound.
+  UpAt(TileScreen(0, 1));
+  EXPECT_TRUE(audio.shots.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Touches, InputIgnoredTouchTest,
+                         ::testing::Values(IgnoredTouch{"StartGear", 0, 0, false}, IgnoredTouch{"EndGear", 2, 0, false},
+                                           IgnoredTouch{"GearOnLockedTile", 1, 0, false}, IgnoredTouch{"EmptyTile", 0, 1, false},
+                                           IgnoredTouch{"MovableGearWhenGameOver", 1, 1, true}),
+                         [](const ::testing::TestParamInfo<IgnoredTouch>& i) { return std::string(i.param.name); });
+
+// Start (0,0) drives FourDir (1,0), which drives FourDir (2,0); the End (3,1) stands apart.
+TEST_F(InputControllerTest, LiftPlaysTakeOffShowsGlowsTintsTheTileAndStopsOnlyTheLiftedGear) {
+  Start(LevelJson(4, 2, {{S, 0}, {F, 0}, {F, 0}, {0, E}}));
+  Gear* lifted = GearAt(gc, 1, 0);
+  Gear* driven = GearAt(gc, 2, 0);
+  ASSERT_TRUE(Turning(lifted));
+  ASSERT_TRUE(Turning(driven));
+
+  Down(1, 0);
+  EXPECT_TRUE(input()->IsDragging());
+  EXPECT_EQ(input()->SelectedGear(), lifted);
+  ASSERT_EQ(audio.shots.size(), 1u);
+  EXPECT_EQ(audio.shots[0].clip, "take_off");
+  EXPECT_FLOAT_EQ(audio.shots[0].volumeScale, 1.0f);
+  EXPECT_TRUE(GlowsShown(lifted));
+  EXPECT_EQ(lifted->gearState(), GearState::Idle);
+  EXPECT_FALSE(lifted->IsConnectedToSource());
+  for (const auto& w : lifted->gearTrans) EXPECT_FALSE(Engine::Tweens::IsTweening(w.get()));
+
+  Frames(30);
+  EXPECT_TRUE(SameColor(Face(gc->Grid(1, 0).get()), PickupColor()));
+  // Nothing else was looked at again: the gear it drove turns on until the drop.
+  EXPECT_TRUE(Turning(driven));
+  // The bookkeeping still has the gear on its tile.
+  EXPECT_EQ(gc->Grid(1, 0)->curGear.get(), lifted);
+  EXPECT_EQ(lifted->CurTile.get(), gc->Grid(1, 0).get());
+}
+
+TEST_F(InputControllerTest, HeldGearFloatsAThirdOfAUnitOffTheDragSurfaceTowardsTheCamera) {
+  Start(LevelJson(3, 2, {{S, 0}, {0, F}, {E, 0}}));
+  Gear* g = GearAt(gc, 1, 1);
+  Down(1, 1);
+  Engine::Camera* cam = Engine::Camera::main();
+  const Engine::Vec3 camPos = cam->transform()->position();
+  for (Engine::Vec3 world : {Engine::Vec3{0.3f, 0.2f, 0}, Engine::Vec3{-1.7f, 2.5f, 0}}) {
+    const Engine::Vec3 screen = ScreenOf(world);
+    MoveTo(screen);
+    // The ray through the finger meets the surface's front face; the gear sits 1/3 unit from
+    // there on the line to the camera.
+    const Engine::Ray ray = cam->ScreenPointToRay(screen);
+    Engine::RaycastHit hit;
+    ASSERT_TRUE(Engine::Physics::Raycast(ray, 100.0f, 1 << 1, hit));
+    EXPECT_LT(hit.point.z, 1.0f);
+    EXPECT_GT(hit.point.z, 0.0f);
+    const Engine::Vec3 expected = hit.point + (camPos - hit.point).Normalized() / 3.0f;
+    const Engine::Vec3 at = g->transform()->position();
+    EXPECT_NEAR(at.x, expected.x, 1e-3f);
+    EXPECT_NEAR(at.y, expected.y, 1e-3f);
+    EXPECT_NEAR(at.z, expected.z, 1e-3f);
+    EXPECT_NEAR((at - hit.point).Length(), 1.0f / 3.0f, 1e-3f);
+  }
+  // Far off the drag surface the gear stays where it was last.
+  const Engine::Vec3 last = g->transform()->position();
+  MoveTo({-20000.0f, -20000.0f, 0});
+  const Engine::Vec3 now = g->transform()->position();
+  EXPECT_FLOAT_EQ(now.x, last.x);
+  EXPECT_FLOAT_EQ(now.y, last.y);
+  EXPECT_FLOAT_EQ(now.z, last.z);
+}
+
+// Shipped level 001's layout: the FourDir joins Start and End from (1,0).
+TEST_F(InputControllerTest, DropOnAnEmptyTileMovesTheGearAndRunsTheCheck) {
+  Start(LevelJson(3, 2, {{S, 0}, {0, F}, {E, 0}}));
+  Gear* g = GearAt(gc, 1, 1);
+  Tile* from = gc->Grid(1, 1).get();
+  Tile* to = gc->Grid(1, 0).get();
+  Down(1, 1);
+  MoveTo(TileScreen(1, 0));
+  audio.shots.clear();
+  UpAt(TileScreen(1, 0));
+  EXPECT_FALSE(input()->IsDragging());
+  EXPECT_EQ(input()->SelectedGear(), nullptr);
+  EXPECT_EQ(from->curGear.get(), nullptr);
+  EXPECT_EQ(to->curGear.get(), g);
+  EXPECT_EQ(g->CurTile.get(), to);
+  const Engine::Vec3 at = g->transform()->position(), want = to->transform()->position();
+  EXPECT_FLOAT_EQ(at.x, want.x);
+  EXPECT_FLOAT_EQ(at.y, want.y);
+  EXPECT_FLOAT_EQ(at.z, want.z);
+  EXPECT_TRUE(GlowsHidden(g));
+  EXPECT_EQ(audio.OneShots(), (std::vector<std::string>{"place"}));
+  // The check ran: the gear links Start to End, the level is won.
+  EXPECT_TRUE(g->IsConnectedToSource());
+  EXPECT_EQ(gc->battleState, BattleState::GameOver);
+  Frames(30);
+  EXPECT_TRUE(SameColor(Face(from), Engine::ColorRGBA::White()));
+  EXPECT_TRUE(Turning(GearAt(gc, 2, 0)));
+}
+
+struct RefusedDrop {
+  const char* name;
+  // Where the finger is lifted, in cells (may lie off the board).
+  int x, y;
+};
+
+class InputRefusedDropTest : public InputControllerTest, public ::testing::WithParamInterface<RefusedDrop> {};
+
+// Start (0,0) drives FourDir (1,0); the End (2,1) stands apart.
+TEST_P(InputRefusedDropTest, GearGoesHomeWithTheFullDropSequence) {
+  const RefusedDrop& c = GetParam();
+  Start(LevelJson(3, 2, {{S, 0}, {F, 0}, {0, E}}));
+  Gear* g = GearAt(gc, 1, 0);
+  Tile* home = gc->Grid(1, 0).get();
+  const Engine::Vec3 homePos = home->transform()->position();
+  Down(1, 0);
+  ASSERT_EQ(g->gearState(), GearState::Idle);
+  Frames(30);
+  ASSERT_TRUE(SameColor(Face(home), PickupColor()));
+  const Engine::Vec3 lift = ScreenOf(gc->CellPosition(c.x, c.y));
+  MoveTo(lift);
+  // Held, the gear is off its tile (above it, at least).
+  ASSERT_GT((g->transform()->position() - homePos).Length(), 0.1f);
+  audio.shots.clear();
+  UpAt(lift);
+  EXPECT_FALSE(input()->IsDragging());
+  EXPECT_EQ(home->curGear.get(), g);
+  EXPECT_EQ(g->CurTile.get(), home);
+  EXPECT_EQ(gc->Grid(2, 1)->curGear->gearType, GearType::End);
+  const Engine::Vec3 at = g->transform()->position();
+  EXPECT_FLOAT_EQ(at.x, homePos.x);
+  EXPECT_FLOAT_EQ(at.y, homePos.y);
+  EXPECT_FLOAT_EQ(at.z, homePos.z);
+  EXPECT_TRUE(GlowsHidden(g));
+  EXPECT_EQ(audio.OneShots(), (std::vector<std::string>{"place"}));
+  // The check ran again: the gear is driven once more and turns after the frame.
+  EXPECT_TRUE(g->IsConnectedToSource());
+  Frames(30);
+  EXPECT_TRUE(Turning(g));
+  EXPECT_TRUE(SameColor(Face(home), Engine::ColorRGBA::White()));
+  EXPECT_EQ(gc->battleState, BattleState::WaitForInput);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drops, InputRefusedDropTest,
+                         ::testing::Values(RefusedDrop{"OnOccupiedTile", 2, 1}, RefusedDrop{"OnItsOwnTile", 1, 0},
+                                           RefusedDrop{"OffTheBoard", 6, -2}),
+                         [](const ::testing::TestParamInfo<RefusedDrop>& i) { return std::string(i.param.name); });
+
+TEST_F(InputControllerTest, EmptyLockedTileAcceptsADropAndTheGearIsFixedThere) {
+  Start(LevelJson(3, 2, {{S, 0}, {0, F}, {0, E}}, {{0, 0}, {L, 0}, {0, 0}}));
+  Gear* g = GearAt(gc, 1, 1);
+  Down(1, 1);
+  MoveTo(TileScreen(1, 0));
+  UpAt(TileScreen(1, 0));
+  EXPECT_EQ(gc->Grid(1, 0)->curGear.get(), g);
+  EXPECT_EQ(gc->Grid(1, 1)->curGear.get(), nullptr);
+  EXPECT_EQ(g->CurTile.get(), gc->Grid(1, 0).get());
+  // Standing on a Locked tile it can no longer be lifted.
+  audio.shots.clear();
+  Down(1, 0);
+  EXPECT_FALSE(input()->IsDragging());
+  EXPECT_TRUE(audio.shots.empty());
+}
+
+TEST_F(InputControllerTest, DestroyedControllerNoLongerHearsFingers) {
+  Start(LevelJson(3, 2, {{S, 0}, {0, F}, {E, 0}}));
+  Engine::DestroyImmediate(input()->gameObject());
+  Down(1, 1);
+  Frames(2);
+  EXPECT_TRUE(audio.shots.empty());
+}
+
+}  // namespace
