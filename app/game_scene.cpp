@@ -96,7 +96,7 @@ void RegisterGameScene(const GameData& data) {
 
     // --- Sound and touch input ---
     // The sound controller is kept across scene loads: made once, from its template.
-    if (!SoundController::Instance()) Engine::Instantiate(Engine::Resources::Load(SoundController::TemplateName));
+    SoundController::InstanceOrCreate();
     Engine::GameObject::Create("InputController")->AddComponent<InputController>();
     // The drag surface: a held gear slides over its front face, behind the board (tiles lie at
     // z = 0, the camera looks along +z from z = -10).

@@ -37,6 +37,14 @@ Engine::GameObject* SoundController::RegisterTemplate(std::shared_ptr<SoundData>
   return tmpl;
 }
 
+SoundController* SoundController::InstanceOrCreate() {
+  if (SoundController* s = Instance()) return s;
+  Engine::GameObject* tmpl = Engine::Resources::Load(TemplateName);
+  if (!tmpl) return nullptr;
+  Engine::Instantiate(tmpl)->name(StaticTypeName());
+  return Instance();
+}
+
 void SoundController::Init() {
   isSoundOn = ReadSwitch(kSoundKey);
   isMusicOn = ReadSwitch(kMusicKey);

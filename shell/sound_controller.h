@@ -32,6 +32,9 @@ class SoundController : public Korvane::Core::Runtime::Singleton::Singleton<Soun
   // Registers (or replaces) the template "SoundController": the controller with an effect
   // source and a music source on child objects, and the two sound sets.
   static Engine::GameObject* RegisterTemplate(std::shared_ptr<SoundData> effects, std::shared_ptr<SoundData> music);
+  // The registered instance, or a new one made from the template and named after the type, as
+  // the singleton lookup names the objects it makes. nullptr when there is no template.
+  static SoundController* InstanceOrCreate();
 
   SoundController() = default;
   SoundController(const SoundController&) = default;
