@@ -29,7 +29,8 @@ std::unique_ptr<MixerAudioBackend> OpenMixerAudio() {
   if (!OpenDevice()) {
     const std::string first = SDL_GetError();
     if (SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    // Above an SDL_AUDIODRIVER of the environment, which may be the driver that just failed.
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
     if (!OpenDevice()) {
       Log::Warning("No audio device (" + first + "; dummy driver: " + SDL_GetError() + "): running silent");
       return nullptr;
