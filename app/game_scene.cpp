@@ -28,8 +28,9 @@ namespace {
 constexpr float kCameraSize = 6.5f;
 constexpr float kCameraY = 2.2f;
 constexpr float kMusicBoxY = 5.6f;
-// The front face of the drag surface, just behind the tiles.
-constexpr float kDragSurfaceZ = 0.5f;
+// The front face of the drag surface lies in the board's plane; the box reaches behind it. A held
+// gear floats a third of a unit in front of it, so it is drawn over the gears it passes.
+constexpr float kDragSurfaceZ = 0.0f;
 }  // namespace
 
 void LoadGameData(GameData& data) {
@@ -98,8 +99,8 @@ void RegisterGameScene(const GameData& data) {
     // The sound controller is kept across scene loads: made once, from its template.
     SoundController::InstanceOrCreate();
     Engine::GameObject::Create("InputController")->AddComponent<InputController>();
-    // The drag surface: a held gear slides over its front face, behind the board (tiles lie at
-    // z = 0, the camera looks along +z from z = -10).
+    // The drag surface: a held gear slides over its front face (tiles lie at z = 0, the camera
+    // looks along +z from z = -10).
     Engine::GameObject* drag = Engine::GameObject::Create("DragSurface");
     drag->layer = ProjectConstants::TransparentFX;
     drag->transform()->position({0, kCameraY, kDragSurfaceZ + 0.5f});

@@ -163,14 +163,15 @@ TEST_F(InputControllerTest, HeldGearFloatsAThirdOfAUnitOffTheDragSurfaceTowardsT
     const Engine::Ray ray = cam->ScreenPointToRay(screen);
     Engine::RaycastHit hit;
     ASSERT_TRUE(Engine::Physics::Raycast(ray, 100.0f, 1 << 1, hit));
-    EXPECT_LT(hit.point.z, 1.0f);
-    EXPECT_GT(hit.point.z, 0.0f);
+    // The surface's front face is the board's plane; the gear floats in front of the board.
+    EXPECT_NEAR(hit.point.z, 0.0f, 1e-4f);
     const Engine::Vec3 expected = hit.point + (camPos - hit.point).Normalized() / 3.0f;
     const Engine::Vec3 at = g->transform()->position();
     EXPECT_NEAR(at.x, expected.x, 1e-3f);
     EXPECT_NEAR(at.y, expected.y, 1e-3f);
     EXPECT_NEAR(at.z, expected.z, 1e-3f);
     EXPECT_NEAR((at - hit.point).Length(), 1.0f / 3.0f, 1e-3f);
+    EXPECT_LT(at.z, -0.3f);
   }
   // Far off the drag surface the gear stays where it was last.
   const Engine::Vec3 last = g->transform()->position();
