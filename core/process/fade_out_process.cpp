@@ -1,14 +1,15 @@
 #include "core/process/fade_out_process.h"
 
+#include "core/process/graphic_alpha.h"
+
 namespace Korvane::Core::Runtime::Process {
 
 namespace {
 constexpr float kStartAlpha = 0;
 constexpr float kEndAlpha = 1;
 
-// The graphic's alpha now when asked for, else the default start.
 float StartAlpha(Engine::Graphic* graphic, bool fromCurrentAlpha) {
-  return fromCurrentAlpha ? Engine::Ref<Engine::Graphic>(graphic)->color().a : kStartAlpha;
+  return detail::StartAlpha(graphic, fromCurrentAlpha, kStartAlpha);
 }
 }  // namespace
 
@@ -28,14 +29,7 @@ FadeOutProcess::FadeOutProcess(float duration, Engine::Graphic* graphic, float e
     : InterpolateProcess(duration, StartAlpha(graphic, fromCurrentAlpha), endAlpha), graphic(graphic) {}
 
 void FadeOutProcess::TimeUpdated() {
-  Engine::Graphic* target = graphic.get();
-  if (target == nullptr) {
-    Cancel();
-    return;
-  }
-  Engine::ColorRGBA c = target->color();
-  c.a = CurrentValue();
-  target->color(c);
+  if (!detail::WriteAlpha(graphic, CurrentValue())) Cancel();
 }
 
 }  // namespace Korvane::Core::Runtime::Process
