@@ -33,19 +33,7 @@ void SpriteFadeProcess::TimeUpdated() {
 
 void SpriteFadeProcess::Update(float dt) {
   if (HasEnded(*this)) return;
-  t += dt;
-  if (isDelaying) {
-    if (t >= delay) {
-      t = 0;
-      isDelaying = false;
-    }
-    return;
-  }
-  if (t >= duration) {
-    Terminate();
-  } else {
-    TimeUpdated();
-  }
+  if (StepDelayedRun(*this, t, dt, isDelaying, delay, duration)) TimeUpdated();
 }
 
 void SpriteFadeProcess::Pause(bool) {}

@@ -32,19 +32,7 @@ void Vector3InterpolateProcess::TimeUpdated() {
 
 void Vector3InterpolateProcess::Update(float dt) {
   if (HasEnded(*this)) return;
-  t += dt;
-  if (isDelaying) {
-    if (t >= delay) {
-      t = 0;
-      isDelaying = false;
-    }
-    return;
-  }
-  if (t >= duration) {
-    Terminate();
-  } else {
-    TimeUpdated();
-  }
+  if (StepDelayedRun(*this, t, dt, isDelaying, delay, duration)) TimeUpdated();
 }
 
 void Vector3InterpolateProcess::Pause(bool) {}
