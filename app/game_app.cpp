@@ -69,7 +69,7 @@ int RunGame(int argc, char** argv) {
                  "Where the preference store (prefs.json) lives (default $XDG_DATA_HOME/cogsong, else ~/.local/share/cogsong)");
   cli.add_option("--platform", o.platform, "The running platform the game sees: android, ios or desktop")
       ->check(CLI::IsMember({"android", "ios", "desktop"}));
-  cli.add_option("--levels", o.levels, "The level database to play (default assets/levels/database.json)");
+  cli.add_option("--levels", o.levels, "The level database to play (default levels/database.json of the game's data)");
   cli.add_option("--level-file", o.levelFile, "Play this one level as a database of one level");
   cli.add_option("--script", o.script, "Scripted input and events, one command a line");
   cli.add_option("--screenshot", o.screenshot, "Save the last frame as PNG (works headless)");
@@ -95,6 +95,13 @@ int RunGame(int argc, char** argv) {
   Engine::Application::platform(platform);
   Engine::Application::isHeadless(o.headless);
   if (o.seed) Engine::Random::InitState(*o.seed);
+
+  if (!Engine::Assets::Found()) {
+    std::string where;
+    for (const std::string& d : Engine::Assets::SearchPath()) where += (where.empty() ? "" : ", ") + d;
+    Engine::Log::Error("Game data not found: no levels/database.json in " + (where.empty() ? std::string("any folder") : where));
+    return kExitData;
+  }
 
   // Everything the run reads is checked before anything starts: a bad file changes nothing.
   std::vector<ScriptCommand> script;

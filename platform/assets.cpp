@@ -1,15 +1,19 @@
 #include "platform/assets.h"
 
-#include <unistd.h>
-
 #include <filesystem>
-
-#ifndef COGSONG_ASSET_DIR
-#define COGSONG_ASSET_DIR "assets"
-#endif
 
 namespace Engine::Assets {
 namespace {
+// Set by the build for build trees; packages are built without it (no build path in them).
+#ifdef COGSONG_ASSET_DIR
+constexpr const char* kBuildTreeAssets = COGSONG_ASSET_DIR;
+#else
+constexpr const char* kBuildTreeAssets = "";
+#endif
+
+// A folder holds the game's data when it holds the level database every run starts from.
+constexpr const char* kMarker = "levels/database.json";
+
 std::string g_override;
 
 std::string ExecutableDir() {
@@ -18,24 +22,54 @@ std::string ExecutableDir() {
   return ec ? std::string() : p.parent_path().string();
 }
 
-std::string Find() {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  if (fs::is_directory(COGSONG_ASSET_DIR, ec)) return COGSONG_ASSET_DIR;
-  const std::string exe = ExecutableDir();
-  for (const std::string& c : {exe + "/../share/cogsong/assets", exe + "/assets", exe + "/../assets"})
-    if (fs::is_directory(c, ec)) return fs::weakly_canonical(c, ec).string();
-  return "assets";
+struct Search {
+  std::vector<std::string> candidates;
+  std::string found;
+};
+
+const Search& TheSearch() {
+  static const Search s = [] {
+    Search r;
+    r.candidates = Candidates(ExecutableDir(), kBuildTreeAssets);
+    r.found = FirstWithData(r.candidates);
+    return r;
+  }();
+  return s;
 }
 }  // namespace
 
+std::vector<std::string> Candidates(const std::string& exeDir, const std::string& buildTreeAssets) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> out;
+  // Only absolute folders: a relative one would be read against the current directory.
+  if (!exeDir.empty() && fs::path(exeDir).is_absolute())
+    out.push_back((fs::path(exeDir).parent_path() / "share" / "cogsong").lexically_normal().string());
+  if (!buildTreeAssets.empty() && fs::path(buildTreeAssets).is_absolute())
+    out.push_back(fs::path(buildTreeAssets).lexically_normal().string());
+  return out;
+}
+
+std::string FirstWithData(const std::vector<std::string>& candidates) {
+  std::error_code ec;
+  for (const std::string& c : candidates)
+    if (std::filesystem::is_regular_file(std::filesystem::path(c) / kMarker, ec)) return c;
+  return {};
+}
+
 std::string Dir() {
   if (!g_override.empty()) return g_override;
-  static const std::string dir = Find();
-  return dir;
+  const Search& s = TheSearch();
+  if (!s.found.empty()) return s.found;
+  // No candidate at all (no /proc and no build tree): an absolute place that cannot exist, so
+  // that nothing is ever read relative to the current directory.
+  return s.candidates.empty() ? std::string("/nonexistent/cogsong") : s.candidates.front();
 }
 
 std::string Path(const std::string& relative) { return Dir() + "/" + relative; }
+
+bool Found() { return !g_override.empty() || !TheSearch().found.empty(); }
+
+std::vector<std::string> SearchPath() { return TheSearch().candidates; }
 
 void SetDir(const std::string& dir) { g_override = dir; }
 }  // namespace Engine::Assets
