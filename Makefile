@@ -3,8 +3,11 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BENCH_ARGS ?=
 PLAY_ARGS ?=
 CMAKE ?= cmake
+CPACK ?= cpack
+PREFIX ?= /usr/local
+DESTDIR ?=
 
-.PHONY: deps build play test test-build bench tsan clean
+.PHONY: deps build play test test-build bench tsan clean install uninstall deb screenshot
 
 # Installs whatever Debian package is missing (needs root or sudo on a fresh machine).
 deps:
@@ -38,5 +41,38 @@ bench: deps
 	@$(CMAKE) --build build-bench -j $(JOBS) --target cogsong_bench
 	@./build-bench/cogsong_bench $(BENCH_ARGS)
 
+# The game, its data, menu entry, icons, metadata and manual page under PREFIX (and DESTDIR),
+# from the optimised build in build/: make install PREFIX=~/.local
+install: deps
+	@$(CMAKE) -S . -B build -DCMAKE_BUILD_TYPE=Release -DCOGSONG_TESTS=OFF >/dev/null
+	@$(CMAKE) --build build -j $(JOBS)
+	@DESTDIR="$(DESTDIR)" $(CMAKE) --install build --prefix "$$(realpath -m $(PREFIX))"
+
+# Removes what the last `make install` put in place (build/install_manifest.txt) and the
+# folders it made, once empty.
+uninstall:
+	@$(CMAKE) -D BUILD_DIR="$(CURDIR)/build" -P cmake/uninstall.cmake
+
+# The Debian package, build-deb/cogsong_<version>_<arch>.deb (program in /usr/games, data in
+# /usr/share/cogsong), built with Debian's hardening flags and checked with lintian.
+deb: deps
+	@bash scripts/deps.sh deb
+	@export DEB_BUILD_MAINT_OPTIONS=hardening=+all; \
+		$(CMAKE) -S . -B build-deb -DCMAKE_BUILD_TYPE=Release -DCOGSONG_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr \
+		-DCOGSONG_INSTALL_BINDIR=games -DCOGSONG_BUILD_TREE_ASSETS=OFF \
+		-DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
+		-DCMAKE_C_FLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CFLAGS)" \
+		-DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)" >/dev/null
+	@$(CMAKE) --build build-deb -j $(JOBS)
+	@rm -f build-deb/cogsong_*.deb
+	@cd build-deb && $(CPACK) -G DEB
+	@lintian --fail-on error --info build-deb/cogsong_*.deb
+
+# The screenshot the AppStream metadata points at (packaging/screenshot.png): the first level,
+# with saves in a scratch folder so that a player's progress does not show.
+screenshot: build
+	@d=$$(mktemp -d) && ./build/cogsong --headless --frames 30 --data-dir "$$d" --screenshot packaging/screenshot.png; \
+		s=$$?; rm -rf "$$d"; exit $$s
+
 clean:
-	rm -rf build build-test build-bench build-tsan
+	rm -rf build build-test build-bench build-tsan build-deb

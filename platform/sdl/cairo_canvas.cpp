@@ -29,15 +29,29 @@ void CairoCanvas::Release() {
   regular_ = nullptr;
   bold_ = nullptr;
   width_ = height_ = 0;
+  attached_ = false;
   depth_ = 0;
   degenerateDepth_ = -1;
 }
 
 bool CairoCanvas::Resize(int width, int height) {
-  if (surface_ && width == width_ && height == height_) return cr_ != nullptr;
+  if (surface_ && !attached_ && width == width_ && height == height_) return cr_ != nullptr;
   Release();
   if (width <= 0 || height <= 0) return false;
-  surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  return Adopt(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height), width, height);
+}
+
+bool CairoCanvas::Attach(cairo_surface_t* surface, int width, int height) {
+  Release();
+  if (!surface || width <= 0 || height <= 0) return false;
+  if (!Adopt(cairo_surface_reference(surface), width, height)) return false;
+  attached_ = true;
+  return true;
+}
+
+// Takes over one reference to `surface`.
+bool CairoCanvas::Adopt(cairo_surface_t* surface, int width, int height) {
+  surface_ = surface;
   if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
     Release();
     return false;
@@ -72,7 +86,7 @@ void CairoCanvas::MakeContext() {
 }
 
 Rendering::PixelBuffer CairoCanvas::pixels() {
-  if (!surface_) return {};
+  if (!surface_ || cairo_surface_get_type(surface_) != CAIRO_SURFACE_TYPE_IMAGE) return {};
   cairo_surface_flush(surface_);
   return {cairo_image_surface_get_data(surface_), width_, height_, cairo_image_surface_get_stride(surface_)};
 }

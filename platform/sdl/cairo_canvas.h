@@ -23,12 +23,17 @@ class CairoCanvas final : public Canvas {
   // Makes the surface width x height pixels (a no-op when it already is). False when the size
   // is not positive or Cairo cannot make the surface; the canvas then draws nothing.
   bool Resize(int width, int height);
+  // Draws into a surface made elsewhere (an SVG surface, say) of width x height units instead;
+  // the canvas keeps a reference to it until Release. False when the surface is in an error
+  // state. Turn kept pictures off for vector output, or they come out as pixels.
+  bool Attach(cairo_surface_t* surface, int width, int height);
   void Release();
   int width() const { return width_; }
   int height() const { return height_; }
   bool ready() const { return cr_ != nullptr; }
 
-  // The surface's pixels after finishing pending drawing; empty before Resize.
+  // The surface's pixels after finishing pending drawing; empty before Resize (and for an
+  // attached surface that is not an image).
   Rendering::PixelBuffer pixels();
   // Writes the surface as PNG; on failure false with the reason in *error.
   bool WritePng(const std::string& path, std::string* error);
@@ -100,6 +105,7 @@ class CairoCanvas final : public Canvas {
   void FillWithPattern(cairo_pattern_t* pattern);
   bool SelectFont(std::string_view text, float height, bool bold);
   void MakeContext();
+  bool Adopt(cairo_surface_t* surface, int width, int height);
 
   cairo_surface_t* surface_ = nullptr;
   cairo_t* cr_ = nullptr;
@@ -107,6 +113,7 @@ class CairoCanvas final : public Canvas {
   cairo_font_face_t* bold_ = nullptr;
   int width_ = 0;
   int height_ = 0;
+  bool attached_ = false;    // surface_ came from Attach
   int depth_ = 0;            // Save() calls not yet restored
   int degenerateDepth_ = -1;  // depth at which a degenerate transform was applied, or -1
   std::string textScratch_;  // NUL-terminated copy of the text being drawn (reused)

@@ -1,0 +1,124 @@
+# Installing the game like a desktop game: the programs, the game's data, a menu entry, icons
+# drawn from the game's own gears, AppStream metadata and the manual page, under
+# CMAKE_INSTALL_PREFIX (and DESTDIR). The installed program finds its data relative to itself
+# (<prefix>/<bindir>/../share/cogsong, see platform/assets.h), so an installed tree or an
+# unpacked package runs wherever it is moved.
+include(GNUInstallDirs)
+# Folders made by the install are rwxr-xr-x whatever the umask (a package needs that).
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+  WORLD_READ WORLD_EXECUTE)
+
+set(COGSONG_APP_ID "io.github.cogsong.Cogsong")
+set(COGSONG_HOMEPAGE "https://github.com/cogsong/cogsong")
+# The date of the release PROJECT_VERSION: the metadata, the manual page and the changelog
+# show it. Move it with the version.
+set(COGSONG_RELEASE_DATE "2026-12-23")
+# AppStream wants a web address for the screenshot: the committed one, at the release's tag.
+set(COGSONG_SCREENSHOT_URL "${COGSONG_HOMEPAGE}/raw/v${PROJECT_VERSION}/packaging/screenshot.png")
+set(COGSONG_MAINTAINER "Cogsong maintainers <maintainers@users.noreply.c-seed-7f46de0a.example>"
+  CACHE STRING "Maintainer named in the Debian package and its changelog")
+
+set(COGSONG_INSTALL_BINDIR "${CMAKE_INSTALL_BINDIR}" CACHE STRING
+  "Folder of the programs under the prefix: bin, or games in a Debian package")
+option(COGSONG_BUILD_TREE_ASSETS "Let the program fall back on the source tree's assets/ (off for packages)" ON)
+
+# The data's place is fixed relative to the program's folder: both must sit right under the prefix.
+set(COGSONG_INSTALL_DATADIR "share/cogsong")
+if(IS_ABSOLUTE "${COGSONG_INSTALL_BINDIR}" OR COGSONG_INSTALL_BINDIR MATCHES "/|^\\.*$")
+  message(FATAL_ERROR "COGSONG_INSTALL_BINDIR must be one folder under the prefix (bin, games), not "
+    "\"${COGSONG_INSTALL_BINDIR}\": the installed program looks for its data in ../${COGSONG_INSTALL_DATADIR}")
+endif()
+
+if(NOT COGSONG_BUILD_TREE_ASSETS)
+  # A package must not carry (or read) the path of the tree it was built in.
+  get_target_property(defs cogsong_platform COMPILE_DEFINITIONS)
+  list(FILTER defs EXCLUDE REGEX "^COGSONG_ASSET_DIR=")
+  set_target_properties(cogsong_platform PROPERTIES COMPILE_DEFINITIONS "${defs}")
+endif()
+
+# --- Generated files ------------------------------------------------------------------------
+
+# The icon: the Start and End gears of the templates, drawn by the game's renderers.
+add_executable(make-icon tools/make-icon/make_icon.cpp)
+target_compile_options(make-icon PRIVATE ${COGSONG_WARNINGS})
+target_link_libraries(make-icon PRIVATE cogsong_app)
+
+set(COGSONG_ICON_SIZES 48 64 128 256)
+set(icon_dir "${CMAKE_BINARY_DIR}/icons")
+set(icon_files "${icon_dir}/scalable/apps/${COGSONG_APP_ID}.svg")
+foreach(s IN LISTS COGSONG_ICON_SIZES)
+  list(APPEND icon_files "${icon_dir}/${s}x${s}/apps/${COGSONG_APP_ID}.png")
+endforeach()
+add_custom_command(OUTPUT ${icon_files}
+  COMMAND make-icon "${icon_dir}" "${COGSONG_APP_ID}" "${CMAKE_SOURCE_DIR}/assets"
+  DEPENDS make-icon "${CMAKE_SOURCE_DIR}/assets/templates/gear_start.json"
+          "${CMAKE_SOURCE_DIR}/assets/templates/gear_end.json"
+  COMMENT "Drawing the icon from the Start and End gears"
+  VERBATIM)
+
+# Release date in the changelog's form (RFC 2822), from the one date above.
+execute_process(COMMAND date -u -R -d "${COGSONG_RELEASE_DATE} 12:00:00 UTC"
+  OUTPUT_VARIABLE COGSONG_RELEASE_DATE_RFC2822 OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE date_rc)
+if(NOT date_rc EQUAL 0)
+  message(FATAL_ERROR "date could not read the release date ${COGSONG_RELEASE_DATE}")
+endif()
+
+set(pkg_out "${CMAKE_BINARY_DIR}/packaging")
+configure_file(packaging/${COGSONG_APP_ID}.metainfo.xml.in "${pkg_out}/${COGSONG_APP_ID}.metainfo.xml" @ONLY)
+configure_file(packaging/cogsong.6.in "${pkg_out}/cogsong.6" @ONLY)
+configure_file(packaging/changelog.in "${pkg_out}/changelog" @ONLY)
+# Manual pages and changelogs are installed compressed, without a time stamp (gzip -n).
+foreach(f cogsong.6 changelog)
+  add_custom_command(OUTPUT "${pkg_out}/${f}.gz"
+    COMMAND gzip -9 -n -c "${pkg_out}/${f}" > "${pkg_out}/${f}.gz"
+    DEPENDS "${pkg_out}/${f}")
+endforeach()
+
+add_custom_target(cogsong-packaging ALL DEPENDS ${icon_files} "${pkg_out}/cogsong.6.gz" "${pkg_out}/changelog.gz")
+
+# --- Install rules --------------------------------------------------------------------------
+
+# Every folder the install writes into, relative to the prefix (for uninstall's record).
+set(install_dests "${COGSONG_INSTALL_BINDIR}" "${COGSONG_INSTALL_DATADIR}" share/applications share/metainfo
+  "${CMAKE_INSTALL_MANDIR}/man6" "${CMAKE_INSTALL_DOCDIR}" share/icons/hicolor/scalable/apps)
+foreach(s IN LISTS COGSONG_ICON_SIZES)
+  list(APPEND install_dests "share/icons/hicolor/${s}x${s}/apps")
+endforeach()
+file(GLOB_RECURSE asset_dirs LIST_DIRECTORIES true RELATIVE "${CMAKE_SOURCE_DIR}/assets" "${CMAKE_SOURCE_DIR}/assets/*")
+foreach(d IN LISTS asset_dirs)
+  if(IS_DIRECTORY "${CMAKE_SOURCE_DIR}/assets/${d}")
+    list(APPEND install_dests "${COGSONG_INSTALL_DATADIR}/${d}")
+  endif()
+endforeach()
+
+# First of all: note which of those folders do not exist yet, so that uninstall removes what
+# the install made and nothing else.
+install(CODE "set(COGSONG_INSTALL_DESTS \"${install_dests}\")
+set(COGSONG_DIRS_RECORD \"${CMAKE_BINARY_DIR}/install_dirs.txt\")")
+install(SCRIPT cmake/install_dirs.cmake)
+
+install(TARGETS cogsong RUNTIME DESTINATION "${COGSONG_INSTALL_BINDIR}")
+if(TARGET cogsong-levels)
+  install(TARGETS cogsong-levels RUNTIME DESTINATION "${COGSONG_INSTALL_BINDIR}")
+endif()
+# The designers' notes (*.md) stay in the source tree; the game reads none of them.
+install(DIRECTORY assets/ DESTINATION "${COGSONG_INSTALL_DATADIR}" PATTERN "*.md" EXCLUDE)
+install(FILES packaging/${COGSONG_APP_ID}.desktop DESTINATION share/applications)
+install(FILES "${pkg_out}/${COGSONG_APP_ID}.metainfo.xml" DESTINATION share/metainfo)
+install(DIRECTORY "${icon_dir}/" DESTINATION share/icons/hicolor)
+install(FILES "${pkg_out}/cogsong.6.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
+install(FILES packaging/copyright "${pkg_out}/changelog.gz" packaging/screenshot.png
+  DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+
+# Removes every file of the last install from this build folder (install_manifest.txt) and
+# the folders it made that are left empty.
+add_custom_target(uninstall
+  COMMAND "${CMAKE_COMMAND}" -D "BUILD_DIR=${CMAKE_BINARY_DIR}" -P "${CMAKE_SOURCE_DIR}/cmake/uninstall.cmake"
+  VERBATIM)
+
+if(COGSONG_TESTS)
+  # Installs this build into a scratch DESTDIR and plays the installed copy (tests/install).
+  add_test(NAME InstallTest.InstalledGameRunsFromAnywhere
+    COMMAND bash "${CMAKE_SOURCE_DIR}/tests/install/install_test.sh" "${CMAKE_BINARY_DIR}" "${CMAKE_SOURCE_DIR}")
+  set_tests_properties(InstallTest.InstalledGameRunsFromAnywhere PROPERTIES TIMEOUT 300)
+endif()

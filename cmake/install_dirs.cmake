@@ -1,0 +1,20 @@
+# Run by the install before it copies anything: appends to COGSONG_DIRS_RECORD every folder
+# that the install is about to make (each of COGSONG_INSTALL_DESTS under the prefix, and the
+# folders above it, that does not exist yet). Uninstall removes those, once empty.
+set(root "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
+set(made)
+if(EXISTS "${COGSONG_DIRS_RECORD}")
+  file(STRINGS "${COGSONG_DIRS_RECORD}" made)
+endif()
+foreach(dest IN LISTS COGSONG_INSTALL_DESTS)
+  cmake_path(APPEND root "${dest}" OUTPUT_VARIABLE dir)
+  cmake_path(NORMAL_PATH dir)
+  string(REGEX REPLACE "/+$" "" dir "${dir}")
+  while(dir AND NOT EXISTS "${dir}")
+    list(APPEND made "${dir}")
+    cmake_path(GET dir PARENT_PATH dir)
+  endwhile()
+endforeach()
+list(REMOVE_DUPLICATES made)
+list(JOIN made "\n" text)
+file(WRITE "${COGSONG_DIRS_RECORD}" "${text}\n")

@@ -1,0 +1,43 @@
+# cmake -D BUILD_DIR=<build folder> -P cmake/uninstall.cmake
+# Removes every file listed in the build folder's install_manifest.txt (the last install from
+# it), then every folder that install made (install_dirs.txt) once it is empty.
+if(NOT EXISTS "${BUILD_DIR}/install_manifest.txt")
+  message(FATAL_ERROR "Nothing to uninstall: ${BUILD_DIR}/install_manifest.txt does not exist "
+    "(nothing was installed from this build folder, or it was uninstalled already)")
+endif()
+file(STRINGS "${BUILD_DIR}/install_manifest.txt" files)
+foreach(f IN LISTS files)
+  if(EXISTS "${f}" OR IS_SYMLINK "${f}")
+    message(STATUS "Removing: ${f}")
+    file(REMOVE "${f}")
+  endif()
+endforeach()
+
+set(made)
+if(EXISTS "${BUILD_DIR}/install_dirs.txt")
+  file(STRINGS "${BUILD_DIR}/install_dirs.txt" made)
+endif()
+# Deepest first: a folder empties once the folders below it are gone.
+set(left)
+set(removed TRUE)
+while(removed)
+  set(removed FALSE)
+  set(left)
+  foreach(d IN LISTS made)
+    if(IS_DIRECTORY "${d}" AND NOT IS_SYMLINK "${d}")
+      file(GLOB inside LIST_DIRECTORIES true "${d}/*" "${d}/.*")
+      if(inside)
+        list(APPEND left "${d}")
+      else()
+        message(STATUS "Removing: ${d}/")
+        file(REMOVE_RECURSE "${d}")
+        set(removed TRUE)
+      endif()
+    endif()
+  endforeach()
+  set(made ${left})
+endwhile()
+# Folders still in use stay on the record for the next uninstall; the files are gone.
+list(JOIN left "\n" text)
+file(WRITE "${BUILD_DIR}/install_dirs.txt" "${text}\n")
+file(REMOVE "${BUILD_DIR}/install_manifest.txt")

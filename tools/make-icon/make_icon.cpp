@@ -1,0 +1,118 @@
+// Draws the game's icon from its own art: the Start and the End gear of the templates, meshing
+// on a diagonal, drawn by the game's wheel and sprite renderers through the draw pass. Writes
+//   OUTDIR/scalable/apps/NAME.svg and OUTDIR/<n>x<n>/apps/NAME.png for each PNG size,
+// the layout of an icon theme (share/icons/hicolor). Usage: make-icon OUTDIR NAME ASSETDIR
+// (the game's data, the source tree's assets/).
+#include <cairo-svg.h>
+#include <cairo.h>
+
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+#include "platform/assets.h"
+#include "platform/camera.h"
+#include "platform/draw.h"
+#include "platform/scene.h"
+#include "platform/sdl/cairo_canvas.h"
+#include "platform/shape_readers.h"
+#include "platform/template_loader.h"
+#include "puzzle/board_assets.h"
+#include "puzzle/gear.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr int kPngSizes[] = {48, 64, 128, 256};
+constexpr int kSvgSize = 256;
+// Half the height of the world square the icon shows: the two wheels' tips, their shadows and
+// a thin margin.
+constexpr float kHalfView = 0.96f;
+// Two Big wheels one cell apart mesh along the diagonal as they do along a row (the angle rule
+// of single-wheel pieces holds at 45 degrees too: it moves the contact by whole teeth).
+constexpr float kOffset = 0.35355339f;  // 0.5 / sqrt(2)
+
+Gear* Place(const std::string& file, GearType type, float x, float y) {
+  Engine::GameObject* tmpl = Engine::TemplateLoader::LoadFile(Engine::Assets::Path("templates/" + file));
+  Engine::GameObject* go = Engine::Instantiate(tmpl, Engine::Vec3{x, y, 0}, Engine::Quat::Euler(0, 0, 0));
+  Gear* gear = go->GetComponent<Gear>();
+  if (!gear || gear->gearTrans.empty()) throw std::runtime_error(file + ": no gear with a wheel");
+  gear->gearType = type;
+  return gear;
+}
+
+void BuildScene() {
+  Engine::GameObject* camGo = Engine::GameObject::Create("Main Camera");
+  camGo->transform()->position({0, 0, -10});
+  auto* cam = camGo->AddComponent<Engine::Camera>();
+  cam->isMain = true;
+  cam->orthographicSize = kHalfView;
+  cam->backgroundColor = {0, 0, 0, 0};
+
+  Gear* start = Place("gear_start.json", GearType::Start, -kOffset, kOffset);
+  Gear* end = Place("gear_end.json", GearType::End, kOffset, -kOffset);
+  // The End wheel takes the angle the rotation check gives a wheel driven by the Start wheel.
+  end->SetRotate(Direction::Left, RotateDirection::Clockwise, start->gearTrans[0].get(), GearType::Start);
+}
+
+bool WritePng(int size, const fs::path& file) {
+  Engine::CairoCanvas canvas;
+  canvas.picturesEnabled(false);
+  if (!canvas.Resize(size, size)) return false;
+  Engine::DrawScene(canvas);
+  std::string error;
+  if (!canvas.WritePng(file.string(), &error)) {
+    std::fprintf(stderr, "make-icon: %s: %s\n", file.c_str(), error.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool WriteSvg(const fs::path& file) {
+  cairo_surface_t* svg = cairo_svg_surface_create(file.c_str(), kSvgSize, kSvgSize);
+  bool ok = false;
+  {
+    Engine::CairoCanvas canvas;
+    canvas.picturesEnabled(false);  // paths, not pixels
+    if (canvas.Attach(svg, kSvgSize, kSvgSize)) {
+      Engine::DrawScene(canvas);
+      ok = true;
+    }
+  }
+  cairo_surface_finish(svg);
+  ok = ok && cairo_surface_status(svg) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_destroy(svg);
+  if (!ok) std::fprintf(stderr, "make-icon: %s: cannot write the SVG\n", file.c_str());
+  return ok;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: make-icon OUTDIR NAME ASSETDIR\n");
+    return 2;
+  }
+  const fs::path out = argv[1];
+  const std::string name = argv[2];
+  Engine::Assets::SetDir(argv[3]);
+  int status = 0;
+  try {
+    Engine::RegisterShapeReaders();
+    BoardAssets::RegisterComponentReaders();
+    BuildScene();
+    fs::create_directories(out / "scalable" / "apps");
+    if (!WriteSvg(out / "scalable" / "apps" / (name + ".svg"))) status = 1;
+    for (int size : kPngSizes) {
+      const fs::path dir = out / (std::to_string(size) + "x" + std::to_string(size)) / "apps";
+      fs::create_directories(dir);
+      if (!WritePng(size, dir / (name + ".png"))) status = 1;
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "make-icon: %s\n", e.what());
+    status = 1;
+  }
+  Engine::Scene::Clear();
+  return status;
+}
