@@ -91,10 +91,12 @@ foreach(d IN LISTS asset_dirs)
   endif()
 endforeach()
 
-# First of all: note which of those folders do not exist yet, so that uninstall removes what
-# the install made and nothing else.
+# First of all: note the DESTDIR and which of those folders do not exist yet, so that
+# uninstall removes what the install made and nothing else. (Install rules written before
+# this file is included would run before the note.)
 install(CODE "set(COGSONG_INSTALL_DESTS \"${install_dests}\")
-set(COGSONG_DIRS_RECORD \"${CMAKE_BINARY_DIR}/install_dirs.txt\")")
+set(COGSONG_DIRS_RECORD \"${CMAKE_BINARY_DIR}/install_dirs.txt\")
+set(COGSONG_DESTDIR_RECORD \"${CMAKE_BINARY_DIR}/install_destdir.txt\")")
 install(SCRIPT cmake/install_dirs.cmake)
 
 install(TARGETS cogsong RUNTIME DESTINATION "${COGSONG_INSTALL_BINDIR}")
@@ -110,8 +112,8 @@ install(FILES "${pkg_out}/cogsong.6.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man
 install(FILES packaging/copyright "${pkg_out}/changelog.gz" packaging/screenshot.png
   DESTINATION "${CMAKE_INSTALL_DOCDIR}")
 
-# Removes every file of the last install from this build folder (install_manifest.txt) and
-# the folders it made that are left empty.
+# Removes every file of the last install from this build folder (install_manifest.txt, under
+# its DESTDIR) and the folders it made that are left empty.
 add_custom_target(uninstall
   COMMAND "${CMAKE_COMMAND}" -D "BUILD_DIR=${CMAKE_BINARY_DIR}" -P "${CMAKE_SOURCE_DIR}/cmake/uninstall.cmake"
   VERBATIM)
@@ -119,6 +121,6 @@ add_custom_target(uninstall
 if(COGSONG_TESTS)
   # Installs this build into a scratch DESTDIR and plays the installed copy (tests/install).
   add_test(NAME InstallTest.InstalledGameRunsFromAnywhere
-    COMMAND bash "${CMAKE_SOURCE_DIR}/tests/install/install_test.sh" "${CMAKE_BINARY_DIR}" "${CMAKE_SOURCE_DIR}")
+    COMMAND bash "${CMAKE_SOURCE_DIR}/tests/install/install_test.sh" "${CMAKE_BINARY_DIR}" "${CMAKE_SOURCE_DIR}" "${CMAKE_COMMAND}")
   set_tests_properties(InstallTest.InstalledGameRunsFromAnywhere PROPERTIES TIMEOUT 300)
 endif()

@@ -1,12 +1,24 @@
 # cmake -D BUILD_DIR=<build folder> -P cmake/uninstall.cmake
-# Removes every file listed in the build folder's install_manifest.txt (the last install from
-# it), then every folder that install made (install_dirs.txt) once it is empty.
-if(NOT EXISTS "${BUILD_DIR}/install_manifest.txt")
-  message(FATAL_ERROR "Nothing to uninstall: ${BUILD_DIR}/install_manifest.txt does not exist "
+# Removes every file of the last install from the build folder (install_manifest.txt, under
+# the DESTDIR that install used), then every folder an install made (install_dirs.txt) once
+# it is empty.
+set(manifest "${BUILD_DIR}/install_manifest.txt")
+if(NOT EXISTS "${manifest}")
+  message(FATAL_ERROR "Nothing to uninstall: ${manifest} does not exist "
     "(nothing was installed from this build folder, or it was uninstalled already)")
 endif()
-file(STRINGS "${BUILD_DIR}/install_manifest.txt" files)
+set(destdir "")
+if(EXISTS "${BUILD_DIR}/install_destdir.txt")
+  file(READ "${BUILD_DIR}/install_destdir.txt" destdir)
+endif()
+# The manifest's paths lack the DESTDIR: a different one would remove someone else's files.
+if(DEFINED ENV{DESTDIR} AND NOT "$ENV{DESTDIR}" STREQUAL "${destdir}")
+  message(FATAL_ERROR "The last install from ${BUILD_DIR} went to DESTDIR=\"${destdir}\", not \"$ENV{DESTDIR}\"")
+endif()
+
+file(STRINGS "${manifest}" files)
 foreach(f IN LISTS files)
+  set(f "${destdir}${f}")
   if(EXISTS "${f}" OR IS_SYMLINK "${f}")
     message(STATUS "Removing: ${f}")
     file(REMOVE "${f}")
@@ -17,7 +29,7 @@ set(made)
 if(EXISTS "${BUILD_DIR}/install_dirs.txt")
   file(STRINGS "${BUILD_DIR}/install_dirs.txt" made)
 endif()
-# Deepest first: a folder empties once the folders below it are gone.
+# Deepest first, in effect: a folder empties once the folders below it are gone.
 set(left)
 set(removed TRUE)
 while(removed)
@@ -37,7 +49,7 @@ while(removed)
   endforeach()
   set(made ${left})
 endwhile()
-# Folders still in use stay on the record for the next uninstall; the files are gone.
+# Folders still in use stay on the record for a later uninstall.
 list(JOIN left "\n" text)
 file(WRITE "${BUILD_DIR}/install_dirs.txt" "${text}\n")
-file(REMOVE "${BUILD_DIR}/install_manifest.txt")
+file(REMOVE "${manifest}" "${BUILD_DIR}/install_destdir.txt")
