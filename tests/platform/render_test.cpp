@@ -1,9 +1,12 @@
+#include <cairo-svg.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,7 @@
 #include "platform/log.h"
 #include "platform/rendering.h"
 #include "platform/scene.h"
+#include "platform/sdl/cairo_canvas.h"
 #include "platform/shapes.h"
 #include "platform/time.h"
 
@@ -431,6 +435,44 @@ TEST_F(RenderTest, KeptPicturesLookLikeDrawingFromPaths) {
   EXPECT_GT(painted, 200 * 300 / 4) << "the scene covers a good part of the picture";
   EXPECT_LT(differing, 200 * 300 / 200) << "only edge pixels may differ (whole-pixel placement, 1 degree steps)";
   EXPECT_LT(total / (200 * 300), 0.01);
+}
+
+TEST_F(RenderTest, AttachedVectorSurfaceGetsPathsAndTheCanvasReturnsToPixels) {
+  MakeCamera();
+  auto* wheel = Add<WheelRenderer>("wheel", {0, 0, 0});
+  wheel->material()->color = kRed;
+  const fs::path file = dir_ / "wheel.svg";
+  CairoCanvas canvas;
+  canvas.picturesEnabled(false);
+
+  cairo_surface_t* svg = cairo_svg_surface_create(file.c_str(), 200, 300);
+  ASSERT_TRUE(canvas.Attach(svg, 200, 300));
+  DrawScene(canvas);
+  EXPECT_TRUE(canvas.pixels().empty()) << "an SVG surface has no pixels to hand out";
+  // Back to an image of the same size: a real image surface, not the attached one.
+  ASSERT_TRUE(canvas.Resize(200, 300));
+  cairo_surface_finish(svg);
+  EXPECT_EQ(cairo_surface_status(svg), CAIRO_STATUS_SUCCESS);
+  cairo_surface_destroy(svg);
+  std::stringstream text;
+  text << std::ifstream(file).rdbuf();
+  EXPECT_NE(text.str().find("<path"), std::string::npos);
+  EXPECT_EQ(text.str().find("<image"), std::string::npos) << "drawn as paths, not as kept pictures";
+
+  DrawScene(canvas);
+  Rendering::PixelBuffer px = canvas.pixels();
+  ASSERT_EQ(px.width, 200);
+  int painted = 0;
+  for (int y = 0; y < 300; ++y)
+    for (int x = 0; x < 200; ++x) painted += !Near(Rendering::PixelColor(px, x, y), kBackground);
+  EXPECT_GT(painted, 3000) << "the wheel (about 7800 pixels, less its windows) is painted";
+
+  // A surface Cairo could not make is refused, and the canvas draws nothing.
+  cairo_surface_t* broken = cairo_svg_surface_create("/nonexistent/folder/wheel.svg", 200, 300);
+  EXPECT_FALSE(canvas.Attach(broken, 200, 300));
+  EXPECT_FALSE(canvas.ready());
+  cairo_surface_destroy(broken);
+  EXPECT_FALSE(canvas.Attach(nullptr, 200, 300));
 }
 
 // ---------------------------------------------------------------- shapes
