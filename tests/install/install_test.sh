@@ -78,6 +78,9 @@ for decoy in "$scratch/assets" "$scratch/share/cogsong" "$scratch/../share/cogso
 done
 play "$scratch" "$work/own-data.png" "$root/bin/cogsong"
 cmp -s "$work/own-data.png" "$work/level2.png" || fail "the installed game did not play its own data"
+# The build tree's program beside the same decoys still plays the source tree's first level.
+play "$scratch" "$work/build-tree.png" "$build/cogsong"
+cmp -s "$work/build-tree.png" "$work/level1.png" || fail "the build tree's game read the current folder's data"
 
 # Moved as a whole, the tree still finds its data.
 mkdir -p "$work/elsewhere/opt"
