@@ -1,8 +1,8 @@
 #include "platform/template_loader.h"
 
-#include <fstream>
 #include <map>
-#include <sstream>
+
+#include "platform/data_file.h"
 
 namespace Engine {
 
@@ -202,12 +202,12 @@ GameObject* LoadJson(const Json& json, const std::string& sourceName) {
 }
 
 GameObject* LoadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw TemplateError("Template " + path + ": cannot be opened");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  Json j = Json::parse(ss.str(), nullptr, false);
-  if (j.is_discarded()) throw TemplateError("Template " + path + ": not valid JSON");
+  Json j;
+  try {
+    j = ReadJsonFile(path, "Template");
+  } catch (const DataError& e) {
+    throw TemplateError(e.what());
+  }
   return LoadJson(j, path);
 }
 

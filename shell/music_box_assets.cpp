@@ -1,13 +1,12 @@
 #include "shell/music_box_assets.h"
 
-#include <fstream>
 #include <functional>
 #include <initializer_list>
 #include <map>
 #include <set>
-#include <sstream>
 
 #include "platform/assets.h"
+#include "platform/data_file.h"
 #include "platform/json.h"
 #include "platform/template_loader.h"
 #include "platform/trail.h"
@@ -178,12 +177,7 @@ Fields::FailFn FileFail(const std::string& file) {
 }
 
 Json ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw DataError("Music box file " + path + ": cannot be opened");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  Json j = Json::parse(ss.str(), nullptr, false);
-  if (j.is_discarded()) throw DataError("Music box file " + path + ": not valid JSON");
+  Json j = Engine::ReadJsonFile(path, "Music box file");
   if (!j.is_object()) throw DataError("Music box file " + path + ": field \"\": expected an object");
   return j;
 }
