@@ -54,3 +54,18 @@ bool JsonToWhole(const Json& v, long long lo, long long hi, long long& out);
 std::string JsonText(const Json& v);
 
 }  // namespace Engine
+
+namespace Engine::DataLimits {
+// The ranges of the designers' fields, shared by every reader (README, "Limits"). A value
+// outside its range is refused at load with the one error line naming file and field.
+inline constexpr int kMaxLayer = 31;               // layer: 0 to 31
+inline constexpr int kMaxSortingOrder = 32767;     // sortingOrder: -32768 to 32767
+inline constexpr int kMinTeeth = 3;                // a wheel's teeth: 3 to 120
+inline constexpr int kMaxTeeth = 120;
+inline constexpr int kMaxSpokes = 24;              // spokes: 0 to 24
+inline constexpr int kMaxParticles = 10000;        // maxParticles: 1 to 10000
+inline constexpr int kMaxSubEmitterCount = 1000;   // subEmitterCount: 0 to 1000
+inline constexpr int kMaxBurstCount = 10000;       // a burst's count: 0 to 10000
+inline constexpr float kMaxMagnitude = 1.0e6f;     // every other number: -1e6 to 1e6
+inline constexpr int kMaxNesting = 32;             // children inside children: 32 deep
+}  // namespace Engine::DataLimits
