@@ -4,7 +4,9 @@ BENCH_ARGS ?=
 PLAY_ARGS ?=
 CMAKE ?= cmake
 
-.PHONY: deps build play test test-build bench tsan clean
+FUZZ_SECONDS ?= 60
+
+.PHONY: deps build play test test-build bench tsan fuzz clean
 
 # Installs whatever Debian package is missing (needs root or sudo on a fresh machine).
 deps:
@@ -38,5 +40,10 @@ bench: deps
 	@$(CMAKE) --build build-bench -j $(JOBS) --target cogsong_bench
 	@./build-bench/cogsong_bench $(BENCH_ARGS)
 
+# The libFuzzer harnesses (tests/fuzz, clang), each run for FUZZ_SECONDS seconds, all at once.
+fuzz:
+	@COGSONG_FUZZ_DEPS=1 bash scripts/deps.sh
+	@bash scripts/fuzz.sh $(FUZZ_SECONDS) $(JOBS)
+
 clean:
-	rm -rf build build-test build-bench build-tsan
+	rm -rf build build-test build-bench build-tsan build-fuzz

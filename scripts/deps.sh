@@ -5,6 +5,8 @@ pkgs=(build-essential cmake pkg-config
       libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev fonts-dejavu-core
       nlohmann-json3-dev libcli11-dev libgmp-dev libcairo2-dev
       libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth)
+# make fuzz only: clang with libFuzzer and its sanitizers.
+if [ "${COGSONG_FUZZ_DEPS:-0}" = 1 ]; then pkgs+=(clang libclang-rt-14-dev); fi
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
