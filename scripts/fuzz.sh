@@ -22,7 +22,7 @@ for n in "${harnesses[@]}"; do
   cp -n "$root/tests/fuzz/crashes/$n/"* "$out/corpus/$n/" 2>/dev/null || true
   ( cd "$out/crashes/$n" &&
     ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-    "$out/fuzz_$n" -max_total_time="$seconds" -print_final_stats=1 -rss_limit_mb=2048 -timeout=10 \
+    "$out/fuzz_$n" -max_total_time="$seconds" -print_final_stats=1 -rss_limit_mb=2048 -timeout=10 -max_len=4096 \
       -artifact_prefix="$out/crashes/$n/" "$out/corpus/$n" >"$out/fuzz_$n.log" 2>&1 ) &
   pids+=($!)
 done

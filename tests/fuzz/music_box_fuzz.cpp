@@ -2,6 +2,8 @@
 // is replaced (the others are the shipped ones); each load succeeds or throws a DataError.
 #include <cstdint>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "fuzz_support.h"
 #include "platform/assets.h"
@@ -10,17 +12,31 @@
 
 using FuzzSupport::Expect;
 
+namespace {
+const char* const kFiles[] = {"music_box.json", "animations.json", "win_timeline.json", "fireworks.json"};
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzSupport::QuietLog();
   if (size == 0) return 0;
-  static const char* kFiles[] = {"music_box.json", "animations.json", "win_timeline.json", "fireworks.json"};
   const int which = data[0] % 4;
   namespace fs = std::filesystem;
   const fs::path dir = FuzzSupport::ScratchDir() / "box";
-  fs::create_directories(dir);
-  for (const char* f : kFiles)
-    fs::copy_file(Engine::Assets::Path(std::string("music_box/") + f), dir / f, fs::copy_options::overwrite_existing);
+  // The shipped files, copied once; each run replaces one and puts it back afterwards.
+  static const std::vector<std::string> shipped = [&] {
+    fs::create_directories(dir);
+    std::vector<std::string> texts;
+    for (const char* f : kFiles) {
+      texts.push_back(FuzzSupport::Read(Engine::Assets::Path(std::string("music_box/") + f)));
+      FuzzSupport::Write(std::string("box/") + f, texts.back());
+    }
+    return texts;
+  }();
   const std::string file = FuzzSupport::Write(std::string("box/") + kFiles[which], data + 1, size - 1);
+  struct Restore {
+    int which;
+    ~Restore() { FuzzSupport::Write(std::string("box/") + kFiles[which], shipped[static_cast<std::size_t>(which)]); }
+  } restore{which};
   try {
     if (which == 3) {
       FireworksData fw = MusicBoxAssets::LoadFireworks(file);
