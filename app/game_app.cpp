@@ -129,6 +129,8 @@ int FinishRun(const Options& o, int failedScriptDumps) {
 }
 
 int PlayRun(const Options& o, LoadedRun& run) {
+  // A run in a process that ran one before (tests) starts afresh.
+  Engine::Application::ClearQuitRequest();
   Engine::InstallQuitSignalHandlers();
   // Sound: a device in windowed runs only; headless runs keep the silent backend.
   std::unique_ptr<Engine::Sdl::MixerAudioBackend> audio;
