@@ -7,7 +7,9 @@ CPACK ?= cpack
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: deps build play test test-build bench tsan clean install uninstall deb screenshot
+FUZZ_SECONDS ?= 60
+
+.PHONY: deps build play test test-build bench tsan fuzz clean install uninstall deb screenshot
 
 # Installs whatever Debian package is missing (needs root or sudo on a fresh machine).
 deps:
@@ -74,5 +76,10 @@ screenshot: build
 	@d=$$(mktemp -d) && ./build/cogsong --headless --frames 30 --data-dir "$$d" --screenshot packaging/screenshot.png; \
 		s=$$?; rm -rf "$$d"; exit $$s
 
+# The libFuzzer harnesses (tests/fuzz, clang), each run for FUZZ_SECONDS seconds, all at once.
+fuzz:
+	@COGSONG_FUZZ_DEPS=1 bash scripts/deps.sh
+	@bash scripts/fuzz.sh $(FUZZ_SECONDS) $(JOBS)
+
 clean:
-	rm -rf build build-test build-bench build-tsan build-deb
+	rm -rf build build-test build-bench build-tsan build-deb build-fuzz

@@ -36,7 +36,19 @@ constexpr float kDragSurfaceZ = 0.0f;
 void LoadGameData(GameData& data) {
   Engine::RegisterShapeReaders();
   BoardAssets::RegisterComponentReaders();
-  data.pooler = BoardAssets::LoadObjectPooler(Engine::Assets::Path("board/object_pooler.json"));
+  const std::string poolerPath = Engine::Assets::Path("board/object_pooler.json");
+  data.pooler = BoardAssets::LoadObjectPooler(poolerPath);
+  // A finger finds a tile by a raycast against the tile layer: a tile template elsewhere, or
+  // without its box, would make every drag miss.
+  for (std::size_t i = 0; i < data.pooler->tileList.size(); ++i) {
+    Engine::GameObject* t = data.pooler->tileList[i];
+    if (!t) continue;
+    const std::string field = "Object pooler " + poolerPath + ": field \"tileList[" + std::to_string(i) + "]\": template " + t->name();
+    if (t->layer != ProjectConstants::Tile)
+      throw DataError(field + " is on layer " + std::to_string(t->layer) + "; tiles must be on layer " +
+                      std::to_string(ProjectConstants::Tile) + " (Tile)");
+    if (!t->GetComponent<Engine::BoxCollider>()) throw DataError(field + " has no BoxCollider for the finger to hit");
+  }
   data.colors = BoardAssets::LoadSpriteCollection(Engine::Assets::Path("board/sprite_collection.json"));
   data.config = GameConfigurationFiles::Load(GameConfigurationFiles::DefaultPath());
   BoardAssets::CheckLevelsAgainstTemplates(*data.levels, *data.pooler);

@@ -1,10 +1,11 @@
 #include "app/script.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
+#include "platform/data_file.h"
 #include "platform/log.h"
 
 namespace App {
@@ -21,22 +22,25 @@ std::vector<std::string> Words(const std::string& line) {
   return out;
 }
 
-bool ToInt(const std::string& s, long long& out) {
+// Whole numbers from lo to hi. The whole word must be the number: a word with a NUL inside
+// ("12\0junk") is not one.
+bool ToInt(const std::string& s, long long lo, long long hi, long long& out) {
   if (s.empty()) return false;
   char* end = nullptr;
   errno = 0;
   long long v = std::strtoll(s.c_str(), &end, 10);
-  if (errno != 0 || *end != '\0') return false;
+  if (errno != 0 || end != s.c_str() + s.size() || v < lo || v > hi) return false;
   out = v;
   return true;
 }
 
-bool ToFloat(const std::string& s, float& out) {
+// Finite numbers of at most kMaxPixel in size ("nan", "inf" and 1e30 are not pixels).
+bool ToPixel(const std::string& s, float& out) {
   if (s.empty()) return false;
   char* end = nullptr;
   errno = 0;
   float v = std::strtof(s.c_str(), &end);
-  if (errno != 0 || *end != '\0') return false;
+  if (errno != 0 || end != s.c_str() + s.size() || !std::isfinite(v) || std::fabs(v) > kMaxScriptPixel) return false;
   out = v;
   return true;
 }
@@ -56,7 +60,7 @@ std::vector<ScriptCommand> ParseScriptText(const std::string& text, const std::s
     if (w.empty()) continue;
     auto fail = [&](const std::string& expected) -> ScriptError {
       return ScriptError("Script " + name + " line " + std::to_string(number) + ": expected " + expected + ", found '" +
-                         line + "'");
+                         Engine::Excerpt(line, kMaxEchoedLine) + "'");
     };
     ScriptCommand c{};
     c.line = number;
@@ -64,19 +68,25 @@ std::vector<ScriptCommand> ParseScriptText(const std::string& text, const std::s
     auto argc = w.size() - 1;
     if (verb == "wait") {
       c.kind = ScriptCommand::Kind::Wait;
-      if (argc != 1 || !ToInt(w[1], c.frames) || c.frames < 0) throw fail("'wait FRAMES' with a whole number of frames, 0 or more");
+      if (argc != 1 || !ToInt(w[1], 0, kMaxScriptWait, c.frames))
+        throw fail("'wait FRAMES' with a whole number of frames from 0 to " + std::to_string(kMaxScriptWait));
     } else if (verb == "drag") {
       c.kind = ScriptCommand::Kind::Drag;
       long long v[4];
-      if (argc != 4 || !ToInt(w[1], v[0]) || !ToInt(w[2], v[1]) || !ToInt(w[3], v[2]) || !ToInt(w[4], v[3]))
-        throw fail("'drag X1 Y1 X2 Y2' with four whole tile coordinates");
+      bool ok = argc == 4;
+      for (std::size_t i = 0; ok && i < 4; ++i) ok = ToInt(w[i + 1], -kMaxScriptTile, kMaxScriptTile, v[i]);
+      if (!ok)
+        throw fail("'drag X1 Y1 X2 Y2' with four whole tile coordinates from " + std::to_string(-kMaxScriptTile) + " to " +
+                   std::to_string(kMaxScriptTile));
       c.a = static_cast<float>(v[0]);
       c.b = static_cast<float>(v[1]);
       c.c = static_cast<float>(v[2]);
       c.d = static_cast<float>(v[3]);
     } else if (verb == "down" || verb == "move" || verb == "up") {
       c.kind = verb == "down" ? ScriptCommand::Kind::Down : verb == "move" ? ScriptCommand::Kind::Move : ScriptCommand::Kind::Up;
-      if (argc != 2 || !ToFloat(w[1], c.a) || !ToFloat(w[2], c.b)) throw fail("'" + verb + " PX PY' with two pixel coordinates");
+      if (argc != 2 || !ToPixel(w[1], c.a) || !ToPixel(w[2], c.b))
+        throw fail("'" + verb + " PX PY' with two pixel coordinates from -" + std::to_string(static_cast<int>(kMaxScriptPixel)) +
+                   " to " + std::to_string(static_cast<int>(kMaxScriptPixel)));
     } else if (verb == "tap") {
       c.kind = ScriptCommand::Kind::Tap;
       if (argc != 1) throw fail("'tap NAME' with the field name of one button or panel");
@@ -97,11 +107,10 @@ std::vector<ScriptCommand> ParseScriptText(const std::string& text, const std::s
 }
 
 std::vector<ScriptCommand> ParseScript(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ScriptError("Script " + path + ": cannot be opened");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ParseScriptText(ss.str(), path);
+  std::string text;
+  const std::string why = Engine::TryReadDataFile(path, Engine::kMaxDataFileBytes, text);
+  if (!why.empty()) throw ScriptError("Script " + path + ": " + why);
+  return ParseScriptText(text, path);
 }
 
 ScriptRunner::ScriptRunner(std::vector<ScriptCommand> commands, ScriptActions actions, std::string name)
@@ -144,7 +153,7 @@ void ScriptRunner::Step() {
         if (actions_.pause) actions_.pause(false);
         break;
       case K::Dump:
-        if (actions_.dump) actions_.dump(c.text);
+        if (actions_.dump && !actions_.dump(c.text)) ++failedDumps_;
         break;
       case K::Screenshot:
         if (actions_.screenshot) actions_.screenshot(c.text);
@@ -164,7 +173,7 @@ void ScriptRunner::Step() {
       case K::Tap:
         if (!actions_.tap || !actions_.tap(c.text))
           Engine::Log::Error("Script " + name_ + " line " + std::to_string(c.line) + ": there is no button or panel named '" +
-                             c.text + "'");
+                             Engine::Excerpt(c.text, kMaxEchoedLine) + "'");
         return;
       case K::Drag: {
         float fx, fy, tx, ty;

@@ -17,6 +17,14 @@ struct ScriptCommand {
   std::string text;              // tap NAME, screenshot FILE, dump FILE
 };
 
+// Limits of the script's numbers (README): a wait of at most kMaxScriptWait frames (as --frames),
+// tile coordinates within kMaxScriptTile of the board's corner, pixels within kMaxScriptPixel.
+inline constexpr long long kMaxScriptWait = 1000000;
+inline constexpr long long kMaxScriptTile = 1000;
+inline constexpr float kMaxScriptPixel = 100000.0f;
+// An error line shows at most this many characters of the line it refuses.
+inline constexpr std::size_t kMaxEchoedLine = 80;
+
 class ScriptError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -29,7 +37,8 @@ std::vector<ScriptCommand> ParseScriptText(const std::string& text, const std::s
 // What the commands do; the game fills these in.
 struct ScriptActions {
   std::function<void(bool pause)> pause;
-  std::function<void(const std::string& file)> dump;
+  // False when the file could not be written (the action logged why).
+  std::function<bool(const std::string& file)> dump;
   std::function<void(const std::string& file)> screenshot;
   std::function<void()> quit;
   // Pointer events in window pixels.
@@ -47,6 +56,8 @@ class ScriptRunner {
   ScriptRunner(std::vector<ScriptCommand> commands, ScriptActions actions, std::string name);
   void Step();
   bool Finished() const { return next_ >= commands_.size() && dragFrame_ < 0 && waitLeft_ <= 0; }
+  // Dumps that could not be written so far.
+  int failedDumps() const { return failedDumps_; }
 
  private:
   bool StepDrag();
@@ -57,6 +68,7 @@ class ScriptRunner {
   std::size_t next_ = 0;
   long long waitLeft_ = 0;
   int dragFrame_ = -1;
+  int failedDumps_ = 0;
   float dragFrom_[2] = {0, 0};
   float dragTo_[2] = {0, 0};
 };

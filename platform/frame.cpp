@@ -90,9 +90,9 @@ void Pause(bool pause) { SceneFrame::SendApplicationPause(pause); }
 void Quit() { SceneFrame::SendApplicationQuit(); }
 }  // namespace AppEvents
 
-std::int64_t RunHeadless(std::int64_t maxFrames, float step) {
+std::int64_t RunHeadless(std::int64_t maxFrames, float step, const std::function<bool()>& done) {
   std::int64_t n = 0;
-  while (!Application::isQuitRequested() && (maxFrames < 0 || n < maxFrames)) {
+  while (!Application::isQuitRequested() && (maxFrames < 0 || n < maxFrames) && !(done && done())) {
     Frame::Run(step);
     ++n;
   }

@@ -34,10 +34,11 @@ void Pause(bool pause);
 void Quit();
 }  // namespace AppEvents
 
-// Runs frames with a fixed step of 1/60 s and no window, until quit is asked for or maxFrames
-// frames have run (maxFrames < 0: no limit). Returns the number of frames run. It can be called
-// again to run more frames, so it does not end the run: its caller finishes with QuitSequence().
-std::int64_t RunHeadless(std::int64_t maxFrames, float step = 1.0f / 60.0f);
+// The headless frame driver: runs frames with a fixed step and no window, until quit is asked
+// for, maxFrames frames have run (maxFrames < 0: no limit) or `done` (when given) answers true
+// before a frame. Returns the number of frames run. It can be called again to run more frames,
+// so it does not end the run: its caller finishes with QuitSequence().
+std::int64_t RunHeadless(std::int64_t maxFrames, float step = 1.0f / 60.0f, const std::function<bool()>& done = {});
 
 // How every run ends, the way the application quits: asks for the quit (Application::Quit, so a
 // loop still running stops) and sends the quit notices (AppEvents::Quit). The notices go out once:

@@ -1,27 +1,66 @@
 #include "platform/prefs.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <limits>
-#include <sstream>
 
 #include "platform/json.h"
 #include "platform/log.h"
 
 namespace Engine::PlayerPrefs {
 
+int FileOps::Open(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
+ssize_t FileOps::Read(int fd, void* buf, std::size_t n) { return ::read(fd, buf, n); }
+ssize_t FileOps::Write(int fd, const void* buf, std::size_t n) { return ::write(fd, buf, n); }
+int FileOps::Fsync(int fd) { return ::fsync(fd); }
+int FileOps::Close(int fd) { return ::close(fd); }
+int FileOps::Rename(const char* from, const char* to) { return ::rename(from, to); }
+
 namespace {
 std::map<std::string, int, std::less<>> g_values;
-std::string g_dir;
-std::string g_path;
+std::string g_dir;   // where the file and its temporary files live (the link target's folder)
+std::string g_path;  // the file itself (a symbolic link's target)
+bool g_refuseSave = false;
+int g_failedSaves = 0;
+
+FileOps g_realOps;
+FileOps* g_ops = &g_realOps;
 
 std::string Errno() { return std::strerror(errno); }
+
+std::string DirOf(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string BaseOf(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Follows symbolic links from `path` to the file they name (which may not exist yet), so that
+// a save replaces the target and keeps the link. Gives up after 40 links, like the system.
+std::string FollowLinks(std::string path) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    std::string target(4096, '\0');
+    const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) return path;
+    target.resize(static_cast<std::size_t>(n));
+    path = target[0] == '/' ? target : DirOf(path) + "/" + target;
+  }
+  return path;
+}
 
 bool MakeDirs(const std::string& dir, std::string& err) {
   if (dir.empty()) return true;
@@ -43,7 +82,7 @@ bool WriteAll(int fd, const std::string& data) {
   const char* p = data.data();
   std::size_t left = data.size();
   while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
+    ssize_t n = g_ops->Write(fd, p, left);
     if (n < 0) {
       if (errno == EINTR) continue;
       return false;
@@ -56,6 +95,97 @@ bool WriteAll(int fd, const std::string& data) {
     left -= static_cast<std::size_t>(n);
   }
   return true;
+}
+
+enum class ReadResult { Read, Missing, TooLarge, Failed };
+
+// Reads the whole file through the store's file operations. A FIFO or a device is refused
+// without waiting on it.
+ReadResult ReadFile(const std::string& path, std::string& out, std::string& why) {
+  const int fd = g_ops->Open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0);
+  if (fd < 0) {
+    if (errno == ENOENT) return ReadResult::Missing;
+    why = Errno();
+    return ReadResult::Failed;
+  }
+  auto done = [&](ReadResult r) {
+    g_ops->Close(fd);
+    return r;
+  };
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    why = Errno();
+    return done(ReadResult::Failed);
+  }
+  if (S_ISDIR(st.st_mode)) {
+    why = "it is a folder";
+    return done(ReadResult::Failed);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    why = "it is not a regular file";
+    return done(ReadResult::Failed);
+  }
+  out.assign(kMaxFileBytes + 1, '\0');
+  std::size_t got = 0;
+  while (got < out.size()) {
+    const ssize_t n = g_ops->Read(fd, out.data() + got, out.size() - got);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      why = Errno();
+      out.clear();
+      return done(ReadResult::Failed);
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  out.resize(got);
+  return done(got > kMaxFileBytes ? ReadResult::TooLarge : ReadResult::Read);
+}
+
+std::string KeptName(const std::string& path, int n) { return n == 1 ? path + ".bad" : path + ".bad." + std::to_string(n); }
+
+// Moves the corrupt file to the first free kept name, never replacing one: the rename refuses
+// an existing name, so two runs at once cannot overwrite each other's copy either.
+bool MoveAside(const std::string& path, std::string& kept, std::string& why) {
+  for (int n = 1; n <= kMaxKeptCorruptFiles; ++n) {
+    kept = KeptName(path, n);
+    if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, kept.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno == EEXIST) continue;
+    if (errno == EINVAL || errno == ENOSYS) {
+      // A file system without RENAME_NOREPLACE: a hard link also refuses an existing name.
+      if (::link(path.c_str(), kept.c_str()) == 0) {
+        if (::unlink(path.c_str()) == 0) return true;
+        why = Errno();
+        ::unlink(kept.c_str());
+        return false;
+      }
+      if (errno == EEXIST) continue;
+    }
+    why = Errno();
+    return false;
+  }
+  why = std::to_string(kMaxKeptCorruptFiles) + " corrupt copies are kept already (" + KeptName(path, 1) + " ... " +
+        KeptName(path, kMaxKeptCorruptFiles) + "); remove the ones not needed";
+  return false;
+}
+
+// Temporary files are named FILE.tmp.PID; one whose process is gone was left by a save that
+// was killed, and is removed. A live process's file may be a save in progress: it stays.
+void RemoveStaleTemporaries() {
+  DIR* d = ::opendir(g_dir.c_str());
+  if (!d) return;
+  const std::string prefix = BaseOf(g_path) + ".tmp.";
+  while (dirent* e = ::readdir(d)) {
+    const std::string name = e->d_name;
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+    const std::string digits = name.substr(prefix.size());
+    if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+    const long pid = std::strtol(digits.c_str(), nullptr, 10);
+    if (pid <= 0 || pid == ::getpid()) continue;
+    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    ::unlink((g_dir + "/" + name).c_str());
+  }
+  ::closedir(d);
 }
 
 // Parses the file; false with a reason when it is not an object of 32-bit integers.
@@ -97,36 +227,53 @@ std::string DefaultDataDir() {
   return ".cogsong";
 }
 
-void Open(const std::string& dataDir) {
+void SetFileOps(FileOps* ops) { g_ops = ops ? ops : &g_realOps; }
+
+bool Open(const std::string& dataDir) {
   g_values.clear();
-  g_dir = dataDir;
-  g_path = dataDir + "/prefs.json";
-  std::ifstream in(g_path, std::ios::binary);
-  if (!in) return;  // no file yet: an empty store
-  std::stringstream ss;
-  ss << in.rdbuf();
+  g_failedSaves = 0;
+  g_refuseSave = false;
+  const std::string named = dataDir + "/prefs.json";
+  g_path = FollowLinks(named);
+  g_dir = g_path == named ? dataDir : DirOf(g_path);
+  const std::string shown = g_path == named ? g_path : named + " (" + g_path + ")";
+  RemoveStaleTemporaries();
+  std::string text, why;
+  const ReadResult r = ReadFile(g_path, text, why);
+  if (r == ReadResult::Missing) return true;  // no file yet: a new player
+  if (r == ReadResult::Failed) {
+    g_refuseSave = true;
+    Log::Error("Preferences file " + shown + " cannot be read (" + why + "); it is left as it is and nothing is saved over it");
+    return false;
+  }
   std::map<std::string, int, std::less<>> parsed;
   std::string reason;
-  if (Parse(ss.str(), parsed, reason)) {
+  if (r == ReadResult::TooLarge)
+    reason = "larger than " + std::to_string(kMaxFileBytes) + " bytes";
+  else if (Parse(text, parsed, reason)) {
     g_values = std::move(parsed);
-    return;
+    return true;
   }
-  in.close();
-  std::string bad = g_path + ".bad";
-  if (::rename(g_path.c_str(), bad.c_str()) == 0) {
-    Log::Warning("Preferences file " + g_path + " is unreadable (" + reason + "); moved it to " + bad +
-                 " and using the defaults");
-  } else {
-    Log::Warning("Preferences file " + g_path + " is unreadable (" + reason + ") and could not be moved to " + bad +
-                 " (" + Errno() + "); using the defaults");
+  std::string kept;
+  if (!MoveAside(g_path, kept, why)) {
+    g_refuseSave = true;
+    Log::Error("Preferences file " + shown + " is unreadable (" + reason + ") and could not be kept aside (" + why +
+               "); it is left as it is and nothing is saved over it");
+    return false;
   }
+  Log::Warning("Preferences file " + shown + " is unreadable (" + reason + "); moved it to " + kept + " and using the defaults");
+  return true;
 }
 
 void Reset() {
   g_values.clear();
   g_dir.clear();
   g_path.clear();
+  g_refuseSave = false;
+  g_failedSaves = 0;
 }
+
+int failedSaves() { return g_failedSaves; }
 
 int GetInt(std::string_view key, int defaultValue) {
   auto it = g_values.find(key);
@@ -171,34 +318,38 @@ std::string Serialize(const std::map<std::string, int, std::less<>>& values) {
 bool Save() {
   if (g_path.empty()) {
     Log::Error("Could not save preferences: no data folder is set");
+    ++g_failedSaves;
     return false;
   }
-  std::string err;
-  if (!MakeDirs(g_dir, err)) {
-    Log::Error("Could not save preferences to " + g_path + ": " + err);
+  if (g_refuseSave) {
+    Log::Error("Not saving preferences to " + g_path + ": the file there could not be read and is kept as it is");
+    ++g_failedSaves;
     return false;
   }
-  const std::string data = Serialize(g_values);
-  const std::string tmp = g_path + ".tmp." + std::to_string(::getpid());
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    Log::Error("Could not save preferences to " + g_path + ": cannot create " + tmp + ": " + Errno());
-    return false;
-  }
-  auto fail = [&](const std::string& what) {
-    std::string reason = what + ": " + Errno();
-    if (fd >= 0) ::close(fd);
-    ::unlink(tmp.c_str());
-    Log::Error("Could not save preferences to " + g_path + ": " + reason);
+  auto failed = [](const std::string& why) {
+    Log::Error("Could not save preferences to " + g_path + ": " + why);
+    ++g_failedSaves;
     return false;
   };
+  std::string err;
+  if (!MakeDirs(g_dir, err)) return failed(err);
+  const std::string data = Serialize(g_values);
+  const std::string tmp = g_path + ".tmp." + std::to_string(::getpid());
+  int fd = g_ops->Open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+  if (fd < 0) return failed("cannot create " + tmp + ": " + Errno());
+  auto fail = [&](const std::string& what) {
+    const std::string reason = what + ": " + Errno();
+    if (fd >= 0) g_ops->Close(fd);
+    ::unlink(tmp.c_str());
+    return failed(reason);
+  };
   if (!WriteAll(fd, data)) return fail("write failed");
-  if (::fsync(fd) != 0) return fail("sync failed");
-  int rc = ::close(fd);
+  if (g_ops->Fsync(fd) != 0) return fail("sync failed");
+  const int rc = g_ops->Close(fd);
   fd = -1;
   if (rc != 0) return fail("close failed");
-  if (::rename(tmp.c_str(), g_path.c_str()) != 0) return fail("rename failed");
-  int dfd = ::open(g_dir.empty() ? "." : g_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (g_ops->Rename(tmp.c_str(), g_path.c_str()) != 0) return fail("rename failed");
+  const int dfd = ::open(g_dir.empty() ? "." : g_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
     ::fsync(dfd);
     ::close(dfd);

@@ -54,6 +54,9 @@ bool hasPresenter();
 void RequestScreenshot(const std::string& path);
 // Screenshots asked for and not saved yet.
 int pendingScreenshots();
+// Screenshots asked for that could not be saved (each had its error line), since the start or
+// the last Uninstall.
+int failedScreenshots();
 
 // Draws the current scene now (outside or inside a frame) and returns its pixels. Valid until
 // the next drawing or a change of the screen size. Installs the target if needed. Empty when

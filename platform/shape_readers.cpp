@@ -1,5 +1,6 @@
 #include "platform/shape_readers.h"
 
+#include "platform/data_file.h"
 #include "platform/shapes.h"
 #include "platform/template_loader.h"
 
@@ -7,7 +8,7 @@ namespace Engine {
 
 namespace {
 void ReadRenderer(Renderer& r, const ComponentData& d) {
-  r.sortingOrder = d.Int("sortingOrder", r.sortingOrder);
+  r.sortingOrder = d.Int("sortingOrder", r.sortingOrder, -DataLimits::kMaxSortingOrder - 1, DataLimits::kMaxSortingOrder);
   if (d.Has("sharedMaterial")) r.sharedMaterial(d.Material("sharedMaterial"));
   if (d.Has("material")) r.material(d.Material("material"));
   r.enabled(d.Bool("enabled", true));
@@ -35,11 +36,11 @@ void RegisterShapeReaders() {
   TemplateLoader::Register<WheelRenderer>("WheelRenderer", [](WheelRenderer& w, const ComponentData& d) {
     ReadRenderer(w, d);
     w.radius = d.Float("radius", w.radius);
-    w.teeth = d.Int("teeth", w.teeth);
+    w.teeth = d.Int("teeth", w.teeth, DataLimits::kMinTeeth, DataLimits::kMaxTeeth);
     w.toothDepth = d.Float("toothDepth", w.toothDepth);
     w.phaseDegrees = d.Float("phaseDegrees", w.phaseDegrees);
     w.hubRadius = d.Float("hubRadius", w.hubRadius);
-    w.spokes = d.Int("spokes", w.spokes);
+    w.spokes = d.Int("spokes", w.spokes, 0, DataLimits::kMaxSpokes);
     w.roundHoles = d.Bool("roundHoles", w.roundHoles);
     w.outline = d.Bool("outline", w.outline);
     w.baseColor = d.Color("baseColor", w.baseColor);

@@ -1,8 +1,9 @@
 #include "platform/template_loader.h"
 
-#include <fstream>
+#include <cmath>
 #include <map>
-#include <sstream>
+
+#include "platform/data_file.h"
 
 namespace Engine {
 
@@ -21,8 +22,16 @@ std::map<std::string, MaterialPtr>& Materials() {
 }
 
 float ToFloat(const Json& v, const ComponentData& d, const std::string& field) {
-  if (!v.is_number()) d.Fail(field, "expected a number");
-  return v.get<float>();
+  float f = 0;
+  if (!JsonToFloat(v, f) || std::fabs(f) > DataLimits::kMaxMagnitude)
+    d.Fail(field, "expected a number from -1000000 to 1000000");
+  return f;
+}
+
+float ToColorChannel(const Json& v, const ComponentData& d, const std::string& field) {
+  float f = 0;
+  if (!JsonToFloat(v, f) || !(f >= 0 && f <= 1)) d.Fail(field, "expected colour channels from 0 to 1");
+  return f;
 }
 }  // namespace
 
@@ -35,10 +44,12 @@ float ComponentData::Float(const char* key, float def) const {
   return ToFloat(json_[key], *this, key);
 }
 
-int ComponentData::Int(const char* key, int def) const {
+int ComponentData::Int(const char* key, int def, int lo, int hi) const {
   if (!Has(key)) return def;
-  if (!json_[key].is_number_integer()) Fail(key, "expected a whole number");
-  return json_[key].get<int>();
+  long long n = 0;
+  if (!JsonToWhole(json_[key], lo, hi, n))
+    Fail(key, "expected a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) + ", found " + JsonText(json_[key]));
+  return static_cast<int>(n);
 }
 
 bool ComponentData::Bool(const char* key, bool def) const {
@@ -69,8 +80,8 @@ ColorRGBA ComponentData::Color(const char* key, ColorRGBA def) const {
     Fail(key, "expected a colour \"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a]");
   }
   if (!v.is_array() || (v.size() != 3 && v.size() != 4)) Fail(key, "expected a colour [r, g, b] or [r, g, b, a]");
-  ColorRGBA c{ToFloat(v[0], *this, key), ToFloat(v[1], *this, key), ToFloat(v[2], *this, key), 1.0f};
-  if (v.size() == 4) c.a = ToFloat(v[3], *this, key);
+  ColorRGBA c{ToColorChannel(v[0], *this, key), ToColorChannel(v[1], *this, key), ToColorChannel(v[2], *this, key), 1.0f};
+  if (v.size() == 4) c.a = ToColorChannel(v[3], *this, key);
   return c;
 }
 
@@ -137,8 +148,10 @@ struct Pending {
   const TypeEntry* type;
 };
 
+// Each object is attached to its parent (or becomes `root`) as soon as it exists, so that on
+// any error destroying the root destroys every part made so far.
 GameObject* BuildNode(const Json& node, const std::string& source, const std::string& path, std::vector<Pending>& pending,
-                      GameObject* root) {
+                      GameObject*& root, GameObject* parent, int depth) {
   auto fail = [&](const std::string& field, const std::string& what) {
     throw TemplateError("Template " + source + ": " + (path.empty() ? std::string("root") : "\"" + path + "\"") +
                         ": field \"" + field + "\": " + what);
@@ -147,9 +160,12 @@ GameObject* BuildNode(const Json& node, const std::string& source, const std::st
   if (!node.contains("name") || !node["name"].is_string()) fail("name", "missing or not a text");
   std::string name = node["name"].get<std::string>();
   GameObject* go = GameObject::CreateTemplate(name);
-  if (!root) root = go;
+  if (parent)
+    go->transform()->SetParent(parent->transform(), false);
+  else
+    root = go;
   ComponentData d(node, root, go, "Template " + source + ": " + (path.empty() ? std::string("root") : "\"" + path + "\""));
-  go->layer = d.Int("layer", 0);
+  go->layer = d.Int("layer", 0, 0, DataLimits::kMaxLayer);
   go->transform()->localPosition(d.Vector3("position", {}));
   go->transform()->localEulerAngles(d.Vector3("rotation", {}));
   go->transform()->localScale(d.Vector3("scale", {1, 1, 1}));
@@ -175,8 +191,9 @@ GameObject* BuildNode(const Json& node, const std::string& source, const std::st
     if (!kids.is_array()) fail("children", "expected a list");
     for (const Json& k : kids) {
       std::string childName = k.is_object() && k.contains("name") && k["name"].is_string() ? k["name"].get<std::string>() : "?";
-      GameObject* child = BuildNode(k, source, path.empty() ? childName : path + "/" + childName, pending, root);
-      child->transform()->SetParent(go->transform(), false);
+      if (depth >= DataLimits::kMaxNesting)
+        fail("children", "expected children at most " + std::to_string(DataLimits::kMaxNesting) + " deep");
+      BuildNode(k, source, path.empty() ? childName : path + "/" + childName, pending, root, go, depth + 1);
     }
   }
   return go;
@@ -187,14 +204,13 @@ GameObject* LoadJson(const Json& json, const std::string& sourceName) {
   std::vector<Pending> pending;
   GameObject* root = nullptr;
   try {
-    root = BuildNode(json, sourceName, "", pending, nullptr);
+    BuildNode(json, sourceName, "", pending, root, nullptr, 0);
     for (auto& p : pending) {
       ComponentData d(*p.json, root, p.owner, p.where);
       p.type->read(p.component, d);
     }
   } catch (...) {
     // Whatever part of the template exists goes; nothing half-built stays around.
-    for (GameObject* go : Scene::RootObjects()) (void)go;
     if (root) DestroyImmediate(root);
     throw;
   }
@@ -202,12 +218,12 @@ GameObject* LoadJson(const Json& json, const std::string& sourceName) {
 }
 
 GameObject* LoadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw TemplateError("Template " + path + ": cannot be opened");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  Json j = Json::parse(ss.str(), nullptr, false);
-  if (j.is_discarded()) throw TemplateError("Template " + path + ": not valid JSON");
+  Json j;
+  try {
+    j = ReadJsonFile(path, "Template");
+  } catch (const DataError& e) {
+    throw TemplateError(e.what());
+  }
   return LoadJson(j, path);
 }
 

@@ -39,8 +39,10 @@ class ComponentData {
   bool Has(const char* key) const { return json_.contains(key); }
   [[noreturn]] void Fail(const std::string& field, const std::string& what) const;
 
+  // Numbers from -DataLimits::kMaxMagnitude to kMaxMagnitude.
   float Float(const char* key, float def) const;
-  int Int(const char* key, int def) const;
+  // Whole numbers from lo to hi.
+  int Int(const char* key, int def, int lo, int hi) const;
   bool Bool(const char* key, bool def) const;
   std::string String(const char* key, const std::string& def) const;
   ColorRGBA Color(const char* key, ColorRGBA def) const;

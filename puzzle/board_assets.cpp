@@ -1,9 +1,8 @@
 #include "puzzle/board_assets.h"
 
-#include <fstream>
 #include <set>
-#include <sstream>
 
+#include "platform/data_file.h"
 #include "platform/json.h"
 #include "platform/physics.h"
 #include "platform/template_loader.h"
@@ -25,24 +24,16 @@ std::string DirOf(const std::string& path) {
   return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }
 
-Engine::Json ReadJson(const std::string& path, const std::string& kind) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw DataError(kind + " " + path + ": cannot be opened");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  Engine::Json j = Engine::Json::parse(ss.str(), nullptr, false);
-  if (j.is_discarded()) throw DataError(kind + " " + path + ": not valid JSON");
-  return j;
-}
-
 Engine::ColorRGBA ReadColor(const Engine::Json& j, const char* key, const std::string& path) {
   if (!j.contains(key)) throw DataError("Colour collection " + path + ": field \"" + key + "\": missing");
   const auto& v = j[key];
   if (!v.is_array() || (v.size() != 3 && v.size() != 4))
     throw DataError("Colour collection " + path + ": field \"" + key + "\": expected [r, g, b] or [r, g, b, a]");
-  for (const auto& x : v)
-    if (!x.is_number()) throw DataError("Colour collection " + path + ": field \"" + key + "\": expected numbers");
-  return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v.size() == 4 ? v[3].get<float>() : 1.0f};
+  float c[4] = {0, 0, 0, 1};
+  for (std::size_t i = 0; i < v.size(); ++i)
+    if (!Engine::JsonToFloat(v[i], c[i]) || c[i] < 0 || c[i] > 1)
+      throw DataError("Colour collection " + path + ": field \"" + key + "\": expected numbers from 0 to 1");
+  return {c[0], c[1], c[2], c[3]};
 }
 
 // A gear template that the game could not drive is refused here, not half-way through a build.
@@ -106,13 +97,18 @@ void RegisterComponentReaders() {
 }
 
 std::shared_ptr<ObjectPooler> LoadObjectPooler(const std::string& path) {
-  Engine::Json j = ReadJson(path, "Object pooler");
+  Engine::Json j = Engine::ReadJsonFile(path, "Object pooler");
+  if (!j.is_object()) throw DataError("Object pooler " + path + ": expected a JSON object");
   auto pooler = std::make_shared<ObjectPooler>();
   std::vector<Engine::Ref<Engine::GameObject>> loaded;
-  auto readList = [&](const char* key, std::vector<Engine::GameObject*>& out, bool isGears) {
+  // Each list is indexed by the values of its kind: it has at most one entry per value.
+  auto readList = [&](const char* key, std::vector<Engine::GameObject*>& out, bool isGears, std::size_t kinds) {
     if (!j.contains(key) || !j[key].is_array())
       throw DataError("Object pooler " + path + ": field \"" + key + "\": expected a list of template files");
     const auto& list = j[key];
+    if (list.size() > kinds)
+      throw DataError("Object pooler " + path + ": field \"" + key + "\": expected at most " + std::to_string(kinds) +
+                      " entries (one per value), found " + std::to_string(list.size()));
     for (std::size_t i = 0; i < list.size(); ++i) {
       if (list[i].is_null()) {
         out.push_back(nullptr);
@@ -127,9 +123,9 @@ std::shared_ptr<ObjectPooler> LoadObjectPooler(const std::string& path) {
     }
   };
   try {
-    readList("tileList", pooler->tileList, false);
-    readList("gearList", pooler->gearList, true);
-    readList("effectList", pooler->effectList, false);
+    readList("tileList", pooler->tileList, false, static_cast<std::size_t>(TileType::Locked) + 1);
+    readList("gearList", pooler->gearList, true, static_cast<std::size_t>(GearType::Block) + 1);
+    readList("effectList", pooler->effectList, false, static_cast<std::size_t>(EffectType::GearWin) + 1);
   } catch (...) {
     // Nothing half-loaded stays behind.
     for (auto& t : loaded)
@@ -140,7 +136,8 @@ std::shared_ptr<ObjectPooler> LoadObjectPooler(const std::string& path) {
 }
 
 std::shared_ptr<SpriteCollection> LoadSpriteCollection(const std::string& path) {
-  Engine::Json j = ReadJson(path, "Colour collection");
+  Engine::Json j = Engine::ReadJsonFile(path, "Colour collection");
+  if (!j.is_object()) throw DataError("Colour collection " + path + ": expected a JSON object");
   auto s = std::make_shared<SpriteCollection>();
   auto str = [&](const char* key) { return j.contains(key) && j[key].is_string() ? j[key].get<std::string>() : std::string(); };
   s->roundedLeftBg = str("roundedLeftBg");

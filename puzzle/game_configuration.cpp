@@ -1,9 +1,8 @@
 #include "puzzle/game_configuration.h"
 
 #include <cmath>
-#include <fstream>
+#include "platform/data_file.h"
 #include <optional>
-#include <sstream>
 #include <stdexcept>
 
 #include "platform/assets.h"
@@ -92,18 +91,7 @@ float ReadAngle(const Engine::Json& v, const std::string& path, const std::strin
 }  // namespace
 
 std::shared_ptr<GameConfiguration> Load(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw DataError("Game configuration " + path + ": cannot be opened");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  Engine::Json root;
-  try {
-    root = Engine::Json::parse(ss.str());
-  } catch (const Engine::Json::parse_error& e) {
-    std::string msg = e.what();
-    auto pos = msg.find("parse error");
-    throw DataError("Game configuration " + path + ": not valid JSON (" + (pos == std::string::npos ? msg : msg.substr(pos)) + ")");
-  }
+  const Engine::Json root = Engine::ReadJsonFile(path, "Game configuration");
   if (!root.is_object()) throw DataError("Game configuration " + path + ": expected a JSON object");
   for (auto it = root.begin(); it != root.end(); ++it)
     if (it.key() != "elementGearRotateOffsetDict" && it.key() != "insideRotateOffsetDict")

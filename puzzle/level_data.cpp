@@ -1,9 +1,7 @@
 #include "puzzle/level_data.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
-
+#include "platform/data_file.h"
 #include "platform/json.h"
 
 void LevelData::OnSizeChanged() {
@@ -48,27 +46,14 @@ namespace {
   throw DataError("Level file " + path + ": field \"" + field + "\": " + what);
 }
 
-Engine::Json ReadJson(const std::string& path, const std::string& kind) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw DataError(kind + " " + path + ": cannot be opened");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  try {
-    return Engine::Json::parse(ss.str());
-  } catch (const Engine::Json::parse_error& e) {
-    std::string msg = e.what();
-    auto pos = msg.find("parse error");
-    throw DataError(kind + " " + path + ": not valid JSON (" + (pos == std::string::npos ? msg : msg.substr(pos)) + ")");
-  }
-}
-
 int ReadDimension(const Engine::Json& size, const char* key, const std::string& path) {
   std::string field = std::string("size.") + key;
   if (!size.contains(key)) Fail(path, field, "missing");
   const auto& v = size[key];
   if (!v.is_number_integer()) Fail(path, field, "expected a whole number");
-  long long n = v.get<long long>();
-  if (n <= 0 || n > 1000) Fail(path, field, "expected a number from 1 to 1000, found " + std::to_string(n));
+  long long n = 0;
+  if (!Engine::JsonToWhole(v, 1, kMaxBoardSide, n))
+    Fail(path, field, "expected a number from 1 to " + std::to_string(kMaxBoardSide) + ", found " + Engine::JsonText(v));
   return static_cast<int>(n);
 }
 
@@ -106,7 +91,7 @@ std::string DirectoryOf(const std::string& path) {
 }  // namespace
 
 std::shared_ptr<LevelData> LoadLevel(const std::string& path) {
-  Engine::Json root = ReadJson(path, "Level file");
+  Engine::Json root = Engine::ReadJsonFile(path, "Level file");
   if (!root.is_object()) throw DataError("Level file " + path + ": expected a JSON object");
   if (!root.contains("size")) Fail(path, "size", "missing");
   const auto& size = root["size"];
@@ -120,7 +105,7 @@ std::shared_ptr<LevelData> LoadLevel(const std::string& path) {
 }
 
 std::shared_ptr<LevelDatabase> LoadDatabase(const std::string& path) {
-  Engine::Json root = ReadJson(path, "Level database");
+  Engine::Json root = Engine::ReadJsonFile(path, "Level database");
   if (!root.is_object() || !root.contains("levels"))
     throw DataError("Level database " + path + ": field \"levels\": missing");
   const auto& list = root["levels"];

@@ -1,11 +1,11 @@
 // A level (size, tile grid, gear grid) and the ordered database of levels.
 #pragma once
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/array2d.h"
+#include "platform/data_error.h"
 #include "platform/math.h"
 #include "puzzle/game_types.h"
 
@@ -39,11 +39,13 @@ class LevelDatabase {
   int IndexOf(const LevelData* level) const;
 };
 
-// A data file that does not fit: the message names the file and the field.
-class DataError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+// A data file that does not fit (declared in the engine layer, used by every reader).
+using Engine::DataError;
+
+// The most columns, and the most rows, a level may have. Checked before anything is allocated
+// for its grids. Chosen from measurements of loading, playing and quitting the largest accepted
+// board (README, "Limits").
+inline constexpr int kMaxBoardSide = 64;
 
 namespace LevelFiles {
 // Reads one level file; throws DataError naming the file and the field when it does not fit.

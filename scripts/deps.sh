@@ -8,6 +8,8 @@ pkgs=(build-essential cmake pkg-config
       desktop-file-utils appstream groff-base)
 # `deps.sh deb`: what `make deb` needs on top (dpkg-shlibdeps, lintian).
 if [ "${1:-}" = "deb" ]; then pkgs=(dpkg-dev lintian); fi
+# make fuzz only: clang with libFuzzer and its sanitizers.
+if [ "${COGSONG_FUZZ_DEPS:-0}" = 1 ]; then pkgs+=(clang libclang-rt-14-dev); fi
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

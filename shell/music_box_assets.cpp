@@ -1,13 +1,12 @@
 #include "shell/music_box_assets.h"
 
-#include <fstream>
 #include <functional>
 #include <initializer_list>
 #include <map>
 #include <set>
-#include <sstream>
 
 #include "platform/assets.h"
+#include "platform/data_file.h"
 #include "platform/json.h"
 #include "platform/template_loader.h"
 #include "platform/trail.h"
@@ -24,7 +23,8 @@ class Fields {
  public:
   using FailFn = std::function<void(const std::string& field, const std::string& what)>;
 
-  Fields(const Json& j, std::string prefix, FailFn fail) : j_(j), prefix_(std::move(prefix)), fail_(std::move(fail)) {}
+  Fields(const Json& j, std::string prefix, FailFn fail, int depth = 0)
+      : j_(j), prefix_(std::move(prefix)), fail_(std::move(fail)), depth_(depth) {}
 
   [[noreturn]] void Fail(const std::string& key, const std::string& what) const {
     fail_(Name(key), what);
@@ -52,11 +52,11 @@ class Fields {
   Fields Object(const char* key) const {
     if (!Has(key)) Fail(key, "missing");
     if (!j_[key].is_object()) Fail(key, "expected an object");
-    return {j_[key], Name(key), fail_};
+    return Inner(key, j_[key]);
   }
   Fields At(const std::string& key, const Json& v) const {
     if (!v.is_object()) Fail(key, "expected an object");
-    return {v, Name(key), fail_};
+    return Inner(key, v);
   }
   const Json& List(const char* key, bool required) const {
     static const Json empty = Json::array();
@@ -76,10 +76,13 @@ class Fields {
     if (!Has(key)) Fail(key, "missing");
     return Number(j_[key], key);
   }
-  int Int(const char* key, int def) const {
+  int Int(const char* key, int def, int lo, int hi) const {
     if (!Has(key)) return def;
-    if (!j_[key].is_number_integer()) Fail(key, "expected a whole number");
-    return j_[key].get<int>();
+    long long n = 0;
+    if (!Engine::JsonToWhole(j_[key], lo, hi, n))
+      Fail(key, "expected a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) + ", found " +
+                    Engine::JsonText(j_[key]));
+    return static_cast<int>(n);
   }
   bool Bool(const char* key, bool def) const {
     if (!Has(key)) return def;
@@ -110,7 +113,7 @@ class Fields {
       return {hex(1), hex(3), hex(5), s.size() == 9 ? hex(7) : 1.0f};
     }
     if (!v.is_array() || (v.size() != 3 && v.size() != 4)) Fail(key, "expected a colour \"#rrggbb\" or [r, g, b, a]");
-    Engine::ColorRGBA c{Number(v[0], key), Number(v[1], key), Number(v[2], key), v.size() == 4 ? Number(v[3], key) : 1.0f};
+    Engine::ColorRGBA c{Channel(v[0], key), Channel(v[1], key), Channel(v[2], key), v.size() == 4 ? Channel(v[3], key) : 1.0f};
     return c;
   }
   Engine::Vec3 Vector3(const char* key, Engine::Vec3 def) const {
@@ -162,13 +165,35 @@ class Fields {
 
  private:
   float Number(const Json& v, const std::string& key) const {
-    if (!v.is_number()) Fail(key, "expected a number");
-    return v.get<float>();
+    float f = 0;
+    if (!Engine::JsonToFloat(v, f) || std::fabs(f) > Engine::DataLimits::kMaxMagnitude)
+      Fail(key, "expected a number from -1000000 to 1000000");
+    return f;
+  }
+  float Channel(const Json& v, const std::string& key) const {
+    float f = 0;
+    if (!Engine::JsonToFloat(v, f) || !(f >= 0 && f <= 1)) Fail(key, "expected colour channels from 0 to 1");
+    return f;
+  }
+
+ public:
+  // A number of a list that the caller checked is a number (a key time, a burst's time).
+  float NumberAt(const Json& v, const std::string& key) const { return Number(v, key); }
+
+ private:
+
+  // Readers recurse into children and sub-emitters: the nesting is bounded so that a file
+  // cannot make them recurse without end.
+  Fields Inner(const std::string& key, const Json& v) const {
+    if (depth_ >= Engine::DataLimits::kMaxNesting)
+      Fail(key, "nested more than " + std::to_string(Engine::DataLimits::kMaxNesting) + " objects deep");
+    return {v, Name(key), fail_, depth_ + 1};
   }
 
   const Json& j_;
   std::string prefix_;
   FailFn fail_;
+  int depth_ = 0;
 };
 
 Fields::FailFn FileFail(const std::string& file) {
@@ -178,12 +203,7 @@ Fields::FailFn FileFail(const std::string& file) {
 }
 
 Json ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw DataError("Music box file " + path + ": cannot be opened");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  Json j = Json::parse(ss.str(), nullptr, false);
-  if (j.is_discarded()) throw DataError("Music box file " + path + ": not valid JSON");
+  Json j = Engine::ReadJsonFile(path, "Music box file");
   if (!j.is_object()) throw DataError("Music box file " + path + ": field \"\": expected an object");
   return j;
 }
@@ -210,18 +230,20 @@ void ReadParticleSettings(const Fields& f, ParticleData& p) {
   p.drag = f.NonNegative("drag", p.drag);
   p.simulationSpace = f.Enum("simulationSpace", p.simulationSpace,
                              {{"Local", Engine::ParticleSimulationSpace::Local}, {"World", Engine::ParticleSimulationSpace::World}});
-  p.maxParticles = f.Int("maxParticles", p.maxParticles);
-  if (p.maxParticles < 1) f.Fail("maxParticles", "expected 1 or more");
+  p.maxParticles = f.Int("maxParticles", p.maxParticles, 1, Engine::DataLimits::kMaxParticles);
   p.rateOverTime = f.NonNegative("rateOverTime", p.rateOverTime);
   const Json& bursts = f.List("bursts", false);
   if (f.Has("bursts")) p.bursts.clear();
   for (std::size_t i = 0; i < bursts.size(); ++i) {
     const std::string field = "bursts[" + std::to_string(i) + "]";
     const Json& b = bursts[i];
-    if (!b.is_array() || b.size() != 2 || !b[0].is_number() || !b[1].is_number_integer() || b[0].get<float>() < 0 ||
-        b[1].get<int>() < 0)
-      f.Fail(field, "expected [time, count] with time >= 0 and a whole count >= 0");
-    p.bursts.push_back({b[0].get<float>(), b[1].get<int>()});
+    long long count = 0;
+    float time = 0;
+    if (!b.is_array() || b.size() != 2 || !Engine::JsonToFloat(b[0], time) || time < 0 || time > Engine::DataLimits::kMaxMagnitude ||
+        !Engine::JsonToWhole(b[1], 0, Engine::DataLimits::kMaxBurstCount, count))
+      f.Fail(field, "expected [time, count] with a time from 0 to 1000000 and a whole count from 0 to " +
+                        std::to_string(Engine::DataLimits::kMaxBurstCount));
+    p.bursts.push_back({time, static_cast<int>(count)});
   }
   p.shape = f.Enum("shape", p.shape,
                    {{"Point", Engine::ParticleShape::Point}, {"Circle", Engine::ParticleShape::Circle}, {"Cone", Engine::ParticleShape::Cone}});
@@ -231,12 +253,11 @@ void ReadParticleSettings(const Fields& f, ParticleData& p) {
   p.colorOverLifetimeEnd = f.Color("colorOverLifetimeEnd", p.colorOverLifetimeEnd);
   p.sizeOverLifetimeStart = f.Float("sizeOverLifetimeStart", p.sizeOverLifetimeStart);
   p.sizeOverLifetimeEnd = f.Float("sizeOverLifetimeEnd", p.sizeOverLifetimeEnd);
-  p.subEmitterCount = f.Int("subEmitterCount", p.subEmitterCount);
-  if (p.subEmitterCount < 0) f.Fail("subEmitterCount", "expected 0 or more");
+  p.subEmitterCount = f.Int("subEmitterCount", p.subEmitterCount, 0, Engine::DataLimits::kMaxSubEmitterCount);
   p.subEmitterInheritColor = f.Bool("subEmitterInheritColor", p.subEmitterInheritColor);
   p.haloSize = f.NonNegative("haloSize", p.haloSize);
   p.haloAlpha = f.NonNegative("haloAlpha", p.haloAlpha);
-  p.sortingOrder = f.Int("sortingOrder", p.sortingOrder);
+  p.sortingOrder = f.Int("sortingOrder", p.sortingOrder, -Engine::DataLimits::kMaxSortingOrder - 1, Engine::DataLimits::kMaxSortingOrder);
 }
 
 // An emitter of a data file: its settings, where it stands, its children and its sub-emitter.
@@ -298,7 +319,7 @@ ShapePart ReadPart(const Fields& f, const std::string& prefix, std::set<std::str
   p.color = f.Color("color", Engine::ColorRGBA::White());
   p.radius = f.NonNegative("radius", p.radius);
   p.innerRadius = f.NonNegative("innerRadius", p.innerRadius);
-  p.teeth = f.Int("teeth", p.teeth);
+  p.teeth = f.Int("teeth", p.teeth, Engine::DataLimits::kMinTeeth, Engine::DataLimits::kMaxTeeth);
   ReadParts(f, "children", p.children, path, paths, false);
   return p;
 }
@@ -341,11 +362,11 @@ std::vector<Engine::TransformCurve> ReadCurves(const Fields& f, const char* key,
       bool ok = kv.is_array() && (kv.size() == 3 || kv.size() == 4);
       for (std::size_t n = 0; ok && n < kv.size(); ++n) ok = kv[n].is_number();
       if (!ok) c.Fail(field, "expected [time, x, y] or [time, x, y, z]");
-      const float t = kv[0].get<float>();
+      const float t = c.NumberAt(kv[0], field);
       if (t < 0 || t <= last) c.Fail(field, "times must start at 0 or later and grow");
       last = t;
-      const float z = kv.size() == 4 ? kv[3].get<float>() : (curve.property == Engine::TransformProperty::LocalScale ? 1.0f : 0.0f);
-      curve.keys.push_back({t, {kv[1].get<float>(), kv[2].get<float>(), z}});
+      const float z = kv.size() == 4 ? c.NumberAt(kv[3], field) : (curve.property == Engine::TransformProperty::LocalScale ? 1.0f : 0.0f);
+      curve.keys.push_back({t, {c.NumberAt(kv[1], field), c.NumberAt(kv[2], field), z}});
     }
     out.push_back(std::move(curve));
   }
@@ -608,7 +629,7 @@ void RegisterComponentReaders() {
       t.endColor = d.Color("endColor", t.endColor);
       t.minVertexDistance = d.Float("minVertexDistance", t.minVertexDistance);
       t.emitting = d.Bool("emitting", t.emitting);
-      t.sortingOrder = d.Int("sortingOrder", t.sortingOrder);
+      t.sortingOrder = d.Int("sortingOrder", t.sortingOrder, -Engine::DataLimits::kMaxSortingOrder - 1, Engine::DataLimits::kMaxSortingOrder);
       if (auto m = d.Material("material")) t.sharedMaterial(m);
     });
   }

@@ -1,10 +1,14 @@
 #include "shell/sound_data.h"
 
+#include <unistd.h>
+
 #include <cstdint>
-#include <fstream>
-#include <sstream>
+#include <cstdio>
+#include <cstring>
+#include <memory>
 #include <stdexcept>
 
+#include "platform/data_file.h"
 #include "platform/json.h"
 #include "platform/log.h"
 #include "puzzle/level_data.h"
@@ -25,6 +29,8 @@ std::uint32_t U32(const unsigned char* p) {
 }
 std::uint16_t U16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
 
+constexpr std::uint32_t kMaxFormatChunk = 64;
+
 std::string DirOf(const std::string& path) {
   auto slash = path.find_last_of('/');
   return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
@@ -32,44 +38,45 @@ std::string DirOf(const std::string& path) {
 }  // namespace
 
 float WavLength(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot be opened");
+  std::string why;
+  const int fd = Engine::OpenRegularFile(path, why);
+  if (fd < 0) throw std::runtime_error(why);
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(::fdopen(fd, "rb"), &std::fclose);
+  if (!in) {
+    ::close(fd);
+    throw std::runtime_error("cannot be read");
+  }
+  auto read = [&](void* p, std::size_t n) { return std::fread(p, 1, n, in.get()) == n; };
   unsigned char head[12];
-  if (!in.read(reinterpret_cast<char*>(head), 12) || std::string(reinterpret_cast<char*>(head), 4) != "RIFF" ||
-      std::string(reinterpret_cast<char*>(head) + 8, 4) != "WAVE")
+  if (!read(head, 12) || std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0)
     throw std::runtime_error("not a WAV file");
   std::uint32_t byteRate = 0;
   for (;;) {
     unsigned char chunk[8];
-    if (!in.read(reinterpret_cast<char*>(chunk), 8)) break;
+    if (!read(chunk, 8)) break;
     const std::string id(reinterpret_cast<char*>(chunk), 4);
     const std::uint32_t size = U32(chunk + 4);
     if (id == "fmt ") {
-      if (size < 16) throw std::runtime_error("WAV format chunk too short");
-      std::string fmt(size, '\0');
-      if (!in.read(fmt.data(), size)) break;
-      const auto* f = reinterpret_cast<const unsigned char*>(fmt.data());
+      // PCM's format chunk is 16 bytes, extensible formats 40; anything longer is not a sound.
+      if (size < 16 || size > kMaxFormatChunk) throw std::runtime_error("WAV format chunk of " + std::to_string(size) + " bytes");
+      unsigned char f[kMaxFormatChunk];
+      if (!read(f, size)) break;
       if (U16(f) != 1) throw std::runtime_error("not PCM sound");
       byteRate = U32(f + 8);
       if (byteRate == 0) throw std::runtime_error("WAV byte rate is 0");
+      if (size & 1u) std::fseek(in.get(), 1, SEEK_CUR);
     } else if (id == "data") {
       if (byteRate == 0) throw std::runtime_error("WAV data before its format");
       return static_cast<float>(static_cast<double>(size) / byteRate);
-    } else {
-      in.seekg(size + (size & 1u), std::ios::cur);
+    } else if (std::fseek(in.get(), static_cast<long>(size) + static_cast<long>(size & 1u), SEEK_CUR) != 0) {
+      break;
     }
-    if (size & 1u && id == "fmt ") in.seekg(1, std::ios::cur);
   }
   throw std::runtime_error("WAV file has no sound data");
 }
 
 std::shared_ptr<SoundData> Load(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw DataError("Sound set " + path + ": cannot be opened");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  Engine::Json j = Engine::Json::parse(ss.str(), nullptr, false);
-  if (j.is_discarded()) throw DataError("Sound set " + path + ": not valid JSON");
+  const Engine::Json j = Engine::ReadJsonFile(path, "Sound set");
   auto fail = [&](const std::string& field, const std::string& what) {
     throw DataError("Sound set " + path + ": field \"" + field + "\": " + what);
   };

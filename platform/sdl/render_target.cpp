@@ -25,6 +25,7 @@ struct Target {
   unsigned presenterGeneration = 0;  // bumped by SetPresenter
   std::vector<std::string> pending;
   std::vector<std::string> saving;  // the requests being saved now (swapped with pending)
+  int failedRequests = 0;           // requested screenshots that could not be saved
 };
 
 Target& T() {
@@ -60,7 +61,8 @@ void OnDrawPhase() {
   if (!t.presenter && t.pending.empty()) return;
   Draw();
   t.saving.swap(t.pending);
-  for (const std::string& path : t.saving) Save(path);
+  for (const std::string& path : t.saving)
+    if (!Save(path)) ++t.failedRequests;
   t.saving.clear();
   if (t.presenter && t.drawn) {
     // Moved out while it runs, so that a presenter may replace or detach itself.
@@ -97,6 +99,7 @@ void Uninstall() {
   t.canvas.picturesEnabled(true);
   t.pending.clear();
   t.pending.shrink_to_fit();
+  t.failedRequests = 0;
   t.canvas.Release();
   t.drawn = false;
 }
@@ -118,6 +121,8 @@ void RequestScreenshot(const std::string& path) {
 }
 
 int pendingScreenshots() { return static_cast<int>(T().pending.size()); }
+
+int failedScreenshots() { return T().failedRequests; }
 
 PixelBuffer RenderFrameToPixels() {
   Install();

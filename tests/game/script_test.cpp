@@ -29,7 +29,8 @@ TEST(ScriptParse, EveryCommandAndComments) {
 }
 
 TEST(ScriptParse, MalformedLinesNameFileLineAndWhatWasExpected) {
-  struct Case { const char* text; const char* expect; };
+  struct Case { std::string text; const char* expect; };
+  using namespace std::string_literals;
   const Case cases[] = {
       {"wait\n", "line 1: expected 'wait FRAMES'"},
       {"wait -2\n", "line 1: expected 'wait FRAMES'"},
@@ -41,16 +42,42 @@ TEST(ScriptParse, MalformedLinesNameFileLineAndWhatWasExpected) {
       {"pause now\n", "expected 'pause' with nothing after it"},
       {"dump\n", "expected 'dump FILE'"},
       {"jump 3\n", "expected one of wait, drag"},
+      // Numbers past what a script can mean: no cast overflows, no endless wait.
+      {"drag 9000000000000000000 0 0 0\n", "expected 'drag X1 Y1 X2 Y2' with four whole tile coordinates from -1000 to 1000"},
+      {"drag 0 0 1001 0\n", "expected 'drag X1 Y1 X2 Y2'"},
+      {"wait 1000001\n", "expected 'wait FRAMES' with a whole number of frames from 0 to 1000000"},
+      {"wait 99999999999999999999\n", "expected 'wait FRAMES'"},
+      {"down nan 0\n", "expected 'down PX PY'"},
+      {"move 0 inf\n", "expected 'move PX PY'"},
+      {"up 1e30 0\n", "expected 'up PX PY'"},
+      // A word with a NUL inside is not a number.
+      {"wait 12\0junk\n"s, "expected 'wait FRAMES'"},
+      {"drag 0 0\0x 1 1\n"s, "expected 'drag X1 Y1 X2 Y2'"},
   };
   for (const auto& c : cases) {
     try {
       ParseScriptText(c.text, "bad.txt");
-      ADD_FAILURE() << "accepted " << c.text;
+      ADD_FAILURE() << "accepted " << c.expect;
     } catch (const ScriptError& e) {
       std::string m = e.what();
       EXPECT_EQ(m.rfind("Script bad.txt line ", 0), 0u) << m;
       EXPECT_NE(m.find(c.expect), std::string::npos) << m;
+      EXPECT_EQ(m.find('\0'), std::string::npos) << m;
     }
+  }
+}
+
+TEST(ScriptParse, AHugeLineIsCutInItsErrorLine) {
+  const std::string line = "wait " + std::string(10'000'000, '7');
+  try {
+    ParseScriptText("wait 1\n" + line + "\n", "big.txt");
+    ADD_FAILURE() << "accepted";
+  } catch (const ScriptError& e) {
+    const std::string m = e.what();
+    EXPECT_LT(m.size(), 300u);
+    EXPECT_NE(m.find("big.txt line 2: expected 'wait FRAMES'"), std::string::npos) << m;
+    EXPECT_NE(m.find("found 'wait 7777"), std::string::npos) << m;
+    EXPECT_NE(m.find("...'"), std::string::npos) << m;
   }
 }
 
@@ -58,7 +85,10 @@ TEST(ScriptRun, WaitsCountFramesAndADragTakesTenFrames) {
   std::vector<std::string> log;
   int frame = 0;
   App::ScriptActions a;
-  a.dump = [&](const std::string& f) { log.push_back(std::to_string(frame) + " dump " + f); };
+  a.dump = [&](const std::string& f) {
+    log.push_back(std::to_string(frame) + " dump " + f);
+    return true;
+  };
   a.down = [&](float x, float y) { log.push_back(std::to_string(frame) + " down " + std::to_string(int(x)) + "," + std::to_string(int(y))); };
   a.move = [&](float, float) { log.push_back(std::to_string(frame) + " move"); };
   a.up = [&](float x, float y) { log.push_back(std::to_string(frame) + " up " + std::to_string(int(x)) + "," + std::to_string(int(y))); };
@@ -81,12 +111,25 @@ TEST(ScriptRun, WaitsCountFramesAndADragTakesTenFrames) {
 TEST(ScriptRun, ADragWithoutABoardIsReportedAndSkipped) {
   App::ScriptActions a;
   bool dumped = false;
-  a.dump = [&](const std::string&) { dumped = true; };
+  a.dump = [&](const std::string&) {
+    dumped = true;
+    return true;
+  };
   ScriptRunner r(ParseScriptText("drag 0 0 1 1\ndump x\n", "s"), a, "s");
   Engine::LogCapture log;
   r.Step();
   EXPECT_TRUE(dumped);
   EXPECT_EQ(log.CountLevel(Engine::LogLevel::Error), 1);
+  EXPECT_EQ(r.failedDumps(), 0);
+}
+
+TEST(ScriptRun, DumpsThatCannotBeWrittenAreCounted) {
+  App::ScriptActions a;
+  a.dump = [](const std::string& f) { return f != "bad"; };
+  ScriptRunner r(ParseScriptText("dump bad\ndump good\ndump bad\n", "s"), a, "s");
+  r.Step();
+  EXPECT_TRUE(r.Finished());
+  EXPECT_EQ(r.failedDumps(), 2);
 }
 
 }  // namespace

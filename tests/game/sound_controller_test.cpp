@@ -453,7 +453,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenSet{"UnknownType", "{\"soundCollection\": {\"Place\": \"place.wav\", \"Bang\": \"place.wav\"}}",
                                 "soundCollection.Bang", "unknown SoundType \"Bang\""},
                       BrokenSet{"FileNameNotString", "{\"soundCollection\": {\"Place\": 3}}", "soundCollection.Place", "expected a file name"},
-                      BrokenSet{"MissingFile", "{\"soundCollection\": {\"TakeOff\": \"gone.wav\"}}", "soundCollection.TakeOff", "cannot be opened"},
+                      BrokenSet{"MissingFile", "{\"soundCollection\": {\"TakeOff\": \"gone.wav\"}}", "soundCollection.TakeOff", "cannot be read (No such file or directory)"},
                       BrokenSet{"NotAWav", "{\"soundCollection\": {\"Place\": \"text.wav\"}}", "soundCollection.Place", "not a WAV file"}),
     [](const ::testing::TestParamInfo<BrokenSet>& i) { return std::string(i.param.name); });
 

@@ -5,8 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <sstream>
 
@@ -59,18 +64,198 @@ TEST_F(PrefsTest, ReadWithDefaultsWriteAndFlush) {
 }
 
 TEST_F(PrefsTest, UnreadableFileIsMovedAsideWithOneWarning) {
-  const char* bad[] = {"{\"Gold\": 1", "[1, 2]", "{\"Gold\": \"lots\"}", "{\"Gold\": 1.5}", "{\"Gold\": 99999999999}", ""};
-  for (const char* text : bad) {
+  const std::string bad[] = {"{\"Gold\": 1", "[1, 2]", "{\"Gold\": \"lots\"}", "{\"Gold\": 1.5}", "{\"Gold\": 99999999999}", "",
+                             "{\"Gold\": 1e400}", "{\"Gold\": 18446744073709551615}",
+                             "{\"Gold\": 1" + std::string(Prefs::kMaxFileBytes, ' ') + "}"};
+  for (const std::string& text : bad) {
     fs::remove(dir / "prefs.json.bad");
     WriteRaw(text);
     Engine::LogCapture log;
     Prefs::Open(dir.string());
-    EXPECT_EQ(log.CountLevel(Engine::LogLevel::Warning), 1) << text;
-    EXPECT_EQ(log.Lines().size(), 1u) << text;
-    EXPECT_FALSE(fs::exists(dir / "prefs.json")) << text;
-    EXPECT_EQ(Read(dir / "prefs.json.bad"), text);
+    EXPECT_EQ(log.CountLevel(Engine::LogLevel::Warning), 1) << text.substr(0, 40);
+    EXPECT_EQ(log.Lines().size(), 1u) << text.substr(0, 40);
+    EXPECT_FALSE(fs::exists(dir / "prefs.json")) << text.substr(0, 40);
+    EXPECT_TRUE(Read(dir / "prefs.json.bad") == text) << text.substr(0, 40);
     EXPECT_EQ(Prefs::GetInt("Gold", 0), 0);
   }
+}
+
+// Each corrupt file is kept under its own number; once the kept ones reach the cap, the next
+// is left where it is and nothing is saved over it.
+TEST_F(PrefsTest, CorruptFilesAreKeptNumberedUpToTheCap) {
+  for (int n = 1; n <= Prefs::kMaxKeptCorruptFiles; ++n) {
+    WriteRaw("broken " + std::to_string(n));
+    Engine::LogCapture log;
+    EXPECT_TRUE(Prefs::Open(dir.string()));
+    const fs::path kept = n == 1 ? dir / "prefs.json.bad" : dir / ("prefs.json.bad." + std::to_string(n));
+    EXPECT_EQ(Read(kept), "broken " + std::to_string(n));
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_NE(log.Lines()[0].text.find("moved it to " + kept.string()), std::string::npos) << log.Lines()[0].text;
+  }
+  EXPECT_EQ(Read(dir / "prefs.json.bad"), "broken 1");  // the first is still the first
+  WriteRaw("broken again");
+  Engine::LogCapture log;
+  EXPECT_FALSE(Prefs::Open(dir.string()));
+  ASSERT_EQ(log.CountLevel(Engine::LogLevel::Error), 1);
+  EXPECT_NE(log.Texts()[0].find("10 corrupt copies are kept already"), std::string::npos) << log.Texts()[0];
+  Prefs::SetInt("Gold", 4);
+  EXPECT_FALSE(Prefs::Save());
+  EXPECT_EQ(Read(dir / "prefs.json"), "broken again");
+  EXPECT_EQ(Prefs::failedSaves(), 1);
+}
+
+// Fails one file operation of the store with a chosen errno, as a full disk or a broken device
+// would; every other operation is the real one.
+class FailingOps : public Prefs::FileOps {
+ public:
+  enum class Op { OpenRead, OpenWrite, Read, Write, Fsync, Close, Rename };
+  FailingOps(Op op, int err) : op_(op), err_(err) { Prefs::SetFileOps(this); }
+  ~FailingOps() override { Prefs::SetFileOps(nullptr); }
+  int Open(const char* path, int flags, mode_t mode) override {
+    const bool write = (flags & O_ACCMODE) != O_RDONLY;
+    if ((op_ == Op::OpenRead && !write) || (op_ == Op::OpenWrite && write)) return Fail();
+    return FileOps::Open(path, flags, mode);
+  }
+  ssize_t Read(int fd, void* b, std::size_t n) override { return op_ == Op::Read ? Fail() : FileOps::Read(fd, b, n); }
+  ssize_t Write(int fd, const void* b, std::size_t n) override {
+    // A full disk takes part of the data, then refuses the rest.
+    if (op_ == Op::Write) return n > 4 && !wrotePart_ ? (wrotePart_ = true, FileOps::Write(fd, b, 4)) : Fail();
+    return FileOps::Write(fd, b, n);
+  }
+  int Fsync(int fd) override { return op_ == Op::Fsync ? Fail() : FileOps::Fsync(fd); }
+  int Close(int fd) override {
+    const int rc = FileOps::Close(fd);  // the descriptor is gone either way, as with a real EIO
+    return op_ == Op::Close ? Fail() : rc;
+  }
+  int Rename(const char* a, const char* b) override { return op_ == Op::Rename ? Fail() : FileOps::Rename(a, b); }
+
+ private:
+  int Fail() {
+    errno = err_;
+    return -1;
+  }
+  Op op_;
+  int err_;
+  bool wrotePart_ = false;
+};
+
+TEST_F(PrefsTest, AFailingWriteSyncCloseOrRenameKeepsTheOldFileByteForByte) {
+  using Op = FailingOps::Op;
+  struct Case {
+    Op op;
+    int err;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {Op::OpenWrite, EROFS, "cannot create"},      {Op::OpenWrite, ENOSPC, "No space left on device"},
+      {Op::Write, ENOSPC, "write failed: No space left on device"}, {Op::Fsync, EIO, "sync failed: Input/output error"},
+      {Op::Close, EIO, "close failed: Input/output error"},         {Op::Rename, EIO, "rename failed: Input/output error"},
+  };
+  const std::string old = R"({"Gold": 7, "game_lvl": 3})";
+  for (const Case& c : cases) {
+    WriteRaw(old);
+    ASSERT_TRUE(Prefs::Open(dir.string()));
+    Prefs::SetInt("Gold", 8);
+    Engine::LogCapture log;
+    {
+      FailingOps ops(c.op, c.err);
+      EXPECT_FALSE(Prefs::Save()) << c.reason;
+    }
+    ASSERT_EQ(log.Lines().size(), 1u) << c.reason;
+    EXPECT_EQ(log.Lines()[0].level, Engine::LogLevel::Error);
+    EXPECT_NE(log.Lines()[0].text.find("Could not save preferences to " + (dir / "prefs.json").string()), std::string::npos);
+    EXPECT_NE(log.Lines()[0].text.find(c.reason), std::string::npos) << log.Lines()[0].text;
+    EXPECT_EQ(Read(dir / "prefs.json"), old) << c.reason;
+    EXPECT_EQ(Prefs::failedSaves(), 1);
+    EXPECT_EQ(Prefs::GetInt("Gold", 0), 8);  // still in memory; the next save may succeed
+    int files = 0;
+    for (auto& e : fs::directory_iterator(dir)) files += e.is_regular_file();
+    EXPECT_EQ(files, 1) << "a temporary file was left behind: " << c.reason;
+    EXPECT_TRUE(Prefs::Save());
+    EXPECT_EQ(Read(dir / "prefs.json"), R"({"Gold": 8, "game_lvl": 3})");
+  }
+}
+
+// Only a file that does not exist means a new player. One that exists and cannot be read is
+// left as it is, with one error line, and nothing is saved over it.
+TEST_F(PrefsTest, AFileThatCannotBeReadIsNeverSavedOver) {
+  using Op = FailingOps::Op;
+  struct Case {
+    const char* name;
+    Op op;
+    int err;  // 0: no injected failure
+    std::string make;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"no permission", Op::OpenRead, EACCES, "file", "Permission denied"},
+      {"read error", Op::Read, EIO, "file", "Input/output error"},
+      {"a folder", Op::OpenRead, 0, "folder", "it is a folder"},
+      {"a FIFO", Op::OpenRead, 0, "fifo", "it is not a regular file"},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string old = R"({"Gold": 99, "game_lvl": 42})";
+    if (c.make == "file") WriteRaw(old);
+    if (c.make == "folder") fs::create_directories(dir / "prefs.json" / "inside");
+    if (c.make == "fifo") {
+      ASSERT_EQ(::mkfifo((dir / "prefs.json").c_str(), 0644), 0);
+    }
+    Engine::LogCapture log;
+    {
+      std::unique_ptr<FailingOps> ops;
+      if (c.err) ops = std::make_unique<FailingOps>(c.op, c.err);
+      EXPECT_FALSE(Prefs::Open(dir.string())) << c.name;
+    }
+    ASSERT_EQ(log.Lines().size(), 1u) << c.name;
+    EXPECT_EQ(log.Lines()[0].level, Engine::LogLevel::Error);
+    EXPECT_NE(log.Lines()[0].text.find("cannot be read (" + std::string(c.reason) + ")"), std::string::npos) << log.Lines()[0].text;
+    Prefs::SetInt("Gold", 0);
+    EXPECT_FALSE(Prefs::Save()) << c.name;
+    EXPECT_EQ(Prefs::failedSaves(), 1);
+    if (c.make == "file") {
+      EXPECT_EQ(Read(dir / "prefs.json"), old) << c.name;
+    } else if (c.make == "folder") {
+      EXPECT_TRUE(fs::is_directory(dir / "prefs.json" / "inside"));
+    } else {
+      EXPECT_TRUE(fs::is_fifo(dir / "prefs.json"));
+    }
+    EXPECT_FALSE(fs::exists(dir / "prefs.json.bad")) << c.name;
+  }
+}
+
+TEST_F(PrefsTest, ASymbolicLinkIsFollowedAndKept) {
+  fs::create_directories(dir / "synced");
+  std::ofstream(dir / "synced" / "real.json") << R"({"Gold": 1})";
+  fs::create_symlink("synced/real.json", dir / "prefs.json");
+  ASSERT_TRUE(Prefs::Open(dir.string()));
+  EXPECT_EQ(Prefs::GetInt("Gold", 0), 1);
+  Prefs::SetInt("Gold", 2);
+  ASSERT_TRUE(Prefs::Save());
+  EXPECT_TRUE(fs::is_symlink(dir / "prefs.json"));
+  EXPECT_EQ(Read(dir / "synced" / "real.json"), R"({"Gold": 2})");
+  // A corrupt target is kept beside the target; the link stays.
+  std::ofstream(dir / "synced" / "real.json") << "{";
+  EXPECT_TRUE(Prefs::Open(dir.string()));
+  EXPECT_EQ(Read(dir / "synced" / "real.json.bad"), "{");
+  EXPECT_TRUE(fs::is_symlink(dir / "prefs.json"));
+}
+
+TEST_F(PrefsTest, TemporaryFilesOfKilledSavesAreRemovedAtOpen) {
+  // The id of a process that has ended: a child that exited and was reaped.
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ::waitpid(gone, nullptr, 0);
+  const std::string stale = "prefs.json.tmp." + std::to_string(gone);
+  std::ofstream(dir / stale) << "{\"Gold\": 5";
+  const std::string live = "prefs.json.tmp." + std::to_string(::getppid());
+  std::ofstream(dir / live) << "{";
+  std::ofstream(dir / "prefs.json.tmp.notapid") << "{";
+  ASSERT_TRUE(Prefs::Open(dir.string()));
+  EXPECT_FALSE(fs::exists(dir / stale));
+  EXPECT_TRUE(fs::exists(dir / live));  // a save of a running process may be under way
+  EXPECT_TRUE(fs::exists(dir / "prefs.json.tmp.notapid"));
 }
 
 TEST_F(PrefsTest, FailedFlushKeepsTheOldFileAndTheValues) {
