@@ -33,9 +33,15 @@ constexpr float kMusicBoxY = 5.6f;
 constexpr float kDragSurfaceZ = 0.0f;
 }  // namespace
 
-void LoadGameData(GameData& data) {
+void RegisterComponentReaders() {
   Engine::RegisterShapeReaders();
   BoardAssets::RegisterComponentReaders();
+  // The effects the pooler names, and their particles.
+  MusicBoxAssets::RegisterComponentReaders();
+}
+
+void LoadGameData(GameData& data) {
+  RegisterComponentReaders();
   data.pooler = BoardAssets::LoadObjectPooler(Engine::Assets::Path("board/object_pooler.json"));
   data.colors = BoardAssets::LoadSpriteCollection(Engine::Assets::Path("board/sprite_collection.json"));
   data.config = GameConfigurationFiles::Load(GameConfigurationFiles::DefaultPath());
@@ -69,6 +75,7 @@ void RegisterGameScene(const GameData& data) {
 
     Engine::GameObject* gcObject = Engine::GameObject::Create("GameController");
     auto* gc = gcObject->AddComponent<GameController>();
+    gc->services = gm;
     gc->gridTrans = board->transform();
     gc->cellSize = {1.0f, 1.0f};
     Engine::GameObject* top = Engine::GameObject::Create("MusicBoxPlace");

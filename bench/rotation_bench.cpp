@@ -13,7 +13,7 @@
 #include "platform/routine.h"
 #include "platform/time.h"
 #include "tests/game/board_rig.h"
-#include "tests/game/reference_walk.h"
+#include "tests/rules/plain_walk.h"
 
 namespace {
 

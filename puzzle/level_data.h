@@ -7,7 +7,8 @@
 
 #include "platform/array2d.h"
 #include "platform/math.h"
-#include "puzzle/game_types.h"
+#include "puzzle/rules/board.h"
+#include "puzzle/rules/game_types.h"
 
 class LevelData {
  public:
@@ -26,6 +27,11 @@ class LevelData {
 
   // Editing support: resizes both grids to `size`, keeping the cells that still fit.
   void OnSizeChanged();
+
+  // The level as the rule's board value (grids smaller than `size` are outside the contract),
+  // and back.
+  Rules::Board ToBoard() const;
+  static LevelData FromBoard(const Rules::Board& board);
 };
 
 class LevelDatabase {
