@@ -73,8 +73,8 @@ void CheckGearTemplate(Engine::GameObject* tmpl, GearType type, const std::strin
     fail("field \"connectDirections\": expected " + (expected.empty() ? std::string("no socket") : "[" + expected + "]") +
          ", the sockets of " + std::string(traits.name) + " in that order");
   if (g->gearTrans.size() != traits.wheels)
-    fail("field \"gearTrans\": expected " + std::to_string(traits.wheels) + " wheels for " + std::string(traits.name) + ", found " +
-         std::to_string(g->gearTrans.size()));
+    fail("field \"gearTrans\": " + std::string(traits.name) + " has " + std::to_string(traits.wheels) + (traits.wheels == 1 ? " wheel" : " wheels") +
+         ", found " + std::to_string(g->gearTrans.size()));
 }
 
 Engine::GameObject* LoadTemplate(const std::string& poolerPath, const std::string& rel) {

@@ -83,6 +83,11 @@ bool GameController::HoldsTile(const Tile* tile) const {
   return board_.Contains({c.x, c.y}) && Grid(c.x, c.y).get() == tile;
 }
 
+bool GameController::HoldsGear(const Gear* gear) const {
+  const Tile* tile = gear ? gear->CurTile.get() : nullptr;
+  return HoldsTile(tile) && tile->curGear.get() == gear;
+}
+
 bool GameController::ApplyMove(const Rules::Move& move) {
   if (!board_.Contains(move.from)) return false;
   Tile* origin = Grid(move.from.x, move.from.y).get();

@@ -64,6 +64,9 @@ class GameController : public Korvane::Core::Runtime::Singleton::Singleton<GameC
 
   // The tile stands on the board now built, at its own cell.
   bool HoldsTile(const Tile* tile) const;
+  // The gear stands on the board now built: its CurTile is a tile of the board, and that tile's
+  // gear is this one. (A gear lifted before the board was rebuilt may be back in its pool.)
+  bool HoldsGear(const Gear* gear) const;
   // The board now built, as the rule sees it (empty when none is).
   const Rules::Board& CurrentBoard() const { return board_; }
   // Applies a move: a legal one (see Rules::CanDrop) moves the piece on the board and on screen

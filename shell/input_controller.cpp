@@ -65,7 +65,7 @@ void InputController::OnFingerUp(const Engine::Finger& finger) {
   Engine::RaycastHit hit;
   Tile* target = Cast(finger, ProjectConstants::TileMask, hit) ? hit.collider->gameObject()->GetComponent<Tile>() : nullptr;
   GameController* gc = GameController::Instance();
-  if (gc && origin && gc->HoldsTile(origin)) {
+  if (gc && gc->HoldsGear(gear)) {
     // The level controller moves the piece, on its board and on screen, or sends it home.
     const Engine::Vec2i from = origin->GridCoord();
     const Engine::Vec2i to = target && gc->HoldsTile(target) ? target->GridCoord() : Engine::Vec2i{-1, -1};
