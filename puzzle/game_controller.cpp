@@ -10,6 +10,18 @@
 #include "puzzle/rules/gear_traits.h"
 #include "puzzle/tile.h"
 
+namespace {
+// The rule links and drives a piece by the sockets of its kind's traits, the scene by its
+// template's: they must be the same. The template loader refuses data that differs; a template
+// made in code that differs is a programmer's mistake.
+void RequireTraitSockets(const Gear& gear, GearType type) {
+  const GearTraits& t = Traits(type);
+  bool same = gear.connectDirections.size() == t.socketCount;
+  for (std::size_t k = 0; same && k < gear.connectDirections.size(); ++k) same = gear.connectDirections[k] == t.sockets[k];
+  if (!same) throw std::logic_error("Gear template of " + std::string(t.name) + ": its sockets are not those of its kind (gear_traits.h)");
+}
+}  // namespace
+
 GameController::GameController() { startWheels_.reserve(2); }
 
 PuzzleServices& GameController::Services() const {
@@ -61,6 +73,7 @@ void GameController::GenerateMap() {
       const GearType gearType = level.Gears(x, y);
       if (gearType != GearType::None) {
         gear = pooler.InstantiateGear(gearType, position, nullptr);
+        RequireTraitSockets(*gear, gearType);
         gear->SetInfo(gearType, tile);
         gearList.emplace_back(gear);
         const GearTraits& traits = Traits(gearType);
