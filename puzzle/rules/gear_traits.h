@@ -36,10 +36,7 @@ struct GearTraits {
     for (std::uint8_t i = 0; i < socketCount; ++i) m = static_cast<std::uint8_t>(m | (1u << (static_cast<unsigned>(sockets[i]) - 1)));
     return m;
   }
-  constexpr bool HasSocket(Direction d) const {
-    const auto v = static_cast<unsigned>(d);
-    return v >= 1 && v <= 4 && (SocketMask() & (1u << (v - 1))) != 0;
-  }
+  constexpr bool HasSocket(Direction d) const;
   // Index of a socket in template order, -1 when the piece has none there.
   constexpr int SocketIndex(Direction d) const {
     for (std::uint8_t i = 0; i < socketCount; ++i)
@@ -80,7 +77,19 @@ constexpr bool InValueOrder() {
   return true;
 }
 static_assert(InValueOrder(), "the rows of the gear traits are indexed by GearType value");
+
+// Each row's socket mask, worked out once: the rule asks for it at every link it follows.
+inline constexpr std::array<std::uint8_t, kRows.size()> kSocketMasks = [] {
+  std::array<std::uint8_t, kRows.size()> m{};
+  for (std::size_t i = 0; i < kRows.size(); ++i) m[i] = kRows[i].SocketMask();
+  return m;
+}();
 }  // namespace GearTraitsTable
+
+constexpr bool GearTraits::HasSocket(Direction d) const {
+  const auto v = static_cast<unsigned>(d);
+  return v >= 1 && v <= 4 && (GearTraitsTable::kSocketMasks[static_cast<std::size_t>(type)] & (1u << (v - 1))) != 0;
+}
 
 // The row of a gear type. A value no member names (only a cast can make one) reads as None.
 constexpr const GearTraits& Traits(GearType t) {

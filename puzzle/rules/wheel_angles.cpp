@@ -39,11 +39,12 @@ WheelRotation Multiply(const WheelRotation& a, const WheelRotation& o) {
 }  // namespace
 
 WheelRotation FromEuler(const Euler& e) {
-  // z first, then x, then y: q = qy * qx * qz.
-  const WheelRotation qx = AngleAxis(e.x, {1, 0, 0});
-  const WheelRotation qy = AngleAxis(e.y, {0, 1, 0});
+  // z first, then x, then y: q = qy * qx * qz. A flat wheel's turn is qz alone (the engine
+  // works out qx and qy and drops them; they change nothing).
   const WheelRotation qz = AngleAxis(e.z, {0, 0, 1});
   if (e.x == 0 && e.y == 0) return qz;
+  const WheelRotation qx = AngleAxis(e.x, {1, 0, 0});
+  const WheelRotation qy = AngleAxis(e.y, {0, 1, 0});
   return Multiply(Multiply(qy, qx), qz);
 }
 
