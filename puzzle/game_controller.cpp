@@ -50,7 +50,7 @@ void GameController::GenerateMap() {
   const LevelData& level = Services().CurrentLevelData();
   gridSize_ = level.size;
   Grid = Engine::Array2D<Engine::Ref<Tile>>(gridSize_.x, gridSize_.y);
-  board_ = level.ToBoard();
+  level.ToBoard(board_);
   gearList.clear();
   for (auto& list : gearCategoryDict) list.clear();
   gearCategoryDict[static_cast<int>(GearCategory::Start)].reserve(2);
@@ -130,7 +130,7 @@ void GameController::RemoveAllObject() {
   for (auto& list : gearCategoryDict) list.clear();
   Grid = {};
   gridSize_ = {0, 0};
-  board_ = {};
+  board_.Reset(0, 0);
 }
 
 void GameController::RestartGame() {

@@ -27,13 +27,18 @@ void LevelData::OnSizeChanged() {
   Gears = std::move(gears);
 }
 
-Rules::Board LevelData::ToBoard() const {
-  Rules::Board board(size.x, size.y);
+void LevelData::ToBoard(Rules::Board& board) const {
+  board.Reset(size.x, size.y);
   for (int x = 0; x < size.x; ++x)
     for (int y = 0; y < size.y; ++y) {
       board.SetTile({x, y}, Tiles(x, y));
       board.SetPiece({x, y}, Gears(x, y));
     }
+}
+
+Rules::Board LevelData::ToBoard() const {
+  Rules::Board board;
+  ToBoard(board);
   return board;
 }
 

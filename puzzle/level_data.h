@@ -29,7 +29,8 @@ class LevelData {
   void OnSizeChanged();
 
   // The level as the rule's board value (grids smaller than `size` are outside the contract),
-  // and back.
+  // written into `board` (whose storage is reused), and back.
+  void ToBoard(Rules::Board& board) const;
   Rules::Board ToBoard() const;
   static LevelData FromBoard(const Rules::Board& board);
 };

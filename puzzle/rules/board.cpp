@@ -6,8 +6,10 @@ namespace Rules {
 
 static_assert(kAllGearTypes.size() <= 16, "a board cell keeps the gear type in four bits");
 
-Board::Board(int width, int height) {
-  if (width < 1 || height < 1) return;
+Board::Board(int width, int height) { Reset(width, height); }
+
+void Board::Reset(int width, int height) {
+  if (width < 1 || height < 1) width = height = 0;
   width_ = width;
   height_ = height;
   cells_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);

@@ -41,6 +41,10 @@ class Board {
   // width x height Normal tiles and no piece. Sizes below 1 give the empty board.
   Board(int width, int height);
 
+  // Makes this the board of width x height Normal tiles and no piece (the empty board for sizes
+  // below 1), keeping the storage it has: refilling a board of the same size allocates nothing.
+  void Reset(int width, int height);
+
   int width() const { return width_; }
   int height() const { return height_; }
   std::size_t CellCount() const { return cells_.size(); }

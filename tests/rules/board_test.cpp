@@ -45,6 +45,11 @@ TEST(BoardValue, CellsAreColumnMajorOffBoardReadsEmptyAndCopiesCompareAndHashByC
   std::unordered_set<Board, BoardHash> seen{b, copy, b};
   EXPECT_EQ(seen.size(), 2u);
   EXPECT_EQ(Board(0, 5).CellCount(), 0u);
+  // Reset is a fresh board of the new size, whatever the board held.
+  copy.Reset(2, 3);
+  EXPECT_EQ(copy, Board(2, 3));
+  copy.Reset(0, 4);
+  EXPECT_EQ(copy, Board());
 }
 
 TEST(Moves, PiecesLiftWhenMovableOnANormalTileAndDropOnAnyEmptyCell) {
