@@ -230,10 +230,15 @@ TEST_F(RotationSolverTest, BrokenOffsetTableStopsTheCheckBeforeAnyPlayback) {
     c.breakIt(*broken);
     auto good = r.gm->GameConfig;
     r.gm->GameConfig = broken;
+    ASSERT_TRUE(r.At(0, 2)->IsConnectedToSource());
     LogCapture log;
     EXPECT_THROW(r.gc->DoCheckRotateGear(), std::out_of_range);
     EXPECT_EQ(Routines::CountOwnedBy(r.gc), routines);
     EXPECT_EQ(log.Count("Stuck"), 0);
+    // Nothing on screen changed: the gears still show the last check that went through.
+    EXPECT_TRUE(r.At(0, 1)->IsConnectedToSource());
+    EXPECT_TRUE(r.At(0, 2)->IsConnectedToSource());
+    EXPECT_EQ(r.At(0, 2)->nearbyRotateDir.At(D::Up), R::Clockwise);
     r.gm->GameConfig = good;
   }
 }
