@@ -33,9 +33,15 @@ constexpr float kMusicBoxY = 5.6f;
 constexpr float kDragSurfaceZ = 0.0f;
 }  // namespace
 
-void LoadGameData(GameData& data) {
+void RegisterComponentReaders() {
   Engine::RegisterShapeReaders();
   BoardAssets::RegisterComponentReaders();
+  // The effects the pooler names, and their particles.
+  MusicBoxAssets::RegisterComponentReaders();
+}
+
+void LoadGameData(GameData& data) {
+  RegisterComponentReaders();
   const std::string poolerPath = Engine::Assets::Path("board/object_pooler.json");
   data.pooler = BoardAssets::LoadObjectPooler(poolerPath);
   // A finger finds a tile by a raycast against the tile layer: a tile template elsewhere, or
@@ -81,6 +87,7 @@ void RegisterGameScene(const GameData& data) {
 
     Engine::GameObject* gcObject = Engine::GameObject::Create("GameController");
     auto* gc = gcObject->AddComponent<GameController>();
+    gc->services = gm;
     gc->gridTrans = board->transform();
     gc->cellSize = {1.0f, 1.0f};
     Engine::GameObject* top = Engine::GameObject::Create("MusicBoxPlace");

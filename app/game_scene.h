@@ -25,6 +25,10 @@ struct GameData {
   std::shared_ptr<SoundData> music;
 };
 
+// Registers the template readers of every component the game's templates use: shapes, the
+// board's (tiles, gears), the effects' and the particles'. Safe to call twice.
+void RegisterComponentReaders();
+
 // Reads every data file the game needs (templates, pooler, colours, rotation offsets, music box
 // and fireworks) besides
 // the levels, and checks the levels against the templates; throws DataError.

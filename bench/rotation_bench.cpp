@@ -1,7 +1,8 @@
 // The cost of one rotation check on an N x N board full of FourDir gears (a Start at (0, 0), an
-// End at (N - 1, N - 1)): time, time per gear and heap allocations per check, for the
-// controller's walk and for the plain walk it replaces (which queues a gear once per shortest
-// route, so it is only run on small boards).
+// End at (N - 1, N - 1)): time, time per gear and heap allocations per check, for the level
+// controller's check on the scene (the rule, and its result copied onto every gear) and for the
+// plain walk the rule's linear walk replaces (which queues a gear once per shortest route, so it
+// is only run on small boards). The rule alone: check_bench.cpp.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -13,7 +14,7 @@
 #include "platform/routine.h"
 #include "platform/time.h"
 #include "tests/game/board_rig.h"
-#include "tests/game/reference_walk.h"
+#include "tests/rules/plain_walk.h"
 
 namespace {
 
@@ -91,27 +92,22 @@ BENCHMARK(BM_DoCheckRotateGear)->Arg(8)->Arg(16)->Arg(32)->Arg(64)->Unit(benchma
 
 void BM_ReferenceRotateWalk(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  Fresh();
-  LogCapture quiet;
-  {
-    BoardRig rig;
-    rig.Build(FullBoard(n));
-    Frame::Run(1.0f / 60);
-    ReferenceWalk walk;
-    walk.Check(*rig.gc);
-    const std::uint64_t before = Bench::AllocationCount();
-    const std::uint64_t dequeuesBefore = walk.dequeues;
-    walk.Check(*rig.gc);
-    const std::uint64_t perCheck = Bench::AllocationCount() - before;
-    const std::uint64_t dequeues = walk.dequeues - dequeuesBefore;
-    for (auto _ : state) benchmark::DoNotOptimize(walk.Check(*rig.gc));
-    state.counters["gears"] = n * n;
-    state.counters["dequeues_per_check"] = static_cast<double>(dequeues);
-    state.counters["allocs_per_check"] = static_cast<double>(perCheck);
-    state.counters["time_per_gear"] =
-        benchmark::Counter(static_cast<double>(n * n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-  }
-  Fresh();
+  const auto config = BoardRig::ShippedConfig();
+  const Rules::Board board = FullBoard(n)->ToBoard();
+  PlainWalk walk(board, *config);
+  const std::vector<Rules::Euler> wheels{{0, 0, 12.5f}};
+  walk.Run(wheels);
+  const std::uint64_t before = Bench::AllocationCount();
+  const std::uint64_t dequeuesBefore = walk.dequeues;
+  walk.Run(wheels);
+  const std::uint64_t perCheck = Bench::AllocationCount() - before;
+  const std::uint64_t dequeues = walk.dequeues - dequeuesBefore;
+  for (auto _ : state) benchmark::DoNotOptimize(walk.Run(wheels));
+  state.counters["gears"] = n * n;
+  state.counters["dequeues_per_check"] = static_cast<double>(dequeues);
+  state.counters["allocs_per_check"] = static_cast<double>(perCheck);
+  state.counters["time_per_gear"] =
+      benchmark::Counter(static_cast<double>(n * n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ReferenceRotateWalk)->Arg(8)->Arg(10)->Arg(12)->Unit(benchmark::kMillisecond);
 

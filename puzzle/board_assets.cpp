@@ -8,7 +8,7 @@
 #include "platform/template_loader.h"
 #include "puzzle/gear.h"
 #include "puzzle/tile.h"
-#include "shell/music_box_assets.h"
+#include "puzzle/rules/gear_traits.h"
 
 namespace BoardAssets {
 
@@ -54,6 +54,18 @@ void CheckGearTemplate(Engine::GameObject* tmpl, GearType type, const std::strin
          std::to_string(g->gearTrans.size()) + " wheels");
   if (IsSingleWheel(type) && g->gearTrans.empty()) fail("field \"gearTrans\": a single-wheel piece needs its wheel");
   if (IsTwoWheel(type) && g->gearTrans.size() < 2) fail("field \"gearTrans\": a two-wheel piece needs two wheels");
+  // The rule knows each kind by its traits: the template must show the same piece.
+  const GearTraits& traits = Traits(type);
+  std::string expected;
+  for (std::uint8_t k = 0; k < traits.socketCount; ++k) expected += (k ? ", " : "") + std::string(ToString(traits.sockets[k]));
+  bool same = g->connectDirections.size() == traits.socketCount;
+  for (std::size_t k = 0; same && k < g->connectDirections.size(); ++k) same = g->connectDirections[k] == traits.sockets[k];
+  if (!same)
+    fail("field \"connectDirections\": expected " + (expected.empty() ? std::string("no socket") : "[" + expected + "]") +
+         ", the sockets of " + std::string(traits.name) + " in that order");
+  if (g->gearTrans.size() != traits.wheels)
+    fail("field \"gearTrans\": " + std::string(traits.name) + " has " + std::to_string(traits.wheels) + (traits.wheels == 1 ? " wheel" : " wheels") +
+         ", found " + std::to_string(g->gearTrans.size()));
 }
 
 Engine::GameObject* LoadTemplate(const std::string& poolerPath, const std::string& rel) {
@@ -67,8 +79,6 @@ Engine::GameObject* LoadTemplate(const std::string& poolerPath, const std::strin
 }  // namespace
 
 void RegisterComponentReaders() {
-  // The pooler's effect templates use the effect and particle readers.
-  MusicBoxAssets::RegisterComponentReaders();
   using Engine::ComponentData;
   Engine::TemplateLoader::Register<Tile>("Tile", [](Tile& t, const ComponentData& d) {
     t.renderer = d.RefOf<Engine::Renderer>("renderer");

@@ -10,11 +10,13 @@
 #include "puzzle/sprite_collection.h"
 
 namespace BoardAssets {
-// Registers the template readers of the board's components (Tile, Gear) and of the effects the
-// pooler names (Effect and its particles). Safe to call twice.
+// Registers the template readers of the board's components (Tile, Gear, the tiles' box
+// colliders). The effects the pooler names need the shell's readers too (MusicBoxAssets); the
+// game registers both (App::RegisterComponentReaders). Safe to call twice.
 void RegisterComponentReaders();
 // Loads the pooler file and every template it names. A gear template must list each socket once
-// and give at least as many renderers and sockets as wheels; a single-wheel piece needs a wheel.
+// and give at least as many renderers and sockets as wheels, and show the piece its kind's
+// traits describe (gear_traits.h): the same sockets in the same order and as many wheels.
 std::shared_ptr<ObjectPooler> LoadObjectPooler(const std::string& path);
 std::shared_ptr<SpriteCollection> LoadSpriteCollection(const std::string& path);
 // Refuses a level that uses a tile or gear kind the pooler has no template for.

@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "puzzle/game_types.h"
+#include "puzzle/rules/game_types.h"
 
 template <class V>
 class DirectionDict {

@@ -8,59 +8,11 @@
 #include "platform/assets.h"
 #include "platform/json.h"
 #include "puzzle/level_data.h"
+#include "puzzle/rules/gear_traits.h"
 
 namespace {
-// Rows: driven size class; columns: driver size class (Big, Small, Smallest).
-constexpr float kRotationRatio[3][3] = {
-    {1.0f, 0.5f, 0.35714287f},
-    {2.0f, 1.0f, 0.71428573f},
-    {2.8f, 1.4f, 1.0f},
-};
-
 constexpr GearElementType kElementTypes[] = {GearElementType::Big, GearElementType::Small, GearElementType::Smallest};
-
-std::string KeyNotFound(GearElementType driven, GearElementType driver) {
-  return "key not found: elementGearRotateOffsetDict[" + std::string(ToString(driven)) + "][" + std::string(ToString(driver)) + "]";
-}
 }  // namespace
-
-GearElementType GameConfiguration::ElementType(GearType type) {
-  switch (type) {
-    case GearType::StraightV:
-    case GearType::StartghtH: return GearElementType::Small;
-    case GearType::Cross_U_R:
-    case GearType::Cross_R_D:
-    case GearType::Cross_D_L:
-    case GearType::Cross_L_U: return GearElementType::Smallest;
-    default: return GearElementType::Big;
-  }
-}
-
-float GameConfiguration::RotationRatio(GearElementType driven, GearElementType driver) {
-  return kRotationRatio[static_cast<std::size_t>(driven)][static_cast<std::size_t>(driver)];
-}
-
-float GameConfiguration::GetRotationZ(GearType _curGear, GearType _sourceGear, Direction dir, float sourceRotationZ) const {
-  const GearElementType driven = ElementType(_curGear);
-  const GearElementType driver = ElementType(_sourceGear);
-  const float ratio = RotationRatio(driven, driver);
-  auto outer = elementGearRotateOffsetDict.find(driven);
-  if (outer == elementGearRotateOffsetDict.end()) throw std::out_of_range(KeyNotFound(driven, driver));
-  auto inner = outer->second.find(driver);
-  if (inner == outer->second.end()) throw std::out_of_range(KeyNotFound(driven, driver));
-  const std::vector<float>& list = inner->second;
-  const auto index = static_cast<std::size_t>(dir);
-  if (index >= list.size())
-    throw std::out_of_range("index out of range: elementGearRotateOffsetDict[" + std::string(ToString(driven)) + "][" +
-                            std::string(ToString(driver)) + "] has " + std::to_string(list.size()) + " entries, index " +
-                            std::to_string(index) + " (" + std::string(ToString(dir)) + ")");
-  return list[index] - ratio * sourceRotationZ;
-}
-
-float GameConfiguration::GetInsideRotateOffset(GearType _curGear) const {
-  auto it = insideRotateOffsetDict.find(_curGear);
-  return it == insideRotateOffsetDict.end() ? 0.0f : it->second;
-}
 
 namespace GameConfigurationFiles {
 namespace {
@@ -75,10 +27,8 @@ std::optional<GearElementType> ElementFromName(const std::string& s) {
 }
 
 std::optional<GearType> GearTypeFromName(const std::string& s) {
-  for (int v = 0; v <= 10; ++v) {
-    auto t = static_cast<GearType>(v);
+  for (GearType t : kAllGearTypes)
     if (ToString(t) == s) return t;
-  }
   return std::nullopt;
 }
 

@@ -1,16 +1,32 @@
 #include "puzzle/game_controller.h"
 
+#include <stdexcept>
+
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "puzzle/gear.h"
+#include "puzzle/level_data.h"
 #include "puzzle/object_pooler.h"
+#include "puzzle/rules/gear_traits.h"
 #include "puzzle/tile.h"
-#include "shell/game_manager.h"
-#include "shell/music_box.h"
 
-GameController::GameController() {
-  curGears.reserve(50);
-  visitedGears.reserve(50);
+namespace {
+// The rule links and drives a piece by the sockets of its kind's traits, the scene by its
+// template's: they must be the same. The template loader refuses data that differs; a template
+// made in code that differs is a programmer's mistake.
+void RequireTraitSockets(const Gear& gear, GearType type) {
+  const GearTraits& t = Traits(type);
+  bool same = gear.connectDirections.size() == t.socketCount;
+  for (std::size_t k = 0; same && k < gear.connectDirections.size(); ++k) same = gear.connectDirections[k] == t.sockets[k];
+  if (!same) throw std::logic_error("Gear template of " + std::string(t.name) + ": its sockets are not those of its kind (gear_traits.h)");
+}
+}  // namespace
+
+GameController::GameController() { startWheels_.reserve(2); }
+
+PuzzleServices& GameController::Services() const {
+  if (!services) throw std::logic_error("GameController: no services were handed down (set GameController::services when building the scene)");
+  return *services;
 }
 
 void GameController::Init() {
@@ -31,10 +47,10 @@ void GameController::StartLevel() {
 }
 
 void GameController::GenerateMap() {
-  GameManager* gm = GameManager::Instance();
-  const LevelData& level = *gm->CurrentLevel;
+  const LevelData& level = Services().CurrentLevelData();
   gridSize_ = level.size;
   Grid = Engine::Array2D<Engine::Ref<Tile>>(gridSize_.x, gridSize_.y);
+  level.ToBoard(board_);
   gearList.clear();
   for (auto& list : gearCategoryDict) list.clear();
   gearCategoryDict[static_cast<int>(GearCategory::Start)].reserve(2);
@@ -46,7 +62,7 @@ void GameController::GenerateMap() {
   startPos.x = origin.x - (cellSize.x * static_cast<float>(level.size.x) * 0.5f - cellSize.x * 0.5f);
   startPos.y = origin.y + (cellSize.y * static_cast<float>(level.size.y) * 0.5f - cellSize.y * 0.5f);
 
-  ObjectPooler& pooler = *gm->Pooler;
+  ObjectPooler& pooler = Services().BoardPooler();
   for (int x = 0; x < level.size.x; ++x) {
     for (int y = 0; y < level.size.y; ++y) {
       Engine::Vec3 position{startPos.x + cellSize.x * static_cast<float>(x), startPos.y - cellSize.y * static_cast<float>(y), startPos.z};
@@ -57,15 +73,11 @@ void GameController::GenerateMap() {
       const GearType gearType = level.Gears(x, y);
       if (gearType != GearType::None) {
         gear = pooler.InstantiateGear(gearType, position, nullptr);
+        RequireTraitSockets(*gear, gearType);
         gear->SetInfo(gearType, tile);
         gearList.emplace_back(gear);
-        const auto v = static_cast<std::uint8_t>(gearType);
-        if (v >= 3 && v <= 9)
-          gearCategoryDict[static_cast<int>(GearCategory::Normal)].emplace_back(gear);
-        else if (gearType == GearType::End)
-          gearCategoryDict[static_cast<int>(GearCategory::End)].emplace_back(gear);
-        else if (gearType == GearType::Start)
-          gearCategoryDict[static_cast<int>(GearCategory::Start)].emplace_back(gear);
+        const GearTraits& traits = Traits(gearType);
+        if (traits.hasCategory) gearCategoryDict[static_cast<int>(traits.category)].emplace_back(gear);
       }
       tile->SetInfo(x, y, tileType, gear);
     }
@@ -73,20 +85,41 @@ void GameController::GenerateMap() {
 }
 
 Tile* GameController::GetNeighborTile(Engine::Vec2i tilePos, Direction direction) const {
-  int x = tilePos.x, y = tilePos.y;
-  switch (direction) {
-    case Direction::Up: y -= 1; break;
-    case Direction::Right: x += 1; break;
-    case Direction::Down: y += 1; break;
-    case Direction::Left: x -= 1; break;
-    default: break;
+  const Rules::Cell n = Rules::Neighbour({tilePos.x, tilePos.y}, direction);
+  if (n.x >= gridSize_.x || n.x < 0 || n.y >= gridSize_.y || n.y < 0) return nullptr;
+  return Grid(n.x, n.y).get();
+}
+
+bool GameController::HoldsTile(const Tile* tile) const {
+  if (!tile) return false;
+  const Engine::Vec2i c = tile->GridCoord();
+  return board_.Contains({c.x, c.y}) && Grid(c.x, c.y).get() == tile;
+}
+
+bool GameController::HoldsGear(const Gear* gear) const {
+  const Tile* tile = gear ? gear->CurTile.get() : nullptr;
+  return HoldsTile(tile) && tile->curGear.get() == gear;
+}
+
+bool GameController::ApplyMove(const Rules::Move& move) {
+  if (!board_.Contains(move.from)) return false;
+  Tile* origin = Grid(move.from.x, move.from.y).get();
+  Gear* gear = origin ? origin->curGear.get() : nullptr;
+  if (!gear) return false;
+  if (!Rules::ApplyMove(board_, move)) {
+    gear->transform()->position(origin->transform()->position());
+    return false;
   }
-  if (x >= gridSize_.x || x < 0 || y >= gridSize_.y || y < 0) return nullptr;
-  return Grid(x, y).get();
+  Tile* target = Grid(move.to.x, move.to.y).get();
+  gear->transform()->position(target->transform()->position());
+  origin->curGear = nullptr;
+  gear->CurTile = target;
+  target->curGear = gear;
+  return true;
 }
 
 void GameController::RemoveAllObject() {
-  ObjectPooler& pooler = *GameManager::Instance()->Pooler;
+  ObjectPooler& pooler = Services().BoardPooler();
   for (auto& g : gearList) pooler.DestroyGear(g->gearType, g->gameObject());
   for (int x = 0; x < gridSize_.x; ++x)
     for (int y = 0; y < gridSize_.y; ++y) {
@@ -97,6 +130,7 @@ void GameController::RemoveAllObject() {
   for (auto& list : gearCategoryDict) list.clear();
   Grid = {};
   gridSize_ = {0, 0};
+  board_.Reset(0, 0);
 }
 
 void GameController::RestartGame() {

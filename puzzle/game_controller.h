@@ -1,5 +1,13 @@
-// The level controller: builds the board from the current level, links the gears, runs the
-// rotation check after every drop and plays its outcome, and ends the level.
+// The level controller, the midend between the rule and the scene. It owns the current board as
+// the rule's value (Rules::Board) and keeps the scene in step with it: it builds the tiles and
+// gears from the current level, applies a move the touch input asks for (the board, the tiles'
+// curGear, the gear's CurTile and its position), runs the rule's check after every drop and
+// copies its result onto the gears (IsConnectedToSource, rotateDir, nearbyRotateDir, the wheel
+// angles), logs a jam, plays the outcome at the end of the frame and ends the level.
+//
+// What it needs from the game around the board comes through `services` and `musicBox`
+// (puzzle_services.h), handed down by whoever builds the scene; a won level is announced as a
+// LevelWonEvent.
 #pragma once
 #include <cstdint>
 #include <utility>
@@ -10,11 +18,13 @@
 #include "platform/camera.h"
 #include "platform/routine.h"
 #include "puzzle/direction_dict.h"
-#include "puzzle/game_types.h"
+#include "puzzle/puzzle_services.h"
+#include "puzzle/rules/board.h"
+#include "puzzle/rules/check.h"
+#include "puzzle/rules/game_types.h"
 
 class Gear;
 class Tile;
-class MusicBox;
 namespace Engine {
 class ParticleSystem;
 class BoxCollider2D;
@@ -30,7 +40,7 @@ class GameController : public Korvane::Core::Runtime::Singleton::Singleton<GameC
   Engine::Ref<Engine::Transform> gridTrans;
   Engine::Vec2 cellSize{1, 1};
   std::vector<Engine::Ref<Engine::ParticleSystem>> fireworkEffs;
-  Engine::Ref<MusicBox> musicBox;
+  Engine::Ref<MusicBoxBase> musicBox;
   Engine::Ref<Engine::VirtualCamera> gameplayVCam;
   Engine::Ref<Engine::VirtualCamera> winVcam;
 
@@ -39,6 +49,11 @@ class GameController : public Korvane::Core::Runtime::Singleton::Singleton<GameC
   float RotateSpeed = 100.0f;
   std::vector<Engine::Ref<Gear>> gearList;
   BattleState battleState = BattleState::WaitForInput;
+  // The game's data (the game manager), handed down when the scene is built.
+  PuzzleServices* services = nullptr;
+
+  // `services`; throws std::logic_error when none was handed down.
+  PuzzleServices& Services() const;
 
   void Init() override;
   void Start() override;
@@ -46,6 +61,20 @@ class GameController : public Korvane::Core::Runtime::Singleton::Singleton<GameC
   void StartLevel();
   Tile* GetNeighborTile(Engine::Vec2i tilePos, Direction direction) const;
   void RestartGame();
+
+  // The tile stands on the board now built, at its own cell.
+  bool HoldsTile(const Tile* tile) const;
+  // The gear stands on the board now built: its CurTile is a tile of the board, and that tile's
+  // gear is this one. (A gear lifted before the board was rebuilt may be back in its pool.)
+  bool HoldsGear(const Gear* gear) const;
+  // The board now built, as the rule sees it (empty when none is).
+  const Rules::Board& CurrentBoard() const { return board_; }
+  // Applies a move: a legal one (see Rules::CanDrop) moves the piece on the board and on screen
+  // (the two tiles' curGear, the gear's CurTile, the gear to the target tile's position); any
+  // other sends the piece standing on move.from back to its tile's position. Returns whether the
+  // piece moved. It does not run the check: the touch input runs it after every drop, refused
+  // ones included.
+  bool ApplyMove(const Rules::Move& move);
 
   // Rotation check.
   void DoCheckRotateGear();
@@ -66,7 +95,8 @@ class GameController : public Korvane::Core::Runtime::Singleton::Singleton<GameC
   void RemoveAllObject();
   void SetCamera();
   bool CheckRotateGear();
-  void CheckRotateFromStart(Gear* startGear);
+  // Copies a check's result onto every gear of the board.
+  void ShowCheck(const Rules::CheckResult& result);
   Engine::Routine CoApplyRotate(bool isStuck);
   Engine::Routine PlayWinEff();
 
@@ -77,13 +107,10 @@ class GameController : public Korvane::Core::Runtime::Singleton::Singleton<GameC
   bool isPreviousStepStuck = false;
   Engine::Ref<Engine::Camera> mainCamera;
 
-  // Working storage of the rotation check, made once and cleared (rotation_solver.cpp).
-  // visitedGears: per board cell (column * rows + row), the stamp of the walk layer in which
-  // the gear standing there was reached; walkStamp is the last stamp handed out, so clearing
-  // the set for a new walk is taking a new stamp.
-  std::vector<std::uint32_t> visitedGears;
-  std::uint32_t walkStamp = 0;
-  // Every gear the current walk has reached, with its cell, once each, layer after layer.
-  std::vector<std::pair<Gear*, std::size_t>> curGears;
-  DirectionDict<Engine::Ref<Gear>> nextGearDict;
+  // The board as the rule's value, kept in step with the tiles and gears.
+  Rules::Board board_;
+  // The rule's working storage, grown to the board and reused; the Start wheels' angles of a check.
+  Rules::Workspace workspace_;
+  std::vector<Rules::Euler> startWheels_;
+  LevelWonEvent levelWonEvent_;
 };

@@ -4,10 +4,12 @@
 
 #include "platform/tween.h"
 #include "puzzle/game_controller.h"
-#include "puzzle/game_extension.h"
+#include "puzzle/puzzle_services.h"
+#include "puzzle/rules/board.h"
+#include "puzzle/rules/game_extension.h"
+#include "puzzle/rules/gear_traits.h"
 #include "puzzle/sprite_collection.h"
 #include "puzzle/tile.h"
-#include "shell/game_manager.h"
 
 Gear::Gear(const Gear& o)
     : Component(o),
@@ -29,19 +31,9 @@ void Gear::SetInfo(GearType _gearType, Tile* _cell) {
     rotateDir.Add(d, RotateDirection::Clockwise);
     nearbyRotateDir.Add(d, RotateDirection::None);
   }
-  const float base = GameController::Instance()->RotateSpeed;
-  switch (gearType) {
-    case GearType::Start:
-    case GearType::End:
-    case GearType::FourDir: rotateSpeed_ = base; break;
-    case GearType::StraightV:
-    case GearType::StartghtH: rotateSpeed_ = base * 2.0f; break;
-    case GearType::Cross_U_R:
-    case GearType::Cross_R_D:
-    case GearType::Cross_D_L:
-    case GearType::Cross_L_U: rotateSpeed_ = base * 2.8f; break;
-    default: rotateSpeed_ = 0.0f; break;
-  }
+  // A kind that does not turn has speed 0 whatever the base speed is.
+  const float factor = Traits(gearType).speedFactor;
+  rotateSpeed_ = factor == 0.0f ? 0.0f : GameController::Instance()->RotateSpeed * factor;
 }
 
 void Gear::UpdateConnection() {
@@ -71,10 +63,7 @@ std::vector<Gear*> Gear::GetNextGears() const {
   return out;
 }
 
-bool Gear::CanMove() const {
-  if (gearType == GearType::Start || gearType == GearType::End) return false;
-  return CurTile->tileType == TileType::Normal;
-}
+bool Gear::CanMove() const { return Rules::Liftable(gearType, CurTile->tileType); }
 
 int Gear::GetIndexInArray(Direction dir) const {
   for (std::size_t i = 0; i < connectDirections.size(); ++i)
@@ -98,9 +87,11 @@ void Gear::PickUp(bool isPickup) {
   }
 }
 
+const SpriteCollection& Gear::Colors() { return GameController::Instance()->Services().Colors(); }
+
 void Gear::ForceSetColor() {
-  const SpriteCollection& colors = *GameManager::Instance()->SpriteCollection;
-  const bool fixedColour = gearType == GearType::Start || gearType == GearType::End;
+  const SpriteCollection& colors = Colors();
+  const bool fixedColour = Traits(gearType).fixedColour;
   for (std::size_t i = 0; i < gearTrans.size(); ++i) {
     Engine::Renderer* r = meshRenderers.at(i).get();
     switch (gearState_) {

@@ -1,5 +1,6 @@
-// One gear piece: its sockets, wheels, links, colours and pick-up highlight, and the solver
-// state the rotation check leaves on it.
+// One gear piece on screen: its sockets, wheels, links, colours and pick-up highlight, and the
+// rotation check's result for it (IsConnectedToSource, rotateDir, nearbyRotateDir and the wheel
+// angles), which the level controller copies here from the rule (puzzle/rules/check.h).
 #pragma once
 #include <vector>
 
@@ -7,9 +8,10 @@
 #include "platform/render.h"
 #include "platform/scene.h"
 #include "puzzle/direction_dict.h"
-#include "puzzle/game_types.h"
+#include "puzzle/rules/game_types.h"
 
 class Tile;
+class SpriteCollection;
 
 class Gear : public Engine::Component, public Korvane::Core::Runtime::Pool::IPoolable {
   ENGINE_COMPONENT(Gear)
@@ -50,8 +52,8 @@ class Gear : public Engine::Component, public Korvane::Core::Runtime::Pool::IPoo
   void ForceSetColor();
   void Reset() override;
 
-  // Rotation check.
-  void SetRotate(Direction sourceDir, RotateDirection sourceRotateDir, Engine::Transform* sourceGear, GearType sourceGearType);
+  // Rotation check: the jam test on the senses the gear holds, and clearing them (with true, a
+  // lifted gear also stops turning or shaking and fades to its idle colour).
   bool CheckStuck() const;
   void ResetRotate(bool forceStopRotate);
 
@@ -64,6 +66,9 @@ class Gear : public Engine::Component, public Korvane::Core::Runtime::Pool::IPoo
     ctx.Remap(meshRenderers);
     ctx.Remap(glows);
   }
+
+  // The colours of the board (handed down to the level controller).
+  static const SpriteCollection& Colors();
 
   // For tests and the dump: set the state directly.
   void SetStateForTest(GearState s) { gearState_ = s; }

@@ -1,12 +1,12 @@
 // How a gear shows the outcome of a rotation check: turning endlessly, resting, or shaking.
 #include "platform/tween.h"
 #include "puzzle/gear.h"
+#include "puzzle/rules/gear_traits.h"
 #include "puzzle/sprite_collection.h"
-#include "shell/game_manager.h"
 
 namespace {
 // Start and End wheels keep their own art: they fade to white where other gears take a colour.
-bool KeepsWhite(GearType t) { return t == GearType::Start || t == GearType::End; }
+bool KeepsWhite(GearType t) { return Traits(t).fixedColour; }
 
 float TurnPerLoop(RotateDirection r) {
   switch (r) {
@@ -18,7 +18,7 @@ float TurnPerLoop(RotateDirection r) {
 }  // namespace
 
 void Gear::ApplyRotate() {
-  const SpriteCollection& colors = *GameManager::Instance()->SpriteCollection;
+  const SpriteCollection& colors = Colors();
   if (IsConnectedToSource()) {
     // A turning gear is never restarted: its running loop goes on.
     if (gearState_ == GearState::Rotate) return;
@@ -48,7 +48,7 @@ void Gear::ApplyRotate() {
 void Gear::PlayStuck() {
   if (gearState_ == GearState::Stuck) return;
   gearState_ = GearState::Stuck;
-  const Engine::ColorRGBA colour = GameManager::Instance()->SpriteCollection->stuckGearColor;
+  const Engine::ColorRGBA colour = Colors().stuckGearColor;
   for (std::size_t i = 0; i < gearTrans.size(); ++i) {
     Engine::Tweens::Color(meshRenderers.at(i).get(), colour, 0.2f);
     Engine::Transform* wheel = gearTrans[i].get();

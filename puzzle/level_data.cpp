@@ -1,8 +1,10 @@
 #include "puzzle/level_data.h"
 
 #include <algorithm>
+
 #include "platform/data_file.h"
 #include "platform/json.h"
+#include "puzzle/rules/level_reader.h"
 
 void LevelData::OnSizeChanged() {
   if (size.x <= 0 || size.y <= 0) return;
@@ -24,6 +26,34 @@ void LevelData::OnSizeChanged() {
   Gears = std::move(gears);
 }
 
+void LevelData::ToBoard(Rules::Board& board) const {
+  board.Reset(size.x, size.y);
+  for (int x = 0; x < size.x; ++x)
+    for (int y = 0; y < size.y; ++y) {
+      board.SetTile({x, y}, Tiles(x, y));
+      board.SetPiece({x, y}, Gears(x, y));
+    }
+}
+
+Rules::Board LevelData::ToBoard() const {
+  Rules::Board board;
+  ToBoard(board);
+  return board;
+}
+
+LevelData LevelData::FromBoard(const Rules::Board& board) {
+  LevelData level;
+  level.size = {board.width(), board.height()};
+  level.Tiles = Engine::Array2D<TileType>(board.width(), board.height(), TileType::Normal);
+  level.Gears = Engine::Array2D<GearType>(board.width(), board.height(), GearType::None);
+  for (int x = 0; x < board.width(); ++x)
+    for (int y = 0; y < board.height(); ++y) {
+      level.Tiles(x, y) = board.Tile({x, y});
+      level.Gears(x, y) = board.Piece({x, y});
+    }
+  return level;
+}
+
 std::shared_ptr<LevelData> LevelDatabase::GetLevel(int levelIndex) const {
   const long long count = static_cast<long long>(levels.size());
   if (count == 0) throw std::out_of_range("The level database holds no level");
@@ -42,48 +72,6 @@ int LevelDatabase::IndexOf(const LevelData* level) const {
 
 namespace LevelFiles {
 namespace {
-[[noreturn]] void Fail(const std::string& path, const std::string& field, const std::string& what) {
-  throw DataError("Level file " + path + ": field \"" + field + "\": " + what);
-}
-
-int ReadDimension(const Engine::Json& size, const char* key, const std::string& path) {
-  std::string field = std::string("size.") + key;
-  if (!size.contains(key)) Fail(path, field, "missing");
-  const auto& v = size[key];
-  if (!v.is_number_integer()) Fail(path, field, "expected a whole number");
-  long long n = 0;
-  if (!Engine::JsonToWhole(v, 1, kMaxBoardSide, n))
-    Fail(path, field, "expected a number from 1 to " + std::to_string(kMaxBoardSide) + ", found " + Engine::JsonText(v));
-  return static_cast<int>(n);
-}
-
-template <class T, class Convert>
-Engine::Array2D<T> ReadGrid(const Engine::Json& root, const char* key, int w, int h, const std::string& path,
-                            Convert convert, const char* enumName) {
-  if (!root.contains(key)) Fail(path, key, "missing");
-  const auto& cols = root[key];
-  if (!cols.is_array()) Fail(path, key, "expected an array of columns");
-  if (static_cast<int>(cols.size()) != w)
-    Fail(path, key, "expected " + std::to_string(w) + " columns (size.x), found " + std::to_string(cols.size()));
-  Engine::Array2D<T> grid(w, h);
-  for (int x = 0; x < w; ++x) {
-    const auto& col = cols[static_cast<std::size_t>(x)];
-    std::string colField = std::string(key) + "[" + std::to_string(x) + "]";
-    if (!col.is_array()) Fail(path, colField, "expected an array of rows");
-    if (static_cast<int>(col.size()) != h)
-      Fail(path, colField, "expected " + std::to_string(h) + " rows (size.y), found " + std::to_string(col.size()));
-    for (int y = 0; y < h; ++y) {
-      const auto& cell = col[static_cast<std::size_t>(y)];
-      std::string cellField = colField + "[" + std::to_string(y) + "]";
-      if (!cell.is_number_integer()) Fail(path, cellField, std::string("expected a ") + enumName + " value");
-      auto value = convert(cell.get<long long>());
-      if (!value) Fail(path, cellField, "unknown " + std::string(enumName) + " value " + std::to_string(cell.get<long long>()));
-      grid(x, y) = *value;
-    }
-  }
-  return grid;
-}
-
 std::string DirectoryOf(const std::string& path) {
   auto slash = path.find_last_of('/');
   return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
@@ -92,15 +80,14 @@ std::string DirectoryOf(const std::string& path) {
 
 std::shared_ptr<LevelData> LoadLevel(const std::string& path) {
   Engine::Json root = Engine::ReadJsonFile(path, "Level file");
-  if (!root.is_object()) throw DataError("Level file " + path + ": expected a JSON object");
-  if (!root.contains("size")) Fail(path, "size", "missing");
-  const auto& size = root["size"];
-  if (!size.is_object()) Fail(path, "size", "expected {\"x\": columns, \"y\": rows}");
-  auto level = std::make_shared<LevelData>();
+  Rules::Board board;
+  try {
+    board = Rules::ReadLevel(root, path);
+  } catch (const Rules::LevelError& e) {
+    throw DataError(e.what());
+  }
+  auto level = std::make_shared<LevelData>(LevelData::FromBoard(board));
   level->sourcePath = path;
-  level->size = {ReadDimension(size, "x", path), ReadDimension(size, "y", path)};
-  level->Tiles = ReadGrid<TileType>(root, "Tiles", level->size.x, level->size.y, path, TileTypeFromValue, "TileType");
-  level->Gears = ReadGrid<GearType>(root, "Gears", level->size.x, level->size.y, path, GearTypeFromValue, "GearType");
   return level;
 }
 

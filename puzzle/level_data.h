@@ -7,7 +7,9 @@
 #include "platform/array2d.h"
 #include "platform/data_error.h"
 #include "platform/math.h"
-#include "puzzle/game_types.h"
+#include "puzzle/rules/board.h"
+#include "puzzle/rules/game_types.h"
+#include "puzzle/rules/level_reader.h"
 
 class LevelData {
  public:
@@ -26,6 +28,12 @@ class LevelData {
 
   // Editing support: resizes both grids to `size`, keeping the cells that still fit.
   void OnSizeChanged();
+
+  // The level as the rule's board value (grids smaller than `size` are outside the contract),
+  // written into `board` (whose storage is reused), and back.
+  void ToBoard(Rules::Board& board) const;
+  Rules::Board ToBoard() const;
+  static LevelData FromBoard(const Rules::Board& board);
 };
 
 class LevelDatabase {
@@ -45,7 +53,7 @@ using Engine::DataError;
 // The most columns, and the most rows, a level may have. Checked before anything is allocated
 // for its grids. Chosen from measurements of loading, playing and quitting the largest accepted
 // board (README, "Limits").
-inline constexpr int kMaxBoardSide = 64;
+inline constexpr int kMaxBoardSide = Rules::kMaxLevelSide;
 
 namespace LevelFiles {
 // Reads one level file; throws DataError naming the file and the field when it does not fit.

@@ -5,7 +5,6 @@
 #include "platform/log.h"
 #include "puzzle/gear.h"
 #include "puzzle/tile.h"
-#include "shell/effect.h"
 
 namespace KPool = Korvane::Core::Runtime::Pool;
 
@@ -23,11 +22,6 @@ Gear* ObjectPooler::InstantiateGear(GearType shipType, Engine::Vec3 anrchoPos, E
                    ->FastInstantiate<Gear>(anrchoPos, Engine::Quat::Identity(), parent);
   gear->Reset();
   return gear;
-}
-
-Effect* ObjectPooler::InstantiateEffect(EffectType type, Engine::Vec3 anrchoPos, Engine::Transform* parent) {
-  return KPool::FastPoolManager::GetPool(TemplateAt(effectList, static_cast<std::size_t>(type)), true)
-      ->FastInstantiate<Effect>(anrchoPos, Engine::Quat::Identity(), parent);
 }
 
 void ObjectPooler::DestroyeTile(TileType tileType, Engine::GameObject* go) {

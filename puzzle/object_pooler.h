@@ -3,13 +3,14 @@
 #pragma once
 #include <vector>
 
+#include "core/pool/fast_pool.h"
+#include "core/pool/fast_pool_manager.h"
 #include "platform/math.h"
 #include "platform/scene.h"
-#include "puzzle/game_types.h"
+#include "puzzle/rules/game_types.h"
 
 class Tile;
 class Gear;
-class Effect;
 
 class ObjectPooler {
  public:
@@ -20,7 +21,13 @@ class ObjectPooler {
 
   Tile* InstantiateTile(TileType tileType, Engine::Vec3 anrchoPos, Engine::Transform* parent);
   Gear* InstantiateGear(GearType shipType, Engine::Vec3 anrchoPos, Engine::Transform* parent);
-  Effect* InstantiateEffect(EffectType type, Engine::Vec3 anrchoPos, Engine::Transform* parent);
+  // The effect component is the caller's to name (InstantiateEffect<Effect>(...)): effects are
+  // the shell's, and the board knows nothing of them.
+  template <class TEffect>
+  TEffect* InstantiateEffect(EffectType type, Engine::Vec3 anrchoPos, Engine::Transform* parent) {
+    return Korvane::Core::Runtime::Pool::FastPoolManager::GetPool(effectList.at(static_cast<std::size_t>(type)), true)
+        ->FastInstantiate<TEffect>(anrchoPos, Engine::Quat::Identity(), parent);
+  }
   void DestroyeTile(TileType tileType, Engine::GameObject* go);
   void DestroyGear(GearType shipType, Engine::GameObject* go);
   void DestroyEffect(EffectType type, Engine::GameObject* go);

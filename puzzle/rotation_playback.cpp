@@ -1,12 +1,12 @@
 // What the level shows after a rotation check, and the end of a level.
+#include "core/events/event_manager.h"
 #include "core/random/ilist_extensions.h"
 #include "core/utils/wait_utils.h"
 #include "platform/particles.h"
 #include "puzzle/game_controller.h"
 #include "puzzle/gear.h"
 #include "puzzle/tile.h"
-#include "shell/music_box.h"
-#include "shell/ui_main_manager.h"
+#include "puzzle/puzzle_services.h"
 
 using Korvane::Core::Runtime::Extensions::IListExtensions;
 using Korvane::Core::Runtime::Utils::WaitUtils;
@@ -31,8 +31,8 @@ bool GameController::CheckFinishLevel() {
     if (!gear->IsConnectedToSource()) return false;
   battleState = BattleState::GameOver;
   StartCoroutine(PlayWinEff());
-  // The result panel, when the scene has screens (board-only rigs have none).
-  if (UIMainManager* ui = UIMainManager::Instance()) ui->CheckShowGameOver(true);
+  // The result panel listens, when the scene has screens (board-only rigs have none).
+  Korvane::Core::Runtime::EventManager::EventManager::Instance().Raise(levelWonEvent_);
   return true;
 }
 

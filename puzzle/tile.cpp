@@ -1,9 +1,10 @@
 #include "puzzle/tile.h"
 
 #include "platform/tween.h"
+#include "puzzle/game_controller.h"
 #include "puzzle/gear.h"
+#include "puzzle/puzzle_services.h"
 #include "puzzle/sprite_collection.h"
-#include "shell/game_manager.h"
 
 void Tile::Awake() { borderLogic = std::make_unique<SlotBorderLogic>(this); }
 
@@ -17,6 +18,6 @@ void Tile::SetInfo(int x, int y, TileType _tileType, Gear* _curGear) {
 
 void Tile::DoPlayPickupEff(bool isPickUp) {
   Engine::Tweens::Kill(renderer->material());
-  const Engine::ColorRGBA target = isPickUp ? GameManager::Instance()->SpriteCollection->pickupBgColor : Engine::ColorRGBA::White();
+  const Engine::ColorRGBA target = isPickUp ? GameController::Instance()->Services().Colors().pickupBgColor : Engine::ColorRGBA::White();
   Engine::Tweens::Color(renderer.get(), target, 0.3f);
 }

@@ -5,7 +5,7 @@
 
 #include "platform/render.h"
 #include "platform/scene.h"
-#include "puzzle/game_types.h"
+#include "puzzle/rules/game_types.h"
 
 class Gear;
 class Tile;

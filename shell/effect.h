@@ -6,7 +6,7 @@
 #include "platform/routine.h"
 #include "platform/scene.h"
 #include "platform/trail.h"
-#include "puzzle/game_types.h"
+#include "puzzle/rules/game_types.h"
 
 namespace Engine {
 class ComponentData;

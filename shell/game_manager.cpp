@@ -4,6 +4,7 @@
 
 #include "platform/log.h"
 #include "platform/time.h"
+#include "puzzle/rules/game_configuration.h"
 
 GameManager::GameManager() : firstTIme(true) {}
 
@@ -16,6 +17,11 @@ GameManager::GameManager(const GameManager& other)
       levelDatabase(other.levelDatabase),
       SpriteCollection(other.SpriteCollection),
       firstTIme(true) {}
+
+const GameConfiguration& GameManager::RotationOffsets() const {
+  static const GameConfiguration kNoTables;
+  return GameConfig ? *GameConfig : kNoTables;
+}
 
 void GameManager::Init() {
   processManager_ = std::make_unique<ProcessManagerType>();

@@ -1,18 +1,20 @@
 // The game's central object: holds the designers' data assets, the saved player profile and the
-// process manager, selects the level to play, and saves progress on pause and quit.
+// process manager, selects the level to play, and saves progress on pause and quit. It hands the
+// board its data as PuzzleServices (the scene builder gives it to the level controller).
 #pragma once
 #include <memory>
 
 #include "core/process/process_manager.h"
 #include "core/singleton/singleton.h"
 #include "puzzle/level_data.h"
+#include "puzzle/puzzle_services.h"
 #include "shell/player_profile.h"
 
 class GameConfiguration;
 class ObjectPooler;
 class SpriteCollection;
 
-class GameManager : public Korvane::Core::Runtime::Singleton::Singleton<GameManager> {
+class GameManager : public Korvane::Core::Runtime::Singleton::Singleton<GameManager>, public PuzzleServices {
   ENGINE_COMPONENT(GameManager)
  public:
   using ProcessManagerType = Korvane::Core::Runtime::Process::ProcessManager;
@@ -40,6 +42,13 @@ class GameManager : public Korvane::Core::Runtime::Singleton::Singleton<GameMana
   void OnApplicationQuit() override;
 
   bool firstTimePending() const { return firstTIme; }
+
+  // PuzzleServices: CurrentLevel, Pooler, GameConfig and SpriteCollection.
+  const LevelData& CurrentLevelData() const override { return *CurrentLevel; }
+  ObjectPooler& BoardPooler() const override { return *Pooler; }
+  // Without tables, empty ones: a drive that needs an offset then fails as a missing pair does.
+  const GameConfiguration& RotationOffsets() const override;
+  const ::SpriteCollection& Colors() const override { return *SpriteCollection; }
 
  private:
   void SetupApplication();

@@ -64,17 +64,19 @@ void InputController::OnFingerUp(const Engine::Finger& finger) {
   if (origin) origin->DoPlayPickupEff(false);
   Engine::RaycastHit hit;
   Tile* target = Cast(finger, ProjectConstants::TileMask, hit) ? hit.collider->gameObject()->GetComponent<Tile>() : nullptr;
-  if (target && !target->curGear) {
-    gear->transform()->position(target->transform()->position());
-    if (origin) origin->curGear = nullptr;
-    gear->CurTile = target;
-    target->curGear = gear;
+  GameController* gc = GameController::Instance();
+  if (gc && gc->HoldsGear(gear)) {
+    // The level controller moves the piece, on its board and on screen, or sends it home.
+    const Engine::Vec2i from = origin->GridCoord();
+    const Engine::Vec2i to = target && gc->HoldsTile(target) ? target->GridCoord() : Engine::Vec2i{-1, -1};
+    gc->ApplyMove({{from.x, from.y}, {to.x, to.y}});
   } else if (origin) {
+    // Lifted from a board that has been rebuilt since: it only goes back where it was.
     gear->transform()->position(origin->transform()->position());
   }
   isDrag = false;
   gear->PickUp(false);
   selectedGear = nullptr;
-  if (GameController* gc = GameController::Instance()) gc->DoCheckRotateGear();
+  if (gc) gc->DoCheckRotateGear();
   PlaySound(SoundType::Place);
 }

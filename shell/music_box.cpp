@@ -6,7 +6,7 @@
 using Engine::ParticleSystemStopBehavior;
 
 MusicBox::MusicBox(const MusicBox& o)
-    : Component(o),
+    : MusicBoxBase(o),
       director(o.director),
       princeStand(o.princeStand),
       princeAnimator(o.princeAnimator),

@@ -9,8 +9,9 @@
 #include "platform/render.h"
 #include "platform/scene.h"
 #include "platform/timeline.h"
+#include "puzzle/puzzle_services.h"
 
-class MusicBox : public Engine::Component {
+class MusicBox : public MusicBoxBase {
   ENGINE_COMPONENT(MusicBox)
  public:
   MusicBox() = default;
@@ -33,10 +34,10 @@ class MusicBox : public Engine::Component {
   Engine::ColorRGBA heartColor{1.0f, 0.3f, 0.45f, 1.0f};
 
   // Back to the start of a level: timeline stopped, stands home, figures idle, no kiss.
-  void Reset();
-  void SetStuck();
-  void SetIdle();
-  void PlayWinAnim();
+  void Reset() override;
+  void SetStuck() override;
+  void SetIdle() override;
+  void PlayWinAnim() override;
   // Kiss burst, and the heart fading to heartColor over 1 s after a 1 s delay. Called by the
   // win timeline (a marker sends the message "PlayKissParticle").
   void PlayKissParticle();

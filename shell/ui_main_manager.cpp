@@ -2,6 +2,13 @@
 
 #include <algorithm>
 
+#include "core/events/event_manager.h"
+
+namespace {
+using Korvane::Core::Runtime::EventManager::EventDelegate;
+using Korvane::Core::Runtime::EventManager::EventManager;
+}  // namespace
+
 UIMainManager::UIMainManager(const UIMainManager& o)
     : Singleton(o),
       mainUIPanel(o.mainUIPanel),
@@ -18,6 +25,17 @@ void UIMainManager::Start() {
   MakeQueue();
   Engine::UI::SetupBackground(background ? background->gameObject() : nullptr, transform());
   OnShowInGaemUIChanged();
+}
+
+void UIMainManager::OnEnable() { EventManager::Instance().AddListener(EventDelegate<LevelWonEvent>(this, &UIMainManager::OnLevelWon)); }
+
+void UIMainManager::OnDisable() {
+  EventManager::Instance().RemoveListener(EventDelegate<LevelWonEvent>(this, &UIMainManager::OnLevelWon));
+}
+
+void UIMainManager::OnLevelWon(const LevelWonEvent&) {
+  // Only the registered root shows the panel (a surplus copy waits for its removal).
+  if (Instance() == this) CheckShowGameOver(true);
 }
 
 void UIMainManager::OnShowInGaemUIChanged() {

@@ -6,6 +6,7 @@
 
 #include "core/singleton/singleton.h"
 #include "platform/ui.h"
+#include "puzzle/puzzle_services.h"
 #include "shell/game_over_panel.h"
 #include "shell/main_panel_ui.h"
 
@@ -30,6 +31,10 @@ class UIMainManager : public Korvane::Core::Runtime::Singleton::Singleton<UIMain
   void Init() override {}
   // Before the first frame: the queue, the shared background, the in-game interface.
   void Start() override;
+  // While enabled, a won level (LevelWonEvent from the level controller) asks for the result
+  // panel: CheckShowGameOver(true).
+  void OnEnable() override;
+  void OnDisable() override;
 
   // Asks for the result panel when the manager shows it at all.
   void CheckShowGameOver(bool isWin);
@@ -49,6 +54,7 @@ class UIMainManager : public Korvane::Core::Runtime::Singleton::Singleton<UIMain
  private:
   friend struct ScreensAccess;
   void OnShowInGaemUIChanged();
+  void OnLevelWon(const LevelWonEvent&);
   void GetReference() {}
   void MakeQueue();
 

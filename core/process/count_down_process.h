@@ -11,51 +11,18 @@
 // recorded pause time.
 #pragma once
 #include <cstdint>
-#include <functional>
 
-#include "core/process/listener_list.h"
-#include "core/process/process.h"
+#include "core/process/count_down_base.h"
 
 namespace Korvane::Core::Runtime::Process {
 
-class CountDownProcess : public Process {
+class CountDownProcess : public detail::CountDownBase {
  public:
-  using OnTimeUpdate = std::function<void(std::int32_t _current)>;
-  using TimeUpdateHandle = ListenerList<std::int32_t>::Handle;
-
   CountDownProcess() = default;
-  CountDownProcess(std::int32_t _startNumber, std::int32_t _endNumber);
+  CountDownProcess(std::int32_t _startNumber, std::int32_t _endNumber) : CountDownBase(_startNumber, _endNumber) {}
 
-  void SetInfo(std::int32_t _startNumber, std::int32_t _endNumber);
-
-  TimeUpdateHandle AddTimeUpdateCallback(OnTimeUpdate callback);
-  // False when the handle names no listener of this process.
-  bool RemoveTimeUpdateCallback(TimeUpdateHandle handle);
-
-  std::int32_t Current() const { return current_; }
-  void Current(std::int32_t value) { current_ = value; }
-
-  void Update(float dt) override;
+  void Update(float dt) override { CountSeconds(dt); }
   void Pause(bool isPause) override;
-  void OnBegin() override;
-  void OnTerminate() override;
-
-  // Tells every listener Current.
-  virtual void TimedUpdate();
-
- protected:
-  ListenerList<std::int32_t> TimeUpdateCallback;
-  std::int32_t startNumber = 0;
-  std::int32_t endNumber = 0;
-  // Time since the last tick.
-  float timer = 0;
-  // The whole seconds that passed during the last pause.
-  float pausedDuration = 0;
-  // Device-clock time of the last pause, whole seconds since the time utilities' epoch; 0 = none.
-  std::uint64_t startPauseTime = 0;
-
- private:
-  std::int32_t current_ = 0;
 };
 
 }  // namespace Korvane::Core::Runtime::Process

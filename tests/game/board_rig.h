@@ -20,12 +20,14 @@
 #include "platform/scene.h"
 #include "platform/assets.h"
 #include "platform/shape_readers.h"
+#include "app/game_scene.h"
 #include "puzzle/board_assets.h"
 #include "puzzle/game_configuration.h"
 #include "puzzle/game_controller.h"
 #include "puzzle/gear.h"
 #include "puzzle/level_data.h"
 #include "puzzle/object_pooler.h"
+#include "puzzle/rules/gear_traits.h"
 #include "puzzle/sprite_collection.h"
 #include "puzzle/tile.h"
 #include "shell/game_manager.h"
@@ -53,19 +55,8 @@ class BoardRig {
 
   // Sockets of each piece type, in socket order.
   static std::vector<Direction> Sockets(GearType type) {
-    using D = Direction;
-    switch (type) {
-      case GearType::Start:
-      case GearType::End:
-      case GearType::FourDir: return {D::Up, D::Right, D::Down, D::Left};
-      case GearType::StraightV: return {D::Up, D::Down};
-      case GearType::StartghtH: return {D::Left, D::Right};
-      case GearType::Cross_U_R: return {D::Up, D::Right};
-      case GearType::Cross_R_D: return {D::Right, D::Down};
-      case GearType::Cross_D_L: return {D::Down, D::Left};
-      case GearType::Cross_L_U: return {D::Left, D::Up};
-      default: return {};
-    }
+    const GearTraits& t = Traits(type);
+    return {t.sockets.begin(), t.sockets.begin() + t.socketCount};
   }
 
   // Centre of the wheel at `socket` relative to the piece centre.
@@ -108,8 +99,7 @@ class BoardRig {
 
   // The shipped tile and gear templates (assets/board, assets/templates).
   static std::shared_ptr<ObjectPooler> ShippedTemplates() {
-    Engine::RegisterShapeReaders();
-    BoardAssets::RegisterComponentReaders();
+    App::RegisterComponentReaders();
     return BoardAssets::LoadObjectPooler(Engine::Assets::Path("board/object_pooler.json"));
   }
 
@@ -154,6 +144,7 @@ class BoardRig {
         gm->Pooler = pooler_;
         gm->SpriteCollection = colors_;
         gc = Engine::GameObject::Create("GameController")->AddComponent<GameController>();
+        gc->services = gm;
         gc->gridTrans = Engine::GameObject::Create("Grid")->transform();
         gc->musicBox = BuildMusicBoxScene(nullptr);
         if (extra) extra();
@@ -183,10 +174,11 @@ class BoardRig {
     Engine::GameObject* t = Engine::GameObject::CreateTemplate("Gear_" + std::string(ToString(type)));
     Gear* gear = t->AddComponent<Gear>();
     gear->connectDirections = Sockets(type);
+    // A single wheel sits at the centre; a two-wheel piece has one at each socket; a Block none.
     std::vector<Direction> wheels;
-    if (IsSingleWheel(type) || type == GearType::Block)
+    if (IsSingleWheel(type))
       wheels = {Direction::None};
-    else
+    else if (IsTwoWheel(type))
       wheels = gear->connectDirections;
     for (Direction socket : wheels) {
       Engine::GameObject* w = Engine::GameObject::CreateTemplate("Wheel_" + std::string(ToString(socket)));

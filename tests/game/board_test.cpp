@@ -5,7 +5,9 @@
 #include "core/pool/fast_pool_manager.h"
 #include "platform/json.h"
 #include "platform/log.h"
+#include "platform/assets.h"
 #include "puzzle/board_assets.h"
+#include "puzzle/rules/gear_traits.h"
 
 std::string LevelJson(int w, int h, const std::vector<std::vector<int>>& gears, const std::vector<std::vector<int>>& tiles) {
   Engine::Json j;
@@ -140,7 +142,11 @@ TEST_F(BoardFixture, TearDownEmptiesTheBoardAndReturnsEveryGear) {
   for (Tile* t : Engine::FindObjectsOfType<Tile>(true)) EXPECT_FALSE(t->gameObject()->activeSelf());
 }
 
-class AssetCheckTest : public BoardFixture {};
+class AssetCheckTest : public BoardFixture {
+ protected:
+  // Loading dir/pooler.json fails with a message naming g.json and holding `expect`.
+  void Refused(const std::string& expect);
+};
 
 TEST_F(AssetCheckTest, GearTemplatesThatCannotBeDrivenAreRefused) {
   BoardAssets::RegisterComponentReaders();
@@ -153,17 +159,69 @@ TEST_F(AssetCheckTest, GearTemplatesThatCannotBeDrivenAreRefused) {
            "children": [{"name": "W", "components": [{"type": "WheelRenderer"}]}]})", "socket Up is listed twice"},
       {R"({"name": "G", "components": [{"type": "Gear", "connectDirections": ["Up", "Down"], "gearTrans": ["W", "W"], "meshRenderers": ["W"]}],
            "children": [{"name": "W", "components": [{"type": "WheelRenderer"}]}]})", "1 renderers for 2 wheels"},
+      // The pooler's index 4 is StraightV: its template must show a StraightV.
+      {R"({"name": "G", "components": [{"type": "Gear", "connectDirections": ["Down", "Up"], "gearTrans": ["W", "X"], "meshRenderers": ["W", "X"]}],
+           "children": [{"name": "W", "components": [{"type": "WheelRenderer"}]}, {"name": "X", "components": [{"type": "WheelRenderer"}]}]})",
+       "field \"connectDirections\": expected [Up, Down], the sockets of StraightV in that order"},
+      {R"({"name": "G", "components": [{"type": "Gear", "connectDirections": ["Up", "Down", "Left"], "gearTrans": ["W", "X"], "meshRenderers": ["W", "X"]}],
+           "children": [{"name": "W", "components": [{"type": "WheelRenderer"}]}, {"name": "X", "components": [{"type": "WheelRenderer"}]}]})",
+       "expected [Up, Down]"},
+      {R"({"name": "G", "components": [{"type": "Gear", "connectDirections": ["Up", "Down", "Left"], "gearTrans": ["W", "X", "Y"], "meshRenderers": ["W", "X", "Y"]}],
+           "children": [{"name": "W", "components": [{"type": "WheelRenderer"}]}, {"name": "X", "components": [{"type": "WheelRenderer"}]},
+                        {"name": "Y", "components": [{"type": "WheelRenderer"}]}]})",
+       "expected [Up, Down]"},
   };
   for (const auto& c : cases) {
     std::ofstream(dir / "g.json") << c.gear;
     std::ofstream(dir / "pooler.json") << R"({"tileList": [], "gearList": [null, null, null, null, "g.json"], "effectList": []})";
-    try {
-      BoardAssets::LoadObjectPooler((dir / "pooler.json").string());
-      ADD_FAILURE() << "accepted " << c.gear;
-    } catch (const DataError& e) {
-      EXPECT_NE(std::string(e.what()).find(c.expect), std::string::npos) << e.what();
-      EXPECT_NE(std::string(e.what()).find("g.json"), std::string::npos) << e.what();
+    Refused(c.expect);
+  }
+  // At index 3, a FourDir: one wheel.
+  std::ofstream(dir / "g.json") << R"({"name": "G", "components": [{"type": "Gear", "connectDirections": ["Up", "Right", "Down", "Left"],
+      "gearTrans": ["W", "X"], "meshRenderers": ["W", "X"]}],
+      "children": [{"name": "W", "components": [{"type": "WheelRenderer"}]}, {"name": "X", "components": [{"type": "WheelRenderer"}]}]})";
+  std::ofstream(dir / "pooler.json") << R"({"tileList": [], "gearList": [null, null, null, "g.json"], "effectList": []})";
+  Refused("field \"gearTrans\": FourDir has 1 wheel, found 2");
+}
+
+void AssetCheckTest::Refused(const std::string& expect) {
+  SCOPED_TRACE(expect);
+  try {
+    BoardAssets::LoadObjectPooler((dir / "pooler.json").string());
+    ADD_FAILURE() << "accepted";
+  } catch (const DataError& e) {
+    EXPECT_NE(std::string(e.what()).find(expect), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("g.json"), std::string::npos) << e.what();
+  }
+}
+
+TEST_F(AssetCheckTest, TheGearTraitsThePoolerAndTheTemplatesAgree) {
+  // Every kind but None has a template at the index of its value, named after it, showing the
+  // sockets (in order) and the wheels its traits give; a Start and an End have the fixed wheel art.
+  std::ifstream in(Engine::Assets::Path("board/object_pooler.json"));
+  const Engine::Json data = Engine::Json::parse(in);
+  ASSERT_EQ(data["gearList"].size(), kAllGearTypes.size());
+  EXPECT_TRUE(data["gearList"][0].is_null());
+  App::GameData probe;
+  probe.levels = std::make_shared<LevelDatabase>();
+  App::LoadGameData(probe);
+  const ObjectPooler& pooler = *probe.pooler;
+  ASSERT_EQ(pooler.gearList.size(), kAllGearTypes.size());
+  for (GearType type : kAllGearTypes) {
+    const GearTraits& traits = Traits(type);
+    SCOPED_TRACE(traits.name);
+    Engine::GameObject* tmpl = pooler.gearList[static_cast<std::size_t>(type)];
+    if (type == GearType::None) {
+      EXPECT_EQ(tmpl, nullptr);
+      continue;
     }
+    ASSERT_NE(tmpl, nullptr);
+    EXPECT_EQ(tmpl->name(), "Gear_" + std::string(traits.name));
+    const Gear* g = tmpl->GetComponent<Gear>();
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->connectDirections, std::vector<Direction>(traits.sockets.begin(), traits.sockets.begin() + traits.socketCount));
+    EXPECT_EQ(g->gearTrans.size(), traits.wheels);
+    EXPECT_EQ(g->meshRenderers.size(), traits.wheels);
   }
 }
 

@@ -76,6 +76,22 @@ class InputControllerTest : public BoardFixture {
     return g->gearState() == GearState::Rotate;
   }
   InputController* input() const { return InputController::Instance(); }
+  // The level controller's board value shows what the tiles hold, cell for cell.
+  void ExpectBoardInStepWithTheTiles() const {
+    const Rules::Board& b = gc->CurrentBoard();
+    ASSERT_EQ(b.width(), gc->gridSize().x);
+    ASSERT_EQ(b.height(), gc->gridSize().y);
+    for (int x = 0; x < b.width(); ++x)
+      for (int y = 0; y < b.height(); ++y) {
+        const Tile* t = gc->Grid(x, y).get();
+        const Gear* g = t->curGear.get();
+        EXPECT_EQ(b.Piece({x, y}), g ? g->gearType : GearType::None) << x << ", " << y;
+        EXPECT_EQ(b.Tile({x, y}), t->tileType) << x << ", " << y;
+        if (g) {
+          EXPECT_EQ(g->CurTile.get(), t) << x << ", " << y;
+        }
+      }
+  }
 };
 
 // The shipped templates carry glows; the tests below rely on seeing them.
@@ -197,6 +213,7 @@ TEST_F(InputControllerTest, DropOnAnEmptyTileMovesTheGearAndRunsTheCheck) {
   EXPECT_EQ(from->curGear.get(), nullptr);
   EXPECT_EQ(to->curGear.get(), g);
   EXPECT_EQ(g->CurTile.get(), to);
+  ExpectBoardInStepWithTheTiles();
   const Engine::Vec3 at = g->transform()->position(), want = to->transform()->position();
   EXPECT_FLOAT_EQ(at.x, want.x);
   EXPECT_FLOAT_EQ(at.y, want.y);
@@ -240,6 +257,7 @@ TEST_P(InputRefusedDropTest, GearGoesHomeWithTheFullDropSequence) {
   EXPECT_EQ(home->curGear.get(), g);
   EXPECT_EQ(g->CurTile.get(), home);
   EXPECT_EQ(gc->Grid(2, 1)->curGear->gearType, GearType::End);
+  ExpectBoardInStepWithTheTiles();
   const Engine::Vec3 at = g->transform()->position();
   EXPECT_FLOAT_EQ(at.x, homePos.x);
   EXPECT_FLOAT_EQ(at.y, homePos.y);
@@ -268,11 +286,37 @@ TEST_F(InputControllerTest, EmptyLockedTileAcceptsADropAndTheGearIsFixedThere) {
   EXPECT_EQ(gc->Grid(1, 0)->curGear.get(), g);
   EXPECT_EQ(gc->Grid(1, 1)->curGear.get(), nullptr);
   EXPECT_EQ(g->CurTile.get(), gc->Grid(1, 0).get());
+  ExpectBoardInStepWithTheTiles();
   // Standing on a Locked tile it can no longer be lifted.
   audio.shots.clear();
   Down(1, 0);
   EXPECT_FALSE(input()->IsDragging());
   EXPECT_TRUE(audio.shots.empty());
+}
+
+// The main panel's level buttons rebuild the board whatever the finger does. A gear lifted from
+// the old board and not reused by the new one is back in its pool: its release over an empty
+// tile of the new board puts nothing there and takes nothing away.
+TEST_F(InputControllerTest, AGearLiftedBeforeTheBoardWasRebuiltIsNotDroppedOnTheNewBoard) {
+  // Level 1: Start, FourDir below an empty tile, End. Level 2: no FourDir at all.
+  gc = Play({LevelJson(3, 2, {{S, 0}, {0, F}, {E, 0}}), LevelJson(3, 2, {{S, 0}, {4, 0}, {E, 0}})});
+  audio.shots.clear();
+  Gear* held = GearAt(gc, 1, 1);
+  Down(1, 1);
+  ASSERT_EQ(input()->SelectedGear(), held);
+  GameManager::Instance()->NextLevel();
+  gc->RestartGame();
+  ASSERT_EQ(GearAt(gc, 1, 0)->gearType, GearType::StraightV);
+  ASSERT_FALSE(held->gameObject()->activeSelf()) << "the lifted gear is back in its pool";
+  MoveTo(TileScreen(1, 1));
+  UpAt(TileScreen(1, 1));
+  EXPECT_FALSE(input()->IsDragging());
+  EXPECT_EQ(gc->Grid(1, 1)->curGear.get(), nullptr);
+  for (int x = 0; x < 3; ++x)
+    for (int y = 0; y < 2; ++y) EXPECT_NE(gc->Grid(x, y)->curGear.get(), held);
+  ExpectBoardInStepWithTheTiles();
+  // Still a drop: the check ran and the place sound played.
+  EXPECT_EQ(audio.OneShots(), (std::vector<std::string>{"take_off", "place"}));
 }
 
 TEST_F(InputControllerTest, DestroyedControllerNoLongerHearsFingers) {

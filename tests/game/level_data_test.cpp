@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "puzzle/game_extension.h"
+#include "puzzle/rules/game_extension.h"
 
 namespace {
 

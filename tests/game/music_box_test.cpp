@@ -367,7 +367,7 @@ class EffectTest : public ::testing::Test {
     pool = Korvane::Core::Runtime::Pool::FastPoolManager::GetPool(tmpl, true);
   }
 
-  Effect* Take() { return gm->Pooler->InstantiateEffect(EffectType::GearWin, {1, 2, 0}, nullptr); }
+  Effect* Take() { return gm->Pooler->InstantiateEffect<Effect>(EffectType::GearWin, {1, 2, 0}, nullptr); }
   static ParticleSystem* Sparkles(Effect* e) { return e->gameObject()->GetComponentInChildren<ParticleSystem>(true); }
 };
 

@@ -138,6 +138,7 @@ class PlaybackTest : public ::testing::Test {
       box = BuildMusicBoxScene(GameObject::Create("Top")->transform());
       GameObject* board = GameObject::Create("Board");
       gc = GameObject::Create("GameController")->AddComponent<GameController>();
+      gc->services = gm;
       gc->gridTrans = board->transform();
       gc->musicBox = box;
       gc->fireworkEffs = BuildFireworks(GameObject::Create("Fireworks")->transform(), fw);

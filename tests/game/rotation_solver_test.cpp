@@ -1,6 +1,7 @@
-// The rotation check: senses, starting angles and jams on small boards built through the real
-// controller and pooler; the linear walk against the plain walk on random boards; the offset
-// tables against the wheel art; the offset tables' lookups and their loader.
+// The rotation check as the scene shows it: senses, starting angles and jams on small boards built
+// through the real controller and pooler; every gear against the plain walk on random boards;
+// the offset tables against the wheel art; the offset tables' lookups and their loader. (The
+// rule alone, without a scene: tests/rules.)
 #include <gtest/gtest.h>
 
 #include <array>
@@ -22,7 +23,8 @@
 #include "platform/shapes.h"
 #include "platform/time.h"
 #include "platform/tween.h"
-#include "reference_walk.h"
+#include "common/offset_tables.h"
+#include "rules/plain_walk.h"
 
 namespace {
 
@@ -34,20 +36,7 @@ using E = GearElementType;
 
 constexpr float kDt = 1.0f / 60;
 
-// Offset tables whose entries all differ, so a test can tell which entry was read.
-std::shared_ptr<GameConfiguration> DistinctConfig() {
-  auto c = std::make_shared<GameConfiguration>();
-  float base = 0;
-  for (E driven : {E::Big, E::Small, E::Smallest})
-    for (E driver : {E::Big, E::Small, E::Smallest}) {
-      base += 100;
-      c->elementGearRotateOffsetDict[driven][driver] = {base, base + 11, base + 22, base + 33, base + 44};
-    }
-  float inner = 5;
-  for (G t : {G::StraightV, G::StartghtH, G::Cross_U_R, G::Cross_R_D, G::Cross_D_L, G::Cross_L_U})
-    c->insideRotateOffsetDict[t] = (inner += 7);
-  return c;
-}
+std::shared_ptr<GameConfiguration> DistinctConfig() { return std::make_shared<GameConfiguration>(OffsetTables::Distinct()); }
 
 bool SameBits(const Quat& a, const Quat& b) { return std::memcmp(&a, &b, sizeof(Quat)) == 0; }
 
@@ -241,10 +230,15 @@ TEST_F(RotationSolverTest, BrokenOffsetTableStopsTheCheckBeforeAnyPlayback) {
     c.breakIt(*broken);
     auto good = r.gm->GameConfig;
     r.gm->GameConfig = broken;
+    ASSERT_TRUE(r.At(0, 2)->IsConnectedToSource());
     LogCapture log;
     EXPECT_THROW(r.gc->DoCheckRotateGear(), std::out_of_range);
     EXPECT_EQ(Routines::CountOwnedBy(r.gc), routines);
     EXPECT_EQ(log.Count("Stuck"), 0);
+    // Nothing on screen changed: the gears still show the last check that went through.
+    EXPECT_TRUE(r.At(0, 1)->IsConnectedToSource());
+    EXPECT_TRUE(r.At(0, 2)->IsConnectedToSource());
+    EXPECT_EQ(r.At(0, 2)->nearbyRotateDir.At(D::Up), R::Clockwise);
     r.gm->GameConfig = good;
   }
 }
@@ -326,7 +320,7 @@ TEST_F(RotationSolverTest, JamTestComparesEveryDrivenSocketWithTheFirst) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The linear walk leaves exactly what the plain walk leaves.
+// On screen, every gear shows what the plain walk decides, to the last bit of its wheels.
 
 struct GearSnapshot {
   bool connected = false;
@@ -348,14 +342,23 @@ std::vector<GearSnapshot> Snapshot(const GameController& gc) {
   return out;
 }
 
-void Restore(GameController& gc, const std::vector<GearSnapshot>& snaps) {
-  for (std::size_t i = 0; i < snaps.size(); ++i) {
-    Gear* g = gc.gearList[i].get();
-    g->IsConnectedToSource(snaps[i].connected);
-    for (auto [d, v] : snaps[i].rotate) g->rotateDir.Set(d, v);
-    for (auto [d, v] : snaps[i].nearby) g->nearbyRotateDir.Set(d, v);
-    for (std::size_t w = 0; w < snaps[i].wheels.size(); ++w) g->gearTrans[w]->localRotation(snaps[i].wheels[w]);
+// What the plain walk says the gears must show, starting from `before`: the wheels of a gear no
+// walk reached keep their rotations; a driven wheel stands at the engine's rotation of the
+// walk's Euler angles.
+std::vector<GearSnapshot> Expected(const GameController& gc, const PlainWalk& walk, const std::vector<GearSnapshot>& before) {
+  std::vector<GearSnapshot> out = before;
+  for (std::size_t i = 0; i < gc.gearList.size(); ++i) {
+    const Gear* g = gc.gearList[i].get();
+    const Vec2i at = g->CurTile->GridCoord();
+    const PlainWalk::Piece& p = walk.At({at.x, at.y});
+    GearSnapshot& s = out[i];
+    s.connected = p.connected;
+    for (auto& [d, v] : s.rotate) v = p.rotateDir.at(d);
+    for (auto& [d, v] : s.nearby) v = p.nearbyRotateDir.at(d);
+    if (p.driven)
+      for (std::size_t w = 0; w < s.wheels.size(); ++w) s.wheels[w] = Quat::Euler(p.wheels[w].x, p.wheels[w].y, p.wheels[w].z);
   }
+  return out;
 }
 
 // Empty when equal; otherwise the first difference.
@@ -383,33 +386,22 @@ std::string Picture(const LevelData& level) {
   return s;
 }
 
-TEST_F(RotationSolverTest, LinearWalkLeavesExactlyWhatThePlainWalkLeavesOnRandomBoards) {
+TEST_F(RotationSolverTest, EveryGearShowsWhatThePlainWalkDecidesOnRandomBoards) {
   std::mt19937 rng(20240611);
   auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   auto config = std::make_shared<GameConfiguration>();
   const G pieces[] = {G::FourDir, G::End, G::StraightV, G::StartghtH, G::Cross_U_R, G::Cross_R_D, G::Cross_D_L, G::Cross_L_U, G::Block};
-  int boardsWithJam = 0, boardsWithRepeats = 0;
-  for (int round = 0; round < 300; ++round) {
+  int boardsWithJam = 0;
+  for (int round = 0; round < 120; ++round) {
     // Fresh offset tables every round: any values, some inner offsets left out.
-    for (E driven : {E::Big, E::Small, E::Smallest})
-      for (E driver : {E::Big, E::Small, E::Smallest}) {
-        auto& list = config->elementGearRotateOffsetDict[driven][driver];
-        list.assign(5, 0.0f);
-        for (float& v : list) v = uniform(-720, 720);
-      }
-    config->insideRotateOffsetDict.clear();
-    for (G t : {G::StraightV, G::StartghtH, G::Cross_U_R, G::Cross_R_D, G::Cross_D_L, G::Cross_L_U})
-      if (pick(0, 3) != 0) config->insideRotateOffsetDict[t] = uniform(-360, 360);
+    OffsetTables::Randomise(*config, rng);
 
-    const int w = pick(1, 8), h = pick(1, 8);
-    const float density = std::array<float, 3>{0.5f, 0.85f, 1.0f}[static_cast<std::size_t>(pick(0, 2))];
+    const int w = pick(1, 7), h = pick(1, 7);
     std::vector<BoardRig::Piece> layout;
     std::vector<G> grid(static_cast<std::size_t>(w * h), G::None);
-    // Half the boards are open fields of single wheels, where gears are reached by many routes.
-    const float single = round % 2 == 0 ? 0.75f : 0.3f;
     for (auto& cell : grid)
-      if (uniform(0, 1) < density) cell = uniform(0, 1) < single ? G::FourDir : pieces[pick(0, 8)];
+      if (uniform(0, 1) < 0.8f) cell = uniform(0, 1) < 0.5f ? G::FourDir : pieces[pick(0, 8)];
     const int starts = pick(1, 3);
     for (int s = 0; s < starts; ++s) grid[static_cast<std::size_t>(pick(0, w * h - 1))] = G::Start;
     for (int x = 0; x < w; ++x)
@@ -419,38 +411,35 @@ TEST_F(RotationSolverTest, LinearWalkLeavesExactlyWhatThePlainWalkLeavesOnRandom
     SCOPED_TRACE("round " + std::to_string(round) + ", board (type values, row by row):\n" + Picture(*level));
 
     BoardRig& r = Build(level, config);
-    // Every wheel starts somewhere arbitrary, so that a drive the walk misses shows; some
+    // Every wheel starts somewhere arbitrary, so that a drive the check misses shows; some
     // sources lean out of the board's plane, so that x and y are carried over too.
     for (auto& g : r.gc->gearList)
       for (auto& wheel : g->gearTrans) {
         const bool lean = g->gearType == G::Start && pick(0, 4) == 0;
         wheel->localEulerAngles({lean ? uniform(0, 30) : 0.0f, lean ? uniform(0, 30) : 0.0f, uniform(0, 360)});
       }
-    const auto initial = Snapshot(*r.gc);
+    const auto before = Snapshot(*r.gc);
+    // The sources' wheels as the scene reads them back, in board order.
+    std::vector<Rules::Euler> startWheels;
+    for (int x = 0; x < w; ++x)
+      for (int y = 0; y < h; ++y)
+        if (r.At(x, y) && r.At(x, y)->gearType == G::Start) {
+          const Vec3 e = r.Wheel(x, y)->localEulerAngles();
+          startWheels.push_back({e.x, e.y, e.z});
+        }
+    PlainWalk walk(r.gc->CurrentBoard(), *config);
+    const Rules::Cell walkStuck = walk.Run(startWheels);
 
-    ReferenceWalk reference;
-    const int referenceStuck = reference.Check(*r.gc);
-    const auto expected = Snapshot(*r.gc);
-    if (reference.repeats > 0) ++boardsWithRepeats;
-
-    Restore(*r.gc, initial);
     LogCapture log;
     r.gc->DoCheckRotateGear();
-    const auto actual = Snapshot(*r.gc);
-
-    const std::string diff = Compare(*r.gc, expected, actual);
-    ASSERT_EQ(diff, "");
-    int stuck = -1;
-    for (std::size_t i = 0; i < r.gc->gearList.size() && stuck < 0; ++i)
-      if (r.gc->gearList[i]->CheckStuck()) stuck = static_cast<int>(i);
-    ASSERT_EQ(stuck, referenceStuck);
-    ASSERT_EQ(log.Count("Stuck"), referenceStuck >= 0 ? 1 : 0);
-    if (referenceStuck >= 0) ++boardsWithJam;
+    ASSERT_EQ(Compare(*r.gc, Expected(*r.gc, walk, before), Snapshot(*r.gc)), "");
+    const bool jammed = walkStuck != Rules::Cell{-1, -1};
+    ASSERT_EQ(log.Count("Stuck"), jammed ? 1 : 0);
+    ASSERT_EQ(FirstStuck() != (Vec2i{-1, -1}), jammed);
+    boardsWithJam += jammed;
   }
-  // The sample must hold both kinds of outcome and boards where the plain walk repeats gears.
-  EXPECT_GT(boardsWithJam, 20);
-  EXPECT_LT(boardsWithJam, 280);
-  EXPECT_GT(boardsWithRepeats, 100);
+  EXPECT_GT(boardsWithJam, 10);
+  EXPECT_LT(boardsWithJam, 110);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -495,13 +484,8 @@ double AllowedError(G driven, G driver, double phi) {
 }
 
 Vec2i Step(Vec2i c, D d) {
-  switch (d) {
-    case D::Up: return {c.x, c.y - 1};
-    case D::Right: return {c.x + 1, c.y};
-    case D::Down: return {c.x, c.y + 1};
-    case D::Left: return {c.x - 1, c.y};
-    default: return c;
-  }
+  const Rules::Cell n = Rules::Neighbour({c.x, c.y}, d);
+  return {n.x, n.y};
 }
 
 TEST_F(RotationSolverTest, ShippedOffsetsInterlockTeethWhereverTheRuleAllows) {

@@ -7,6 +7,7 @@
 #include "board_fixture.h"
 #include "platform/json.h"
 #include "puzzle/level_data.h"
+#include "common/shipped_solutions.h"
 
 namespace {
 
@@ -49,26 +50,15 @@ class ShippedLevelPlay : public BoardFixture {
 };
 
 TEST_F(ShippedLevelPlay, EveryLevelWaitsForAMoveAndItsSolutionWins) {
-  struct Case {
-    const char* file;
-    std::vector<std::array<int, 4>> solution;  // {fromX, fromY, toX, toY}
-  };
-  const Case cases[] = {
-      {"001.json", {{1, 1, 1, 0}}},
-      {"002.json", {{0, 2, 0, 1}, {2, 0, 2, 1}}},
-      {"003.json", {{1, 0, 1, 1}, {2, 2, 2, 1}}},
-      {"004.json", {{0, 2, 1, 0}, {2, 2, 1, 1}}},
-      {"005.json", {{2, 3, 0, 1}, {0, 3, 1, 1}, {3, 2, 2, 1}, {1, 3, 2, 0}}},
-      {"006.json", {{3, 3, 2, 2}, {3, 2, 2, 1}, {1, 0, 2, 0}}},
-  };
+  const auto& cases = ShippedSolutions::All();
   auto db = LevelFiles::LoadDatabase(ShippedPath("database.json"));
-  ASSERT_EQ(db->levels.size(), std::size(cases)) << "every shipped level needs its solution here";
+  ASSERT_EQ(db->levels.size(), cases.size()) << "every shipped level needs its solution here";
   for (const auto& c : cases) {
     const std::string text = Read(ShippedPath(c.file));
     GameController* gc = Play(text, 3);
     EXPECT_EQ(gc->battleState, BattleState::WaitForInput) << c.file << " is won before any move";
     Engine::Scene::Clear();
-    gc = Play(Moved(text, c.solution), 3);
+    gc = Play(Moved(text, c.moves), 3);
     EXPECT_EQ(gc->battleState, BattleState::GameOver) << c.file << ": its solution does not win";
     Engine::Scene::Clear();
   }

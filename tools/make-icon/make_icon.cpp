@@ -21,6 +21,8 @@
 #include "platform/template_loader.h"
 #include "puzzle/board_assets.h"
 #include "puzzle/gear.h"
+#include "puzzle/rules/board.h"
+#include "puzzle/rules/check.h"
 
 namespace fs = std::filesystem;
 
@@ -53,8 +55,19 @@ void BuildScene() {
 
   Gear* start = Place("gear_start.json", GearType::Start, -kOffset, kOffset);
   Gear* end = Place("gear_end.json", GearType::End, kOffset, -kOffset);
-  // The End wheel takes the angle the rotation check gives a wheel driven by the Start wheel.
-  end->SetRotate(Direction::Left, RotateDirection::Clockwise, start->gearTrans[0].get(), GearType::Start);
+  // The End wheel takes the angle the rule gives a wheel driven by the Start wheel: a Start with
+  // the End on its right, the Start's wheel as its template stands.
+  Rules::Board board(2, 1);
+  board.SetPiece({0, 0}, GearType::Start);
+  board.SetPiece({1, 0}, GearType::End);
+  const Engine::Vec3 e = start->gearTrans[0]->localEulerAngles();
+  const Rules::Euler startWheel{e.x, e.y, e.z};
+  Rules::CheckOptions options;
+  options.startWheels = std::span<const Rules::Euler>(&startWheel, 1);
+  Rules::Workspace workspace;
+  const GameConfiguration tables;  // single wheels need no offset table
+  const Rules::Euler w = Rules::Check(board, tables, workspace, options).At({1, 0}).wheels[0];
+  end->gearTrans[0]->localEulerAngles({w.x, w.y, w.z});
 }
 
 bool WritePng(int size, const fs::path& file) {

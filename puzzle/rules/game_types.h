@@ -1,5 +1,6 @@
 // The board's vocabulary. Every enumeration is one byte with fixed values: they index template
-// arrays and offset lists and are stored in level files.
+// arrays and offset lists and are stored in level files. What each kind of piece is and does is
+// in gear_traits.h.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -38,13 +39,6 @@ enum class EffectType : std::uint8_t { GearWin = 0 };
 enum class SlotEdge : std::uint8_t { Top = 0, Bottom = 1, Left = 2, Right = 3 };
 
 enum class ProjectileType : std::uint8_t { CannonBall = 0 };
-
-// Piece families.
-inline bool IsSingleWheel(GearType t) { return t == GearType::Start || t == GearType::End || t == GearType::FourDir; }
-inline bool IsTwoWheel(GearType t) {
-  auto v = static_cast<std::uint8_t>(t);
-  return v >= 4 && v <= 9;
-}
 
 // Member names, as the state dump writes them.
 std::string_view ToString(Direction v);

@@ -1,4 +1,6 @@
-#include "puzzle/game_types.h"
+#include "puzzle/rules/game_types.h"
+
+#include "puzzle/rules/gear_traits.h"
 
 std::string_view ToString(Direction v) {
   switch (v) {
@@ -12,20 +14,7 @@ std::string_view ToString(Direction v) {
 }
 
 std::string_view ToString(GearType v) {
-  switch (v) {
-    case GearType::None: return "None";
-    case GearType::Start: return "Start";
-    case GearType::End: return "End";
-    case GearType::FourDir: return "FourDir";
-    case GearType::StraightV: return "StraightV";
-    case GearType::StartghtH: return "StartghtH";
-    case GearType::Cross_U_R: return "Cross_U_R";
-    case GearType::Cross_R_D: return "Cross_R_D";
-    case GearType::Cross_D_L: return "Cross_D_L";
-    case GearType::Cross_L_U: return "Cross_L_U";
-    case GearType::Block: return "Block";
-  }
-  return "?";
+  return static_cast<std::size_t>(v) < GearTraitsTable::kRows.size() ? Traits(v).name : "?";
 }
 
 std::string_view ToString(GearCategory v) {
@@ -93,6 +82,6 @@ std::optional<TileType> TileTypeFromValue(long long v) {
 }
 
 std::optional<GearType> GearTypeFromValue(long long v) {
-  if (v >= 0 && v <= 10) return static_cast<GearType>(v);
+  if (v >= 0 && v < static_cast<long long>(kAllGearTypes.size())) return static_cast<GearType>(v);
   return std::nullopt;
 }

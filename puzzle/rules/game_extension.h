@@ -1,6 +1,6 @@
 // The two opposite lookups every link of the board goes through.
 #pragma once
-#include "puzzle/game_types.h"
+#include "puzzle/rules/game_types.h"
 
 class GameExtension {
  public:

@@ -1,0 +1,50 @@
+// What the board needs from the game around it, and what it tells it. The puzzle never includes
+// the shell: the game manager (shell/) implements PuzzleServices and the music box derives from
+// MusicBoxBase; whoever builds the scene hands them to the level controller
+// (GameController::services, GameController::musicBox). The level's end is announced through the
+// event manager (LevelWonEvent), for the result panel and whoever else listens.
+#pragma once
+#include "core/events/game_event.h"
+#include "platform/scene.h"
+
+class LevelData;
+class ObjectPooler;
+class GameConfiguration;
+class SpriteCollection;
+
+// The designers' data the board is built and played from. Each reference holds while the scene
+// that handed it down runs; CurrentLevelData changes when the game moves to another level.
+class PuzzleServices {
+ public:
+  // The level to build (the game manager's CurrentLevel).
+  virtual const LevelData& CurrentLevelData() const = 0;
+  // Takes tiles and gears from their pools and gives them back.
+  virtual ObjectPooler& BoardPooler() const = 0;
+  // The rotation offset tables of the rule.
+  virtual const GameConfiguration& RotationOffsets() const = 0;
+  // The colours of wheels and tiles.
+  virtual const SpriteCollection& Colors() const = 0;
+
+ protected:
+  ~PuzzleServices() = default;
+};
+
+// The scene piece that shows how the board is doing: the level controller resets it at every
+// level start (before the board is built), sets it stuck or idle when a check's outcome plays
+// (before the gears shake or turn), and plays its win animation when the level is won.
+class MusicBoxBase : public Engine::Component {
+ public:
+  virtual void Reset() = 0;
+  virtual void SetStuck() = 0;
+  virtual void SetIdle() = 0;
+  virtual void PlayWinAnim() = 0;
+
+ protected:
+  MusicBoxBase() = default;
+  MusicBoxBase(const MusicBoxBase&) = default;
+};
+
+// Raised by the level controller at the moment a level is won, after the win sequence has
+// started (music box timeline, fireworks) and before the board starts turning at the end of the
+// frame. The result panel listens for it.
+class LevelWonEvent : public Korvane::Core::Runtime::EventManager::GameEvent {};

@@ -1,0 +1,154 @@
+// The board value, the moves a player can make on it, the gear traits and reading a level file's
+// fields into a board.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <unordered_set>
+
+#include "puzzle/rules/board.h"
+#include "puzzle/rules/gear_traits.h"
+#include "puzzle/rules/level_reader.h"
+
+namespace {
+
+using namespace Rules;
+using G = GearType;
+using T = TileType;
+
+TEST(BoardValue, CellsAreColumnMajorOffBoardReadsEmptyAndCopiesCompareAndHashByContent) {
+  Board b(3, 2);
+  EXPECT_EQ(b.CellCount(), 6u);
+  EXPECT_EQ(b.Index({1, 0}), 2u);
+  EXPECT_EQ(b.CellAt(5), (Cell{2, 1}));
+  b.SetPiece({2, 1}, G::Cross_L_U);
+  b.SetTile({2, 1}, T::Locked);
+  b.SetPiece({0, 0}, G::Block);
+  EXPECT_EQ(b.Piece({2, 1}), G::Cross_L_U);
+  EXPECT_EQ(b.Tile({2, 1}), T::Locked);
+  EXPECT_EQ(b.PieceAt(0), G::Block);
+  // A tile and a piece share a cell's byte without disturbing each other.
+  b.SetTile({2, 1}, T::Normal);
+  EXPECT_EQ(b.Piece({2, 1}), G::Cross_L_U);
+  for (Cell off : {Cell{-1, 0}, Cell{3, 0}, Cell{0, 2}, Cell{0, -1}}) {
+    EXPECT_FALSE(b.Contains(off));
+    EXPECT_EQ(b.Piece(off), G::None);
+    b.SetPiece(off, G::Start);  // ignored
+  }
+  Board copy = b;
+  EXPECT_EQ(copy, b);
+  EXPECT_EQ(copy.Hash(), b.Hash());
+  copy.SetPiece({1, 1}, G::FourDir);
+  EXPECT_NE(copy, b);
+  // The size is part of the value: a 2 x 3 board of the same bytes is another board.
+  EXPECT_NE(Board(2, 3), Board(3, 2));
+  EXPECT_NE(Board(2, 3).Hash(), Board(3, 2).Hash());
+  std::unordered_set<Board, BoardHash> seen{b, copy, b};
+  EXPECT_EQ(seen.size(), 2u);
+  EXPECT_EQ(Board(0, 5).CellCount(), 0u);
+  // Reset is a fresh board of the new size, whatever the board held.
+  copy.Reset(2, 3);
+  EXPECT_EQ(copy, Board(2, 3));
+  copy.Reset(0, 4);
+  EXPECT_EQ(copy, Board());
+}
+
+TEST(Moves, PiecesLiftWhenMovableOnANormalTileAndDropOnAnyEmptyCell) {
+  // Column 0: Start, FourDir; column 1: End, Block; column 2: StraightV on a Locked tile, an
+  // empty Locked tile; column 3: two empty Normal tiles.
+  Board b(4, 2);
+  b.SetPiece({0, 0}, G::Start);
+  b.SetPiece({0, 1}, G::FourDir);
+  b.SetPiece({1, 0}, G::End);
+  b.SetPiece({1, 1}, G::Block);
+  b.SetPiece({2, 0}, G::StraightV);
+  b.SetTile({2, 0}, T::Locked);
+  b.SetTile({2, 1}, T::Locked);
+  struct Case {
+    Move move;
+    bool legal;
+    const char* why;
+  };
+  const Case cases[] = {
+      {{{0, 1}, {3, 0}}, true, "a FourDir to an empty Normal tile"},
+      {{{1, 1}, {3, 1}}, true, "a Block on a Normal tile moves"},
+      {{{0, 1}, {2, 1}}, true, "an empty Locked tile takes a piece"},
+      {{{0, 0}, {3, 0}}, false, "a Start never lifts"},
+      {{{1, 0}, {3, 0}}, false, "an End never lifts"},
+      {{{2, 0}, {3, 0}}, false, "a piece on a Locked tile stays"},
+      {{{3, 0}, {3, 1}}, false, "nothing to lift"},
+      {{{0, 1}, {1, 0}}, false, "the target holds a piece"},
+      {{{0, 1}, {0, 1}}, false, "its own cell"},
+      {{{0, 1}, {4, 0}}, false, "off the board"},
+      {{{0, 1}, {-1, 1}}, false, "off the board"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    EXPECT_EQ(CanDrop(b, c.move), c.legal);
+    Board after = b;
+    EXPECT_EQ(ApplyMove(after, c.move), c.legal);
+    if (c.legal) {
+      EXPECT_EQ(after.Piece(c.move.to), b.Piece(c.move.from));
+      EXPECT_EQ(after.Piece(c.move.from), G::None);
+      EXPECT_EQ(after.Tile(c.move.to), b.Tile(c.move.to)) << "tiles never move";
+    } else {
+      EXPECT_EQ(after, b) << "a refused move changes nothing";
+    }
+  }
+  // Dropped on a Locked tile, a piece is there for good.
+  Board b2 = b;
+  ASSERT_TRUE(ApplyMove(b2, {{0, 1}, {2, 1}}));
+  EXPECT_FALSE(CanLift(b2, {2, 1}));
+}
+
+TEST(GearTraitsTable, FamiliesSocketsAndSpeedsFollowTheKindsOfPiece) {
+  for (G t : kAllGearTypes) {
+    const GearTraits& tr = Traits(t);
+    SCOPED_TRACE(tr.name);
+    EXPECT_EQ(tr.type, t);
+    EXPECT_EQ(ToString(t), tr.name);
+    // A two-wheel piece has its wheels at its two sockets; a single wheel meshes on all four.
+    const int sockets[] = {0, 4, 2};
+    EXPECT_EQ(tr.socketCount, sockets[tr.wheels]);
+    // The speed follows the size of the wheels (14 : 7 : 5), so that meshed wheels stay meshed.
+    if (tr.wheels > 0) {
+      const float size[] = {14, 7, 5};
+      EXPECT_FLOAT_EQ(tr.speedFactor, 14.0f / size[static_cast<int>(tr.sizeClass)]);
+    }
+    for (std::uint8_t k = 0; k < tr.socketCount; ++k) EXPECT_EQ(tr.SocketIndex(tr.sockets[k]), k);
+  }
+  // The names of the two-wheel pieces give their sockets in order.
+  EXPECT_EQ(Traits(G::Cross_D_L).sockets[0], Direction::Down);
+  EXPECT_EQ(Traits(G::Cross_D_L).sockets[1], Direction::Left);
+  EXPECT_EQ(Traits(G::StartghtH).sockets[0], Direction::Left);
+  EXPECT_FALSE(Traits(static_cast<G>(200)).movable) << "a value no member names reads as None";
+}
+
+TEST(LevelReader, ReadsTheGridsColumnByColumnAndNamesTheFieldThatDoesNotFit) {
+  const nlohmann::json good = nlohmann::json::parse(R"({"size": {"x": 3, "y": 2}, "Tiles": [[0, 0], [0, 1], [0, 0]], "Gears": [[1, 0], [3, 0], [0, 2]]})");
+  const Board b = ReadLevel(good, "l.json");
+  EXPECT_EQ(b.width(), 3);
+  EXPECT_EQ(b.height(), 2);
+  EXPECT_EQ(b.Piece({1, 0}), G::FourDir);
+  EXPECT_EQ(b.Piece({2, 1}), G::End);
+  EXPECT_EQ(b.Tile({1, 1}), T::Locked);
+  struct Case {
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"[1]", "Level file l.json: expected a JSON object"},
+      {R"({"size": {"x": 0, "y": 2}})", "Level file l.json: field \"size.x\": expected a number from 1 to 1000, found 0"},
+      {R"({"size": {"x": 1, "y": 1}, "Tiles": [[0]], "Gears": [[11]]})", "Level file l.json: field \"Gears[0][0]\": unknown GearType value 11"},
+      {R"({"size": {"x": 2, "y": 1}, "Tiles": [[0]], "Gears": [[0], [0]]})", "Level file l.json: field \"Tiles\": expected 2 columns (size.x), found 1"},
+  };
+  for (const Case& c : cases) {
+    try {
+      ReadLevel(nlohmann::json::parse(c.text), "l.json");
+      ADD_FAILURE() << "accepted " << c.text;
+    } catch (const LevelError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
+}
+
+}  // namespace
