@@ -1,5 +1,7 @@
 #include "platform/sdl/cairo_canvas.h"
 
+#include <cairo-svg.h>
+
 #include <cmath>
 
 namespace Engine {
@@ -47,6 +49,25 @@ bool CairoCanvas::Attach(cairo_surface_t* surface, int width, int height) {
   if (!Adopt(cairo_surface_reference(surface), width, height)) return false;
   attached_ = true;
   return true;
+}
+
+bool CairoCanvas::WriteSvg(const std::string& path, int width, int height, const std::function<void(CairoCanvas&)>& draw,
+                           std::string* error) {
+  cairo_surface_t* svg = cairo_svg_surface_create(path.c_str(), width, height);
+  bool ok = false;
+  {
+    CairoCanvas canvas;
+    canvas.picturesEnabled(false);  // paths, not pixels
+    if (canvas.Attach(svg, width, height)) {
+      draw(canvas);
+      ok = true;
+    }
+  }
+  cairo_surface_finish(svg);
+  ok = ok && cairo_surface_status(svg) == CAIRO_STATUS_SUCCESS;
+  if (!ok && error) *error = cairo_status_to_string(cairo_surface_status(svg));
+  cairo_surface_destroy(svg);
+  return ok;
 }
 
 // Takes over one reference to `surface`.

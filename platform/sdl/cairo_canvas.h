@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 
@@ -28,6 +29,10 @@ class CairoCanvas final : public Canvas {
   // state. Turn kept pictures off for vector output, or they come out as pixels.
   bool Attach(cairo_surface_t* surface, int width, int height);
   void Release();
+  // Draws with `draw` into an SVG file of width x height units, as paths (kept pictures off).
+  // False when the file cannot be made or written, with the reason in *error.
+  static bool WriteSvg(const std::string& path, int width, int height, const std::function<void(CairoCanvas&)>& draw,
+                       std::string* error);
   int width() const { return width_; }
   int height() const { return height_; }
   bool ready() const { return cr_ != nullptr; }

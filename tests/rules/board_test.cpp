@@ -137,8 +137,10 @@ TEST(LevelReader, ReadsTheGridsColumnByColumnAndNamesTheFieldThatDoesNotFit) {
   };
   const Case cases[] = {
       {"[1]", "Level file l.json: expected a JSON object"},
-      {R"({"size": {"x": 0, "y": 2}})", "Level file l.json: field \"size.x\": expected a number from 1 to 1000, found 0"},
+      {R"({"size": {"x": 0, "y": 2}})", "Level file l.json: field \"size.x\": expected a number from 1 to 64, found 0"},
+      {R"({"size": {"x": 18446744073709551615, "y": 2}})", "Level file l.json: field \"size.x\": expected a number from 1 to 64, found 18446744073709551615"},
       {R"({"size": {"x": 1, "y": 1}, "Tiles": [[0]], "Gears": [[11]]})", "Level file l.json: field \"Gears[0][0]\": unknown GearType value 11"},
+      {R"({"size": {"x": 1, "y": 1}, "Tiles": [[0]], "Gears": [[18446744073709551615]]})", "Level file l.json: field \"Gears[0][0]\": unknown GearType value 18446744073709551615"},
       {R"({"size": {"x": 2, "y": 1}, "Tiles": [[0]], "Gears": [[0], [0]]})", "Level file l.json: field \"Tiles\": expected 2 columns (size.x), found 1"},
   };
   for (const Case& c : cases) {

@@ -3,8 +3,6 @@
 //   OUTDIR/scalable/apps/NAME.svg and OUTDIR/<n>x<n>/apps/NAME.png for each PNG size,
 // the layout of an icon theme (share/icons/hicolor). Usage: make-icon OUTDIR NAME ASSETDIR
 // (the game's data, the source tree's assets/).
-#include <cairo-svg.h>
-#include <cairo.h>
 
 #include <cstdio>
 #include <exception>
@@ -84,21 +82,11 @@ bool WritePng(int size, const fs::path& file) {
 }
 
 bool WriteSvg(const fs::path& file) {
-  cairo_surface_t* svg = cairo_svg_surface_create(file.c_str(), kSvgSize, kSvgSize);
-  bool ok = false;
-  {
-    Engine::CairoCanvas canvas;
-    canvas.picturesEnabled(false);  // paths, not pixels
-    if (canvas.Attach(svg, kSvgSize, kSvgSize)) {
-      Engine::DrawScene(canvas);
-      ok = true;
-    }
-  }
-  cairo_surface_finish(svg);
-  ok = ok && cairo_surface_status(svg) == CAIRO_STATUS_SUCCESS;
-  cairo_surface_destroy(svg);
-  if (!ok) std::fprintf(stderr, "make-icon: %s: cannot write the SVG\n", file.c_str());
-  return ok;
+  std::string error;
+  if (Engine::CairoCanvas::WriteSvg(file.string(), kSvgSize, kSvgSize, [](Engine::CairoCanvas& c) { Engine::DrawScene(c); }, &error))
+    return true;
+  std::fprintf(stderr, "make-icon: %s: cannot write the SVG (%s)\n", file.c_str(), error.c_str());
+  return false;
 }
 }  // namespace
 
