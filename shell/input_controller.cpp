@@ -2,6 +2,8 @@
 
 #include "puzzle/game_controller.h"
 #include "puzzle/tile.h"
+#include "shell/drop_preview_setting.h"
+#include "shell/game_manager.h"
 #include "shell/project_constants.h"
 #include "shell/sound_controller.h"
 
@@ -47,6 +49,9 @@ void InputController::OnFingerDown(const Engine::Finger& finger) {
   selectedGear->PickUp(true);
   tile->DoPlayPickupEff(true);
   selectedGear->ResetRotate(true);
+  // What a drop on each empty tile would do, worked out now for the whole lift.
+  const Engine::Vec2i from = tile->GridCoord();
+  if (gc->HoldsGear(gear)) gc->GearLifted({from.x, from.y}, DropPreviewSetting::ShownNow(GameManager::Instance()));
 }
 
 void InputController::OnFingerUpdate(const Engine::Finger& finger) {
@@ -77,6 +82,9 @@ void InputController::OnFingerUp(const Engine::Finger& finger) {
   isDrag = false;
   gear->PickUp(false);
   selectedGear = nullptr;
-  if (gc) gc->DoCheckRotateGear();
+  if (gc) {
+    gc->GearDropped();
+    gc->DoCheckRotateGear();
+  }
   PlaySound(SoundType::Place);
 }

@@ -689,6 +689,7 @@ TEST_F(RenderTest, DemoBoardDrawsEveryRendererWithoutComplaint) {
     if (c.gear >= 3) {
       wheel->baseColor = ColorRGBA::White();
       wheel->material()->color = c.gear == 3 ? idle : c.gear == 4 ? turning : stuck;
+      wheel->mark = c.gear == 4 ? WheelMark::RimTick : c.gear == 5 ? WheelMark::HatchedCentre : WheelMark::None;
     } else if (c.gear == 2) {
       wheel->baseColor = {0.78f, 0.80f, 0.84f, 1};  // steel
       wheel->roundHoles = true;
@@ -752,6 +753,13 @@ TEST_F(RenderTest, DemoBoardDrawsEveryRendererWithoutComplaint) {
   heart->shape = "heart";
   heart->size = {0.5f, 0.5f};
   heart->color({0.93f, 0.26f, 0.36f, 1});
+  // The goal's badge while it stands still: the heart's outline.
+  auto* still = Add<SpriteRenderer>("still", {(3 - 1.5f) * cell, 2.2f - 3 * cell, -0.2f});
+  still->shape = "heart";
+  still->size = {0.3f, 0.3f};
+  still->filled = false;
+  still->sortingOrder = 3;
+  still->color({0.86f, 0.22f, 0.36f, 1});
   auto* kiss = Add<GlowRenderer>("kiss glow", {0, -2.0f, 0.1f});
   kiss->radius = 0.75f;
   kiss->color({1.0f, 0.55f, 0.65f, 0.8f});
