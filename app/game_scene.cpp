@@ -115,6 +115,7 @@ void RegisterGameScene(const GameData& data) {
     // The screens: level label and buttons, the result panel.
     ScreensOptions screens;
     screens.referenceHalfHeight = kCameraSize;
+    screens.pieces = data.pooler.get();
     BuildScreens(screens);
 
     // --- Sound and touch input ---

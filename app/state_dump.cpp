@@ -111,6 +111,13 @@ void DumpScreens(Engine::OrderedJson& j, const UIMainManager& ui) {
                                 {"titleBgEff", grey ? "Grayscale" : "None"}};
   }
   screens["coinBarPanelGoShown"] = Shown(ui.coinBarPanelGo.get());
+  if (const SettingsPanel* p = ui.settingsPanel.get()) {
+    Engine::OrderedJson settings = {{"visible", p->IsVisible()}};
+    for (const auto& ref : p->Switches())
+      if (const SettingSwitch* sw = ref.get()) settings[sw->gameObject()->name()] = sw->IsOn();
+    screens["settingsPanel"] = std::move(settings);
+  }
+  if (const HowToPlayPanel* p = ui.howToPlayPanel.get()) screens["howToPlayPanel"] = {{"visible", p->IsVisible()}};
   j["screens"] = std::move(screens);
 }
 }  // namespace

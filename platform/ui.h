@@ -8,7 +8,7 @@
 // ordinary draw pass paints them after (on top of) the world: there is no separate UI pass.
 //
 // Panels. A UIPanel shows and hides with an animation: a fade of its alpha and a slight scale
-// pop over animationTime seconds (tweens). Its visible flag changes at once; the animation
+// pop over animationTime seconds (tweens); with `pop` false, the fade alone (reduced motion). Its visible flag changes at once; the animation
 // follows. Every UI renderer below a panel is drawn with the product of the alphas of the
 // panels above it, and draws nothing at alpha 0. A panel never deactivates its object, so
 // components on it (and their timed routines) keep running while it is hidden.
@@ -28,6 +28,7 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/math.h"
 #include "platform/render.h"
@@ -71,11 +72,13 @@ class UIPanel : public Component {
  public:
   UIPanel() = default;
   UIPanel(const UIPanel& o)
-      : Component(o), visibleAtStart(o.visibleAtStart), animationTime(o.animationTime), popScale(o.popScale) {}
+      : Component(o), visibleAtStart(o.visibleAtStart), animationTime(o.animationTime), popScale(o.popScale), pop(o.pop) {}
 
   bool visibleAtStart = true;
   float animationTime = 0.3f;
   float popScale = 0.9f;  // the scale a panel grows from when shown and shrinks to when hidden
+  // Whether showing and hiding also scale the panel (false: it only fades, at its full size).
+  bool pop = true;
 
   void Show();
   void Hide();
@@ -121,9 +124,26 @@ ColorRGBA UIColor(const Renderer* r, const ColorRGBA& own);
 // Luminance grey of a colour, alpha kept.
 ColorRGBA Desaturate(const ColorRGBA& c);
 
-enum class UIShape : std::uint8_t { Rect, Circle, ArrowLeft, ArrowRight };
+enum class UIShape : std::uint8_t {
+  Rect,
+  Circle,
+  ArrowLeft,
+  ArrowRight,
+  // Line icons, drawn as strokes of `color` (the outline, when set, is a darker edge around them).
+  Cross,    // close
+  Check,    // done, solved
+  Undo,     // a curved arrow turning back to the left
+  Redo,     // the same to the right
+  Restart,  // a circular arrow
+  // Filled icons.
+  Padlock,  // locked
+  Bulb,     // hint
+  Grid,     // a grid of squares: the level list
+  Star,
+};
 
-// A flat image: a rounded rectangle, a disc or an arrow, centred on its object.
+// A flat image centred on its object: a rounded rectangle, a disc, an arrow or an icon, fitted
+// to `size`.
 class UIImage : public Renderer {
   ENGINE_COMPONENT(UIImage)
  public:
@@ -172,6 +192,35 @@ class Button : public Component {
   bool Press();
   // Whether the world point lies in the rectangle.
   bool Contains(const Vec3& world) const;
+};
+
+// World renderers (a tile, a gear) shown as a picture inside a panel: every renderer at and
+// below this object is raised by sortingOffset (once, before the first frame) so that it draws
+// over the panel's images, and its colour's alpha follows the panels above it every frame, so
+// the figure fades in and out with them. The renderers are collected before the first frame;
+// call Collect() after adding more.
+class UIFigure : public Component {
+  ENGINE_COMPONENT(UIFigure)
+ public:
+  UIFigure() = default;
+  // A copy collects its own renderers before its first frame.
+  UIFigure(const UIFigure& o) : Component(o), sortingOffset(o.sortingOffset) {}
+
+  int sortingOffset = kUISortingOrder;
+
+  void Collect();
+  void Start() override { Collect(); }
+  void Update() override { Fade(); }
+  // After whatever animates the panels in the same frame's Update.
+  int ExecutionOrder() const override { return 10001; }
+
+ private:
+  void Fade();
+  struct Part {
+    Ref<Renderer> renderer;
+    ColorRGBA color;
+  };
+  std::vector<Part> parts_;
 };
 
 namespace UI {

@@ -1,5 +1,6 @@
 // How a gear shows the outcome of a rotation check: turning endlessly, resting, or shaking.
 #include "platform/tween.h"
+#include "puzzle/game_settings.h"
 #include "puzzle/gear.h"
 #include "puzzle/rules/gear_traits.h"
 #include "puzzle/sprite_collection.h"
@@ -52,10 +53,13 @@ void Gear::PlayStuck() {
   gearState_ = GearState::Stuck;
   ShowStateMarks();
   const Engine::ColorRGBA colour = Colors().stuckGearColor;
+  // With reduced motion the stuck colour alone tells the jam: the wheels stop and stay still.
+  const bool shake = !GameSettings::ReducedMotion();
   for (std::size_t i = 0; i < gearTrans.size(); ++i) {
     Engine::Tweens::Color(meshRenderers.at(i).get(), colour, 0.2f);
     Engine::Transform* wheel = gearTrans[i].get();
     Engine::Tweens::Kill(wheel);
+    if (!shake) continue;
     const Engine::Vec3 e = wheel->localEulerAngles();
     // A 5-degree jolt five times a second, each loop starting again from e.
     Engine::Tweens::LocalRotate(wheel, {e.x, e.y, e.z + 5.0f}, 0.2f, Engine::RotateMode::Fast)

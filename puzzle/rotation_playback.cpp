@@ -3,6 +3,7 @@
 #include "core/random/ilist_extensions.h"
 #include "core/utils/wait_utils.h"
 #include "platform/particles.h"
+#include "puzzle/game_settings.h"
 #include "puzzle/game_controller.h"
 #include "puzzle/gear.h"
 #include "puzzle/tile.h"
@@ -46,6 +47,8 @@ Engine::Routine GameController::PlayWinEff() {
   musicBox->PlayWinAnim();
   IListExtensions::Shuffle(fireworkEffs);
   co_await WaitUtils::Wait2Secs;
+  // Reduced motion: the music box plays its win, the sky stays calm.
+  if (GameSettings::ReducedMotion()) co_return;
   for (std::int32_t i = 0; i < static_cast<std::int32_t>(fireworkEffs.size()); ++i) {
     co_await WaitUtils::Wait0p1Sec;
     if (Engine::ParticleSystem* firework = fireworkEffs[static_cast<std::size_t>(i)].get()) firework->Play();

@@ -6,13 +6,21 @@
 // presses them by that name:
 //   previousLevelButton  MainPanelUI::PreviousLevel
 //   nextLevelButton      MainPanelUI::NextLevel
-//   settingButGo         the settings button (no behaviour)
+//   settingButGo         opens the settings panel
 //   gameoverPanel        GameOverPanel::NextLevel (the result panel's tap to continue)
+//   settingsPanel        a tap beside the settings card: closes it (so does closeSettingsButton)
+//   soundSwitch, musicSwitch, vibrationSwitch, reducedMotionSwitch   the settings' switches
+//                        (one per row of SettingsPanel::Rows())
+//   howToPlayButton      opens the how-to-play panel over the settings
+//   howToPlayPanel, closeHowToPlayButton   close it
 #pragma once
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "shell/ui_main_manager.h"
 
+class ObjectPooler;
 namespace Engine {
 class Transform;
 }
@@ -22,6 +30,9 @@ struct ScreensOptions {
   float referenceHalfHeight = 6.5f;
   bool showGameOver = true;
   bool showInGameUI = true;
+  // The board's tile and gear templates, for the pictures of the how-to-play panel (none: the
+  // panel shows its texts only).
+  const ObjectPooler* pieces = nullptr;
 };
 
 // Creates the screens' objects (call it inside a scene build); returns the UI root manager.
@@ -55,6 +66,16 @@ struct ScreensAccess {
     p.continueTxt = cont;
     p.titleBgEff = eff;
   }
+  static Engine::GameObject* closeSettingsButton(const SettingsPanel& p) { return p.closeSettingsButton.get(); }
+  static Engine::GameObject* howToPlayButton(const SettingsPanel& p) { return p.howToPlayButton.get(); }
+  static Engine::GameObject* closeHowToPlayButton(const HowToPlayPanel& p) { return p.closeHowToPlayButton.get(); }
+
+  static void Set(SettingsPanel& p, std::vector<Engine::Ref<SettingSwitch>> switches, Engine::GameObject* close, Engine::GameObject* how) {
+    p.switches = std::move(switches);
+    p.closeSettingsButton = close;
+    p.howToPlayButton = how;
+  }
+  static void Set(HowToPlayPanel& p, Engine::GameObject* close) { p.closeHowToPlayButton = close; }
   static void Set(UIMainManager& m, Engine::UIPanel* background, bool showGameOver, bool showInGameUI) {
     m.background = background;
     m.showGameOver = showGameOver;

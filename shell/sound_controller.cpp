@@ -159,13 +159,29 @@ void SoundController::StartBackgroundChange(const Engine::AudioClipPtr& clip, fl
 }
 
 void SoundController::ChangeBackgroundMusic(SoundType soundType, float volume, bool /*isLoop*/) {
+  backgroundType_ = soundType;
+  backgroundClip_ = nullptr;
+  backgroundVolume_ = volume;
   if (!Enabled(musicSource) || !musicData) return;
   if (Engine::AudioClipPtr clip = musicData->GetSound(soundType)) StartBackgroundChange(clip, volume);
 }
 
 void SoundController::ChangeBackgroundMusic(const Engine::AudioClipPtr& audio, float volume, bool /*isLoop*/) {
+  if (audio) {
+    backgroundClip_ = audio;
+    backgroundType_.reset();
+    backgroundVolume_ = volume;
+  }
   if (!Enabled(musicSource) || !audio) return;
   StartBackgroundChange(audio, volume);
+}
+
+void SoundController::ResumeBackgroundMusic() {
+  if (!Enabled(musicSource) || musicSource->isPlaying()) return;
+  if (backgroundClip_)
+    ChangeBackgroundMusic(backgroundClip_, backgroundVolume_, true);
+  else if (backgroundType_)
+    ChangeBackgroundMusic(*backgroundType_, backgroundVolume_, true);
 }
 
 Engine::Routine SoundController::WaitToPlaySound(Engine::AudioClipPtr audioClip, float volume, bool isLoop) {

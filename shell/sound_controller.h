@@ -13,6 +13,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/singleton/singleton.h"
@@ -79,6 +80,9 @@ class SoundController : public Korvane::Core::Runtime::Singleton::Singleton<Soun
   // Cross-fades to new background music, which always loops (isLoop is not read).
   void ChangeBackgroundMusic(SoundType soundType, float volume, bool isLoop);
   void ChangeBackgroundMusic(const Engine::AudioClipPtr& audio, float volume, bool isLoop);
+  // The background music asked for last (also while the music was off) fades in again, when the
+  // music is on and nothing plays: what the music switch does when it comes back on.
+  void ResumeBackgroundMusic();
 
   void RemapRefs(const Engine::CloneContext& ctx) override {
     ctx.Remap(soundSource);
@@ -100,6 +104,10 @@ class SoundController : public Korvane::Core::Runtime::Singleton::Singleton<Soun
   std::shared_ptr<SoundData> musicNormalData, effectNormalSoundData, musicChinaData, effectChinaSoundData, normalMusicData,
       halloweenMusicData;
   float waitToChangeMusic = 0.0f;
+  // The background music asked for last: a clip, or a type of the music set.
+  Engine::AudioClipPtr backgroundClip_;
+  std::optional<SoundType> backgroundType_;
+  float backgroundVolume_ = 0.5f;
   bool isSoundOn = true;
   bool isMusicOn = true;
   bool isVibrationOn = true;

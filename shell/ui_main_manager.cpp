@@ -14,6 +14,8 @@ UIMainManager::UIMainManager(const UIMainManager& o)
       mainUIPanel(o.mainUIPanel),
       gameoverPanel(o.gameoverPanel),
       coinBarPanelGo(o.coinBarPanelGo),
+      settingsPanel(o.settingsPanel),
+      howToPlayPanel(o.howToPlayPanel),
       background(o.background),
       showGameOver(o.showGameOver),
       showInGameUI(o.showInGameUI),
@@ -51,4 +53,14 @@ void UIMainManager::AddQueuePopup(Engine::UIPanel* _uiElement) {
   if (!queuePopup_) MakeQueue();
   const Engine::Ref<Engine::UIPanel> e(_uiElement);
   if (std::find(queuePopup_->begin(), queuePopup_->end(), e) == queuePopup_->end()) queuePopup_->push_back(e);
+}
+
+void UIMainManager::OpenSettings() {
+  if (SettingsPanel* s = settingsPanel.get()) s->Open();
+}
+
+bool UIMainManager::AnyPopupOpen() const {
+  const SettingsPanel* s = settingsPanel.get();
+  const HowToPlayPanel* h = howToPlayPanel.get();
+  return (s && s->IsVisible()) || (h && h->IsVisible());
 }

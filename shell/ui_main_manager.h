@@ -8,7 +8,9 @@
 #include "platform/ui.h"
 #include "puzzle/puzzle_services.h"
 #include "shell/game_over_panel.h"
+#include "shell/how_to_play_panel.h"
 #include "shell/main_panel_ui.h"
+#include "shell/settings_panel.h"
 
 struct ScreensAccess;
 
@@ -23,6 +25,8 @@ class UIMainManager : public Korvane::Core::Runtime::Singleton::Singleton<UIMain
   Engine::Ref<MainPanelUI> mainUIPanel;
   Engine::Ref<GameOverPanel> gameoverPanel;
   Engine::Ref<Engine::GameObject> coinBarPanelGo;
+  Engine::Ref<SettingsPanel> settingsPanel;
+  Engine::Ref<HowToPlayPanel> howToPlayPanel;
 
   // Pop-ups waiting to be shown, first in first out; null until the set-up (or the first
   // AddQueuePopup) makes it. Nothing takes elements out.
@@ -41,6 +45,11 @@ class UIMainManager : public Korvane::Core::Runtime::Singleton::Singleton<UIMain
   // Queues a pop-up unless it is already queued.
   void AddQueuePopup(Engine::UIPanel* _uiElement);
 
+  // The settings button: opens the settings panel.
+  void OpenSettings();
+  // Whether a pop-up panel (settings, how to play, ...) is open; the result panel is not one.
+  bool AnyPopupOpen() const;
+
   void CheckShowSummonSpecial() {}
   void SetDefaultBgChangeScene() {}
   void SetHomeUI() {}
@@ -49,6 +58,8 @@ class UIMainManager : public Korvane::Core::Runtime::Singleton::Singleton<UIMain
     ctx.Remap(mainUIPanel);
     ctx.Remap(gameoverPanel);
     ctx.Remap(coinBarPanelGo);
+    ctx.Remap(settingsPanel);
+    ctx.Remap(howToPlayPanel);
   }
 
  private:

@@ -13,7 +13,9 @@
 #include "platform/time.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
+#include "puzzle/game_settings.h"
 #include "shell/screens_scene.h"
+#include "shell/sound_controller.h"
 #include "shell/ui_main_manager.h"
 
 using namespace Engine;
@@ -60,6 +62,8 @@ class ScreensTest : public ::testing::Test {
       c->isMain = true;
       c->orthographicSize = options.referenceHalfHeight;
       ui = BuildScreens(options);
+      SoundController::RegisterTemplate(std::make_shared<SoundData>(), std::make_shared<SoundData>());
+      SoundController::InstanceOrCreate();
     });
     ASSERT_NE(UIMainManager::Instance(), nullptr);
   }
@@ -247,6 +251,108 @@ TEST_F(ScreensTest, SwitchesHideTheInGameInterfaceOrTheResultPanel) {
   // Only a level button moves on.
   ASSERT_TRUE(TapScreen("nextLevelButton"));
   EXPECT_EQ(gameLevel(), 2);
+}
+
+// ---------------------------------------------------------------- settings
+
+TEST_F(ScreensTest, TheSettingsButtonOpensThePanelAndEachSwitchWritesItsKeyAtOnce) {
+  Start(3, false);
+  SettingsPanel& settings = *ui->settingsPanel.get();
+  EXPECT_FALSE(settings.IsVisible());
+  FingerTap("settingButGo");
+  ASSERT_TRUE(settings.IsVisible());
+  EXPECT_TRUE(ui->AnyPopupOpen());
+  Run(20);
+
+  struct Case {
+    const char* field;
+    const char* key;
+    int stored;  // the value after the first tap (each starts at its default)
+    std::function<bool()> inEffect;
+  };
+  SoundController* sound = SoundController::Instance();
+  const Case cases[] = {
+      {"soundSwitch", "sound", 0, [&] { return sound->soundSource->enabled(); }},
+      {"musicSwitch", "music", 0, [&] { return sound->musicSource->enabled(); }},
+      {"vibrationSwitch", "vibration", 0, [&] { return sound->IsVibrationOn(); }},
+      {"reducedMotionSwitch", "reduced_motion", 1, [] { return GameSettings::ReducedMotion(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    SettingSwitch* sw = settings.Switch(c.field);
+    ASSERT_NE(sw, nullptr);
+    const bool before = sw->IsOn();
+    EXPECT_EQ(c.inEffect(), before);
+    FingerTap(c.field);
+    EXPECT_EQ(PlayerPrefs::GetInt(c.key, -1), c.stored);
+    EXPECT_EQ(sw->IsOn(), !before);
+    EXPECT_EQ(c.inEffect(), !before) << "a switch takes effect at once";
+    EXPECT_EQ(sw->stateTxt->text(), sw->IsOn() ? "On" : "Off");
+    FingerTap(c.field);
+    EXPECT_EQ(PlayerPrefs::GetInt(c.key, -1), 1 - c.stored);
+    EXPECT_EQ(sw->IsOn(), before);
+  }
+  // A tap on the card between its buttons keeps it open; one beside the card closes it, and
+  // nothing under the panel reacts to it.
+  const Vec3 label = Camera::main()->WorldToScreenPoint(settings.transform()->Find("Card/soundSwitchLabel")->position());
+  Touch::InjectDown(label.x, label.y);
+  Run(1);
+  Touch::InjectUp(label.x, label.y);
+  Run(1);
+  EXPECT_TRUE(settings.IsVisible());
+  FingerTap("nextLevelButton");
+  EXPECT_EQ(gameLevel(), 1);
+  EXPECT_FALSE(settings.IsVisible());
+  ui->OpenSettings();
+  Run(20);
+  FingerTap("closeSettingsButton");
+  EXPECT_FALSE(settings.IsVisible());
+  EXPECT_FALSE(ui->AnyPopupOpen());
+}
+
+TEST_F(ScreensTest, HowToPlayOpensOverTheSettingsAndClosingTheSettingsClosesBoth) {
+  Start(3, false);
+  SettingsPanel& settings = *ui->settingsPanel.get();
+  HowToPlayPanel& how = *ui->howToPlayPanel.get();
+  ASSERT_TRUE(TapScreen("settingButGo"));
+  Run(20);
+  FingerTap("howToPlayButton");
+  EXPECT_TRUE(how.IsVisible());
+  Run(20);
+  // Its close goes back to the settings.
+  FingerTap("closeHowToPlayButton");
+  EXPECT_FALSE(how.IsVisible());
+  EXPECT_TRUE(settings.IsVisible());
+  Run(20);
+  FingerTap("howToPlayButton");
+  Run(20);
+  settings.Close();
+  EXPECT_FALSE(how.IsVisible());
+  EXPECT_FALSE(settings.IsVisible());
+  // A tap beside the card closes the settings too.
+  ASSERT_TRUE(TapScreen("settingButGo"));
+  Run(20);
+  ASSERT_TRUE(TapScreen("settingsPanel"));
+  EXPECT_FALSE(settings.IsVisible());
+}
+
+TEST_F(ScreensTest, WithReducedMotionPanelsFadeWithoutThePop) {
+  Start(3, false);
+  Transform* panel = ui->settingsPanel->transform();
+  for (const bool reduced : {false, true}) {
+    SCOPED_TRACE(reduced);
+    GameSettings::ReducedMotion(reduced);
+    ui->OpenSettings();
+    Run(4);
+    EXPECT_LT(UIAlpha(ui->settingsPanel.get()), 1.0f);
+    if (reduced)
+      EXPECT_FLOAT_EQ(panel->localScale().x, 1.0f);
+    else
+      EXPECT_LT(panel->localScale().x, 1.0f);
+    Run(20);
+    ui->settingsPanel->Close();
+    Run(20);
+  }
 }
 
 }  // namespace

@@ -80,6 +80,64 @@ TEST_F(UITest, PanelFlagChangesAtOnceAndTheFadeAndPopFollowOverTheAnimationTime)
   EXPECT_TRUE(go->activeInHierarchy());
 }
 
+TEST_F(UITest, APanelWithoutPopFadesAtItsFullSizeBothWays) {
+  GameObject* go = GameObject::Create("Panel");
+  auto* panel = go->AddComponent<UIPanel>();
+  panel->visibleAtStart = false;
+  panel->pop = false;
+  Step(1);
+  EXPECT_EQ(panel->alpha(), 0.0f);
+  for (const bool show : {true, false}) {
+    SCOPED_TRACE(show ? "show" : "hide");
+    show ? panel->Show() : panel->Hide();
+    for (int f = 0; f < 20; ++f) {
+      Step(1);
+      EXPECT_FLOAT_EQ(go->transform()->localScale().x, 1.0f) << f;
+    }
+    EXPECT_FLOAT_EQ(panel->alpha(), show ? 1.0f : 0.0f);
+  }
+}
+
+// A renderer that records the colour it is painted with.
+class ColourProbe : public Renderer {
+  ENGINE_COMPONENT(ColourProbe)
+ public:
+  void Draw(Canvas&) override {}
+};
+
+TEST_F(UITest, AFigureDrawsItsWorldRenderersOverThePanelAndFadesThemWithIt) {
+  GameObject* panelGo = GameObject::Create("Panel");
+  auto* panel = panelGo->AddComponent<UIPanel>();
+  panel->visibleAtStart = false;
+  GameObject* figure = GameObject::Create("Figure");
+  figure->transform()->SetParent(panelGo->transform(), false);
+  GameObject* part = GameObject::Create("Wheel");
+  part->transform()->SetParent(figure->transform(), false);
+  auto* probe = part->AddComponent<ColourProbe>();
+  probe->sortingOrder = 5;
+  probe->material()->color = {1, 0.5f, 0.25f, 0.8f};
+  auto* label = figure->AddComponent<UIText>();
+  const int labelOrder = label->sortingOrder;
+  figure->AddComponent<UIFigure>()->sortingOffset = 1300;
+  Step(1);
+  EXPECT_EQ(probe->sortingOrder, 1305);
+  EXPECT_EQ(label->sortingOrder, labelOrder) << "UI renderers keep their order and fade by themselves";
+  EXPECT_FLOAT_EQ(probe->color().a, 0.0f);
+
+  panel->Show();
+  Step(6);
+  const float mid = probe->color().a;
+  EXPECT_GT(mid, 0.0f);
+  EXPECT_LT(mid, 0.8f);
+  Step(20);
+  EXPECT_FLOAT_EQ(probe->color().a, 0.8f);
+  EXPECT_FLOAT_EQ(probe->color().r, 1.0f);
+  EXPECT_FLOAT_EQ(probe->color().b, 0.25f);
+  panel->Hide();
+  Step(20);
+  EXPECT_FLOAT_EQ(probe->color().a, 0.0f);
+}
+
 TEST_F(UITest, UIColourMultipliesPanelAlphasAndGreysUnderAnEffect) {
   GameObject* outer = GameObject::Create("Outer");
   auto* outerPanel = outer->AddComponent<UIPanel>();

@@ -1,0 +1,21 @@
+// The player's settings that the board and the screens both read. Each lives in the preference
+// store as an integer (1 on, 0 off) and is read from it on every query, so a change takes
+// effect at once and there is no copy to keep in step; the store is flushed with the profile
+// (on pause and quit).
+//
+//   if (!GameSettings::ReducedMotion()) StartShake();
+//
+// The sound, music and vibration switches belong to the sound controller (shell/), which keeps
+// them under "sound", "music" and "vibration".
+#pragma once
+
+class GameSettings {
+ public:
+  // Preference keys.
+  static constexpr const char* REDUCED_MOTION = "reduced_motion";
+
+  // Reduced motion: a jammed board and a piece that cannot move do not shake, a win sets off no
+  // fireworks, and panels fade in and out without their pop. Off unless stored as 1.
+  static bool ReducedMotion();
+  static void ReducedMotion(bool on);
+};
