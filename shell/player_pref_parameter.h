@@ -10,6 +10,4 @@ class PlayerPrefParameter {
   static constexpr const char* SOUND = "sound";
   static constexpr const char* MUSIC = "music";
   static constexpr const char* VIBRATION = "vibration";
-  // 1 the drop preview on every level, 0 on none; missing: the first chapter only.
-  static constexpr const char* DROP_PREVIEW = "drop_preview";
 };
