@@ -102,6 +102,12 @@ TEST(HostileInput, RefusedWithOneLineAndTheSaveUntouched) {
          return V{"--script", d / "long.txt"};
        },
        2, "long.txt line 1: expected 'tap NAME'"},
+      {"script release without a hold",
+       [](const TempDir& d) {
+         WriteFile(d.path() / "s.txt", "wait 2\nhold 1 1\nrelease\nrelease\n");
+         return V{"--script", d / "s.txt"};
+       },
+       2, "s.txt line 4: expected 'hold X Y' before 'release', found 'release'"},
       {"--frames past 64 bits", [](const TempDir&) { return V{"--frames", "99999999999999999999"}; }, 2, "--frames"},
       {"--frames -1", [](const TempDir&) { return V{"--frames", "-1"}; }, 2, "--frames"},
       {"--frames past the limit", [](const TempDir&) { return V{"--frames", "1000001"}; }, 2, "1000000"},
