@@ -4,7 +4,9 @@
 #include <cmath>
 
 namespace {
-constexpr Engine::ColorRGBA kGold{1.0f, 0.80f, 0.30f, 1.0f};
+constexpr Engine::ColorRGBA kGold{0.96f, 0.68f, 0.16f, 1.0f};
+constexpr Engine::ColorRGBA kGoldEdge{0.45f, 0.27f, 0.05f, 1.0f};
+constexpr Engine::ColorRGBA kGoldHalo{1.0f, 0.86f, 0.42f, 1.0f};
 constexpr Engine::ColorRGBA kRed{0.86f, 0.16f, 0.14f, 1.0f};
 constexpr float kDeg = 3.14159265f / 180.0f;
 
@@ -41,16 +43,18 @@ void DropPreviewMarks::Draw(Engine::Canvas& canvas) {
       case Rules::DropResult::Partial: {
         // The arc of the goals that would turn, clockwise from the top; a full ring for all.
         const float sweep = m.result == Rules::DropResult::Win ? 360.0f : 360.0f * std::clamp(m.share, 0.125f, 0.875f);
-        // Clockwise from the top is counter-clockwise from (90 - sweep) to 90. A faint wider
-        // halo under the line keeps it soft on the cream tile.
+        // Clockwise from the top is counter-clockwise from (90 - sweep) to 90. A faint wide halo
+        // keeps it soft on the cream tile, a thin darker edge lets it read without its colour.
         ArcPath(canvas, x, y, r, 90.0f - sweep, 90.0f);
-        canvas.Stroke(WithAlpha(kGold, 0.28f * alpha), line * 2.6f);
+        canvas.Stroke(WithAlpha(kGoldHalo, 0.35f * alpha), line * 2.8f);
         ArcPath(canvas, x, y, r, 90.0f - sweep, 90.0f);
-        canvas.Stroke(WithAlpha(kGold, 0.9f * alpha), line);
+        canvas.Stroke(WithAlpha(kGoldEdge, 0.45f * alpha), line * 1.45f);
+        ArcPath(canvas, x, y, r, 90.0f - sweep, 90.0f);
+        canvas.Stroke(WithAlpha(kGold, 0.95f * alpha), line);
         if (m.result == Rules::DropResult::Partial) {
           // The rest of the ring, barely there: a part of a whole.
           ArcPath(canvas, x, y, r, 90.0f, 450.0f - sweep);
-          canvas.Stroke(WithAlpha(kGold, 0.22f * alpha), line * 0.45f);
+          canvas.Stroke(WithAlpha(kGoldEdge, 0.25f * alpha), line * 0.4f);
         }
         break;
       }
