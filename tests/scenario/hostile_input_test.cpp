@@ -393,6 +393,28 @@ TEST_P(HostilePrefs, AFileThatCannotBeReadStopsTheGameAndStaysAsItIs) {
 INSTANTIATE_TEST_SUITE_P(Rows, HostilePrefs, ::testing::ValuesIn(kPrefsRows),
                          [](const ::testing::TestParamInfo<PrefsRow>& i) { return RowName(i.param.name); });
 
+// A file without read permission. Root reads it anyway, so as root the game is run as
+// "nobody", the owner of the data folder.
+TEST(HostilePrefsFiles, AFileWithoutReadPermissionStopsTheGameAndStaysAsItIs) {
+  TempDir d("unreadable");
+  const fs::path data = d.path() / "data";
+  WriteFile(data / "prefs.json", kPrefs);
+  RunOptions opt;
+  opt.timeoutSeconds = kRowTimeout;
+  if (::geteuid() == 0) {
+    opt.uid = 65534;
+    ASSERT_EQ(::chown(data.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chown((data / "prefs.json").c_str(), 65534, 65534), 0);
+  }
+  fs::permissions(data / "prefs.json", fs::perms::none);
+  const auto r = RunGame({"--headless", "--frames", "2", "--data-dir", data.string()}, opt);
+  fs::permissions(data / "prefs.json", fs::perms::owner_read | fs::perms::owner_write);
+  ExpectOneErrorLine(r, 1, "prefs.json cannot be read (Permission denied)");
+  EXPECT_NE(r.err.find("nothing is saved over it"), std::string::npos) << r.err;
+  EXPECT_EQ(ReadFile(data / "prefs.json"), kPrefs);
+  for (const auto& e : fs::directory_iterator(data)) EXPECT_EQ(e.path().filename(), "prefs.json") << e.path();
+}
+
 TEST(HostilePrefsFiles, ACorruptFileIsKeptAsideUnderANewNumberEachTime) {
   TempDir d("corrupt_twice");
   for (const char* text : {"{\"Gold\": 12", "[1e400]"}) {

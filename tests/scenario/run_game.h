@@ -81,6 +81,7 @@ struct RunOptions {
   std::vector<std::pair<std::string, std::string>> env;    // set in the child only
   unsigned timeoutSeconds = 120;                           // then the child gets SIGALRM
   unsigned rssLimitMb = 2048;                              // a sanitizer build stops there
+  int uid = -1;                                            // run as this user (root only)
 };
 
 inline RunResult RunGame(const std::vector<std::string>& args, const RunOptions& opt = {}) {
@@ -110,6 +111,8 @@ inline RunResult RunGame(const std::vector<std::string>& args, const RunOptions&
         ::setenv(k.c_str(), v.c_str(), 1);
     }
     ::setenv("ASAN_OPTIONS", asanOptions.c_str(), 1);
+    if (opt.uid >= 0 && (::setgid(static_cast<gid_t>(opt.uid)) != 0 || ::setuid(static_cast<uid_t>(opt.uid)) != 0))
+      std::_Exit(126);
     // The alarm outlives exec: a run that hangs ends with SIGALRM, status 128 + 14.
     ::alarm(opt.timeoutSeconds);
     ::execv(bin.c_str(), argv.data());
