@@ -48,28 +48,23 @@ class ShippedLevelPlay : public BoardFixture {
   }
 };
 
+// The solutions live in tests/golden/solutions.json, which the designer-data mutation run
+// (scripts/mutate_designer_data.py) plays through the real game as well.
 TEST_F(ShippedLevelPlay, EveryLevelWaitsForAMoveAndItsSolutionWins) {
-  struct Case {
-    const char* file;
-    std::vector<std::array<int, 4>> solution;  // {fromX, fromY, toX, toY}
-  };
-  const Case cases[] = {
-      {"001.json", {{1, 1, 1, 0}}},
-      {"002.json", {{0, 2, 0, 1}, {2, 0, 2, 1}}},
-      {"003.json", {{1, 0, 1, 1}, {2, 2, 2, 1}}},
-      {"004.json", {{0, 2, 1, 0}, {2, 2, 1, 1}}},
-      {"005.json", {{2, 3, 0, 1}, {0, 3, 1, 1}, {3, 2, 2, 1}, {1, 3, 2, 0}}},
-      {"006.json", {{3, 3, 2, 2}, {3, 2, 2, 1}, {1, 0, 2, 0}}},
-  };
+  const Engine::Json solutions = Engine::Json::parse(Read(std::string(COGSONG_SOURCE_DIR) + "/tests/golden/solutions.json"));
   auto db = LevelFiles::LoadDatabase(ShippedPath("database.json"));
-  ASSERT_EQ(db->levels.size(), std::size(cases)) << "every shipped level needs its solution here";
-  for (const auto& c : cases) {
-    const std::string text = Read(ShippedPath(c.file));
+  ASSERT_EQ(db->levels.size(), solutions["levels"].size()) << "every shipped level needs its solution in solutions.json";
+  std::size_t i = 0;
+  for (const auto& c : solutions["levels"]) {
+    const std::string file = c["file"].get<std::string>();
+    EXPECT_EQ(db->levels[i++]->sourcePath, ShippedPath(file)) << "solutions.json lists the levels in play order";
+    const auto solution = c["moves"].get<std::vector<std::array<int, 4>>>();
+    const std::string text = Read(ShippedPath(file));
     GameController* gc = Play(text, 3);
-    EXPECT_EQ(gc->battleState, BattleState::WaitForInput) << c.file << " is won before any move";
+    EXPECT_EQ(gc->battleState, BattleState::WaitForInput) << file << " is won before any move";
     Engine::Scene::Clear();
-    gc = Play(Moved(text, c.solution), 3);
-    EXPECT_EQ(gc->battleState, BattleState::GameOver) << c.file << ": its solution does not win";
+    gc = Play(Moved(text, solution), 3);
+    EXPECT_EQ(gc->battleState, BattleState::GameOver) << file << ": its solution does not win";
     Engine::Scene::Clear();
   }
 }

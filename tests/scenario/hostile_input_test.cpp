@@ -256,6 +256,16 @@ const DesignerRow kDesignerRows[] = {
      "sprite_collection.json: not valid JSON (number overflow", nullptr},
     {"SoundSetNumberOverflowsADouble", "sounds/effects.json", "\"take_off.wav\"", "1e400",
      "effects.json: not valid JSON (number overflow", nullptr},
+    // Tiles the finger finds by their boxes: once accepted, and then no drag landed where it was
+    // aimed (or anywhere), so no level could be won.
+    {"TileBoxBesideItsTile", "templates/tile_normal.json", "\"center\": [\n        0,", "\"center\": [\n        1,",
+     "tile_normal.json (Normal): component BoxCollider: field \"center\": the box must cover the tile's centre",
+     "wait 2\ndrag 1 1 1 0\nwait 5\n"},
+    {"TileBoxWiderThanItsCell", "templates/tile_locked.json", "\"size\": [\n        1,", "\"size\": [\n        100000,",
+     "tile_locked.json (Locked): component BoxCollider: field \"size\": expected x and y above 0 and at most the cell (1)",
+     nullptr},
+    {"TileOffTheTileLayer", "templates/tile_normal.json", "\"layer\": 8", "\"layer\": 0",
+     "tile_normal.json (Normal): field \"layer\": tiles must be on layer 8 (Tile), found 0", nullptr},
     // A refusal the game always made: the run must also free what it had made before it.
     {"UnknownComponentFreesWhatTheRunMade", "templates/gear_fourdir.json", "\"type\": \"WheelRenderer\"",
      "\"type\": \"Wheel\"", "gear_fourdir.json: \"Wheel\": field \"components[0].type\": unknown component type \"Wheel\"",
