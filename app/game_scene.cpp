@@ -100,6 +100,9 @@ void RegisterGameScene(const GameData& data) {
     winCam->enabled(false);
     gc->gameplayVCam = playCam;
     gc->winVcam = winCam;
+    // What the rule says beyond the gears' state: the held gear's drop preview, the jam explained.
+    gc->dropPreview = Engine::GameObject::Create("DropPreview")->AddComponent<DropPreviewMarks>();
+    gc->jamHighlight = Engine::GameObject::Create("JamHighlight")->AddComponent<JamHighlight>();
 
     // The screens: level label and buttons, the result panel.
     ScreensOptions screens;

@@ -345,6 +345,80 @@ void WheelRenderer::Draw(Canvas& canvas) {
   if (!canvas.DrawPicture(body, [this](Canvas& c) { DrawShape(c, ColorRGBA::White()); })) DrawShape(canvas, tint);
   const Picture shade{shadeKey_, bounds, symmetry_, PictureMode::Paint, WithAlpha(ColorRGBA::White(), alpha)};
   if (!canvas.DrawPicture(shade, [this](Canvas& c) { DrawShading(c, 1.0f); })) DrawShading(canvas, alpha);
+  if (mark == WheelMark::HatchedCentre) DrawHatch(canvas, tint);
+  if (mark == WheelMark::RimTick) DrawTick(canvas, alpha);
+  canvas.Restore();
+}
+
+// The marks' sizes follow the wheel's own: the rim is the band between the spoke windows and
+// the tooth roots (as Rebuild makes it).
+float WheelRenderer::TickInnerRadius() const {
+  const float rim = std::max(0.15f * radius, 0.7f * std::clamp(toothDepth, 0.0f, radius * 0.8f));
+  return std::max(RootRadius() - rim * 1.15f, 0.0f);
+}
+float WheelRenderer::TickOuterRadius() const { return RootRadius() + 0.35f * std::clamp(toothDepth, 0.0f, radius * 0.8f); }
+float WheelRenderer::HatchRadius() const { return std::max(0.6f * RootRadius(), hubRadius * 1.4f); }
+
+void WheelRenderer::DrawTick(Canvas& canvas, float alpha) const {
+  const float r0 = TickInnerRadius(), r1 = TickOuterRadius();
+  if (!(r1 > r0)) return;
+  // Wide enough to read at a glance on the smallest wheels, never wider than a tooth's root.
+  const float w = std::clamp(0.11f * radius, 0.028f, 0.06f);
+  const float edge = std::max(0.3f * w, 0.008f);
+  canvas.BeginPath();
+  canvas.RoundedRect(r0 - edge, -w / 2 - edge, r1 - r0 + 2 * edge, w + 2 * edge, w / 2 + edge);
+  canvas.Fill(Black(0.78f * alpha));
+  canvas.BeginPath();
+  canvas.RoundedRect(r0, -w / 2, r1 - r0, w, w / 2);
+  canvas.Fill(White(0.97f * alpha));
+}
+
+// Diagonal bands inside the hatch disc, every other one of them: each band between the lines
+// n . p = k1 and n . p = k2 (n the unit vector at -45 degrees) is the part of the disc between
+// two chords, traced as two arcs joined by the chords.
+void WheelRenderer::HatchStripes(Canvas& canvas) const {
+  const float R = HatchRadius();
+  const float period = std::max(0.26f * R, 0.045f);
+  constexpr float kNormal = -45.0f;
+  canvas.BeginPath();
+  for (float k1 = -R + 0.25f * period; k1 < R; k1 += period) {
+    const float k2 = std::min(k1 + 0.5f * period, R);
+    const float a1 = std::acos(std::clamp(k1 / R, -1.0f, 1.0f)) / kDeg;
+    const float a2 = std::acos(std::clamp(k2 / R, -1.0f, 1.0f)) / kDeg;
+    const float start = (kNormal + a2) * kDeg;
+    canvas.MoveTo(R * std::cos(start), R * std::sin(start));
+    canvas.Arc(0, 0, R, kNormal + a2, kNormal + a1);
+    canvas.Arc(0, 0, R, kNormal - a1, kNormal - a2);
+    canvas.ClosePath();
+  }
+}
+
+void WheelRenderer::DrawHatch(Canvas& canvas, const ColorRGBA& tint) const {
+  const float R = HatchRadius();
+  if (!(R > 0)) return;
+  const float alpha = tint.a;
+  const float key[2] = {R, 0};
+  const Rect bounds{-R * 1.1f, -R * 1.1f, 2.2f * R, 2.2f * R};
+  // A dark plate with a light rim, then light stripes: dark and light alternate whatever the tint.
+  canvas.BeginPath();
+  canvas.Circle(0, 0, R * 1.06f);
+  canvas.Fill(Black(0.55f * alpha));
+  canvas.BeginPath();
+  canvas.Circle(0, 0, R);
+  canvas.Fill(WithAlpha(Shade(tint, 0.32f), alpha));
+  // The stripes keep to the screen's diagonal however the wheel stands (a jammed wheel jolts
+  // under them).
+  const Transform* t = transform();
+  canvas.Save();
+  canvas.Rotate(-(phaseDegrees + (t ? t->rotation().EulerAngles().z : 0.0f)));
+  const Picture stripes{HashKey(8, key, 2), bounds, 360.0f, PictureMode::Coverage, WithAlpha(Lighten(tint, 0.55f), 0.95f * alpha)};
+  if (!canvas.DrawPicture(stripes, [this](Canvas& c) {
+        HatchStripes(c);
+        c.Fill(ColorRGBA::White());
+      })) {
+    HatchStripes(canvas);
+    canvas.Fill(stripes.color);
+  }
   canvas.Restore();
 }
 
@@ -688,12 +762,21 @@ void SpriteRenderer::Draw(Canvas& canvas) {
   }
   canvas.BeginPath();
   canvas.Save();
-  canvas.Scale(size.x, size.y);
+  if (filled) {
+    canvas.Scale(size.x, size.y);
+    UnitShape(canvas, s);
+    canvas.Restore();
+    // A gentle top light keeps flat sprites from looking dull.
+    const float hy = size.y * 0.5f;
+    canvas.FillLinear(0, hy, Lighten(c, 0.18f), 0, -hy, c);
+    return;
+  }
+  // The line's outer edge on the shape's edge.
+  const float w = std::clamp(outlineWidth, 0.0f, 0.5f * std::min(std::fabs(size.x), std::fabs(size.y)));
+  canvas.Scale(size.x - std::copysign(w, size.x), size.y - std::copysign(w, size.y));
   UnitShape(canvas, s);
   canvas.Restore();
-  // A gentle top light keeps flat sprites from looking dull.
-  const float hy = size.y * 0.5f;
-  canvas.FillLinear(0, hy, Lighten(c, 0.18f), 0, -hy, c);
+  canvas.Stroke(c, w);
 }
 
 // ---------------------------------------------------------------- glow

@@ -22,6 +22,11 @@ float WheelToothAngle(int teeth, float phaseDegrees, int index);
 // Every tooth centre in index order, into `out` (cleared first).
 void WheelToothAngles(int teeth, float phaseDegrees, std::vector<float>& out);
 
+// A mark drawn on a wheel over its metal, a cue that does not rest on colour: a light tick with
+// a dark edge across the rim (it turns with the wheel), or a centre disc hatched with light and
+// dark stripes (it covers the hub and the inner part of the spoke windows).
+enum class WheelMark : std::uint8_t { None, RimTick, HatchedCentre };
+
 class WheelRenderer : public Renderer {
   ENGINE_COMPONENT(WheelRenderer)
  public:
@@ -38,8 +43,14 @@ class WheelRenderer : public Renderer {
   float elevation = 1.0f;     // how far the shadow falls: 1 on the board, more when lifted
   // The metal before tinting: brass. Use white to show the material colour as it is.
   ColorRGBA baseColor{0.90f, 0.70f, 0.36f, 1.0f};
+  WheelMark mark = WheelMark::None;
 
   float TipRadius() const { return radius + toothDepth * 0.5f; }
+  // Where the marks go, in the wheel's local space: the tick runs from TickInnerRadius() to
+  // TickOuterRadius() along the direction of tooth 0; the hatched disc has HatchRadius().
+  float TickInnerRadius() const;
+  float TickOuterRadius() const;
+  float HatchRadius() const;
   float RootRadius() const { return radius - toothDepth * 0.5f; }
   float ToothAngle(int index) const { return WheelToothAngle(teeth, phaseDegrees, index); }
 
@@ -52,6 +63,9 @@ class WheelRenderer : public Renderer {
   void DrawShape(Canvas& canvas, const ColorRGBA& color) const;
   void DrawShading(Canvas& canvas, float alpha) const;
   void DrawBlob(Canvas& canvas) const;
+  void DrawTick(Canvas& canvas, float alpha) const;
+  void DrawHatch(Canvas& canvas, const ColorRGBA& tint) const;
+  void HatchStripes(Canvas& canvas) const;
   // Cached outline (local points and contour ends), rebuilt when a shape field changes.
   std::vector<Vec2> body_;
   std::vector<int> bodyEnds_;
@@ -96,6 +110,9 @@ class SpriteRenderer : public Renderer {
  public:
   std::string shape = "square";
   Vec2 size{1.0f, 1.0f};  // world units (a circle becomes an ellipse when they differ)
+  // Filled, or only its outline, a line outlineWidth world units wide inside the shape's edge.
+  bool filled = true;
+  float outlineWidth = 0.05f;
 
   // The sprite's own colour, multiplied with the material tint when drawn.
   ColorRGBA color() const { return color_; }

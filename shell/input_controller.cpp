@@ -1,7 +1,9 @@
 #include "shell/input_controller.h"
 
 #include "puzzle/game_controller.h"
+#include "puzzle/game_settings.h"
 #include "puzzle/tile.h"
+#include "shell/game_manager.h"
 #include "shell/project_constants.h"
 #include "shell/sound_controller.h"
 
@@ -10,6 +12,11 @@ void PlaySound(SoundType type) {
   if (SoundController* sound = SoundController::Instance()) sound->PlayOneShot(type, 1.0f);
 }
 }  // namespace
+
+bool InputController::DropPreviewOn() {
+  const GameManager* gm = GameManager::Instance();
+  return gm && gm->levelDatabase && gm->CurrentLevel && GameSettings::DropPreview(*gm->levelDatabase, *gm->CurrentLevel);
+}
 
 void InputController::Init() { mainCamera = Engine::Camera::main(); }
 
@@ -47,6 +54,9 @@ void InputController::OnFingerDown(const Engine::Finger& finger) {
   selectedGear->PickUp(true);
   tile->DoPlayPickupEff(true);
   selectedGear->ResetRotate(true);
+  // What a drop on each empty tile would do, worked out now for the whole lift.
+  const Engine::Vec2i from = tile->GridCoord();
+  if (gc->HoldsGear(gear)) gc->GearLifted({from.x, from.y}, DropPreviewOn());
 }
 
 void InputController::OnFingerUpdate(const Engine::Finger& finger) {
@@ -77,6 +87,9 @@ void InputController::OnFingerUp(const Engine::Finger& finger) {
   isDrag = false;
   gear->PickUp(false);
   selectedGear = nullptr;
-  if (gc) gc->DoCheckRotateGear();
+  if (gc) {
+    gc->GearDropped();
+    gc->DoCheckRotateGear();
+  }
   PlaySound(SoundType::Place);
 }

@@ -33,6 +33,9 @@ class InputController : public Korvane::Core::Runtime::Singleton::Singleton<Inpu
 
   bool IsDragging() const { return isDrag; }
   Gear* SelectedGear() const { return selectedGear.get(); }
+  // The drop preview shows on the level the game manager plays now (GameSettings::DropPreview);
+  // false without a level. Read at every lift, so a change of the switch holds from the next one.
+  static bool DropPreviewOn();
 
  private:
   void OnFingerDown(const Engine::Finger& finger);

@@ -553,6 +553,72 @@ TEST_F(RenderTest, WheelWindowsAndAxleAreSeeThrough) {
   EXPECT_GT(spoke.r, 0.6f) << Str(spoke);
 }
 
+TEST_F(RenderTest, WheelMarksShowATickOnTheRimOrAHatchedCentreAndOutlinedSpritesOnlyTheirEdge) {
+  MakeCamera();  // 100 px per unit, the origin at (100, 150)
+  auto light = [&](float x, float y) {
+    const ColorRGBA c = At(static_cast<int>(std::lround(100 + x * 100)), static_cast<int>(std::lround(150 - y * 100)));
+    return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
+  };
+  auto* wheel = Add<WheelRenderer>("wheel", {0, 0, 0});
+  wheel->radius = 0.9f;
+  wheel->teeth = 24;
+  wheel->toothDepth = 0.12f;
+  wheel->phaseDegrees = 0;
+  wheel->spokes = 0;  // a solid disc: only the hub and the axle cross the diagonal
+  wheel->baseColor = ColorRGBA::White();
+  wheel->material()->color = {0.5f, 0.5f, 0.5f, 1};
+  // Dark and light changes met along the diagonal across the stripes, through the centre.
+  auto crossings = [&] {
+    const float R = wheel->HatchRadius() * 0.95f;
+    int n = 0;
+    bool above = false;
+    for (int i = 0; i <= 200; ++i) {
+      const float t = -R + 2 * R * static_cast<float>(i) / 200;
+      const bool a = light(t * 0.7071f, -t * 0.7071f) > 0.45f;
+      if (i > 0 && a != above) ++n;
+      above = a;
+    }
+    return n;
+  };
+  const float tickAt = 0.5f * (wheel->TickInnerRadius() + wheel->TickOuterRadius());
+  Rendering::RenderFrameToPixels();
+  const float plainRim = light(tickAt, 0);
+  const int plainCrossings = crossings();
+
+  wheel->mark = WheelMark::RimTick;
+  Rendering::RenderFrameToPixels();
+  EXPECT_GT(light(tickAt, 0), 0.9f) << "a light tick across the rim";
+  EXPECT_LT(plainRim, 0.7f);
+  EXPECT_NEAR(light(0, tickAt), plainRim, 0.05f) << "one tick, along tooth 0";
+  // It turns with the wheel.
+  wheel->transform()->localEulerAngles({0, 0, 90});
+  Rendering::RenderFrameToPixels();
+  EXPECT_GT(light(0, tickAt), 0.9f);
+
+  wheel->mark = WheelMark::HatchedCentre;
+  for (float turn : {0.0f, 33.0f}) {
+    SCOPED_TRACE(turn);
+    wheel->transform()->localEulerAngles({0, 0, turn});
+    Rendering::RenderFrameToPixels();
+    // Light and dark stripes across the diagonal, however the wheel stands.
+    EXPECT_GE(crossings(), 12);
+  }
+  EXPECT_LE(plainCrossings, 6) << "the plain centre: hub, axle and groove";
+
+  Scene::Clear();
+  MakeCamera();
+  auto* ring = Add<SpriteRenderer>("outline", {0, 0, 0});
+  ring->shape = "circle";
+  ring->size = {1.2f, 1.2f};
+  ring->color(kRed);
+  ring->filled = false;
+  ring->outlineWidth = 0.1f;
+  Rendering::RenderFrameToPixels();
+  EXPECT_TRUE(Near(At(100, 150), kBackground)) << "hollow";
+  EXPECT_GT(At(100 + 55, 150).r, 0.7f) << "its edge, inside the shape's own";
+  EXPECT_TRUE(Near(At(100 + 63, 150), kBackground));
+}
+
 TEST_F(RenderTest, SpriteColourIsItsOwnTimesTheMaterialAndFades) {
   MakeCamera();
   auto* sprite = Add<SpriteRenderer>("sprite", {0, 0, 0});
@@ -689,6 +755,7 @@ TEST_F(RenderTest, DemoBoardDrawsEveryRendererWithoutComplaint) {
     if (c.gear >= 3) {
       wheel->baseColor = ColorRGBA::White();
       wheel->material()->color = c.gear == 3 ? idle : c.gear == 4 ? turning : stuck;
+      wheel->mark = c.gear == 4 ? WheelMark::RimTick : c.gear == 5 ? WheelMark::HatchedCentre : WheelMark::None;
     } else if (c.gear == 2) {
       wheel->baseColor = {0.78f, 0.80f, 0.84f, 1};  // steel
       wheel->roundHoles = true;
@@ -752,6 +819,13 @@ TEST_F(RenderTest, DemoBoardDrawsEveryRendererWithoutComplaint) {
   heart->shape = "heart";
   heart->size = {0.5f, 0.5f};
   heart->color({0.93f, 0.26f, 0.36f, 1});
+  // The goal's badge while it stands still: the heart's outline.
+  auto* still = Add<SpriteRenderer>("still", {(3 - 1.5f) * cell, 2.2f - 3 * cell, -0.2f});
+  still->shape = "heart";
+  still->size = {0.3f, 0.3f};
+  still->filled = false;
+  still->sortingOrder = 3;
+  still->color({0.86f, 0.22f, 0.36f, 1});
   auto* kiss = Add<GlowRenderer>("kiss glow", {0, -2.0f, 0.1f});
   kiss->radius = 0.75f;
   kiss->color({1.0f, 0.55f, 0.65f, 0.8f});
