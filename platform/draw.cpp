@@ -27,7 +27,6 @@ struct PassState {
   std::vector<DrawItem> items;
   Camera* mainCamera = nullptr;
   VirtualCamera* vcam = nullptr;
-  bool collectRenderers = false;
 };
 
 PassState& State() {
@@ -39,26 +38,24 @@ void Collect(PassState& s, bool renderers) {
   s.items.clear();
   s.mainCamera = nullptr;
   s.vcam = nullptr;
-  s.collectRenderers = renderers;
-  // The lambda captures one reference, so std::function stores it without allocating.
-  detail::ForEachLiveComponent(
-      [&s](Component* c) {
-        if (!c->isActiveAndEnabled()) return;
-        if (s.collectRenderers) {
-          if (auto* r = dynamic_cast<Renderer*>(c)) {
-            s.items.push_back({r, r->GetInstanceID(), r->sortingOrder, r->transform()->position().z,
-                               r->creationSequence()});
-            return;
-          }
-        }
-        if (auto* cam = dynamic_cast<Camera*>(c)) {
-          if (cam->isMain && !s.mainCamera) s.mainCamera = cam;
-        } else if (auto* v = dynamic_cast<VirtualCamera*>(c)) {
-          // Listing order is creation order: >= lets the later of equal priorities win.
-          if (!s.vcam || v->priority >= s.vcam->priority) s.vcam = v;
-        }
-      },
-      false);
+  for (Component* c : Scene::Registered(Registry::Camera)) {
+    auto* cam = static_cast<Camera*>(c);
+    if (cam && cam->isMain && cam->isActiveAndEnabled()) {
+      s.mainCamera = cam;
+      break;
+    }
+  }
+  for (Component* c : Scene::Registered(Registry::VirtualCamera)) {
+    auto* v = static_cast<VirtualCamera*>(c);
+    // Listed in creation order: >= lets the later of equal priorities win.
+    if (v && v->isActiveAndEnabled() && (!s.vcam || v->priority >= s.vcam->priority)) s.vcam = v;
+  }
+  if (!renderers) return;
+  for (Component* c : Scene::Registered(Registry::Renderer)) {
+    auto* r = static_cast<Renderer*>(c);
+    if (!r || !r->isActiveAndEnabled()) continue;
+    s.items.push_back({r, r->GetInstanceID(), r->sortingOrder, r->transform()->position().z, r->creationSequence()});
+  }
 }
 
 void Place(PassState& s) {

@@ -25,7 +25,9 @@ namespace Log {
 void Write(LogLevel level, std::string_view text) {
   std::lock_guard<std::mutex> lock(g_mutex);
   if (g_echo) {
-    std::string line = Prefix(level);
+    // One reused buffer: a line logged every frame allocates nothing once it has grown.
+    static std::string line;
+    line.assign(Prefix(level));
     line.append(text);
     line.push_back('\n');
     std::fwrite(line.data(), 1, line.size(), stderr);

@@ -40,6 +40,7 @@ class Renderer : public Component {
   ColorRGBA color() const;
 
   virtual void Draw(Canvas& canvas) = 0;
+  Registry registry() const override { return Registry::Renderer; }
 
  private:
   MaterialPtr shared_;

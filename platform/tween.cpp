@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/audio.h"
+#include "platform/flat_map.h"
 #include "platform/frame.h"
 #include "platform/object.h"
 #include "platform/render.h"
@@ -23,6 +24,7 @@ namespace {
 // counts as ended, so that 12 steps of 1/60 s finish a 0.2 s tween.
 constexpr double kTimeEpsilon = 1e-6;
 constexpr std::size_t kInitialSlots = 256;
+constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 
 enum class Kind : std::uint8_t { Rotate, Color, Volume, Float };
 enum class Phase : std::uint8_t { Free, Waiting, Running, Dead };
@@ -32,8 +34,11 @@ struct Slot {
   Phase phase = Phase::Free;
   Kind kind = Kind::Float;
 
-  // Identity and liveness.
+  // Identity and liveness. Tweens of one target are linked in start order (Kill and IsTweening
+  // walk only them); a slot leaves its target's chain when it is freed.
   const void* target = nullptr;
+  std::uint32_t prevOfTarget = kNone;
+  std::uint32_t nextOfTarget = kNone;
   const Object* owner = nullptr;  // the target as a scene object, when it is one
   int ownerId = 0;
   const Object* link = nullptr;
@@ -74,13 +79,19 @@ struct Slot {
   float floatEnd = 0;
 };
 
+struct Chain {
+  std::uint32_t head = kNone;
+  std::uint32_t tail = kNone;
+};
+
 struct State {
   std::deque<Slot> slots;  // a deque: references stay valid while callbacks start tweens
   std::vector<std::uint32_t> freeSlots;
   std::vector<std::uint32_t> order;  // live tweens (and dead ones not yet swept) by start order
+  FlatMap<const void*, Chain> byTarget;  // each target's tweens, live or not yet swept
   int active = 0;
+  int dead = 0;  // dead slots not yet swept
   int busy = 0;  // inside Step or a batch Kill: sweeping waits
-  bool dirty = false;
   int hookId = 0;
 };
 
@@ -101,16 +112,50 @@ void Grow() {
   for (std::size_t i = old + add; i > old; --i) st.freeSlots.push_back(static_cast<std::uint32_t>(i - 1));
 }
 
+void Link(std::uint32_t idx) {
+  State& st = S();
+  Slot& s = st.slots[idx];
+  s.prevOfTarget = s.nextOfTarget = kNone;
+  if (!s.target) return;
+  Chain& c = st.byTarget[s.target];
+  if (c.tail == kNone) {
+    c.head = c.tail = idx;
+    return;
+  }
+  st.slots[c.tail].nextOfTarget = idx;
+  s.prevOfTarget = c.tail;
+  c.tail = idx;
+}
+
+void Unlink(std::uint32_t idx) {
+  State& st = S();
+  Slot& s = st.slots[idx];
+  if (!s.target) return;
+  Chain* c = st.byTarget.Find(s.target);
+  if (!c) return;
+  if (s.prevOfTarget != kNone) st.slots[s.prevOfTarget].nextOfTarget = s.nextOfTarget;
+  else c->head = s.nextOfTarget;
+  if (s.nextOfTarget != kNone) st.slots[s.nextOfTarget].prevOfTarget = s.prevOfTarget;
+  else c->tail = s.prevOfTarget;
+  if (c->head == kNone) st.byTarget.Erase(s.target);
+  s.prevOfTarget = s.nextOfTarget = kNone;
+}
+
+// Frees the dead slots: one pass over the start order. It runs after each frame's step, and
+// before that only when the dead outnumber the live (a restart killing a whole board's
+// tweens), so that its cost per tween stays constant.
 void Sweep() {
   State& st = S();
-  if (st.busy > 0 || !st.dirty) return;
-  st.dirty = false;
+  if (st.busy > 0 || st.dead == 0) return;
+  st.dead = 0;
   std::size_t w = 0;
   for (std::size_t r = 0; r < st.order.size(); ++r) {
     const std::uint32_t idx = st.order[r];
     Slot& s = st.slots[idx];
     if (s.phase == Phase::Dead) {
+      Unlink(idx);
       s.phase = Phase::Free;
+      s.target = nullptr;
       s.getter = nullptr;
       s.setter = nullptr;
       s.onComplete = nullptr;
@@ -122,11 +167,16 @@ void Sweep() {
   st.order.resize(w);
 }
 
+void SweepIfCrowded() {
+  State& st = S();
+  if (st.dead > 64 && st.dead > st.active) Sweep();
+}
+
 struct BusyScope {
   BusyScope() { ++S().busy; }
   ~BusyScope() {
     --S().busy;
-    Sweep();
+    SweepIfCrowded();
   }
   BusyScope(const BusyScope&) = delete;
   BusyScope& operator=(const BusyScope&) = delete;
@@ -137,7 +187,7 @@ void MarkDead(Slot& s) {
   s.phase = Phase::Dead;
   s.onComplete = nullptr;
   --S().active;
-  S().dirty = true;
+  ++S().dead;
 }
 
 bool TargetAlive(const Slot& s) {
@@ -364,6 +414,7 @@ struct TweenAccess {
     CheckDuration(duration);
     EnsureHook();
     State& st = S();
+    if (st.freeSlots.empty() && st.busy == 0) Sweep();
     if (st.freeSlots.empty()) Grow();
     const std::uint32_t idx = st.freeSlots.back();
     st.freeSlots.pop_back();
@@ -376,6 +427,7 @@ struct TweenAccess {
     s.kind = kind;
     s.target = target;
     s.durationArg = duration;
+    Link(idx);
     st.order.push_back(idx);
     ++st.active;
     out = &s;
@@ -507,14 +559,20 @@ Tween To(std::function<float()> getter, std::function<void(float)> setter, float
 int Kill(const void* target, bool complete) {
   if (!target) return 0;
   State& st = S();
-  BusyScope scope;
+  const Chain* c = st.byTarget.Find(target);
+  if (!c) return 0;
+  BusyScope scope;  // nothing leaves the chain while it is walked
   int n = 0;
-  const std::size_t count = st.order.size();  // tweens started by callbacks below are spared
-  for (std::size_t k = 0; k < count; ++k) {
-    Slot& s = st.slots[st.order[k]];
-    if (!IsLive(s) || s.target != target) continue;
-    KillSlot(s, complete);
-    ++n;
+  // Tweens that callbacks below start on this target join the chain after `last`: spared.
+  const std::uint32_t last = c->tail;
+  for (std::uint32_t idx = c->head; idx != kNone;) {
+    Slot& s = st.slots[idx];
+    if (IsLive(s)) {
+      KillSlot(s, complete);
+      ++n;
+    }
+    if (idx == last) break;
+    idx = s.nextOfTarget;
   }
   return n;
 }
@@ -522,9 +580,10 @@ int Kill(const void* target, bool complete) {
 bool IsTweening(const void* target) {
   if (!target) return false;
   State& st = S();
-  for (std::uint32_t idx : st.order) {
+  const Chain* c = st.byTarget.Find(target);
+  for (std::uint32_t idx = c ? c->head : kNone; idx != kNone; idx = st.slots[idx].nextOfTarget) {
     const Slot& s = st.slots[idx];
-    if (IsLive(s) && s.target == target && TargetAlive(s)) return true;
+    if (IsLive(s) && TargetAlive(s)) return true;
   }
   return false;
 }
@@ -537,16 +596,20 @@ void Clear() {
     BusyScope scope;
     for (std::uint32_t idx : st.order) MarkDead(st.slots[idx]);
   }
+  Sweep();
 }
 
 void Step(float dt) {
   State& st = S();
-  BusyScope scope;
-  const std::size_t count = st.order.size();  // tweens started during the step wait a frame
-  for (std::size_t k = 0; k < count; ++k) {
-    Slot& s = st.slots[st.order[k]];
-    if (IsLive(s)) Advance(s, static_cast<double>(dt));
+  {
+    BusyScope scope;
+    const std::size_t count = st.order.size();  // tweens started during the step wait a frame
+    for (std::size_t k = 0; k < count; ++k) {
+      Slot& s = st.slots[st.order[k]];
+      if (IsLive(s)) Advance(s, static_cast<double>(dt));
+    }
   }
+  Sweep();
 }
 
 }  // namespace Tweens

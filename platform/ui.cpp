@@ -139,19 +139,29 @@ void UIPanel::Animate(bool show) {
 // ---------------------------------------------------------------------------------------------
 // Effects and colours
 
+namespace {
+// Calls fn(component) for every T on the object of `c` and on each object above it, nearest
+// first; stops when fn returns true. Allocates nothing (it runs for every UI renderer drawn).
+template <class T, class Fn>
+bool AnyUp(const Component* c, Fn&& fn) {
+  for (const Transform* t = c ? c->transform() : nullptr; t; t = t->parent())
+    for (const auto& owned : t->gameObject()->components())
+      if (const auto* x = dynamic_cast<const T*>(owned.get()); x && fn(*x)) return true;
+  return false;
+}
+}  // namespace
+
 float UIAlpha(const Component* c) {
   float a = 1.0f;
-  for (const Transform* t = c ? c->transform() : nullptr; t; t = t->parent())
-    for (const UIPanel* p : t->gameObject()->GetComponents<UIPanel>())
-      if (p->enabled()) a *= p->alpha();
+  AnyUp<UIPanel>(c, [&a](const UIPanel& p) {
+    if (p.enabled()) a *= p.alpha();
+    return false;
+  });
   return a;
 }
 
 bool UIGrayscale(const Component* c) {
-  for (const Transform* t = c ? c->transform() : nullptr; t; t = t->parent())
-    for (const UIEffect* e : t->gameObject()->GetComponents<UIEffect>())
-      if (e->enabled() && e->effectMode() == EffectMode::Grayscale) return true;
-  return false;
+  return AnyUp<UIEffect>(c, [](const UIEffect& e) { return e.enabled() && e.effectMode() == EffectMode::Grayscale; });
 }
 
 ColorRGBA Desaturate(const ColorRGBA& c) {
@@ -218,10 +228,7 @@ void UIText::Draw(Canvas& canvas) {
 
 bool Button::Pressable() const {
   if (!isActiveAndEnabled() || !interactable) return false;
-  for (const Transform* t = transform(); t; t = t->parent())
-    for (const UIPanel* p : t->gameObject()->GetComponents<UIPanel>())
-      if (p->enabled() && !p->IsVisible()) return false;
-  return true;
+  return !AnyUp<UIPanel>(this, [](const UIPanel& p) { return p.enabled() && !p.IsVisible(); });
 }
 
 bool Button::Press() {
