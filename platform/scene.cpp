@@ -246,15 +246,37 @@ struct SceneRuntime {
     Routines::StopAll(c);
   }
 
+  // Whether (de)activating the component can run code of its own: a pending Awake, an OnEnable
+  // or OnDisable override, or routines to stop. Pooled boards switch thousands of components
+  // on and off at a restart; the quiet ones only flip a flag, with no snapshot to make.
+  static bool QuietOnActivate(const Component* c) { return c->awoken_ && !(c->lifecycle_ & detail::kHasOnEnable); }
+  static bool QuietOnDeactivate(const Component* c) {
+    return !(c->lifecycle_ & detail::kHasOnDisable) && c->routines_ == 0;
+  }
+  template <class Quiet>
+  static bool AllQuiet(const GameObject* go, Quiet quiet) {
+    for (const auto& c : go->components_)
+      if (!quiet(c.get())) return false;
+    return true;
+  }
+
   void Activate(GameObject* go) {
     if (buildDepth > 0) return;  // the build flush wakes everything in order
-    // A snapshot: callbacks may add components or children.
-    Lease l(*this);
-    Fill(l, go);
-    for (auto& [c, id] : l.comps()) {
-      if (!Object::IsAlive(id, c) || !go->activeInHierarchy()) continue;
-      AwakeAndEnable(c);
+    if (AllQuiet(go, QuietOnActivate)) {
+      for (const auto& c : go->components_)
+        if (c->enabled_ && !c->destroying_) c->enabledState_ = true;
+    } else {
+      // A snapshot: callbacks may add components or children.
+      Lease l(*this);
+      Fill(l, go);
+      for (auto& [c, id] : l.comps()) {
+        if (!Object::IsAlive(id, c) || !go->activeInHierarchy()) continue;
+        AwakeAndEnable(c);
+      }
     }
+    if (go->transform_->children_.empty()) return;
+    Lease l(*this);
+    l.kids() = go->transform_->children_;
     for (Transform* t : l.kids()) {
       if (!Object::IsAlive(t->GetInstanceID(), t)) continue;
       GameObject* child = t->gameObject_;
@@ -263,10 +285,17 @@ struct SceneRuntime {
   }
 
   void Deactivate(GameObject* go) {
+    if (AllQuiet(go, QuietOnDeactivate)) {
+      for (const auto& c : go->components_) c->enabledState_ = false;
+    } else {
+      Lease l(*this);
+      Fill(l, go);
+      for (auto& [c, id] : l.comps())
+        if (Object::IsAlive(id, c)) DisableOne(c);
+    }
+    if (go->transform_->children_.empty()) return;
     Lease l(*this);
-    Fill(l, go);
-    for (auto& [c, id] : l.comps())
-      if (Object::IsAlive(id, c)) DisableOne(c);
+    l.kids() = go->transform_->children_;
     for (Transform* t : l.kids()) {
       if (!Object::IsAlive(t->GetInstanceID(), t)) continue;
       if (t->gameObject_->activeSelf_) Deactivate(t->gameObject_);

@@ -66,15 +66,24 @@ class CloneContext {
 namespace detail {
 // Which of the frame's callbacks a class overrides, from the types of its member pointers: a
 // callback nobody overrode still has Component's own type.
-enum LifecycleBits : std::uint8_t { kHasStart = 1, kHasUpdate = 2, kHasPause = 4, kHasQuit = 8 };
-template <class StartPtr, class UpdatePtr, class PausePtr, class QuitPtr>
+enum LifecycleBits : std::uint8_t {
+  kHasStart = 1,
+  kHasUpdate = 2,
+  kHasPause = 4,
+  kHasQuit = 8,
+  kHasOnEnable = 16,
+  kHasOnDisable = 32,
+};
+template <class StartPtr, class UpdatePtr, class PausePtr, class QuitPtr, class EnablePtr, class DisablePtr>
 constexpr std::uint8_t LifecycleMaskOf() {
   using Plain = void (Component::*)();
   using Notice = void (Component::*)(bool);
   return static_cast<std::uint8_t>((std::is_same_v<StartPtr, Plain> ? 0 : kHasStart) |
                                    (std::is_same_v<UpdatePtr, Plain> ? 0 : kHasUpdate) |
                                    (std::is_same_v<PausePtr, Notice> ? 0 : kHasPause) |
-                                   (std::is_same_v<QuitPtr, Plain> ? 0 : kHasQuit));
+                                   (std::is_same_v<QuitPtr, Plain> ? 0 : kHasQuit) |
+                                   (std::is_same_v<EnablePtr, Plain> ? 0 : kHasOnEnable) |
+                                   (std::is_same_v<DisablePtr, Plain> ? 0 : kHasOnDisable));
 }
 }  // namespace detail
 
@@ -93,7 +102,8 @@ constexpr std::uint8_t LifecycleMaskOf() {
   std::uint8_t LifecycleMask() const override {                                                 \
     return ::Engine::detail::LifecycleMaskOf<decltype(&T::Start), decltype(&T::Update),         \
                                              decltype(&T::OnApplicationPause),                   \
-                                             decltype(&T::OnApplicationQuit)>();                 \
+                                             decltype(&T::OnApplicationQuit),                    \
+                                             decltype(&T::OnEnable), decltype(&T::OnDisable)>(); \
   }
 
 #define ENGINE_COMPONENT(T) ENGINE_COMPONENT_NAMED(T, #T)
