@@ -40,6 +40,13 @@ class Renderer : public Component {
   ColorRGBA color() const;
 
   virtual void Draw(Canvas& canvas) = 0;
+  // A local rectangle (lower-left corner, size) that Draw stays inside, so that the draw pass
+  // can skip the renderer when it is out of view; false when the renderer cannot tell (it is
+  // then always drawn).
+  virtual bool LocalBounds(Rect& out) const {
+    (void)out;
+    return false;
+  }
   Registry registry() const override { return Registry::Renderer; }
 
  private:

@@ -22,6 +22,27 @@ float WheelToothAngle(int teeth, float phaseDegrees, int index);
 // Every tooth centre in index order, into `out` (cleared first).
 void WheelToothAngles(int teeth, float phaseDegrees, std::vector<float>& out);
 
+// The parameters a wheel's outline depends on.
+struct WheelShape {
+  float radius = 0;
+  int teeth = 0;
+  float toothDepth = 0;
+  float hubRadius = 0;
+  int spokes = 0;
+  bool roundHoles = false;
+  friend bool operator==(const WheelShape&, const WheelShape&) = default;
+};
+
+// A wheel's outline as polygons in local space: the body (teeth, windows and axle hole as
+// contours ending at the given indices) and the raised hub.
+struct WheelOutline {
+  WheelShape shape;
+  std::vector<Vec2> body;
+  std::vector<int> bodyEnds;
+  std::vector<Vec2> hub;
+  std::vector<int> hubEnds;
+};
+
 class WheelRenderer : public Renderer {
   ENGINE_COMPONENT(WheelRenderer)
  public:
@@ -44,19 +65,19 @@ class WheelRenderer : public Renderer {
   float ToothAngle(int index) const { return WheelToothAngle(teeth, phaseDegrees, index); }
 
   void Draw(Canvas& canvas) override;
+  bool LocalBounds(Rect& out) const override;
 
  private:
-  void Rebuild();
+  WheelShape Shape() const;
+  // The shared outline of this shape, made on first use.
+  const WheelOutline& Outline() const;
   // Layers: the outline filled in one colour (body and cast shadow), the shading drawn over
   // the tint (light and dark only, so it suits any tint), and the blob shadow of a lifted wheel.
   void DrawShape(Canvas& canvas, const ColorRGBA& color) const;
+  float BodyReach() const;
   void DrawShading(Canvas& canvas, float alpha) const;
   void DrawBlob(Canvas& canvas) const;
-  // Cached outline (local points and contour ends), rebuilt when a shape field changes.
-  std::vector<Vec2> body_;
-  std::vector<int> bodyEnds_;
-  std::vector<Vec2> hub_;
-  std::vector<int> hubEnds_;
+  // The shape fields the keys below were made from.
   float key_[7] = {-1, -1, -1, -1, -1, -1, -1};
   std::uint64_t shapeKey_ = 0;
   std::uint64_t shadeKey_ = 0;
@@ -77,6 +98,7 @@ class TileRenderer : public Renderer {
   ColorRGBA baseColor{0.97f, 0.89f, 0.75f, 1.0f};  // warm cream, before tinting
 
   void Draw(Canvas& canvas) override;
+  bool LocalBounds(Rect& out) const override;
 
  private:
   struct Geometry {
@@ -84,6 +106,7 @@ class TileRenderer : public Renderer {
     float tx, ty, tw, th;  // the top face
   };
   Geometry Measure() const;
+  Rect Reach(const Geometry& g) const;
   void DrawShadow(Canvas& canvas, float alpha) const;
   void DrawFace(Canvas& canvas, const ColorRGBA& color) const;
   void DrawShading(Canvas& canvas, float alpha) const;
@@ -102,6 +125,7 @@ class SpriteRenderer : public Renderer {
   void color(const ColorRGBA& c) { color_ = c; }
 
   void Draw(Canvas& canvas) override;
+  bool LocalBounds(Rect& out) const override;
 
  private:
   ColorRGBA color_ = ColorRGBA::White();
@@ -119,6 +143,7 @@ class GlowRenderer : public Renderer {
   void color(const ColorRGBA& c) { color_ = c; }
 
   void Draw(Canvas& canvas) override;
+  bool LocalBounds(Rect& out) const override;
 
  private:
   void DrawHalo(Canvas& canvas, const ColorRGBA& color) const;

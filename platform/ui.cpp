@@ -214,6 +214,14 @@ void UIImage::Draw(Canvas& canvas) {
   }
 }
 
+bool UIImage::LocalBounds(Rect& out) const {
+  // A stroke is centred on the edge; a mitred corner of an arrow reaches further.
+  const float pad = std::max(outlineWidth, 0.0f) * 5.0f;
+  const float w = std::fabs(size.x), h = std::fabs(size.y);
+  out = {-w / 2 - pad, -h / 2 - pad, w + 2 * pad, h + 2 * pad};
+  return true;
+}
+
 void UIText::Draw(Canvas& canvas) {
   const ColorRGBA c = UIColor(this, color);
   if (text_.empty() || c.a <= 0 || !(height > 0)) return;

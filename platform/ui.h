@@ -137,6 +137,7 @@ class UIImage : public Renderer {
   ColorRGBA outlineColor{0, 0, 0, 1};
 
   void Draw(Canvas& canvas) override;
+  bool LocalBounds(Rect& out) const override;
 };
 
 // A text label; its vertical middle is on the object's origin.

@@ -101,6 +101,7 @@ void CairoCanvas::SetView(float centerX, float centerY, float halfHeight) {
     --depth_;
   }
   degenerateDepth_ = -1;
+  cairo_reset_clip(cr_);
   cairo_new_path(cr_);
   cairo_identity_matrix(cr_);
   ++frame_;
@@ -123,6 +124,29 @@ void CairoCanvas::Clear(const ColorRGBA& color) {
   cairo_set_source_rgba(cr_, Clamp01(color.r), Clamp01(color.g), Clamp01(color.b), Clamp01(color.a));
   cairo_paint(cr_);
   cairo_restore(cr_);
+}
+
+void CairoCanvas::SetClip(std::span<const PixelRect> rects) {
+  if (!cr_) return;
+  cairo_matrix_t m;
+  cairo_get_matrix(cr_, &m);
+  cairo_identity_matrix(cr_);
+  cairo_reset_clip(cr_);
+  cairo_new_path(cr_);
+  for (const PixelRect& r : rects)
+    if (!r.empty()) cairo_rectangle(cr_, r.x0, r.y0, r.width(), r.height());
+  cairo_clip(cr_);  // whole-pixel rectangles: a region clip, exact at its edges
+  cairo_set_matrix(cr_, &m);
+}
+
+void CairoCanvas::ResetClip() {
+  if (cr_) cairo_reset_clip(cr_);
+}
+
+bool CairoCanvas::TakeStandIn() {
+  const bool was = standIn_;
+  standIn_ = false;
+  return was;
 }
 
 void CairoCanvas::MarkDegenerate() {
@@ -337,6 +361,8 @@ bool CairoCanvas::DrawPicture(const Picture& pic, const std::function<void(Canva
         it = pictures_.find(near);
         if (it != pictures_.end()) break;
       }
+    // Either way the picture is not the one a later frame will show.
+    standIn_ = true;
     if (it == pictures_.end()) return false;
   }
   if (it == pictures_.end()) {

@@ -35,6 +35,9 @@ class CairoCanvas final : public Canvas {
 
   void SetView(float centerX, float centerY, float halfHeight) override;
   void Clear(const ColorRGBA& color) override;
+  void SetClip(std::span<const PixelRect> rects) override;
+  void ResetClip() override;
+  bool TakeStandIn() override;
 
   void Save() override;
   void Restore() override;
@@ -116,6 +119,7 @@ class CairoCanvas final : public Canvas {
   std::uint64_t frame_ = 0;  // SetView calls
   int recordedThisFrame_ = 0;
   bool recording_ = false;
+  bool standIn_ = false;  // a neighbouring picture stood in since TakeStandIn
   bool picturesOn_ = true;
 };
 

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "platform/camera.h"
@@ -19,10 +20,14 @@ namespace {
 
 struct Target {
   CairoCanvas canvas;
+  SceneRedraw redraw;
   int hookId = -1;
   bool drawn = false;  // the surface holds a picture
-  std::function<void(const PixelBuffer&)> presenter;
+  Presenter presenter;
   unsigned presenterGeneration = 0;  // bumped by SetPresenter
+  // What changed since the presenter last ran (also drawing done outside the draw phase).
+  DirtyRegion unpresented;
+  std::int64_t drawnPictures = 0;
   std::vector<std::string> pending;
   std::vector<std::string> saving;  // the requests being saved now (swapped with pending)
 };
@@ -32,14 +37,28 @@ Target& T() {
   return t;
 }
 
-// Draws the scene into the surface; false when the screen has no pixels.
+bool EnvFullRedraw() {
+  const char* v = std::getenv("COGSONG_FULL_REDRAW");
+  return v && std::strcmp(v, "1") == 0;
+}
+
+// Draws what changed into the surface; false when the screen has no pixels.
 bool Draw() {
   Target& t = T();
-  if (!t.canvas.Resize(Screen::width(), Screen::height())) {
+  const int w = Screen::width(), h = Screen::height();
+  const bool sameSize = t.canvas.ready() && t.canvas.width() == w && t.canvas.height() == h;
+  if (!t.canvas.Resize(w, h)) {
     t.drawn = false;
     return false;
   }
-  DrawScene(t.canvas);
+  if (!sameSize || !t.drawn) {
+    t.redraw.Invalidate();  // a new surface holds no picture yet
+    t.unpresented.Reset(w, h);
+    t.unpresented.AddAll();
+  }
+  const DirtyRegion& region = t.redraw.Draw(t.canvas, w, h);
+  for (const PixelRect& r : region.rects()) t.unpresented.Add(r);
+  if (!region.empty()) ++t.drawnPictures;
   t.drawn = true;
   return true;
 }
@@ -62,11 +81,12 @@ void OnDrawPhase() {
   t.saving.swap(t.pending);
   for (const std::string& path : t.saving) Save(path);
   t.saving.clear();
-  if (t.presenter && t.drawn) {
+  if (t.presenter && t.drawn && !t.unpresented.empty()) {
     // Moved out while it runs, so that a presenter may replace or detach itself.
     auto fn = std::move(t.presenter);
     const unsigned gen = t.presenterGeneration;
-    fn(t.canvas.pixels());
+    fn(t.canvas.pixels(), t.unpresented.rects());
+    t.unpresented.Reset(t.canvas.width(), t.canvas.height());
     if (t.presenterGeneration == gen) t.presenter = std::move(fn);
   }
 }
@@ -86,6 +106,7 @@ void Install() {
   static const bool atExit = (std::atexit(ReleaseAtExit), true);
   (void)atExit;
   if (t.hookId >= 0 && Frame::HasHook(t.hookId)) return;  // (Frame::ClearHooks removes it)
+  if (EnvFullRedraw()) t.redraw.alwaysWhole(true);
   t.hookId = Frame::AddHook(FramePhase::Draw, [](float) { OnDrawPhase(); });
 }
 
@@ -98,15 +119,21 @@ void Uninstall() {
   t.pending.clear();
   t.pending.shrink_to_fit();
   t.canvas.Release();
+  t.redraw.Invalidate();
+  t.redraw.alwaysWhole(false);
   t.drawn = false;
 }
 
 bool installed() { return T().hookId >= 0 && Frame::HasHook(T().hookId); }
 
-void SetPresenter(std::function<void(const PixelBuffer&)> fn) {
+void SetPresenter(Presenter fn) {
   Install();
-  T().presenter = std::move(fn);
-  ++T().presenterGeneration;
+  Target& t = T();
+  t.presenter = std::move(fn);
+  ++t.presenterGeneration;
+  // A new presenter starts with the whole picture.
+  t.unpresented.Reset(t.canvas.width(), t.canvas.height());
+  t.unpresented.AddAll();
 }
 
 bool hasPresenter() { return static_cast<bool>(T().presenter); }
@@ -136,7 +163,16 @@ PixelBuffer LastFramePixels() {
   return T().canvas.pixels();
 }
 
-void pictureCache(bool on) { T().canvas.picturesEnabled(on); }
+std::span<const PixelRect> LastChanged() { return T().redraw.lastRegion().rects(); }
+std::int64_t drawnPictures() { return T().drawnPictures; }
+
+void alwaysRedrawWhole(bool on) { T().redraw.alwaysWhole(on); }
+bool alwaysRedrawWhole() { return T().redraw.alwaysWhole(); }
+
+void pictureCache(bool on) {
+  if (on != T().canvas.picturesEnabled()) T().redraw.Invalidate();  // pictures and paths differ at edges
+  T().canvas.picturesEnabled(on);
+}
 bool pictureCache() { return T().canvas.picturesEnabled(); }
 std::size_t pictureCacheBytes() { return T().canvas.pictureBytes(); }
 
