@@ -220,15 +220,20 @@ const DirtyRegion& SceneRedraw::Draw(Canvas& canvas, int width, int height) {
     return region_;
   }
   canvas.SetView(s.cx, s.cy, s.halfH);
-  if (!region_.full()) canvas.SetClip(region_.rects());
-  canvas.Clear(s.mainCamera->backgroundColor);
   canvas.TakeStandIn();
-  for (const DrawItem& item : s.items) {
-    if (!Object::IsAlive(item.id, item.renderer)) continue;
-    Seen* seen = seen_.Find(item.id);
-    if (!seen || !region_.Intersects(seen->bounds)) continue;
-    Engine::Draw(canvas, item);
-    if (canvas.TakeStandIn()) seen->provisional = true;
+  // One rectangle at a time: a clip of one box keeps Cairo on its fast paths (with several it
+  // composites through a mask of their bounding box). The rectangles do not overlap, so each
+  // pixel is painted once, as a whole repaint paints it.
+  for (const PixelRect& rect : region_.rects()) {
+    if (!region_.full()) canvas.SetClip(std::span<const PixelRect>(&rect, 1));
+    canvas.Clear(s.mainCamera->backgroundColor);
+    for (const DrawItem& item : s.items) {
+      if (!Object::IsAlive(item.id, item.renderer)) continue;
+      Seen* seen = seen_.Find(item.id);
+      if (!seen || !seen->bounds.Intersects(rect)) continue;
+      Engine::Draw(canvas, item);
+      if (canvas.TakeStandIn()) seen->provisional = true;
+    }
   }
   canvas.ResetClip();
   return region_;

@@ -779,10 +779,26 @@ void SpriteRenderer::Draw(Canvas& canvas) {
     warned_ = true;
     Log::Warning("Unknown sprite shape '" + shape + "', drawn as a square");
   }
+  // Kept as a picture of the opaque colour, faded by the colour's alpha as it is put down: a
+  // gradient fill costs far more than a blit, and the music box's figures move every frame.
+  const ColorRGBA opaque = WithAlpha(c, 1.0f);
+  const float key[6] = {size.x, size.y, static_cast<float>(s), opaque.r, opaque.g, opaque.b};
+  const float w = std::fabs(size.x), h = std::fabs(size.y);
+  const Picture pic{HashKey(8, key, 6), {-w / 2 - 0.01f, -h / 2 - 0.01f, w + 0.02f, h + 0.02f}, 360,
+                    PictureMode::Paint, WithAlpha(ColorRGBA::White(), c.a)};
+  // The recording reads shape and colour from here: a lambda holding only `this` fits in the
+  // std::function without allocating.
+  shapeIndex_ = static_cast<int>(s);
+  recordColor_ = opaque;
+  if (!canvas.DrawPicture(pic, [this](Canvas& cv) { DrawShape(cv, shapeIndex_, recordColor_); }))
+    DrawShape(canvas, shapeIndex_, c);
+}
+
+void SpriteRenderer::DrawShape(Canvas& canvas, int shapeIndex, const ColorRGBA& c) const {
   canvas.BeginPath();
   canvas.Save();
   canvas.Scale(size.x, size.y);
-  UnitShape(canvas, s);
+  UnitShape(canvas, static_cast<SpriteShape>(shapeIndex));
   canvas.Restore();
   // A gentle top light keeps flat sprites from looking dull.
   const float hy = size.y * 0.5f;

@@ -128,8 +128,11 @@ class SpriteRenderer : public Renderer {
   bool LocalBounds(Rect& out) const override;
 
  private:
+  void DrawShape(Canvas& canvas, int shapeIndex, const ColorRGBA& color) const;
   ColorRGBA color_ = ColorRGBA::White();
   bool warned_ = false;
+  int shapeIndex_ = 0;     // what Draw is drawing, for its picture's recording
+  ColorRGBA recordColor_{};
 };
 
 // A soft radial halo: full strength inside innerRadius, fading out to nothing at radius.

@@ -297,7 +297,7 @@ void CairoCanvas::Text(std::string_view text, float x, float y, float height, co
 
 std::size_t CairoCanvas::PictureKeyHash::operator()(const PictureKey& k) const noexcept {
   std::uint64_t h = k.key * 0x9E3779B97F4A7C15ull;
-  for (int v : {k.angle, k.sx, k.sy}) h = (h ^ static_cast<std::uint32_t>(v)) * 0x100000001B3ull;
+  for (int v : {k.angle, k.sx, k.sy, k.mode}) h = (h ^ static_cast<std::uint32_t>(v)) * 0x100000001B3ull;
   return static_cast<std::size_t>(h ^ (h >> 29));
 }
 
@@ -349,7 +349,8 @@ bool CairoCanvas::DrawPicture(const Picture& pic, const std::function<void(Canva
   const int bucket = static_cast<int>(std::lround(deg / bucketDeg)) % buckets;
   // sx is positive by construction; a mirror shows as a negative sy.
   const int keySy = stepY * 2 + (sy < 0 ? 1 : 0);
-  PictureKey key{pic.key, bucket, stepX, keySy};
+  const bool coverage = pic.mode == PictureMode::Coverage;
+  PictureKey key{pic.key, bucket, stepX, keySy, coverage ? 1 : 0};
 
   auto it = pictures_.find(key);
   if (it == pictures_.end() && recordedThisFrame_ >= kRecordsPerFrame) {
@@ -373,7 +374,7 @@ bool CairoCanvas::DrawPicture(const Picture& pic, const std::function<void(Canva
     cairo_matrix_t linear;  // R(qa) diag(qx, qy)
     cairo_matrix_init(&linear, qc * qx, qs * qx, -qs * qy, qc * qy, 0, 0);
     PictureEntry entry;
-    if (!RecordPicture(pic.bounds, linear, record, entry)) return false;
+    if (!RecordPicture(pic.bounds, linear, coverage ? CAIRO_FORMAT_A8 : CAIRO_FORMAT_ARGB32, record, entry)) return false;
     entry.lastUsed = frame_;
     ++recordedThisFrame_;
     pictureBytes_ += entry.bytes;
@@ -400,7 +401,7 @@ bool CairoCanvas::DrawPicture(const Picture& pic, const std::function<void(Canva
   return true;
 }
 
-bool CairoCanvas::RecordPicture(const Rect& b, const cairo_matrix_t& linear,
+bool CairoCanvas::RecordPicture(const Rect& b, const cairo_matrix_t& linear, cairo_format_t format,
                                 const std::function<void(Canvas&)>& record, PictureEntry& out) {
   double minX = 1e30, minY = 1e30, maxX = -1e30, maxY = -1e30;
   for (double px : {static_cast<double>(b.x), static_cast<double>(b.x + b.width)})
@@ -417,7 +418,7 @@ bool CairoCanvas::RecordPicture(const Rect& b, const cairo_matrix_t& linear,
   const int w = static_cast<int>(std::ceil(maxX)) + ox + 1;
   const int h = static_cast<int>(std::ceil(maxY)) + oy + 1;
   if (w <= 0 || h <= 0 || w > kMaxPictureSide || h > kMaxPictureSide) return false;
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  cairo_surface_t* surface = cairo_image_surface_create(format, w, h);
   if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(surface);
     return false;

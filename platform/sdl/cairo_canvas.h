@@ -64,7 +64,8 @@ class CairoCanvas final : public Canvas {
 
   // Pictures are kept per key, per device rotation (1 degree steps, folded by the drawing's
   // symmetry) and per scale (1 % steps), and composited unrotated at whole pixels: a turning
-  // wheel costs a few small blits a frame once its angles have been seen. At most a few
+  // wheel costs a few small blits a frame once its angles have been seen. Coverage pictures
+  // are kept as 8-bit alpha (a quarter of the memory, and pixman's fastest masks). At most a few
   // pictures are recorded per frame (a nearby angle stands in meanwhile); pictures unused for
   // a few seconds are dropped.
   bool DrawPicture(const Picture& picture, const std::function<void(Canvas&)>& record) override;
@@ -79,6 +80,7 @@ class CairoCanvas final : public Canvas {
     int angle;  // bucket index within the symmetry period
     int sx;     // scale steps
     int sy;     // scale steps, times two, plus one when mirrored
+    int mode;   // PictureMode: coverage is kept as 8-bit alpha
     friend bool operator==(const PictureKey&, const PictureKey&) = default;
   };
   struct PictureKeyHash {
@@ -92,8 +94,8 @@ class CairoCanvas final : public Canvas {
     std::size_t bytes = 0;
   };
   void DropPictures(std::uint64_t unusedFor);
-  bool RecordPicture(const Rect& bounds, const cairo_matrix_t& linear, const std::function<void(Canvas&)>& record,
-                     PictureEntry& out);
+  bool RecordPicture(const Rect& bounds, const cairo_matrix_t& linear, cairo_format_t format,
+                     const std::function<void(Canvas&)>& record, PictureEntry& out);
 
   // A zero or non-finite transform would put the Cairo context into a permanent error state;
   // instead everything is skipped until the Restore that undoes it.
