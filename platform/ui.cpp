@@ -14,13 +14,29 @@ namespace Engine {
 // ---------------------------------------------------------------------------------------------
 // UICanvas
 
+float UICanvas::HalfHeightFor(float aspect) const {
+  const float ref = referenceHalfHeight > 0 ? referenceHalfHeight : 1.0f;
+  if (referenceHalfWidth <= 0 || !(aspect > 0)) return ref;
+  return std::max(ref, referenceHalfWidth / aspect);
+}
+
 void UICanvas::Follow() {
   Camera* cam = PlaceMainCamera();
   if (!cam) return;
   const Vec3 c = cam->transform()->position();
   transform()->position({c.x, c.y, 0});
-  const float s = referenceHalfHeight > 0 ? cam->orthographicSize / referenceHalfHeight : 1.0f;
+  halfHeight_ = HalfHeightFor(cam->aspect());
+  const float s = cam->orthographicSize / halfHeight_;
   transform()->localScale({s, s, 1});
+}
+
+void UIAnchor::Place() {
+  const UICanvas* canvas = nullptr;
+  for (const Transform* t = transform()->parent(); t && !canvas; t = t->parent()) canvas = t->GetComponent<UICanvas>();
+  if (!canvas) return;
+  const Vec3 p = transform()->localPosition();
+  const float edgeY = canvas->halfHeight() - distance;
+  transform()->localPosition({p.x, edge == Edge::Top ? edgeY : -edgeY, p.z});
 }
 
 bool UICanvas::ScreenToWorld(const Vec2& screen, Vec3& world) {

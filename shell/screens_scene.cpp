@@ -71,9 +71,10 @@ GameObject* ArrowButton(Transform* parent, const std::string& name, float x, flo
 
 UIMainManager* BuildScreens(const ScreensOptions& options) {
   GameObject* root = GameObject::Create("UIRoot");
-  root->AddComponent<Engine::UICanvas>()->referenceHalfHeight = options.referenceHalfHeight;
+  auto* canvas = root->AddComponent<Engine::UICanvas>();
+  canvas->referenceHalfHeight = options.referenceHalfHeight;
+  canvas->referenceHalfWidth = options.referenceHalfWidth;
   Transform* rootT = root->transform();
-  const float top = options.referenceHalfHeight;
 
   GameObject* managerGo = Child(rootT, "UIMainManager", 0, 0);
   auto* manager = managerGo->AddComponent<UIMainManager>();
@@ -89,8 +90,17 @@ UIMainManager* BuildScreens(const ScreensOptions& options) {
   mainGo->AddComponent<Engine::UIPanel>();
   auto* mainPanel = mainGo->AddComponent<MainPanelUI>();
   Transform* mainT = mainGo->transform();
+  // The bars keep to the screen's top and bottom edges, whatever its shape.
+  const float top = options.referenceHalfHeight;
+  auto anchored = [&](const std::string& name, Engine::UIAnchor::Edge edge) {
+    GameObject* go = Child(mainT, name, 0, edge == Engine::UIAnchor::Edge::Top ? top : -top);
+    go->AddComponent<Engine::UIAnchor>()->edge = edge;
+    return go->transform();
+  };
+  Transform* topBar = anchored("TopBar", Engine::UIAnchor::Edge::Top);
+  Transform* levelBar = anchored("LevelBar", Engine::UIAnchor::Edge::Bottom);
 
-  GameObject* coinBar = Child(mainT, "coinBarPanelGo", -2.45f, top - 0.6f);
+  GameObject* coinBar = Child(topBar, "coinBarPanelGo", -2.45f, -0.6f);
   UIImage* coinPlate = Image(coinBar, UIShape::Rect, {1.9f, 0.62f}, kPlate, 0.31f);
   coinPlate->outlineWidth = 0.05f;
   coinPlate->outlineColor = kBrassDark;
@@ -99,7 +109,7 @@ UIMainManager* BuildScreens(const ScreensOptions& options) {
   coinImg->outlineWidth = 0.05f;
   coinImg->outlineColor = kBrassDark;
 
-  GameObject* settings = Child(mainT, "settingButGo", 2.95f, top - 0.6f);
+  GameObject* settings = Child(topBar, "settingButGo", 2.95f, -0.6f);
   UIImage* settingsPlate = Image(settings, UIShape::Circle, {0.66f, 0.66f}, kPlate);
   settingsPlate->outlineWidth = 0.05f;
   settingsPlate->outlineColor = kBrassDark;
@@ -110,14 +120,14 @@ UIMainManager* BuildScreens(const ScreensOptions& options) {
   MakeButton(settings, {0.8f, 0.8f}, 10);
 
   // The level bar at the bottom, below the board: "<  Level N  >".
-  const float barY = -top + 0.85f;
-  GameObject* label = Child(mainT, "levelTxt", 0, barY);
+  const float barY = 0.85f;
+  GameObject* label = Child(levelBar, "levelTxt", 0, barY);
   UIImage* bar = Image(label, UIShape::Rect, {4.7f, 0.96f}, kPlate, 0.48f);
   bar->outlineWidth = 0.05f;
   bar->outlineColor = kBrassDark;
   UIText* levelTxt = Text(label, "Level 1", 0.56f, kCream, true);
-  GameObject* prev = ArrowButton(mainT, "previousLevelButton", -1.85f, barY, false);
-  GameObject* next = ArrowButton(mainT, "nextLevelButton", 1.85f, barY, true);
+  GameObject* prev = ArrowButton(levelBar, "previousLevelButton", -1.85f, barY, false);
+  GameObject* next = ArrowButton(levelBar, "nextLevelButton", 1.85f, barY, true);
   ScreensAccess::Set(*mainPanel, settings, levelTxt);
 
   // Result panel: backdrop, card, title ribbon and texts.
