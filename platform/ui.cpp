@@ -231,8 +231,9 @@ void UIImage::Draw(Canvas& canvas) {
 }
 
 bool UIImage::LocalBounds(Rect& out) const {
-  // A stroke is centred on the edge; a mitred corner of an arrow reaches further.
-  const float pad = std::max(outlineWidth, 0.0f) * 5.0f;
+  // A stroke is centred on the edge; the mitred tip of an arrow reaches further.
+  const bool arrow = shape == UIShape::ArrowLeft || shape == UIShape::ArrowRight;
+  const float pad = std::max(outlineWidth, 0.0f) * (arrow ? 5.0f : 0.5f);
   const float w = std::fabs(size.x), h = std::fabs(size.y);
   out = {-w / 2 - pad, -h / 2 - pad, w + 2 * pad, h + 2 * pad};
   return true;
