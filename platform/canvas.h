@@ -48,6 +48,9 @@ class Canvas {
   // Whether a kept picture was stood in for by a neighbouring one (see DrawPicture) since the
   // last call; the draw pass then paints that renderer again in the next frame.
   virtual bool TakeStandIn() { return false; }
+  // Whether a picture was drawn from paths instead (DrawPicture returned false) since the last
+  // call: the draw pass then treats the renderer as one that draws paths itself.
+  virtual bool TakeDirectDrawing() { return false; }
 
   // Kept pictures. Drawing that depends on a few parameters only can be recorded once as
   // pixels and composited afterwards, which costs far less than drawing the paths again.

@@ -200,7 +200,9 @@ const DirtyRegion& SceneRedraw::Draw(Canvas& canvas, int width, int height) {
       if (!isNew) region_.Add(was.bounds);
       region_.Add(bounds);
     }
-    was = Seen{hash, bounds, frame_, false};
+    // Once drawn from paths in place of a picture it is treated as stroking until it changes.
+    const bool direct = !isNew && was.hash == hash && was.stroked;
+    was = Seen{hash, bounds, frame_, false, probe_.stroked() || direct};
   }
   // Renderers that were drawn last time and are not now (destroyed, hidden, out of view).
   gone_.clear();
@@ -213,6 +215,17 @@ const DirtyRegion& SceneRedraw::Draw(Canvas& canvas, int width, int height) {
   for (int id : gone_) seen_.Erase(id);
   if (whole) region_.AddAll();
   if (region_.empty()) return region_;
+  // A stroking renderer the region only reaches into is repainted whole; that may reach
+  // further ones, so until none is left cut.
+  for (bool grew = !region_.full(); grew && !region_.full();) {
+    grew = false;
+    for (const DrawItem& item : s.items) {
+      const Seen* seen = seen_.Find(item.id);
+      if (!seen || !seen->stroked || !region_.Intersects(seen->bounds) || region_.Contains(seen->bounds)) continue;
+      region_.Add(seen->bounds);
+      grew = true;
+    }
+  }
 
   if (!haveCamera) {
     canvas.SetView(0, 0, 5);
@@ -221,6 +234,7 @@ const DirtyRegion& SceneRedraw::Draw(Canvas& canvas, int width, int height) {
   }
   canvas.SetView(s.cx, s.cy, s.halfH);
   canvas.TakeStandIn();
+  canvas.TakeDirectDrawing();
   // One rectangle at a time: a clip of one box keeps Cairo on its fast paths (with several it
   // composites through a mask of their bounding box). The rectangles do not overlap, so each
   // pixel is painted once, as a whole repaint paints it.
@@ -233,6 +247,11 @@ const DirtyRegion& SceneRedraw::Draw(Canvas& canvas, int width, int height) {
       if (!seen || !seen->bounds.Intersects(rect)) continue;
       Engine::Draw(canvas, item);
       if (canvas.TakeStandIn()) seen->provisional = true;
+      if (canvas.TakeDirectDrawing()) {
+        // Its paths may hold strokes, which a clip may have cut: whole next time.
+        seen->stroked = true;
+        if (!region_.Contains(seen->bounds)) seen->provisional = true;
+      }
     }
   }
   canvas.ResetClip();

@@ -38,7 +38,9 @@ void DrawScene(Canvas& canvas, int width, int height);
 //
 // A different view (camera pose or size, screen size, background colour) or Invalidate()
 // repaints everything. A renderer drawn with a stand-in picture (Canvas::TakeStandIn) is
-// painted again at the next call. Allocates nothing once its buffers have grown.
+// painted again at the next call. A renderer that strokes paths itself is repainted whole or
+// not at all: Cairo outlines a stroke a little differently where a clip cuts it (fills, text
+// and pictures are exact at any clip). Allocates nothing once its buffers have grown.
 class SceneRedraw {
  public:
   // Paints what changed on `canvas` (width x height pixels); returns the region painted.
@@ -59,6 +61,7 @@ class SceneRedraw {
     PixelRect bounds;
     std::uint64_t frame = 0;
     bool provisional = false;  // painted with a stand-in: paint again
+    bool stroked = false;      // strokes paths itself (see Draw)
   };
   FlatMap<int, Seen> seen_;  // by renderer instance id
   std::vector<int> gone_;

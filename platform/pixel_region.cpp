@@ -72,6 +72,12 @@ std::int64_t DirtyRegion::area() const {
   return a;
 }
 
+bool DirtyRegion::Contains(const PixelRect& r) const {
+  for (const PixelRect& d : rects())
+    if (d.x0 <= r.x0 && d.y0 <= r.y0 && d.x1 >= r.x1 && d.y1 >= r.y1) return true;
+  return r.empty();
+}
+
 bool DirtyRegion::Intersects(const PixelRect& r) const {
   for (const PixelRect& d : rects())
     if (d.Intersects(r)) return true;

@@ -63,6 +63,8 @@ class DirtyRegion {
   PixelRect bounds() const;
   std::int64_t area() const;
   bool Intersects(const PixelRect& r) const;
+  // Whether one rectangle of the region holds all of r.
+  bool Contains(const PixelRect& r) const;
   const PixelRect& screen() const { return screen_; }
 
  private:

@@ -63,6 +63,7 @@ void ProbeCanvas::Begin() {
   path_ = Box{};
   painted_ = Box{};
   hash_ = 0x84222325CBF29CE4ull;
+  stroked_ = false;
 }
 
 PixelRect ProbeCanvas::bounds() const {
@@ -191,6 +192,7 @@ void ProbeCanvas::Stroke(const ColorRGBA& color, float width) {
     MixColor(color);
     MixFloat(width);
     Paint(kMiterReach * width * DeviceScale() + kEdgePad);
+    stroked_ = true;
   }
   BeginPath();
 }
@@ -201,6 +203,7 @@ void ProbeCanvas::StrokePreserve(const ColorRGBA& color, float width) {
   MixColor(color);
   MixFloat(width);
   Paint(kMiterReach * width * DeviceScale() + kEdgePad);
+  stroked_ = true;
 }
 
 void ProbeCanvas::FillLinear(float x0, float y0, const ColorRGBA& c0, float x1, float y1, const ColorRGBA& c1) {

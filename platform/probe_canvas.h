@@ -27,6 +27,8 @@ class ProbeCanvas final : public Canvas {
   std::uint64_t hash() const { return hash_; }
   // Device pixels the calls since Begin can touch (not clipped to the screen).
   PixelRect bounds() const;
+  // Whether a path was stroked since Begin (outside kept pictures, which are not recorded here).
+  bool stroked() const { return stroked_; }
   // Mixes a value into the hash (the draw pass adds a renderer's place in the drawing order).
   void Mix(std::uint64_t v);
 
@@ -105,6 +107,7 @@ class ProbeCanvas final : public Canvas {
   Box path_;
   Box painted_;
   std::uint64_t hash_ = 0;
+  bool stroked_ = false;
 };
 
 }  // namespace Engine

@@ -8,7 +8,6 @@ namespace {
 constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
 constexpr std::uint64_t kPictureLifetime = 300;      // frames a picture is kept unused
 constexpr std::size_t kPictureBudget = 96u << 20;   // bytes of pictures before early drops
-constexpr int kRecordsPerFrame = 24;
 constexpr int kMaxPictureSide = 2048;
 constexpr double kAngleStep = 1.0;                    // degrees
 const double kScaleStepLog = std::log(1.01);
@@ -319,7 +318,20 @@ void CairoCanvas::picturesEnabled(bool on) {
 }
 
 bool CairoCanvas::DrawPicture(const Picture& pic, const std::function<void(Canvas&)>& record) {
-  if (!picturesOn_ || recording_ || !cr_) return false;
+  if (recording_) return false;  // a picture inside a picture is drawn into it from paths
+  if (CompositePicture(pic, record)) return true;
+  direct_ = true;
+  return false;
+}
+
+bool CairoCanvas::TakeDirectDrawing() {
+  const bool was = direct_;
+  direct_ = false;
+  return was;
+}
+
+bool CairoCanvas::CompositePicture(const Picture& pic, const std::function<void(Canvas&)>& record) {
+  if (!picturesOn_ || !cr_) return false;
   if (skipping()) return true;
   if (!(pic.bounds.width > 0) || !(pic.bounds.height > 0)) return true;
 
@@ -353,7 +365,7 @@ bool CairoCanvas::DrawPicture(const Picture& pic, const std::function<void(Canva
   PictureKey key{pic.key, bucket, stepX, keySy, coverage ? 1 : 0};
 
   auto it = pictures_.find(key);
-  if (it == pictures_.end() && recordedThisFrame_ >= kRecordsPerFrame) {
+  if (it == pictures_.end() && recordedThisFrame_ >= recordsPerFrame_) {
     // Over this frame's recording budget: a neighbouring angle stands in for now.
     for (int d = 1; d <= 4 && it == pictures_.end(); ++d)
       for (int sign : {1, -1}) {

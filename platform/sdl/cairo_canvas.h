@@ -38,6 +38,7 @@ class CairoCanvas final : public Canvas {
   void SetClip(std::span<const PixelRect> rects) override;
   void ResetClip() override;
   bool TakeStandIn() override;
+  bool TakeDirectDrawing() override;
 
   void Save() override;
   void Restore() override;
@@ -71,6 +72,8 @@ class CairoCanvas final : public Canvas {
   bool DrawPicture(const Picture& picture, const std::function<void(Canvas&)>& record) override;
   void picturesEnabled(bool on);
   bool picturesEnabled() const { return picturesOn_; }
+  // Pictures recorded per frame at most (SetView starts a frame) before neighbours stand in.
+  void recordsPerFrame(int n) { recordsPerFrame_ = n; }
   std::size_t pictureBytes() const { return pictureBytes_; }
   std::size_t pictureCount() const { return pictures_.size(); }
 
@@ -93,6 +96,7 @@ class CairoCanvas final : public Canvas {
     std::uint64_t lastUsed = 0;
     std::size_t bytes = 0;
   };
+  bool CompositePicture(const Picture& picture, const std::function<void(Canvas&)>& record);
   void DropPictures(std::uint64_t unusedFor);
   bool RecordPicture(const Rect& bounds, const cairo_matrix_t& linear, cairo_format_t format,
                      const std::function<void(Canvas&)>& record, PictureEntry& out);
@@ -122,6 +126,8 @@ class CairoCanvas final : public Canvas {
   int recordedThisFrame_ = 0;
   bool recording_ = false;
   bool standIn_ = false;  // a neighbouring picture stood in since TakeStandIn
+  bool direct_ = false;   // a picture was drawn from paths since TakeDirectDrawing
+  int recordsPerFrame_ = 24;
   bool picturesOn_ = true;
 };
 
