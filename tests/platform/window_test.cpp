@@ -189,10 +189,12 @@ class WindowTest : public AppFixture {
         return frames;
       }
       for (const LogLine& l : quiet.Lines()) std::fprintf(stderr, "[log] %s\n", l.text.c_str());
+      logged_ = quiet.Texts();
     }
     return frames;
   }
   bool skipped_ = false;
+  std::vector<std::string> logged_;
 };
 
 #define RUN_OR_SKIP(frames, options)                                      \
@@ -390,4 +392,22 @@ TEST_F(WindowTest, WindowPointerEventsBecomeFingersInTheNextFrame) {
                      "up#0@" + px(120 * sx) + "," + px(220 * sx) + " mouse f4",
                      "up#1@" + px(0.25f * w) + "," + px(0.5f * h) + " f4",
                  }));
+}
+
+TEST_F(WindowTest, AStillPictureIsDrawnOnceAndTheCountersAreThereForTheAsking) {
+  GameObject* camGo = GameObject::Create("Main Camera");
+  auto* cam = camGo->AddComponent<Camera>();
+  cam->isMain = true;
+  Application::targetFrameRate(240);
+  EveryFrame([](std::int64_t f) {
+    if (f == 4) std::raise(SIGUSR1);  // answered before the next frame
+  });
+  WindowOptions o;
+  o.maxFrames = 6;
+  RUN_OR_SKIP(frames, o);
+  EXPECT_EQ(frames, 6);
+  // (An expose of the window when it is mapped sends its pixels again: one more presented.)
+  const auto line = std::find_if(logged_.begin(), logged_.end(),
+                                 [](const std::string& l) { return l.rfind("Window: 4 frames, 1 drawn, ", 0) == 0; });
+  EXPECT_NE(line, logged_.end()) << "nothing changed after the first picture: nothing drawn again";
 }
