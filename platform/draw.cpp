@@ -15,15 +15,16 @@ namespace {
 
 constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
 
+// One renderer to draw, with its place in the drawing order and its placement (48 bytes: a
+// board of thousands of renderers keeps a list of them).
 struct DrawItem {
   Renderer* renderer;
+  std::uint64_t seq;
   int id;
   int order;
-  float z;
-  std::uint64_t seq;
-  Vec3 position;
-  float angle;  // world z rotation, degrees
-  Vec3 scale;
+  Vec3 position;  // world; z orders renderers of equal sortingOrder
+  float angle;    // world z rotation, degrees
+  Vec2 scale;
 };
 
 // What the cameras and renderers of the scene are now. Kept between frames so the pass reuses
@@ -105,13 +106,14 @@ bool Collect(PassState& s, int width, int height) {
     if (!r || !r->isActiveAndEnabled()) continue;
     Transform* t = r->transform();
     const Vec3 pos = t->position();
-    DrawItem item{r, r->GetInstanceID(), r->sortingOrder, pos.z, r->creationSequence(), pos,
-                  t->rotation().EulerAngles().z, t->lossyScale()};
+    const Vec3 scale = t->lossyScale();
+    DrawItem item{r, r->creationSequence(), r->GetInstanceID(), r->sortingOrder, pos, t->rotation().EulerAngles().z,
+                  {scale.x, scale.y}};
     if (InView(s, item)) s.items.push_back(item);
   }
   std::sort(s.items.begin(), s.items.end(), [](const DrawItem& a, const DrawItem& b) {
     if (a.order != b.order) return a.order < b.order;
-    if (a.z != b.z) return a.z > b.z;
+    if (a.position.z != b.position.z) return a.position.z > b.position.z;
     return a.seq < b.seq;
   });
   return true;
@@ -190,7 +192,7 @@ const DirtyRegion& SceneRedraw::Draw(Canvas& canvas, int width, int height) {
     if (!Object::IsAlive(item.id, item.renderer)) continue;
     probe_.Begin();
     Engine::Draw(probe_, item);
-    probe_.Mix(static_cast<std::uint64_t>(static_cast<std::uint32_t>(item.order)) << 32 | FloatBits(item.z));
+    probe_.Mix(static_cast<std::uint64_t>(static_cast<std::uint32_t>(item.order)) << 32 | FloatBits(item.position.z));
     const std::uint64_t hash = probe_.hash();
     const PixelRect bounds = probe_.bounds().Intersection(screen);
     ++measured_;

@@ -24,7 +24,8 @@ class Renderer : public Component {
  public:
   Renderer() = default;
   // A copy gets its own copy of the source's own material (changing a clone's colour never
-  // changes another object), and shares the shared material.
+  // changes another object), and shares the shared material. The copy is made when the clone
+  // first asks for its material (a board of clones whose colours never change shares one).
   Renderer(const Renderer& o);
 
   int sortingOrder = 0;
@@ -52,6 +53,9 @@ class Renderer : public Component {
  private:
   MaterialPtr shared_;
   MaterialPtr own_;
+  // own_ is shared with a copy (either way): the first material() makes a private copy, so that
+  // neither the source nor a clone ever changes the other.
+  mutable bool ownShared_ = false;
 };
 
 }  // namespace Engine

@@ -402,6 +402,11 @@ Component::~Component() = default;
 
 Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
 
+const std::string& Component::name() const {
+  static const std::string none;
+  return gameObject_ ? gameObject_->name() : none;
+}
+
 void Component::enabled(bool value) {
   if (enabled_ == value) return;
   enabled_ = value;

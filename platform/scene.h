@@ -120,6 +120,8 @@ class Component : public Object {
 
   GameObject* gameObject() const { return gameObject_; }
   Transform* transform() const;
+  // Its object's name (empty while it has none).
+  const std::string& name() const;
   template <class T>
   T* GetComponent() const;
 
@@ -249,6 +251,9 @@ class Layer {
 
 class GameObject final : public Object {
  public:
+  const std::string& name() const { return name_; }
+  void name(std::string n) { name_ = std::move(n); }
+
   // A new active object at the root of the scene.
   static GameObject* Create(std::string name);
   // A template: lives outside the scene, gets no callbacks, is never listed; clone it with
@@ -314,6 +319,7 @@ class GameObject final : public Object {
   GameObject(std::string name, bool isTemplate);
   void Attach(std::unique_ptr<Component> c);
 
+  std::string name_;
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
   std::uint32_t rootSlot_ = 0xFFFFFFFFu;  // place in the scene's root list, while a root

@@ -29,54 +29,73 @@ constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 enum class Kind : std::uint8_t { Rotate, Color, Volume, Float };
 enum class Phase : std::uint8_t { Free, Waiting, Running, Dead };
 
+// A tween's callables, kept apart: most tweens (a board of spinning wheels) have none, and a
+// slot is a few hundred bytes smaller without them.
+struct Callables {
+  std::function<float()> getter;
+  std::function<void(float)> setter;
+  std::function<void()> onComplete;
+};
+
 struct Slot {
   std::uint32_t generation = 0;
   Phase phase = Phase::Free;
   Kind kind = Kind::Float;
-
-  // Identity and liveness. Tweens of one target are linked in start order (Kill and IsTweening
-  // walk only them); a slot leaves its target's chain when it is freed.
-  const void* target = nullptr;
-  std::uint32_t prevOfTarget = kNone;
-  std::uint32_t nextOfTarget = kNone;
-  const Object* owner = nullptr;  // the target as a scene object, when it is one
-  int ownerId = 0;
-  const Object* link = nullptr;
-  int linkId = 0;
-  Transform* transform = nullptr;
-  Material* material = nullptr;
-  AudioSource* source = nullptr;
-  std::function<float()> getter;
-  std::function<void(float)> setter;
-  std::function<void()> onComplete;
-
   // Settings.
   RotateMode mode = RotateMode::Fast;
   Ease ease = Tweens::kDefaultEase;
   LoopType loopType = LoopType::Restart;
   bool speedBased = false;
+  bool begun = false;
   int loops = 1;  // -1: endless
-  double delay = 0;
   float durationArg = 0;  // seconds, or a speed when speedBased
 
+  // Identity and liveness. Tweens of one target are linked in start order (Kill and IsTweening
+  // walk only them); a slot leaves its target's chain when it is freed.
+  std::uint32_t prevOfTarget = kNone;
+  std::uint32_t nextOfTarget = kNone;
+  std::uint32_t callables = kNone;  // index into State::callables, when it has any
+  int ownerId = 0;
+  int linkId = 0;
+  const void* target = nullptr;
+  const Object* owner = nullptr;  // the target as a scene object, when it is one
+  const Object* link = nullptr;
+  void* object = nullptr;  // what is animated: a Transform, Material or AudioSource, by kind
+  Transform* transform() const { return static_cast<Transform*>(object); }
+  Material* material() const { return static_cast<Material*>(object); }
+  AudioSource* source() const { return static_cast<AudioSource*>(object); }
+
   // Course.
-  bool begun = false;
+  double delay = 0;
   double delayElapsed = 0;
   double elapsed = 0;  // within the current loop
   double duration = 0;
   std::int64_t completedLoops = 0;
   std::int64_t startAdvance = 0;  // loops the start value has been moved on by (Incremental)
 
-  // Values. Rotation: LocalAxisAdd composes quaternions, the other modes lerp Euler angles.
-  Vec3 endVec{};
-  Quat rotStart{};
-  Quat rotLoop{};  // Euler(endVec): one loop of LocalAxisAdd
-  Vec3 eulerStart{};
-  Vec3 eulerChange{};
-  ColorRGBA colorStart{};
-  ColorRGBA colorEnd{};
-  float floatStart = 0;
-  float floatEnd = 0;
+  // Values, by kind (one of them is in use). Rotation: LocalAxisAdd composes quaternions, the
+  // other modes lerp Euler angles.
+  struct RotateValues {
+    Vec3 endVec;
+    Quat rotStart;
+    Quat rotLoop;  // Euler(endVec): one loop of LocalAxisAdd
+    Vec3 eulerStart;
+    Vec3 eulerChange;
+  };
+  struct ColorValues {
+    ColorRGBA colorStart;
+    ColorRGBA colorEnd;
+  };
+  struct FloatValues {
+    float floatStart;
+    float floatEnd;
+  };
+  union Values {
+    RotateValues rot;
+    ColorValues col;
+    FloatValues flt;
+    Values() : rot{} {}
+  } v;
 };
 
 struct Chain {
@@ -86,6 +105,8 @@ struct Chain {
 
 struct State {
   std::deque<Slot> slots;  // a deque: references stay valid while callbacks start tweens
+  std::deque<Callables> callables;
+  std::vector<std::uint32_t> freeCallables;
   std::vector<std::uint32_t> freeSlots;
   std::vector<std::uint32_t> order;  // live tweens (and dead ones not yet swept) by start order
   FlatMap<const void*, Chain> byTarget;  // each target's tweens, live or not yet swept
@@ -105,7 +126,7 @@ bool IsLive(const Slot& s) { return s.phase == Phase::Waiting || s.phase == Phas
 void Grow() {
   State& st = S();
   const std::size_t old = st.slots.size();
-  const std::size_t add = std::max(kInitialSlots, old);
+  const std::size_t add = std::max(kInitialSlots, old / 2);
   st.slots.resize(old + add);
   st.freeSlots.reserve(old + add);
   st.order.reserve(old + add);
@@ -156,9 +177,11 @@ void Sweep() {
       Unlink(idx);
       s.phase = Phase::Free;
       s.target = nullptr;
-      s.getter = nullptr;
-      s.setter = nullptr;
-      s.onComplete = nullptr;
+      if (s.callables != kNone) {
+        st.callables[s.callables] = Callables{};
+        st.freeCallables.push_back(s.callables);
+        s.callables = kNone;
+      }
       st.freeSlots.push_back(idx);
     } else {
       st.order[w++] = idx;
@@ -182,10 +205,27 @@ struct BusyScope {
   BusyScope& operator=(const BusyScope&) = delete;
 };
 
+Callables& CallablesOf(Slot& s) { return S().callables[s.callables]; }
+
+// The slot's callables, made when it has none yet.
+Callables& EnsureCallables(Slot& s) {
+  State& st = S();
+  if (s.callables == kNone) {
+    if (st.freeCallables.empty()) {
+      s.callables = static_cast<std::uint32_t>(st.callables.size());
+      st.callables.emplace_back();
+    } else {
+      s.callables = st.freeCallables.back();
+      st.freeCallables.pop_back();
+    }
+  }
+  return st.callables[s.callables];
+}
+
 void MarkDead(Slot& s) {
   if (!IsLive(s)) return;
   s.phase = Phase::Dead;
-  s.onComplete = nullptr;
+  if (s.callables != kNone) CallablesOf(s).onComplete = nullptr;
   --S().active;
   ++S().dead;
 }
@@ -229,12 +269,12 @@ ColorRGBA ColorAdd(const ColorRGBA& a, const ColorRGBA& b, float k) {
 }
 ColorRGBA ColorSub(const ColorRGBA& a, const ColorRGBA& b) { return {a.r - b.r, a.g - b.g, a.b - b.b, a.a - b.a}; }
 
-float ReadFloat(Slot& s) { return s.kind == Kind::Volume ? s.source->volume() : s.getter(); }
+float ReadFloat(Slot& s) { return s.kind == Kind::Volume ? s.source()->volume() : CallablesOf(s).getter(); }
 void WriteFloat(Slot& s, float v) {
   if (s.kind == Kind::Volume)
-    s.source->volume(v);
+    s.source()->volume(v);
   else
-    s.setter(v);
+    CallablesOf(s).setter(v);
 }
 
 // Takes the start values and fixes the loop duration. May run user code (a getter).
@@ -245,29 +285,30 @@ void Begin(Slot& s) {
   switch (s.kind) {
     case Kind::Rotate:
       if (s.mode == RotateMode::LocalAxisAdd) {
-        s.rotStart = s.transform->localRotation();
-        s.rotLoop = Quat::Euler(s.endVec);
-        s.eulerChange = s.endVec;
+        s.v.rot.rotStart = s.transform()->localRotation();
+        s.v.rot.rotLoop = Quat::Euler(s.v.rot.endVec);
+        s.v.rot.eulerChange = s.v.rot.endVec;
       } else {
-        s.eulerStart = s.transform->localEulerAngles();
+        s.v.rot.eulerStart = s.transform()->localEulerAngles();
         if (s.mode == RotateMode::Fast)
-          s.eulerChange = {DeltaAngle(s.eulerStart.x, s.endVec.x), DeltaAngle(s.eulerStart.y, s.endVec.y),
-                           DeltaAngle(s.eulerStart.z, s.endVec.z)};
+          s.v.rot.eulerChange = {DeltaAngle(s.v.rot.eulerStart.x, s.v.rot.endVec.x),
+                                 DeltaAngle(s.v.rot.eulerStart.y, s.v.rot.endVec.y),
+                                 DeltaAngle(s.v.rot.eulerStart.z, s.v.rot.endVec.z)};
         else
-          s.eulerChange = s.endVec - s.eulerStart;
+          s.v.rot.eulerChange = s.v.rot.endVec - s.v.rot.eulerStart;
       }
-      distance = s.eulerChange.Length();
+      distance = s.v.rot.eulerChange.Length();
       break;
     case Kind::Color: {
-      s.colorStart = s.material->color;
-      const ColorRGBA d = ColorSub(s.colorEnd, s.colorStart);
+      s.v.col.colorStart = s.material()->color;
+      const ColorRGBA d = ColorSub(s.v.col.colorEnd, s.v.col.colorStart);
       distance = std::max({std::fabs(d.r), std::fabs(d.g), std::fabs(d.b), std::fabs(d.a)});
       break;
     }
     case Kind::Volume:
     case Kind::Float:
-      s.floatStart = ReadFloat(s);
-      distance = std::fabs(s.floatEnd - s.floatStart);
+      s.v.flt.floatStart = ReadFloat(s);
+      distance = std::fabs(s.v.flt.floatEnd - s.v.flt.floatStart);
       break;
   }
   if (!s.speedBased)
@@ -288,23 +329,23 @@ void AdvanceStart(Slot& s, std::int64_t n) {
   switch (s.kind) {
     case Kind::Rotate:
       if (s.mode == RotateMode::LocalAxisAdd) {
-        s.rotStart = Normalized(s.rotStart * Pow(s.rotLoop, n));
+        s.v.rot.rotStart = Normalized(s.v.rot.rotStart * Pow(s.v.rot.rotLoop, n));
       } else {
-        const Vec3 e = s.eulerStart + s.eulerChange * k;
-        s.eulerStart = {Wrap360(e.x), Wrap360(e.y), Wrap360(e.z)};
+        const Vec3 e = s.v.rot.eulerStart + s.v.rot.eulerChange * k;
+        s.v.rot.eulerStart = {Wrap360(e.x), Wrap360(e.y), Wrap360(e.z)};
       }
       break;
     case Kind::Color: {
-      const ColorRGBA change = ColorSub(s.colorEnd, s.colorStart);
-      s.colorStart = ColorAdd(s.colorStart, change, k);
-      s.colorEnd = ColorAdd(s.colorEnd, change, k);
+      const ColorRGBA change = ColorSub(s.v.col.colorEnd, s.v.col.colorStart);
+      s.v.col.colorStart = ColorAdd(s.v.col.colorStart, change, k);
+      s.v.col.colorEnd = ColorAdd(s.v.col.colorEnd, change, k);
       break;
     }
     case Kind::Volume:
     case Kind::Float: {
-      const float change = s.floatEnd - s.floatStart;
-      s.floatStart += change * k;
-      s.floatEnd += change * k;
+      const float change = s.v.flt.floatEnd - s.v.flt.floatStart;
+      s.v.flt.floatStart += change * k;
+      s.v.flt.floatEnd += change * k;
       break;
     }
   }
@@ -316,17 +357,17 @@ void ApplyAt(Slot& s, double p) {
   switch (s.kind) {
     case Kind::Rotate:
       if (s.mode == RotateMode::LocalAxisAdd)
-        s.transform->localRotation(Normalized(s.rotStart * Quat::Euler(s.eulerChange * e)));
+        s.transform()->localRotation(Normalized(s.v.rot.rotStart * Quat::Euler(s.v.rot.eulerChange * e)));
       else
-        s.transform->localRotation(Quat::Euler(s.eulerStart + s.eulerChange * e));
+        s.transform()->localRotation(Quat::Euler(s.v.rot.eulerStart + s.v.rot.eulerChange * e));
       break;
     case Kind::Color:
       // The end is written as given, not recomputed, so that a finished fade is exact.
-      s.material->color = e == 1.0f ? s.colorEnd : ColorRGBA::Lerp(s.colorStart, s.colorEnd, e);
+      s.material()->color = e == 1.0f ? s.v.col.colorEnd : ColorRGBA::Lerp(s.v.col.colorStart, s.v.col.colorEnd, e);
       break;
     case Kind::Volume:
     case Kind::Float:
-      WriteFloat(s, e == 1.0f ? s.floatEnd : s.floatStart + (s.floatEnd - s.floatStart) * e);
+      WriteFloat(s, e == 1.0f ? s.v.flt.floatEnd : s.v.flt.floatStart + (s.v.flt.floatEnd - s.v.flt.floatStart) * e);
       break;
   }
 }
@@ -339,7 +380,8 @@ void ApplyFinal(Slot& s) {
 }
 
 void Complete(Slot& s) {
-  std::function<void()> cb = std::move(s.onComplete);
+  std::function<void()> cb;
+  if (s.callables != kNone) cb = std::move(CallablesOf(s).onComplete);
   MarkDead(s);
   if (cb) cb();  // after this, s may be reused by nothing until the sweep, but is not touched
 }
@@ -469,7 +511,9 @@ Tween Tween::SetSpeedBased(bool speedBased) {
 }
 
 Tween Tween::OnComplete(std::function<void()> callback) {
-  if (Slot* s = TweenAccess::Find(*this)) s->onComplete = std::move(callback);
+  if (Slot* s = TweenAccess::Find(*this)) {
+    if (callback || s->callables != kNone) EnsureCallables(*s).onComplete = std::move(callback);
+  }
   return *this;
 }
 
@@ -503,11 +547,11 @@ Tween LocalRotate(Transform* target, const Vec3& endValue, float duration, Rotat
   if (!target) throw std::invalid_argument("Tweens::LocalRotate: null transform");
   Slot* s = nullptr;
   Tween t = TweenAccess::Start(Kind::Rotate, target, duration, s);
-  s->transform = target;
+  s->object = target;
   s->owner = target;
   s->ownerId = target->GetInstanceID();
   s->mode = mode;
-  s->endVec = endValue;
+  s->v.rot.endVec = endValue;
   return t;
 }
 
@@ -515,8 +559,8 @@ Tween Color(Material* target, const ColorRGBA& endValue, float duration) {
   if (!target) throw std::invalid_argument("Tweens::Color: null material");
   Slot* s = nullptr;
   Tween t = TweenAccess::Start(Kind::Color, target, duration, s);
-  s->material = target;
-  s->colorEnd = endValue;
+  s->object = target;
+  s->v.col.colorEnd = endValue;
   return t;
 }
 
@@ -525,8 +569,8 @@ Tween Color(Renderer* renderer, const ColorRGBA& endValue, float duration) {
   Material* m = renderer->material();
   Slot* s = nullptr;
   Tween t = TweenAccess::Start(Kind::Color, m, duration, s);
-  s->material = m;
-  s->colorEnd = endValue;
+  s->object = m;
+  s->v.col.colorEnd = endValue;
   s->owner = renderer;
   s->ownerId = renderer->GetInstanceID();
   return t;
@@ -536,10 +580,10 @@ Tween Volume(AudioSource* target, float endValue, float duration) {
   if (!target) throw std::invalid_argument("Tweens::Volume: null audio source");
   Slot* s = nullptr;
   Tween t = TweenAccess::Start(Kind::Volume, target, duration, s);
-  s->source = target;
+  s->object = target;
   s->owner = target;
   s->ownerId = target->GetInstanceID();
-  s->floatEnd = endValue;
+  s->v.flt.floatEnd = endValue;
   return t;
 }
 
@@ -548,9 +592,10 @@ Tween To(std::function<float()> getter, std::function<void(float)> setter, float
   if (!getter || !setter) throw std::invalid_argument("Tweens::To: null getter or setter");
   Slot* s = nullptr;
   Tween t = TweenAccess::Start(Kind::Float, target, duration, s);
-  s->getter = std::move(getter);
-  s->setter = std::move(setter);
-  s->floatEnd = endValue;
+  Callables& c = EnsureCallables(*s);
+  c.getter = std::move(getter);
+  c.setter = std::move(setter);
+  s->v.flt.floatEnd = endValue;
   return t;
 }
 

@@ -154,7 +154,19 @@ PixelBuffer RenderFrameToPixels() {
 
 bool SaveScreenshotNow(const std::string& path) {
   Install();
-  Draw();
+  // Drawn whole (a run's last picture, usually its only one): nothing to compare it with.
+  Target& t = T();
+  const int w = Screen::width(), h = Screen::height();
+  if (t.canvas.Resize(w, h)) {
+    DrawScene(t.canvas, w, h);
+    t.redraw.Invalidate();
+    t.unpresented.Reset(w, h);
+    t.unpresented.AddAll();
+    ++t.drawnPictures;
+    t.drawn = true;
+  } else {
+    t.drawn = false;
+  }
   return Save(path);
 }
 
