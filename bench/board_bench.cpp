@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <string>
 
 #include "alloc_count.h"
@@ -147,7 +148,9 @@ void BM_HeadlessFrame(benchmark::State& state) {
 void BM_DrawFrame(benchmark::State& state) {
   GameController* gc = StartGame(static_cast<int>(state.range(0)));
   Engine::Frame::drawEnabled(true);
-  Engine::Rendering::SetPresenter([](const Engine::Rendering::PixelBuffer& p) { benchmark::DoNotOptimize(p.data); });
+  Engine::Rendering::SetPresenter([](const Engine::Rendering::PixelBuffer& p, std::span<const Engine::PixelRect>) {
+    benchmark::DoNotOptimize(p.data);
+  });
   for (int i = 0; i < 430; ++i) Engine::Frame::Run(1.0f / 60.0f);
   const std::uint64_t before = Bench::AllocationCount();
   for (auto _ : state) Engine::Frame::Run(1.0f / 60.0f);

@@ -25,12 +25,12 @@ struct RoutineState {
 using detail::RoutineState;
 using detail::WaitKind;
 
-// Keeps Component::routines_, the number of routines a component owns that have not ended, so
-// that stopping a component's routines costs nothing when it has none (every disable and
-// destruction asks).
+// Each component counts the routines it owns that have not ended (detail::AddRoutines), so that
+// stopping a component's routines costs nothing when it has none (every disable and destruction
+// asks).
 struct RoutineCount {
-  static void Add(const Component* owner, int delta) { const_cast<Component*>(owner)->routines_ += delta; }
-  static int Of(const Component* owner) { return owner->routines_; }
+  static void Add(const Component* owner, int delta) { detail::AddRoutines(const_cast<Component*>(owner), delta); }
+  static int Of(const Component* owner) { return detail::RoutinesOf(owner); }
 };
 
 namespace {

@@ -155,6 +155,26 @@ struct SceneRuntime {
     l.kids() = go->transform_->children_;
   }
 
+  // See GameObject::loud_.
+  static bool Loud(const Component* c) {
+    return !c->awoken_ || (c->lifecycle_ & (detail::kHasOnEnable | detail::kHasOnDisable)) || c->routines_ > 0;
+  }
+  static void LoudChanged(Component* c, bool was) {
+    GameObject* go = c->gameObject_;
+    if (!go || go->isTemplate_ || c->destroying_ || Loud(c) == was) return;
+    if (was)
+      --go->loud_;
+    else
+      ++go->loud_;
+  }
+
+  static void AddRoutines(Component* c, int delta) {
+    const bool was = Loud(c);
+    c->routines_ += delta;
+    LoudChanged(c, was);
+  }
+  static int RoutinesOf(const Component* c) { return c->routines_; }
+
   static bool& Pending(GameObject* g) { return g->destroyPending_; }
   static bool& Persistent(GameObject* g) { return g->persistent_; }
   static bool Destroying(const GameObject* g) { return g->destroying_; }
@@ -193,6 +213,7 @@ struct SceneRuntime {
   void Register(Component* c) {
     created.Add(c, &Component::createdSlot_);
     c->lifecycle_ = c->LifecycleMask();
+    ++c->gameObject_->loud_;  // not awoken yet
     c->order_ = c->ExecutionOrder();
     if (c->lifecycle_ & (detail::kHasStart | detail::kHasUpdate)) pendingStart.Add(c, c->order_, &Component::startSlot_);
     if (c->lifecycle_ & detail::kHasUpdate) updates.Add(c, c->order_, &Component::updateSlot_);
@@ -229,6 +250,7 @@ struct SceneRuntime {
     if (!go->activeInHierarchy()) return;
     if (!c->awoken_) {
       c->awoken_ = true;
+      LoudChanged(c, true);
       c->Awake();
     }
     if (!Object::IsAlive(c->GetInstanceID(), c)) return;
@@ -246,26 +268,9 @@ struct SceneRuntime {
     Routines::StopAll(c);
   }
 
-  // Whether (de)activating the component can run code of its own: a pending Awake, an OnEnable
-  // or OnDisable override, or routines to stop. Pooled boards switch thousands of components
-  // on and off at a restart; the quiet ones only flip a flag, with no snapshot to make.
-  static bool QuietOnActivate(const Component* c) { return c->awoken_ && !(c->lifecycle_ & detail::kHasOnEnable); }
-  static bool QuietOnDeactivate(const Component* c) {
-    return !(c->lifecycle_ & detail::kHasOnDisable) && c->routines_ == 0;
-  }
-  template <class Quiet>
-  static bool AllQuiet(const GameObject* go, Quiet quiet) {
-    for (const auto& c : go->components_)
-      if (!quiet(c.get())) return false;
-    return true;
-  }
-
   void Activate(GameObject* go) {
     if (buildDepth > 0) return;  // the build flush wakes everything in order
-    if (AllQuiet(go, QuietOnActivate)) {
-      for (const auto& c : go->components_)
-        if (c->enabled_ && !c->destroying_) c->enabledState_ = true;
-    } else {
+    if (go->loud_ > 0) {
       // A snapshot: callbacks may add components or children.
       Lease l(*this);
       Fill(l, go);
@@ -274,6 +279,8 @@ struct SceneRuntime {
         AwakeAndEnable(c);
       }
     }
+    // (The components of a quiet object are awake and have no OnEnable: nothing to do. Their
+    // enabled-state flags go unkept, which only OnEnable and OnDisable calls would show.)
     if (go->transform_->children_.empty()) return;
     Lease l(*this);
     l.kids() = go->transform_->children_;
@@ -285,9 +292,7 @@ struct SceneRuntime {
   }
 
   void Deactivate(GameObject* go) {
-    if (AllQuiet(go, QuietOnDeactivate)) {
-      for (const auto& c : go->components_) c->enabledState_ = false;
-    } else {
+    if (go->loud_ > 0) {
       Lease l(*this);
       Fill(l, go);
       for (auto& [c, id] : l.comps())
@@ -376,8 +381,9 @@ struct SceneRuntime {
       Log::Error("Can't destroy Transform component of '" + c->gameObject_->name() + "'. Destroy the game object instead.");
       return;
     }
-    c->destroying_ = true;
     GameObject* go = c->gameObject_;
+    if (!go->isTemplate_ && Loud(c)) --go->loud_;
+    c->destroying_ = true;
     if (!go->isTemplate_) {
       DisableOne(c);
       if (c->awoken_) c->OnDestroy();
@@ -699,6 +705,9 @@ void DontDestroyOnLoad(GameObject* go) {
 }
 
 namespace detail {
+void AddRoutines(Component* owner, int delta) { SceneRuntime::AddRoutines(owner, delta); }
+int RoutinesOf(const Component* owner) { return SceneRuntime::RoutinesOf(owner); }
+
 void ForEachLiveComponent(const std::function<void(Component*)>& fn, bool includeInactive) {
   auto& r = R();
   // One snapshot buffer per nesting level (fn may walk again), kept so that a walk made every

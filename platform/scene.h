@@ -167,7 +167,6 @@ class Component : public Object {
  private:
   friend class GameObject;
   friend struct SceneRuntime;
-  friend struct RoutineCount;
   static constexpr std::uint32_t kNoSlot = 0xFFFFFFFFu;
   GameObject* gameObject_ = nullptr;
   bool enabled_ = true;
@@ -323,6 +322,9 @@ class GameObject final : public Object {
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
   std::uint32_t rootSlot_ = 0xFFFFFFFFu;  // place in the scene's root list, while a root
+  // Components that switching the object on or off must visit: not yet awoken, overriding
+  // OnEnable or OnDisable, or owning routines. With none, (de)activation passes it by.
+  std::uint32_t loud_ = 0;
   bool activeSelf_ = true;
   bool isTemplate_ = false;
   bool persistent_ = false;
@@ -394,6 +396,9 @@ void inFrame(bool value);
 
 namespace detail {
 void ForEachLiveComponent(const std::function<void(Component*)>& fn, bool includeInactive);
+// The routine scheduler's count of the routines a component owns.
+void AddRoutines(Component* owner, int delta);
+int RoutinesOf(const Component* owner);
 }
 
 template <class T>
