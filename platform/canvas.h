@@ -51,6 +51,13 @@ class Canvas {
   // Whether a picture was drawn from paths instead (DrawPicture returned false) since the last
   // call: the draw pass then treats the renderer as one that draws paths itself.
   virtual bool TakeDirectDrawing() { return false; }
+  // Copies the pixels of `rect` from another canvas of the same kind and size (ignoring the
+  // clip and the transform); false when it cannot.
+  virtual bool CopyPixelsFrom(Canvas& source, const PixelRect& rect) {
+    (void)source;
+    (void)rect;
+    return false;
+  }
 
   // Kept pictures. Drawing that depends on a few parameters only can be recorded once as
   // pixels and composited afterwards, which costs far less than drawing the paths again.

@@ -164,10 +164,40 @@ void DrawScene(Canvas& canvas, int width, int height) {
   }
 }
 
-const DirtyRegion& SceneRedraw::Draw(Canvas& canvas, int width, int height) {
+void SceneRedraw::Paint(Canvas& canvas, const DirtyRegion& region, std::size_t from, std::size_t to, Canvas* under) {
+  PassState& s = State();
+  canvas.SetView(s.cx, s.cy, s.halfH);
+  canvas.TakeStandIn();
+  canvas.TakeDirectDrawing();
+  // One rectangle at a time: a clip of one box keeps Cairo on its fast paths (with several it
+  // composites through a mask of their bounding box). The rectangles do not overlap, so each
+  // pixel is painted once, as a whole repaint paints it.
+  for (const PixelRect& rect : region.rects()) {
+    if (!region.full()) canvas.SetClip(std::span<const PixelRect>(&rect, 1));
+    if (!under || !canvas.CopyPixelsFrom(*under, rect)) canvas.Clear(s.mainCamera->backgroundColor);
+    for (std::size_t i = from; i < to; ++i) {
+      const DrawItem& item = s.items[i];
+      if (!Object::IsAlive(item.id, item.renderer)) continue;
+      Seen* seen = seen_.Find(item.id);
+      if (!seen || !seen->bounds.Intersects(rect)) continue;
+      Engine::Draw(canvas, item);
+      if (canvas.TakeStandIn()) seen->provisional = true;
+      if (canvas.TakeDirectDrawing()) {
+        // Its paths may hold strokes, which a clip may have cut: whole next time.
+        seen->stroked = true;
+        if (!region.Contains(seen->bounds)) seen->provisional = true;
+      }
+    }
+  }
+  canvas.ResetClip();
+}
+
+const DirtyRegion& SceneRedraw::Draw(Canvas& canvas, int width, int height, Canvas* base) {
   PassState& s = State();
   ++frame_;
   region_.Reset(width, height);
+  baseRegion_.Reset(width, height);
+  if (base && !canvas.CopyPixelsFrom(*base, PixelRect{})) base = nullptr;  // not a layer this canvas can use
   const bool haveCamera = Collect(s, width, height);
 
   // The view: everything else is measured against it.
@@ -178,18 +208,26 @@ const DirtyRegion& SceneRedraw::Draw(Canvas& canvas, int width, int height) {
   } else {
     view = Mix(view, 1);
   }
-  const bool whole = alwaysWhole_ || !valid_ || view != viewKey_;
+  const bool whole = alwaysWhole_ || !valid_ || view != viewKey_ || base != lastBase_;
   viewKey_ = view;
   valid_ = true;
+  lastBase_ = base;
 
-  // Measure every renderer in view; what differs from last time marks its old and new pixels.
+  // Measure every renderer in view against what it drew last time.
   const PixelRect screen{0, 0, width, height};
   probe_.metrics(&canvas);
   probe_.screen(width, height);
   probe_.SetView(s.cx, s.cy, s.halfH);
   measured_ = 0;
-  for (const DrawItem& item : s.items) {
-    if (!Object::IsAlive(item.id, item.renderer)) continue;
+  measures_.clear();
+  std::size_t split = s.items.size();  // the first renderer that changed lately: the layer starts there
+  for (std::size_t i = 0; i < s.items.size(); ++i) {
+    const DrawItem& item = s.items[i];
+    Measure m;
+    if (!Object::IsAlive(item.id, item.renderer)) {
+      measures_.push_back(m);
+      continue;
+    }
     probe_.Begin();
     Engine::Draw(probe_, item);
     probe_.Mix(static_cast<std::uint64_t>(static_cast<std::uint32_t>(item.order)) << 32 | FloatBits(item.position.z));
@@ -197,66 +235,78 @@ const DirtyRegion& SceneRedraw::Draw(Canvas& canvas, int width, int height) {
     const PixelRect bounds = probe_.bounds().Intersection(screen);
     ++measured_;
     Seen& was = seen_[item.id];
-    const bool isNew = was.frame == 0;
-    if (isNew || was.hash != hash || was.bounds != bounds || was.provisional) {
-      if (!isNew) region_.Add(was.bounds);
-      region_.Add(bounds);
-    }
+    m.live = true;
+    m.isNew = was.frame == 0;
+    m.oldBounds = was.bounds;
+    m.wasInBase = !m.isNew && was.inBase;
+    m.changed = m.isNew || was.hash != hash || was.bounds != bounds || was.provisional;
     // Once drawn from paths in place of a picture it is treated as stroking until it changes.
-    const bool direct = !isNew && was.hash == hash && was.stroked;
-    was = Seen{hash, bounds, frame_, false, probe_.stroked() || direct};
+    const bool direct = !m.isNew && was.hash == hash && was.stroked;
+    was.hash = hash;
+    was.bounds = bounds;
+    was.frame = frame_;
+    was.provisional = false;
+    was.stroked = probe_.stroked() || direct;
+    if (m.changed) was.lastChange = frame_;
+    if (split == s.items.size() && !bounds.empty() && frame_ - was.lastChange < kSettleFrames) split = i;
+    measures_.push_back(m);
+  }
+  if (!base) split = 0;
+
+  // Where the picture changes, and where the still layer below `split` does.
+  for (std::size_t i = 0; i < s.items.size(); ++i) {
+    const Measure& m = measures_[i];
+    if (!m.live) continue;
+    Seen* seen = seen_.Find(s.items[i].id);
+    const bool inBase = i < split;
+    if (m.changed) {
+      if (!m.isNew) region_.Add(m.oldBounds);
+      region_.Add(seen->bounds);
+      if (m.wasInBase) baseRegion_.Add(m.oldBounds);
+      if (inBase) baseRegion_.Add(seen->bounds);
+    } else if (m.wasInBase != inBase) {
+      baseRegion_.Add(seen->bounds);  // joins or leaves the layer: the picture stays
+    }
+    seen->inBase = inBase;
   }
   // Renderers that were drawn last time and are not now (destroyed, hidden, out of view).
   gone_.clear();
   seen_.ForEach([this](int id, Seen& v) {
     if (v.frame != frame_) {
       region_.Add(v.bounds);
+      if (v.inBase) baseRegion_.Add(v.bounds);
       gone_.push_back(id);
     }
   });
   for (int id : gone_) seen_.Erase(id);
-  if (whole) region_.AddAll();
-  if (region_.empty()) return region_;
-  // A stroking renderer the region only reaches into is repainted whole; that may reach
-  // further ones, so until none is left cut.
-  for (bool grew = !region_.full(); grew && !region_.full();) {
+  if (whole) {
+    region_.AddAll();
+    baseRegion_.AddAll();
+  }
+  // What the layer repaints shows through; a stroking renderer the region only reaches into is
+  // repainted whole (in its own layer), which may reach further ones: until none is cut.
+  for (bool grew = true; grew;) {
     grew = false;
-    for (const DrawItem& item : s.items) {
-      const Seen* seen = seen_.Find(item.id);
-      if (!seen || !seen->stroked || !region_.Intersects(seen->bounds) || region_.Contains(seen->bounds)) continue;
-      region_.Add(seen->bounds);
+    for (const PixelRect& r : baseRegion_.rects()) region_.Add(r);
+    for (std::size_t i = 0; i < s.items.size(); ++i) {
+      if (!measures_[i].live) continue;
+      const Seen* seen = seen_.Find(s.items[i].id);
+      if (!seen || !seen->stroked) continue;
+      DirtyRegion& layer = i < split ? baseRegion_ : region_;
+      if (layer.full() || !layer.Intersects(seen->bounds) || layer.Contains(seen->bounds)) continue;
+      layer.Add(seen->bounds);
       grew = true;
     }
   }
+  if (region_.empty()) return region_;
 
   if (!haveCamera) {
     canvas.SetView(0, 0, 5);
     canvas.Clear({0, 0, 0, 1});
     return region_;
   }
-  canvas.SetView(s.cx, s.cy, s.halfH);
-  canvas.TakeStandIn();
-  canvas.TakeDirectDrawing();
-  // One rectangle at a time: a clip of one box keeps Cairo on its fast paths (with several it
-  // composites through a mask of their bounding box). The rectangles do not overlap, so each
-  // pixel is painted once, as a whole repaint paints it.
-  for (const PixelRect& rect : region_.rects()) {
-    if (!region_.full()) canvas.SetClip(std::span<const PixelRect>(&rect, 1));
-    canvas.Clear(s.mainCamera->backgroundColor);
-    for (const DrawItem& item : s.items) {
-      if (!Object::IsAlive(item.id, item.renderer)) continue;
-      Seen* seen = seen_.Find(item.id);
-      if (!seen || !seen->bounds.Intersects(rect)) continue;
-      Engine::Draw(canvas, item);
-      if (canvas.TakeStandIn()) seen->provisional = true;
-      if (canvas.TakeDirectDrawing()) {
-        // Its paths may hold strokes, which a clip may have cut: whole next time.
-        seen->stroked = true;
-        if (!region_.Contains(seen->bounds)) seen->provisional = true;
-      }
-    }
-  }
-  canvas.ResetClip();
+  if (base && !baseRegion_.empty()) Paint(*base, baseRegion_, 0, split, nullptr);
+  Paint(canvas, region_, split, s.items.size(), base);
   return region_;
 }
 

@@ -44,7 +44,12 @@ void DrawScene(Canvas& canvas, int width, int height);
 class SceneRedraw {
  public:
   // Paints what changed on `canvas` (width x height pixels); returns the region painted.
-  const DirtyRegion& Draw(Canvas& canvas, int width, int height);
+  //
+  // With `base` (a second canvas of the same size, kept for this object) the renderers that
+  // have not changed for a while and come first in the drawing order (the background, the
+  // tiles, the plates under the wheels) are kept painted there as a still layer; a changed
+  // region of the picture is then a copy of that layer plus the renderers above it.
+  const DirtyRegion& Draw(Canvas& canvas, int width, int height, Canvas* base = nullptr);
   // The next Draw paints everything (the canvas lost its picture, or pixels are drawn another
   // way from now on).
   void Invalidate() { valid_ = false; }
@@ -56,17 +61,36 @@ class SceneRedraw {
   int measured() const { return measured_; }
 
  private:
+  // A renderer is part of the still layer once it has not changed for this many frames.
+  static constexpr std::uint64_t kSettleFrames = 30;
   struct Seen {
     std::uint64_t hash = 0;
     PixelRect bounds;
-    std::uint64_t frame = 0;
-    bool provisional = false;  // painted with a stand-in: paint again
-    bool stroked = false;      // strokes paths itself (see Draw)
+    std::uint64_t frame = 0;       // last measured
+    std::uint64_t lastChange = 0;  // last frame its drawing changed
+    bool provisional = false;      // painted with a stand-in: paint again
+    bool stroked = false;          // strokes paths itself (see Draw)
+    bool inBase = false;           // painted into the still layer
   };
+  // One frame's measure of a renderer, beside the draw list.
+  struct Measure {
+    PixelRect oldBounds;
+    bool live = false;
+    bool isNew = false;
+    bool changed = false;
+    bool wasInBase = false;
+  };
+  // Paints items [from, to) of the draw list into the region of `canvas`, over the pixels of
+  // `under` (or the background).
+  void Paint(Canvas& canvas, const DirtyRegion& region, std::size_t from, std::size_t to, Canvas* under);
+
   FlatMap<int, Seen> seen_;  // by renderer instance id
   std::vector<int> gone_;
+  std::vector<Measure> measures_;
   ProbeCanvas probe_;
   DirtyRegion region_;
+  DirtyRegion baseRegion_;
+  const Canvas* lastBase_ = nullptr;
   std::uint64_t viewKey_ = 0;
   std::uint64_t frame_ = 0;
   int measured_ = 0;

@@ -43,7 +43,6 @@ window_counts() {
   echo "$line" | sed -E 's/.*Window: ([0-9]+) frames, ([0-9]+) drawn, ([0-9]+) presented.*/\1 \2 \3/'
 }
 ask_counts() {
-  if [ -n "${NO_COUNTS:-}" ]; then echo "? ? ?"; return; fi
   kill -USR1 "$1" 2>/dev/null || true
   sleep 0.3
   window_counts "$2"

@@ -1,6 +1,7 @@
 #include "platform/sdl/cairo_canvas.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace Engine {
 
@@ -140,6 +141,25 @@ void CairoCanvas::SetClip(std::span<const PixelRect> rects) {
 
 void CairoCanvas::ResetClip() {
   if (cr_) cairo_reset_clip(cr_);
+}
+
+bool CairoCanvas::CopyPixelsFrom(Canvas& source, const PixelRect& rect) {
+  auto* from = dynamic_cast<CairoCanvas*>(&source);
+  if (!from || from == this || !surface_ || !from->surface_ || from->width_ != width_ || from->height_ != height_)
+    return false;
+  const PixelRect r = rect.Intersection({0, 0, width_, height_});
+  if (r.empty()) return true;
+  cairo_surface_flush(from->surface_);
+  cairo_surface_flush(surface_);
+  const int stride = cairo_image_surface_get_stride(surface_);
+  const unsigned char* src = cairo_image_surface_get_data(from->surface_);
+  unsigned char* dst = cairo_image_surface_get_data(surface_);
+  for (int y = r.y0; y < r.y1; ++y)
+    std::memcpy(dst + static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(r.x0) * 4,
+                src + static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(r.x0) * 4,
+                static_cast<std::size_t>(r.width()) * 4);
+  cairo_surface_mark_dirty_rectangle(surface_, r.x0, r.y0, r.width(), r.height());
+  return true;
 }
 
 bool CairoCanvas::TakeStandIn() {

@@ -39,6 +39,7 @@ class CairoCanvas final : public Canvas {
   void ResetClip() override;
   bool TakeStandIn() override;
   bool TakeDirectDrawing() override;
+  bool CopyPixelsFrom(Canvas& source, const PixelRect& rect) override;
 
   void Save() override;
   void Restore() override;

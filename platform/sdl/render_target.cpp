@@ -20,6 +20,7 @@ namespace {
 
 struct Target {
   CairoCanvas canvas;
+  CairoCanvas still;  // the still layer under what changes (SceneRedraw)
   SceneRedraw redraw;
   int hookId = -1;
   bool drawn = false;  // the surface holds a picture
@@ -51,12 +52,13 @@ bool Draw() {
     t.drawn = false;
     return false;
   }
+  const bool layered = t.still.Resize(w, h);
   if (!sameSize || !t.drawn) {
     t.redraw.Invalidate();  // a new surface holds no picture yet
     t.unpresented.Reset(w, h);
     t.unpresented.AddAll();
   }
-  const DirtyRegion& region = t.redraw.Draw(t.canvas, w, h);
+  const DirtyRegion& region = t.redraw.Draw(t.canvas, w, h, layered ? &t.still : nullptr);
   for (const PixelRect& r : region.rects()) t.unpresented.Add(r);
   if (!region.empty()) ++t.drawnPictures;
   t.drawn = true;
@@ -95,6 +97,7 @@ void OnDrawPhase() {
 // keeps leak checkers quiet about them.
 void ReleaseAtExit() {
   T().canvas.Release();
+  T().still.Release();
   cairo_debug_reset_static_data();
   FcFini();
 }
@@ -119,6 +122,7 @@ void Uninstall() {
   t.pending.clear();
   t.pending.shrink_to_fit();
   t.canvas.Release();
+  t.still.Release();
   t.redraw.Invalidate();
   t.redraw.alwaysWhole(false);
   t.drawn = false;
@@ -184,9 +188,10 @@ bool alwaysRedrawWhole() { return T().redraw.alwaysWhole(); }
 void pictureCache(bool on) {
   if (on != T().canvas.picturesEnabled()) T().redraw.Invalidate();  // pictures and paths differ at edges
   T().canvas.picturesEnabled(on);
+  T().still.picturesEnabled(on);
 }
 bool pictureCache() { return T().canvas.picturesEnabled(); }
-std::size_t pictureCacheBytes() { return T().canvas.pictureBytes(); }
+std::size_t pictureCacheBytes() { return T().canvas.pictureBytes() + T().still.pictureBytes(); }
 
 ColorRGBA PixelColor(const PixelBuffer& pixels, int x, int y) {
   if (pixels.empty() || x < 0 || y < 0 || x >= pixels.width || y >= pixels.height) return {0, 0, 0, 0};

@@ -37,7 +37,7 @@ class IncrementalDrawTest : public BoardFixture {
     h0_ = Screen::height();
     Screen::Set(kWidth, kHeight, 160);
     Rendering::Install();  // (its exit handler frees the font caches the canvases fill)
-    for (CairoCanvas* c : {&partial_, &whole_}) {
+    for (CairoCanvas* c : {&partial_, &still_, &whole_}) {
       ASSERT_TRUE(c->Resize(kWidth, kHeight));
       c->recordsPerFrame(1 << 20);  // every picture exact at once: no stand-ins to differ
     }
@@ -52,7 +52,7 @@ class IncrementalDrawTest : public BoardFixture {
   ::testing::AssertionResult Step(const std::string& when) {
     Frame::Run(1.0f / 60);
     ++frame_;
-    const DirtyRegion& region = redraw_.Draw(partial_, kWidth, kHeight);
+    const DirtyRegion& region = redraw_.Draw(partial_, kWidth, kHeight, &still_);
     painted_ += region.area();
     if (!region.empty() && !region.full()) ++partialFrames_;
     DrawScene(whole_, kWidth, kHeight);
@@ -98,7 +98,7 @@ class IncrementalDrawTest : public BoardFixture {
     return Step(when);
   }
 
-  CairoCanvas partial_, whole_;
+  CairoCanvas partial_, still_, whole_;  // the picture drawn where it changed (over a still layer), and whole
   SceneRedraw redraw_;
   int frame_ = 0;
   int partialFrames_ = 0;
