@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -197,7 +198,9 @@ class SdlWindow {
   std::vector<std::uint32_t> readBack_;
 };
 
-SdlWindow* g_open = nullptr;
+// The open window; the Window:: posting functions may be called from other threads (SDL's event
+// queue is safe for that), so the pointer is atomic.
+std::atomic<SdlWindow*> g_open{nullptr};
 
 std::optional<WindowChange> ToWindowChange(Uint8 event) {
   switch (event) {
@@ -375,13 +378,14 @@ namespace Window {
 bool isOpen() { return g_open != nullptr; }
 
 bool PostPointer(const PointerEvent& e) {
-  if (!g_open) return false;
+  SdlWindow* open = g_open.load();
+  if (!open) return false;
   SDL_Event ev{};
   switch (e.kind) {
     case PointerKind::MouseDown:
     case PointerKind::MouseUp:
       ev.type = e.kind == PointerKind::MouseDown ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-      ev.button.windowID = g_open->id();
+      ev.button.windowID = open->id();
       ev.button.which = e.emulated ? SDL_TOUCH_MOUSEID : 0;
       ev.button.button = static_cast<Uint8>(e.button);
       ev.button.state = e.kind == PointerKind::MouseDown ? SDL_PRESSED : SDL_RELEASED;
@@ -391,7 +395,7 @@ bool PostPointer(const PointerEvent& e) {
       break;
     case PointerKind::MouseMove:
       ev.type = SDL_MOUSEMOTION;
-      ev.motion.windowID = g_open->id();
+      ev.motion.windowID = open->id();
       ev.motion.which = e.emulated ? SDL_TOUCH_MOUSEID : 0;
       ev.motion.x = static_cast<Sint32>(e.x);
       ev.motion.y = static_cast<Sint32>(e.y);
@@ -402,7 +406,7 @@ bool PostPointer(const PointerEvent& e) {
       ev.type = e.kind == PointerKind::TouchDown ? SDL_FINGERDOWN
                 : e.kind == PointerKind::TouchUp ? SDL_FINGERUP
                                                  : SDL_FINGERMOTION;
-      ev.tfinger.windowID = g_open->id();
+      ev.tfinger.windowID = open->id();
       ev.tfinger.touchId = e.emulated ? SDL_MOUSE_TOUCHID : e.touchDevice;
       ev.tfinger.fingerId = e.touchFinger;
       ev.tfinger.x = e.x;
@@ -414,19 +418,21 @@ bool PostPointer(const PointerEvent& e) {
 }
 
 bool PostChange(WindowChange change) {
-  if (!g_open) return false;
+  SdlWindow* open = g_open.load();
+  if (!open) return false;
   SDL_Event ev{};
   ev.type = SDL_WINDOWEVENT;
-  ev.window.windowID = g_open->id();
+  ev.window.windowID = open->id();
   ev.window.event = FromWindowChange(change);
   return Push(ev);
 }
 
 bool PostClose() {
-  if (!g_open) return false;
+  SdlWindow* open = g_open.load();
+  if (!open) return false;
   SDL_Event ev{};
   ev.type = SDL_WINDOWEVENT;
-  ev.window.windowID = g_open->id();
+  ev.window.windowID = open->id();
   ev.window.event = SDL_WINDOWEVENT_CLOSE;
   return Push(ev);
 }
