@@ -11,6 +11,7 @@
 
 #include "board_fixture.h"
 #include "platform/camera.h"
+#include "platform/physics.h"
 #include "platform/rendering.h"
 #include "platform/render.h"
 #include "shell/play_layout.h"
@@ -177,6 +178,16 @@ class PlayLayoutScene : public BoardFixture {
         const bool ok = tile.InsideScreen() && !tile.Overlaps(topBar) && !tile.Overlaps(levelBar) && !tile.Overlaps(box);
         if (!ok && ++bad <= 3) ADD_FAILURE() << "tile (" << x << ", " << y << ") at " << Str(tile);
       }
+    // A held gear slides on the drag surface: it must reach wherever the view shows.
+    GameObject* drag = Named("DragSurface");
+    ASSERT_NE(drag, nullptr);
+    const Bounds surface = drag->GetComponent<BoxCollider>()->bounds();
+    PixelBox reach;
+    reach.Add(cam->WorldToScreenPoint(surface.min()));
+    reach.Add(cam->WorldToScreenPoint(surface.max()));
+    EXPECT_TRUE(reach.x0 <= 0 && reach.y0 <= 0 && reach.x1 >= static_cast<float>(Screen::width()) &&
+                reach.y1 >= static_cast<float>(Screen::height()))
+        << "drag surface " << Str(reach);
     if (const char* dir = std::getenv("COGSONG_LAYOUT_SHOTS")) {
       std::string file = what;
       for (char& ch : file)
@@ -191,7 +202,7 @@ class PlayLayoutScene : public BoardFixture {
 }  // namespace
 
 TEST_F(PlayLayoutScene, EveryTileTheBoxAndTheBarsAreOnTheScreenApart) {
-  const Size boards[] = {{1, 1}, {7, 9}, {16, 16}, {24, 4}, {4, 24}};
+  const Size boards[] = {{1, 1}, {7, 9}, {16, 16}, {24, 4}, {4, 24}, {60, 20}};
   const Size screens[] = {{540, 960}, {960, 540}, {360, 1000}, {800, 800}};
   for (Size b : boards)
     for (Size sc : screens) {
