@@ -22,16 +22,25 @@ const char* Prefix(LogLevel level) {
 }  // namespace
 
 namespace Log {
-void Write(LogLevel level, std::string_view text) {
+void Write(LogLevel level, std::string_view first, std::string_view second) {
   std::lock_guard<std::mutex> lock(g_mutex);
   if (g_echo) {
-    std::string line = Prefix(level);
-    line.append(text);
+    // One reused buffer: a line logged every frame allocates nothing once it has grown.
+    static std::string line;
+    line.assign(Prefix(level));
+    line.append(first);
+    line.append(second);
     line.push_back('\n');
     std::fwrite(line.data(), 1, line.size(), stderr);
   }
-  for (LogCapture* c : g_captures) c->lines_.push_back({level, std::string(text)});
+  for (LogCapture* c : g_captures) {
+    std::string text(first);
+    text.append(second);
+    c->lines_.push_back({level, std::move(text)});
+  }
 }
+void Write(LogLevel level, std::string_view text) { Write(level, text, {}); }
+void Info(std::string_view first, std::string_view second) { Write(LogLevel::Info, first, second); }
 void Info(std::string_view text) { Write(LogLevel::Info, text); }
 void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
 void Error(std::string_view text) { Write(LogLevel::Error, text); }

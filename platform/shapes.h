@@ -27,6 +27,27 @@ void WheelToothAngles(int teeth, float phaseDegrees, std::vector<float>& out);
 // dark stripes (it covers the hub and the inner part of the spoke windows).
 enum class WheelMark : std::uint8_t { None, RimTick, HatchedCentre };
 
+// The parameters a wheel's outline depends on.
+struct WheelShape {
+  float radius = 0;
+  int teeth = 0;
+  float toothDepth = 0;
+  float hubRadius = 0;
+  int spokes = 0;
+  bool roundHoles = false;
+  friend bool operator==(const WheelShape&, const WheelShape&) = default;
+};
+
+// A wheel's outline as polygons in local space: the body (teeth, windows and axle hole as
+// contours ending at the given indices) and the raised hub.
+struct WheelOutline {
+  WheelShape shape;
+  std::vector<Vec2> body;
+  std::vector<int> bodyEnds;
+  std::vector<Vec2> hub;
+  std::vector<int> hubEnds;
+};
+
 class WheelRenderer : public Renderer {
   ENGINE_COMPONENT(WheelRenderer)
  public:
@@ -55,22 +76,22 @@ class WheelRenderer : public Renderer {
   float ToothAngle(int index) const { return WheelToothAngle(teeth, phaseDegrees, index); }
 
   void Draw(Canvas& canvas) override;
+  bool LocalBounds(Rect& out) const override;
 
  private:
-  void Rebuild();
+  WheelShape Shape() const;
+  // The shared outline of this shape, made on first use.
+  const WheelOutline& Outline() const;
   // Layers: the outline filled in one colour (body and cast shadow), the shading drawn over
   // the tint (light and dark only, so it suits any tint), and the blob shadow of a lifted wheel.
   void DrawShape(Canvas& canvas, const ColorRGBA& color) const;
+  float BodyReach() const;
   void DrawShading(Canvas& canvas, float alpha) const;
   void DrawBlob(Canvas& canvas) const;
   void DrawTick(Canvas& canvas, float alpha) const;
   void DrawHatch(Canvas& canvas, const ColorRGBA& tint) const;
   void HatchStripes(Canvas& canvas) const;
-  // Cached outline (local points and contour ends), rebuilt when a shape field changes.
-  std::vector<Vec2> body_;
-  std::vector<int> bodyEnds_;
-  std::vector<Vec2> hub_;
-  std::vector<int> hubEnds_;
+  // The shape fields the keys below were made from.
   float key_[7] = {-1, -1, -1, -1, -1, -1, -1};
   std::uint64_t shapeKey_ = 0;
   std::uint64_t shadeKey_ = 0;
@@ -91,6 +112,7 @@ class TileRenderer : public Renderer {
   ColorRGBA baseColor{0.97f, 0.89f, 0.75f, 1.0f};  // warm cream, before tinting
 
   void Draw(Canvas& canvas) override;
+  bool LocalBounds(Rect& out) const override;
 
  private:
   struct Geometry {
@@ -98,6 +120,7 @@ class TileRenderer : public Renderer {
     float tx, ty, tw, th;  // the top face
   };
   Geometry Measure() const;
+  Rect Reach(const Geometry& g) const;
   void DrawShadow(Canvas& canvas, float alpha) const;
   void DrawFace(Canvas& canvas, const ColorRGBA& color) const;
   void DrawShading(Canvas& canvas, float alpha) const;
@@ -119,10 +142,14 @@ class SpriteRenderer : public Renderer {
   void color(const ColorRGBA& c) { color_ = c; }
 
   void Draw(Canvas& canvas) override;
+  bool LocalBounds(Rect& out) const override;
 
  private:
+  void DrawShape(Canvas& canvas, int shapeIndex, const ColorRGBA& color) const;
   ColorRGBA color_ = ColorRGBA::White();
   bool warned_ = false;
+  int shapeIndex_ = 0;     // what Draw is drawing, for its picture's recording
+  ColorRGBA recordColor_{};
 };
 
 // A soft radial halo: full strength inside innerRadius, fading out to nothing at radius.
@@ -136,6 +163,7 @@ class GlowRenderer : public Renderer {
   void color(const ColorRGBA& c) { color_ = c; }
 
   void Draw(Canvas& canvas) override;
+  bool LocalBounds(Rect& out) const override;
 
  private:
   void DrawHalo(Canvas& canvas, const ColorRGBA& color) const;

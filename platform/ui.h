@@ -4,6 +4,9 @@
 // main camera's centre and scales with the camera's orthographicSize, so its children keep their
 // place on the screen whatever the camera does. Below it, one unit is a world unit of a camera
 // of orthographicSize == referenceHalfHeight, (0, 0) is the centre of the screen and y is up.
+// A screen too narrow for referenceHalfWidth units either side of the centre makes the units
+// smaller until that width fits; the screen is then taller than 2 * referenceHalfHeight units,
+// and a UIAnchor keeps an object at its distance from the top or bottom edge.
 // UI renderers (UIImage, UIText) default to sortingOrder kUISortingOrder and more, so the
 // ordinary draw pass paints them after (on top of) the world: there is no separate UI pass.
 //
@@ -44,9 +47,17 @@ class UICanvas : public Component {
   ENGINE_COMPONENT(UICanvas)
  public:
   UICanvas() = default;
-  UICanvas(const UICanvas& o) : Component(o), referenceHalfHeight(o.referenceHalfHeight) {}
+  UICanvas(const UICanvas& o)
+      : Component(o), referenceHalfHeight(o.referenceHalfHeight), referenceHalfWidth(o.referenceHalfWidth) {}
 
   float referenceHalfHeight = 5.0f;
+  // The half width the UI is laid out for; 0: any width (the units never shrink).
+  float referenceHalfWidth = 0.0f;
+
+  // Half the screen's height in UI units (referenceHalfHeight, or more on a narrow screen).
+  float halfHeight() const { return halfHeight_; }
+  // The same for a screen of this width over height.
+  float HalfHeightFor(float aspect) const;
 
   // Places the root over the main camera now (also done every frame).
   void Follow();
@@ -65,6 +76,22 @@ class UICanvas : public Component {
   int downSub_ = 0;
   int upSub_ = 0;
   std::unordered_map<int, Ref<Component>> pressed_;  // finger index -> the button it went down on
+  float halfHeight_ = 5.0f;
+};
+
+// Keeps a UI object `distance` UI units from the top or the bottom edge of the screen (x and z
+// stay), below the nearest UICanvas above it, every frame after the canvas followed the camera.
+class UIAnchor : public Component {
+  ENGINE_COMPONENT(UIAnchor)
+ public:
+  enum class Edge : std::uint8_t { Top, Bottom };
+  Edge edge = Edge::Top;
+  float distance = 0;
+
+  int ExecutionOrder() const override { return 10001; }
+  void Start() override { Place(); }
+  void Update() override { Place(); }
+  void Place();
 };
 
 class UIPanel : public Component {
@@ -157,6 +184,7 @@ class UIImage : public Renderer {
   ColorRGBA outlineColor{0, 0, 0, 1};
 
   void Draw(Canvas& canvas) override;
+  bool LocalBounds(Rect& out) const override;
 };
 
 // A text label; its vertical middle is on the object's origin.

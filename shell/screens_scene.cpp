@@ -17,9 +17,10 @@ using namespace Widgets;
 
 UIMainManager* BuildScreens(const ScreensOptions& options) {
   GameObject* root = GameObject::Create("UIRoot");
-  root->AddComponent<Engine::UICanvas>()->referenceHalfHeight = options.referenceHalfHeight;
+  auto* canvas = root->AddComponent<Engine::UICanvas>();
+  canvas->referenceHalfHeight = options.referenceHalfHeight;
+  canvas->referenceHalfWidth = options.referenceHalfWidth;
   Transform* rootT = root->transform();
-  const float top = options.referenceHalfHeight;
 
   GameObject* managerGo = Child(rootT, "UIMainManager", 0, 0);
   auto* manager = managerGo->AddComponent<UIMainManager>();
@@ -35,13 +36,22 @@ UIMainManager* BuildScreens(const ScreensOptions& options) {
   mainGo->AddComponent<Engine::UIPanel>();
   auto* mainPanel = mainGo->AddComponent<MainPanelUI>();
   Transform* mainT = mainGo->transform();
+  // The bars keep to the screen's top and bottom edges, whatever its shape.
+  const float top = options.referenceHalfHeight;
+  auto anchored = [&](const std::string& name, Engine::UIAnchor::Edge edge) {
+    GameObject* go = Child(mainT, name, 0, edge == Engine::UIAnchor::Edge::Top ? top : -top);
+    go->AddComponent<Engine::UIAnchor>()->edge = edge;
+    return go->transform();
+  };
+  Transform* topBar = anchored("TopBar", Engine::UIAnchor::Edge::Top);
+  Transform* levelBar = anchored("LevelBar", Engine::UIAnchor::Edge::Bottom);
 
-  GameObject* coinBar = Child(mainT, "coinBarPanelGo", -2.45f, top - 0.6f);
+  GameObject* coinBar = Child(topBar, "coinBarPanelGo", -2.45f, -0.6f);
   RimmedImage(coinBar, UIShape::Rect, {1.9f, 0.62f}, kPlate, 0.31f);
   GameObject* coin = Child(coinBar->transform(), "Coin", -0.64f, 0);
   RimmedImage(coin, UIShape::Circle, {0.46f, 0.46f}, kBrass, 0, 1);
 
-  GameObject* settings = Child(mainT, "settingButGo", 2.95f, top - 0.6f);
+  GameObject* settings = Child(topBar, "settingButGo", 2.95f, -0.6f);
   RimmedImage(settings, UIShape::Circle, {0.66f, 0.66f}, kPlate);
   GameObject* cog = Child(settings->transform(), "Cog", 0, 0);
   Engine::UIImage* cogImg = Image(cog, UIShape::Circle, {0.34f, 0.34f}, {0, 0, 0, 0}, 0, 1);
@@ -50,12 +60,12 @@ UIMainManager* BuildScreens(const ScreensOptions& options) {
   MakeButton(settings, {0.8f, 0.8f}, 10);
 
   // The level bar at the bottom, below the board: "<  Level N  >".
-  const float barY = -top + 0.85f;
-  GameObject* label = Child(mainT, "levelTxt", 0, barY);
+  const float barY = 0.85f;
+  GameObject* label = Child(levelBar, "levelTxt", 0, barY);
   RimmedImage(label, UIShape::Rect, {4.7f, 0.96f}, kPlate, 0.48f);
   UIText* levelTxt = Text(label, "Level 1", 0.56f, kCream, true);
-  GameObject* prev = IconButton(mainT, "previousLevelButton", -1.85f, barY, UIShape::ArrowLeft);
-  GameObject* next = IconButton(mainT, "nextLevelButton", 1.85f, barY, UIShape::ArrowRight);
+  GameObject* prev = IconButton(levelBar, "previousLevelButton", -1.85f, barY, UIShape::ArrowLeft);
+  GameObject* next = IconButton(levelBar, "nextLevelButton", 1.85f, barY, UIShape::ArrowRight);
   ScreensAccess::Set(*mainPanel, settings, levelTxt);
 
   // Result panel: backdrop, card, title ribbon and texts.

@@ -299,28 +299,45 @@ TEST_F(RenderTest, DegenerateTransformsAndUnbalancedRestoresSpoilNothingElse) {
 
 TEST_F(RenderTest, HeadlessFramesDrawOnlyWhenAPictureIsWanted) {
   MakeCamera();
-  Square({0, 0, 0}, kRed);
+  FlatSquare* square = Square({0, 0, 0}, kRed, 0.5f);
   Frame::Run(1.0f / 60);
   EXPECT_TRUE(Rendering::LastFramePixels().empty()) << "nothing asked for a picture";
 
-  int presented = 0;
+  std::vector<std::vector<PixelRect>> calls;
   ColorRGBA seen{};
-  Rendering::SetPresenter([&](const Rendering::PixelBuffer& px) {
-    ++presented;
+  Rendering::SetPresenter([&](const Rendering::PixelBuffer& px, std::span<const PixelRect> changed) {
+    calls.emplace_back(changed.begin(), changed.end());
     EXPECT_EQ(px.width, 200);
     EXPECT_EQ(px.height, 300);
     EXPECT_GE(px.stride, 200 * 4);
     seen = Rendering::PixelColor(px, 100, 150);
   });
   Frame::Run(1.0f / 60);
-  Frame::Run(1.0f / 60);
-  EXPECT_EQ(presented, 2);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0], (std::vector<PixelRect>{{0, 0, 200, 300}})) << "the first call has the whole picture";
   EXPECT_TRUE(Near(seen, kRed));
+
+  Frame::Run(1.0f / 60);
+  EXPECT_EQ(calls.size(), 1u) << "nothing changed: nothing to show";
+
+  // The square (0.5 units, 50 px, about the centre) turns blue: only its pixels are shown again.
+  square->paint = kBlue;
+  Frame::Run(1.0f / 60);
+  ASSERT_EQ(calls.size(), 2u);
+  ASSERT_EQ(calls[1].size(), 1u);
+  const PixelRect r = calls[1][0];
+  EXPECT_LE(r.x0, 75);
+  EXPECT_GE(r.x1, 125);
+  EXPECT_LE(r.y0, 125);
+  EXPECT_GE(r.y1, 175);
+  EXPECT_LT(r.area(), 70 * 70) << "a little more than the square, not the picture";
+  EXPECT_TRUE(Near(seen, kBlue));
 
   Rendering::SetPresenter(nullptr);
   EXPECT_FALSE(Rendering::hasPresenter());
+  square->paint = kRed;
   Frame::Run(1.0f / 60);
-  EXPECT_EQ(presented, 2);
+  EXPECT_EQ(calls.size(), 2u);
 }
 
 TEST_F(RenderTest, ScreenshotIsTakenInTheDrawPhaseEvenWithDrawingOff) {
