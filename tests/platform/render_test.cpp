@@ -464,7 +464,7 @@ TEST_F(RenderTest, AttachedVectorSurfaceGetsPathsAndTheCanvasReturnsToPixels) {
 
   cairo_surface_t* svg = cairo_svg_surface_create(file.c_str(), 200, 300);
   ASSERT_TRUE(canvas.Attach(svg, 200, 300));
-  DrawScene(canvas);
+  DrawScene(canvas, 200, 300);
   EXPECT_TRUE(canvas.pixels().empty()) << "an SVG surface has no pixels to hand out";
   // Back to an image of the same size: a real image surface, not the attached one.
   ASSERT_TRUE(canvas.Resize(200, 300));
@@ -476,7 +476,7 @@ TEST_F(RenderTest, AttachedVectorSurfaceGetsPathsAndTheCanvasReturnsToPixels) {
   EXPECT_NE(text.str().find("<path"), std::string::npos);
   EXPECT_EQ(text.str().find("<image"), std::string::npos) << "drawn as paths, not as kept pictures";
 
-  DrawScene(canvas);
+  DrawScene(canvas, 200, 300);
   Rendering::PixelBuffer px = canvas.pixels();
   ASSERT_EQ(px.width, 200);
   int painted = 0;
