@@ -49,7 +49,7 @@ void GameController::StartLevel() {
 void GameController::GenerateMap() {
   const LevelData& level = Services().CurrentLevelData();
   gridSize_ = level.size;
-  Grid = Engine::Array2D<Engine::Ref<Tile>>(gridSize_.x, gridSize_.y);
+  Grid.Reset(gridSize_.x, gridSize_.y);
   level.ToBoard(board_);
   gearList.clear();
   for (auto& list : gearCategoryDict) list.clear();
@@ -128,7 +128,7 @@ void GameController::RemoveAllObject() {
     }
   gearList.clear();
   for (auto& list : gearCategoryDict) list.clear();
-  Grid = {};
+  Grid.Release();
   gridSize_ = {0, 0};
   board_.Reset(0, 0);
   // Nothing is held on a board that is gone, and its jam is no more.
