@@ -182,10 +182,13 @@ void SceneRedraw::Paint(Canvas& canvas, const DirtyRegion& region, std::size_t f
       if (!seen || !seen->bounds.Intersects(rect)) continue;
       Engine::Draw(canvas, item);
       if (canvas.TakeStandIn()) seen->provisional = true;
+      const bool whole = region.full() || rect.Contains(seen->bounds);
       if (canvas.TakeDirectDrawing()) {
         // Its paths may hold strokes, which a clip may have cut: whole next time.
-        seen->stroked = true;
-        if (!region.Contains(seen->bounds)) seen->provisional = true;
+        seen->drewPaths = true;
+        if (!whole) seen->provisional = true;
+      } else if (whole) {
+        seen->drewPaths = false;  // all of it from pictures now, exact under any clip
       }
     }
   }
@@ -240,13 +243,14 @@ const DirtyRegion& SceneRedraw::Draw(Canvas& canvas, int width, int height, Canv
     m.oldBounds = was.bounds;
     m.wasInBase = !m.isNew && was.inBase;
     m.changed = m.isNew || was.hash != hash || was.bounds != bounds || was.provisional;
-    // Once drawn from paths in place of a picture it is treated as stroking until it changes.
-    const bool direct = !m.isNew && was.hash == hash && was.stroked;
+    // Drawn from paths in place of a picture: treated as stroking until it is painted whole
+    // from pictures (a change paints it whole).
+    if (m.changed) was.drewPaths = false;
     was.hash = hash;
     was.bounds = bounds;
     was.frame = frame_;
     was.provisional = false;
-    was.stroked = probe_.stroked() || direct;
+    was.pathStroked = probe_.stroked();
     if (m.changed) was.lastChange = frame_;
     if (split == s.items.size() && !bounds.empty() && frame_ - was.lastChange < kSettleFrames) split = i;
     measures_.push_back(m);
@@ -291,7 +295,7 @@ const DirtyRegion& SceneRedraw::Draw(Canvas& canvas, int width, int height, Canv
     for (std::size_t i = 0; i < s.items.size(); ++i) {
       if (!measures_[i].live) continue;
       const Seen* seen = seen_.Find(s.items[i].id);
-      if (!seen || !seen->stroked) continue;
+      if (!seen || !seen->stroked()) continue;
       DirtyRegion& layer = i < split ? baseRegion_ : region_;
       if (layer.full() || !layer.Intersects(seen->bounds) || layer.Contains(seen->bounds)) continue;
       layer.Add(seen->bounds);

@@ -180,18 +180,8 @@ void CirclePoly(Vec2 centre, float r, bool clockwise, std::vector<Vec2>& out) {
 
 void EndContour(std::vector<Vec2>& pts, std::vector<int>& ends) { ends.push_back(static_cast<int>(pts.size())); }
 
-// FNV-1a over a tag and the bits of a few parameters: the name of a kept picture.
 std::uint64_t HashKey(std::uint64_t tag, const float* values, int n) {
-  std::uint64_t h = 0xcbf29ce484222325ull ^ (tag * 0x9E3779B97F4A7C15ull);
-  for (int i = 0; i < n; ++i) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &values[i], sizeof bits);
-    for (int k = 0; k < 4; ++k) {
-      h ^= (bits >> (8 * k)) & 0xFF;
-      h *= 0x100000001B3ull;
-    }
-  }
-  return h;
+  return PictureKey(tag, std::span<const float>(values, static_cast<std::size_t>(n)));
 }
 
 // A disc of radius r about the origin, for a coverage picture.
@@ -495,7 +485,7 @@ void WheelRenderer::DrawHatch(Canvas& canvas, const ColorRGBA& tint) const {
   const Transform* t = transform();
   canvas.Save();
   canvas.Rotate(-(phaseDegrees + (t ? t->rotation().EulerAngles().z : 0.0f)));
-  const Picture stripes{HashKey(8, key, 2), bounds, 360.0f, PictureMode::Coverage, WithAlpha(Lighten(tint, 0.55f), 0.95f * alpha)};
+  const Picture stripes{HashKey(11, key, 2), bounds, 360.0f, PictureMode::Coverage, WithAlpha(Lighten(tint, 0.55f), 0.95f * alpha)};
   if (!canvas.DrawPicture(stripes, [this](Canvas& c) {
         HatchStripes(c);
         c.Fill(ColorRGBA::White());

@@ -185,6 +185,12 @@ class UIImage : public Renderer {
 
   void Draw(Canvas& canvas) override;
   bool LocalBounds(Rect& out) const override;
+
+ private:
+  void DrawShape(Canvas& canvas, const ColorRGBA& fill, const ColorRGBA& edge, bool outlined) const;
+  // What a kept picture's recording draws (read from here, so that the recording callable
+  // holds only `this` and costs no allocation).
+  ColorRGBA recordFill_{}, recordEdge_{};
 };
 
 // A text label; its vertical middle is on the object's origin.
