@@ -403,7 +403,7 @@ SceneRuntime& R() { return SceneRuntime::Get(); }
 // ---------------------------------------------------------------- Component
 
 Component::Component() = default;
-Component::Component(const Component& other) : Object(other), enabled_(other.enabled_) {}
+Component::Component(const Component& other) : Object(other), enabled_(other.enabled_), searchTags_(other.searchTags_) {}
 Component::~Component() = default;
 
 Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
@@ -437,7 +437,25 @@ void Component::StopAllCoroutines() { Routines::StopAll(this); }
 
 // ---------------------------------------------------------------- Transform
 
-Vec3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+// Each level is the parent's pose applied to the local one, in the order the three accessors
+// apply it, so the values are the same to the last bit.
+void Transform::WorldPose(Vec3& position, Quat& rotation, Vec3& scale) const {
+  if (!parent_) {
+    position = localPosition_;
+    rotation = localRotation_;
+    scale = localScale_;
+    return;
+  }
+  parent_->WorldPose(position, rotation, scale);
+  position = position + rotation * Vec3::Scale(scale, localPosition_);
+  rotation = rotation * localRotation_;
+  scale = Vec3::Scale(scale, localScale_);
+}
+
+Vec3 Transform::position() const {
+  if (!parent_) return localPosition_;
+  return parent_->TransformPoint(localPosition_);
+}
 
 void Transform::position(const Vec3& world) {
   localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
@@ -468,7 +486,10 @@ void Transform::up(const Vec3& dir) {
 }
 
 Vec3 Transform::TransformPoint(const Vec3& local) const {
-  return position() + rotation() * Vec3::Scale(lossyScale(), local);
+  Vec3 p, s;
+  Quat r;
+  WorldPose(p, r, s);
+  return p + r * Vec3::Scale(s, local);
 }
 
 Vec3 Transform::InverseTransformPoint(const Vec3& world) const {

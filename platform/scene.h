@@ -160,9 +160,15 @@ class Component : public Object {
   bool isAwake() const { return awoken_; }
   std::uint64_t creationSequence() const { return seq_; }
 
+  // Bits a class sets for itself so that a search over many components can tell it apart
+  // without a dynamic_cast (a UI renderer looks for the panels and effects above it in every
+  // frame it is drawn). 0 for most classes; copies keep them.
+  std::uint8_t searchTags() const { return searchTags_; }
+
  protected:
   Component();
   Component(const Component& other);
+  void searchTags(std::uint8_t tags) { searchTags_ = tags; }
 
  private:
   friend class GameObject;
@@ -176,6 +182,7 @@ class Component : public Object {
   bool destroying_ = false;
   std::uint8_t lifecycle_ = 0;   // LifecycleMask(), read once when the component is listed
   std::uint8_t kindList_ = 0;    // which list of its registry (a collider's layer list)
+  std::uint8_t searchTags_ = 0;
   int order_ = 0;                // ExecutionOrder() when it was listed
   int routines_ = 0;             // routines it owns that have not ended
   std::uint64_t seq_ = 0;
@@ -208,6 +215,9 @@ class Transform final : public Component {
   Quat rotation() const;
   void rotation(const Quat& world);
   Vec3 lossyScale() const;
+  // The world position, rotation and lossy scale at once, in one walk up the parents (the
+  // same values as the three accessors give).
+  void WorldPose(Vec3& position, Quat& rotation, Vec3& scale) const;
   Vec3 up() const { return rotation() * Vec3{0, 1, 0}; }
   void up(const Vec3& dir);
   Vec3 TransformPoint(const Vec3& local) const;

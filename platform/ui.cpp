@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <type_traits>
 
 #include "platform/camera.h"
 #include "platform/draw.h"
@@ -165,9 +166,12 @@ namespace {
 // first; stops when fn returns true. Allocates nothing (it runs for every UI renderer drawn).
 template <class T, class Fn>
 bool AnyUp(const Component* c, Fn&& fn) {
+  // Told apart by their search tag (a dynamic_cast of every component above every UI renderer
+  // was a fifth of a drawn frame); nothing derives from T.
+  static_assert(std::is_final_v<T>);
   for (const Transform* t = c ? c->transform() : nullptr; t; t = t->parent())
     for (const auto& owned : t->gameObject()->components())
-      if (const auto* x = dynamic_cast<const T*>(owned.get()); x && fn(*x)) return true;
+      if ((owned->searchTags() & T::kSearchTag) && fn(static_cast<const T&>(*owned))) return true;
   return false;
 }
 }  // namespace
