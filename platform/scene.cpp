@@ -162,10 +162,29 @@ struct SceneRuntime {
   static void LoudChanged(Component* c, bool was) {
     GameObject* go = c->gameObject_;
     if (!go || go->isTemplate_ || c->destroying_ || Loud(c) == was) return;
-    if (was)
-      --go->loud_;
-    else
-      ++go->loud_;
+    AddLoud(go, was ? -1 : 1);
+  }
+  // The object's loud_ changes, and with it loudReach_ of the object and of those above it that
+  // reach it.
+  static void AddLoud(GameObject* go, int delta) {
+    go->loud_ += static_cast<std::uint32_t>(delta);
+    CarryLoud(go->transform_, delta);
+  }
+  // loudReach_ of the object at `from` changes by delta, and so on up while each object counts
+  // in its parent's (it is active itself).
+  static void CarryLoud(Transform* from, std::int64_t delta) {
+    for (Transform* t = from; t; t = t->parent_) {
+      GameObject* g = t->gameObject_;
+      g->loudReach_ += static_cast<std::uint32_t>(delta);
+      if (!g->activeSelf_) break;
+    }
+  }
+  // The object starts or stops counting in its parent's loudReach_ (it became active or
+  // inactive itself, or joined or left the parent).
+  static void CarryToParent(GameObject* go, bool joins) {
+    Transform* parent = go->transform_->parent_;
+    if (!parent || !go->activeSelf_ || go->loudReach_ == 0) return;
+    CarryLoud(parent, joins ? static_cast<std::int64_t>(go->loudReach_) : -static_cast<std::int64_t>(go->loudReach_));
   }
 
   static void AddRoutines(Component* c, int delta) {
@@ -213,7 +232,7 @@ struct SceneRuntime {
   void Register(Component* c) {
     created.Add(c, &Component::createdSlot_);
     c->lifecycle_ = c->LifecycleMask();
-    ++c->gameObject_->loud_;  // not awoken yet
+    AddLoud(c->gameObject_, 1);  // not awoken yet
     c->order_ = c->ExecutionOrder();
     if (c->lifecycle_ & (detail::kHasStart | detail::kHasUpdate)) pendingStart.Add(c, c->order_, &Component::startSlot_);
     if (c->lifecycle_ & detail::kHasUpdate) updates.Add(c, c->order_, &Component::updateSlot_);
@@ -270,6 +289,9 @@ struct SceneRuntime {
 
   void Activate(GameObject* go) {
     if (buildDepth > 0) return;  // the build flush wakes everything in order
+    // Nothing it would reach can notice: switching it on visits nothing (a board's pieces and
+    // tiles, taken from and given back to their pools, are such).
+    if (go->loudReach_ == 0) return;
     if (go->loud_ > 0) {
       // A snapshot: callbacks may add components or children.
       Lease l(*this);
@@ -292,6 +314,7 @@ struct SceneRuntime {
   }
 
   void Deactivate(GameObject* go) {
+    if (go->loudReach_ == 0) return;
     if (go->loud_ > 0) {
       Lease l(*this);
       Fill(l, go);
@@ -323,6 +346,7 @@ struct SceneRuntime {
   void DetachFromParent(GameObject* go) {
     Transform* t = go->transform_;
     if (t->parent_) {
+      CarryToParent(go, false);
       auto& sib = t->parent_->children_;
       // The last child goes first when a hierarchy is taken apart: look from the back.
       auto it = std::find(sib.rbegin(), sib.rend(), t);
@@ -382,7 +406,7 @@ struct SceneRuntime {
       return;
     }
     GameObject* go = c->gameObject_;
-    if (!go->isTemplate_ && Loud(c)) --go->loud_;
+    if (!go->isTemplate_ && Loud(c)) AddLoud(go, -1);
     c->destroying_ = true;
     if (!go->isTemplate_) {
       DisableOne(c);
@@ -515,6 +539,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   parent_ = parent;
   if (parent) {
     parent->children_.push_back(this);
+    SceneRuntime::CarryToParent(go, true);
   } else {
     R().AttachToRootList(go);
   }
@@ -612,7 +637,9 @@ bool GameObject::activeInHierarchy() const {
 void GameObject::SetActive(bool value) {
   if (activeSelf_ == value) return;
   bool before = activeInHierarchy();
+  if (!value) SceneRuntime::CarryToParent(this, false);
   activeSelf_ = value;
+  if (value) SceneRuntime::CarryToParent(this, true);
   bool after = activeInHierarchy();
   if (isTemplate_ || before == after || destroying_) return;
   if (after)

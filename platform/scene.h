@@ -335,6 +335,9 @@ class GameObject final : public Object {
   // Components that switching the object on or off must visit: not yet awoken, overriding
   // OnEnable or OnDisable, or owning routines. With none, (de)activation passes it by.
   std::uint32_t loud_ = 0;
+  // loud_ of this object and of those below it that switching it on or off reaches (through
+  // children active themselves): 0, and switching it visits nothing at all.
+  std::uint32_t loudReach_ = 0;
   bool activeSelf_ = true;
   bool isTemplate_ = false;
   bool persistent_ = false;
