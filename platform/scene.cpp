@@ -168,13 +168,12 @@ struct SceneRuntime {
   // reach it.
   static void AddLoud(GameObject* go, int delta) {
     go->loud_ += static_cast<std::uint32_t>(delta);
-    CarryLoud(go->transform_, delta);
+    CarryLoud(go, delta);
   }
-  // loudReach_ of the object at `from` changes by delta, and so on up while each object counts
-  // in its parent's (it is active itself).
-  static void CarryLoud(Transform* from, std::int64_t delta) {
-    for (Transform* t = from; t; t = t->parent_) {
-      GameObject* g = t->gameObject_;
+  // loudReach_ of `from` changes by delta, and so on up while each object counts in its
+  // parent's (it is active itself).
+  static void CarryLoud(GameObject* from, std::int64_t delta) {
+    for (GameObject* g = from; g; g = g->parentObject_) {
       g->loudReach_ += static_cast<std::uint32_t>(delta);
       if (!g->activeSelf_) break;
     }
@@ -182,7 +181,7 @@ struct SceneRuntime {
   // The object starts or stops counting in its parent's loudReach_ (it became active or
   // inactive itself, or joined or left the parent).
   static void CarryToParent(GameObject* go, bool joins) {
-    Transform* parent = go->transform_->parent_;
+    GameObject* parent = go->parentObject_;
     if (!parent || !go->activeSelf_ || go->loudReach_ == 0) return;
     CarryLoud(parent, joins ? static_cast<std::int64_t>(go->loudReach_) : -static_cast<std::int64_t>(go->loudReach_));
   }
@@ -352,6 +351,7 @@ struct SceneRuntime {
       auto it = std::find(sib.rbegin(), sib.rend(), t);
       if (it != sib.rend()) sib.erase(std::next(it).base());
       t->parent_ = nullptr;
+      go->parentObject_ = nullptr;
     } else {
       (go->isTemplate_ ? templates : roots).Remove(go, &GameObject::rootSlot_);
     }
@@ -537,6 +537,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   bool wasActive = go->activeInHierarchy();
   R().DetachFromParent(go);
   parent_ = parent;
+  go->parentObject_ = parent ? parent->gameObject() : nullptr;
   if (parent) {
     parent->children_.push_back(this);
     SceneRuntime::CarryToParent(go, true);
@@ -629,8 +630,8 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
 }
 
 bool GameObject::activeInHierarchy() const {
-  for (const Transform* t = transform_; t; t = t->parent_)
-    if (!t->gameObject_->activeSelf_) return false;
+  for (const GameObject* g = this; g; g = g->parentObject_)
+    if (!g->activeSelf_) return false;
   return true;
 }
 

@@ -258,7 +258,27 @@ class Layer {
   int value_ = 0;
 };
 
-class GameObject final : public Object {
+// Aligned to a cache line, with what switching an object on or off and walking up the
+// hierarchy read in its first line (a board of thousands of pooled pieces is switched off and
+// on again at every restart).
+class alignas(64) GameObject final : public Object {
+  friend struct SceneRuntime;
+  friend class Component;
+  friend class Transform;
+  Transform* transform_ = nullptr;
+  GameObject* parentObject_ = nullptr;  // the object of transform_->parent()
+  // Components that switching the object on or off must visit: not yet awoken, overriding
+  // OnEnable or OnDisable, or owning routines. With none, (de)activation passes it by.
+  std::uint32_t loud_ = 0;
+  // loud_ of this object and of those below it that switching it on or off reaches (through
+  // children active themselves): 0, and switching it visits nothing at all.
+  std::uint32_t loudReach_ = 0;
+  bool activeSelf_ = true;
+  bool isTemplate_ = false;
+  bool persistent_ = false;
+  bool destroyPending_ = false;
+  bool destroying_ = false;
+
  public:
   const std::string& name() const { return name_; }
   void name(std::string n) { name_ = std::move(n); }
@@ -323,26 +343,12 @@ class GameObject final : public Object {
   void BroadcastMessage(std::string_view name);
 
  private:
-  friend struct SceneRuntime;
-  friend class Component;
   GameObject(std::string name, bool isTemplate);
   void Attach(std::unique_ptr<Component> c);
 
   std::string name_;
-  Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
   std::uint32_t rootSlot_ = 0xFFFFFFFFu;  // place in the scene's root list, while a root
-  // Components that switching the object on or off must visit: not yet awoken, overriding
-  // OnEnable or OnDisable, or owning routines. With none, (de)activation passes it by.
-  std::uint32_t loud_ = 0;
-  // loud_ of this object and of those below it that switching it on or off reaches (through
-  // children active themselves): 0, and switching it visits nothing at all.
-  std::uint32_t loudReach_ = 0;
-  bool activeSelf_ = true;
-  bool isTemplate_ = false;
-  bool persistent_ = false;
-  bool destroyPending_ = false;
-  bool destroying_ = false;
 };
 
 template <class T>
