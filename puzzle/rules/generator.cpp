@@ -1,6 +1,9 @@
 #include "puzzle/rules/generator.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdlib>
+#include <iterator>
 #include <string>
 
 #include "puzzle/rules/check.h"
@@ -59,6 +62,7 @@ class Candidate {
     if (!LayChains()) return false;
     if (!FillChains()) return false;
     PlaceLeftovers();
+    if (!PlaceWalls()) return false;
     PlaceLocked();
     return true;
   }
@@ -239,7 +243,7 @@ class Candidate {
       if (chain_[i]) cells.push_back(i);
     rng_.Shuffle(cells);
     std::stable_sort(cells.begin(), cells.end(), [&](std::uint32_t a, std::uint32_t b) {
-      return __builtin_popcount(need_[a]) > __builtin_popcount(need_[b]);
+      return std::popcount(static_cast<unsigned>(need_[a])) > std::popcount(static_cast<unsigned>(need_[b]));
     });
     for (std::uint32_t c : cells) {
       std::vector<std::size_t> fits;
@@ -264,12 +268,25 @@ class Candidate {
     for (std::size_t k = 0; k < pool_.size() && k < empty.size(); ++k) board_.SetPieceAt(empty[k], pool_[k]);
   }
 
+  bool PlaceWalls() {
+    std::vector<std::uint32_t> empty;
+    for (std::uint32_t i = 0; i < board_.CellCount(); ++i)
+      if (board_.PieceAt(i) == GearType::None) empty.push_back(i);
+    if (empty.size() < static_cast<std::size_t>(spec_.walls)) return false;
+    rng_.Shuffle(empty);
+    for (int k = 0; k < spec_.walls; ++k) {
+      board_.SetPieceAt(empty[static_cast<std::size_t>(k)], GearType::Block);
+      board_.SetTile(board_.CellAt(empty[static_cast<std::size_t>(k)]), TileType::Locked);
+    }
+    return true;
+  }
+
   // Locked tiles on cells that are neither Start nor End. A chain piece on one either stands
   // there from the start or is dropped there by the solution.
   void PlaceLocked() {
     std::vector<std::uint32_t> cells;
     for (std::uint32_t i = 0; i < board_.CellCount(); ++i)
-      if (!Traits(board_.PieceAt(i)).hasCategory || Traits(board_.PieceAt(i)).movable) cells.push_back(i);
+      if (board_.TileAt(i) == TileType::Normal && (!Traits(board_.PieceAt(i)).hasCategory || Traits(board_.PieceAt(i)).movable)) cells.push_back(i);
     rng_.Shuffle(cells);
     for (int k = 0; k < spec_.locked && static_cast<std::size_t>(k) < cells.size(); ++k) {
       const std::uint32_t c = cells[static_cast<std::size_t>(k)];
@@ -298,7 +315,9 @@ std::string SpecError(const GeneratorSpec& spec) {
     if (!Traits(g).movable) return "a piece that cannot be moved: " + std::string(ToString(g));
   const long long cells = static_cast<long long>(spec.width) * spec.height;
   if (static_cast<long long>(spec.pieces.size()) + spec.starts + spec.ends > cells) return "more pieces than cells";
-  if (spec.locked > cells - spec.starts - spec.ends) return "more Locked tiles than cells that are neither Start nor End";
+  if (spec.walls < 0) return "a count below zero";
+  if (static_cast<long long>(spec.pieces.size()) + spec.starts + spec.ends + spec.walls > cells) return "more pieces and walls than cells";
+  if (spec.locked + spec.walls > cells - spec.starts - spec.ends) return "more Locked tiles than cells that are neither Start nor End";
   if (spec.minPar < 1 || spec.maxPar < spec.minPar) return "the par range is empty (the least par is 1: a level is never won before a move)";
   if (spec.attempts < 1) return "no attempt";
   return {};

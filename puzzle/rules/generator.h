@@ -5,7 +5,7 @@
 // from each End to a Start or to the chain already laid (and from every further Start to the
 // chain), each cell taking a piece of the list whose sockets fit the chain's turns (a FourDir
 // fits any, a two-wheel piece only its own two sides); the pieces of the list left over (and the
-// Blocks) on other cells; the Locked tiles; the check must call that arrangement won. Then the
+// Blocks) on other cells; the walls; the Locked tiles; the check must call that arrangement won. Then the
 // scramble: some pieces, in a random order, each lifted once to an empty Normal cell (a Block
 // likes the cells the chain's pieces left, so that it stands in the way). Played backwards
 // that is a solution, so the search finds one; it is kept when its par is within the bounds.
@@ -32,6 +32,9 @@ struct GeneratorSpec {
   // Every movable piece of the level (Blocks included), each on the board at the start.
   std::vector<GearType> pieces;
   int locked = 0;
+  // Blocks on Locked tiles, on cells the won arrangement leaves empty: they shape a large board
+  // without growing its search (every empty Normal cell is a place a piece can go).
+  int walls = 0;
   int starts = 1;
   int ends = 1;
   int minPar = 1;

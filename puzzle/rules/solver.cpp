@@ -19,7 +19,9 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
+#include <array>
 
 #include "puzzle/rules/game_extension.h"
 #include "puzzle/rules/gear_traits.h"
@@ -68,6 +70,129 @@ std::uint64_t AddSaturating(std::uint64_t a, std::uint64_t b) {
 }
 
 constexpr std::uint32_t kNotFound = std::numeric_limits<std::uint32_t>::max();
+
+// Can a board still be won, where at least one Normal cell is empty? Then every arrangement of
+// its movable pieces on Normal tiles reaches every other (each move takes a piece to any empty
+// cell), and a piece can still be dropped on any empty Locked tile once the others stand where
+// they belong: the board can be won exactly when some placement of its movable pieces on its
+// empty cells (Normal, or Locked) wins. A won board is a driven network, grown link by link
+// from the Starts, plus pieces no driven gear links to (they change nothing). So the search
+// grows networks: from a board (the pieces not yet placed held aside), place a piece of a kind
+// left on an empty cell next to a driven gear, with a socket facing it; a won network with the
+// leftover pieces parked where no driven gear links to them is the answer. Networks met twice
+// (other orders of the same placements) are searched once.
+enum class Reach { Yes, No, Unknown, Cancelled };
+
+class WinSearch {
+ public:
+  WinSearch(const Board& board, const GameConfiguration& config, std::size_t maxNodes, const std::atomic<bool>* cancel)
+      : config_(config), maxNodes_(maxNodes), cancel_(cancel), board_(board) {
+    for (std::size_t i = 0; i < board_.CellCount(); ++i) {
+      const GearType p = board_.PieceAt(i);
+      if (board_.TileAt(i) == TileType::Normal && Traits(p).movable) {
+        ++left_[static_cast<std::size_t>(p)];
+        board_.SetPieceAt(i, GearType::None);
+      }
+      if (board_.PieceAt(i) == GearType::None) open_.push_back(static_cast<std::uint32_t>(i));
+    }
+  }
+
+  Reach Run() { return Grow(); }
+
+ private:
+  bool Driven(Cell c) const { return board_.Contains(c) && check_->At(c).connected; }
+
+  Reach Grow() {
+    if (!seen_.insert(board_).second) return Reach::No;
+    if (seen_.size() > maxNodes_) return Reach::Unknown;
+    if (cancel_ != nullptr && cancel_->load(std::memory_order_relaxed)) return Reach::Cancelled;
+    CheckOptions o;
+    o.outcomeOnly = true;
+    const CheckResult& r = Check(board_, config_, ws_, o);
+    check_ = &r;
+    if (r.outcome == Outcome::Won && Park()) return Reach::Yes;
+    // Where a piece can join the network: an empty cell beside a driven gear that faces it.
+    struct Spot {
+      std::uint32_t cell;
+      std::uint8_t facing;  // sides towards a driven gear with a socket there
+    };
+    std::vector<Spot> spots;
+    for (std::uint32_t i : open_) {
+      if (board_.PieceAt(i) != GearType::None) continue;
+      const Cell c = board_.CellAt(i);
+      std::uint8_t facing = 0;
+      for (Direction d : {Direction::Up, Direction::Right, Direction::Down, Direction::Left}) {
+        const Cell n = Neighbour(c, d);
+        if (Driven(n) && Traits(board_.Piece(n)).HasSocket(GameExtension::GetOppositeDirection(d)))
+          facing = static_cast<std::uint8_t>(facing | (1u << (static_cast<unsigned>(d) - 1)));
+      }
+      if (facing) spots.push_back({i, facing});
+    }
+    bool unknown = false;
+    for (const Spot& spot : spots)
+      for (std::size_t k = 0; k < left_.size(); ++k) {
+        if (left_[k] == 0 || (Traits(static_cast<GearType>(k)).SocketMask() & spot.facing) == 0) continue;
+        --left_[k];
+        board_.SetPieceAt(spot.cell, static_cast<GearType>(k));
+        const Reach r = Grow();
+        board_.SetPieceAt(spot.cell, GearType::None);
+        ++left_[k];
+        if (r == Reach::Yes || r == Reach::Cancelled) return r;
+        unknown = unknown || r == Reach::Unknown;
+        if (seen_.size() > maxNodes_) return Reach::Unknown;
+      }
+    return unknown ? Reach::Unknown : Reach::No;
+  }
+
+  // The pieces left, each on an empty cell where no driven gear links to it (the check of the
+  // network just made is in check_).
+  bool Park() {
+    std::vector<GearType> pieces;
+    for (std::size_t k = 0; k < left_.size(); ++k) pieces.insert(pieces.end(), left_[k], static_cast<GearType>(k));
+    if (pieces.empty()) return true;
+    std::vector<std::vector<std::uint32_t>> safe(pieces.size());
+    for (std::size_t j = 0; j < pieces.size(); ++j)
+      for (std::uint32_t i : open_) {
+        if (board_.PieceAt(i) != GearType::None) continue;
+        const Cell c = board_.CellAt(i);
+        bool links = false;
+        for (Direction d : {Direction::Up, Direction::Right, Direction::Down, Direction::Left}) {
+          const Cell n = Neighbour(c, d);
+          links = links || (Traits(pieces[j]).HasSocket(d) && Driven(n) && Traits(board_.Piece(n)).HasSocket(GameExtension::GetOppositeDirection(d)));
+        }
+        if (!links) safe[j].push_back(i);
+      }
+    std::vector<std::size_t> order(pieces.size());
+    for (std::size_t j = 0; j < order.size(); ++j) order[j] = j;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return safe[a].size() < safe[b].size(); });
+    Board parked = board_;
+    std::vector<bool> used(board_.CellCount(), false);
+    auto place = [&](auto& self, std::size_t at) -> bool {
+      if (at == order.size()) return IsWon(parked, config_, parkWs_);
+      const std::size_t j = order[at];
+      for (std::uint32_t cell : safe[j]) {
+        if (used[cell]) continue;
+        used[cell] = true;
+        parked.SetPieceAt(cell, pieces[j]);
+        if (self(self, at + 1)) return true;
+        parked.SetPieceAt(cell, GearType::None);
+        used[cell] = false;
+      }
+      return false;
+    };
+    return place(place, 0);
+  }
+
+  const GameConfiguration& config_;
+  std::size_t maxNodes_;
+  const std::atomic<bool>* cancel_;
+  Board board_;
+  std::array<std::size_t, 16> left_{};
+  std::vector<std::uint32_t> open_;  // the cells a piece may be placed on
+  std::unordered_set<Board, BoardHash> seen_;
+  Workspace ws_, parkWs_;
+  const CheckResult* check_ = nullptr;
+};
 
 class Search {
  public:
@@ -371,21 +496,51 @@ class Search {
     a.meanMoves = pathExpanded ? static_cast<double>(pathMoves) / static_cast<double>(pathExpanded) : 0;
     a.meanGoodMoves = pathExpanded ? static_cast<double>(pathGood) / static_cast<double>(pathExpanded) : 0;
     a.randomBits = p > 0 ? -std::log2(p) : std::numeric_limits<double>::infinity();
-    // Traps: a search from each candidate, stopping at its first win.
+    // Traps: a search from each candidate, stopping at its first win. Candidates that differ only
+    // in where their free pieces stand share the answer (Stratum), so each is searched once.
+    std::unordered_map<std::string, SolveStatus> answers;
     for (const auto& state : trapCandidates) {
       if (Cancelled()) return;
-      Load(state.data());
-      SolveOptions sub;
-      sub.maxStates = options_.maxStates;
-      sub.maxMemory = options_.maxMemory;
-      sub.cancel = options_.cancel;
-      sub.countSolutions = false;
-      const SolveResult t = Solve(scratch_, config_, sub);
-      if (t.status == SolveStatus::Cancelled) return;
-      if (t.status == SolveStatus::Unsolvable) ++a.deadEnds;
-      if (t.status == SolveStatus::GaveUp) ++a.deadEndsUnknown;
+      auto [known, fresh] = answers.try_emplace(Stratum(state.data()), SolveStatus::Solved);
+      if (fresh) known->second = CanStillWinState(state.data());
+      if (known->second == SolveStatus::Cancelled) return;
+      if (known->second == SolveStatus::Unsolvable) ++a.deadEnds;
+      if (known->second == SolveStatus::GaveUp) ++a.deadEndsUnknown;
     }
     r.analysis = a;
+  }
+
+  SolveStatus CanStillWinState(const std::uint8_t* state) {
+    Load(state);
+    SolveOptions sub;
+    sub.maxStates = options_.maxStates;
+    sub.maxMemory = options_.maxMemory;
+    sub.cancel = options_.cancel;
+    return CanStillWin(scratch_, config_, sub);
+  }
+
+  // What decides whether a board can still be won. A drop on a Locked tile is the one move that
+  // cannot be undone; every other move takes a piece to any empty cell, so while one Normal cell
+  // is empty, every arrangement of the pieces on Normal tiles can reach every other. Such boards
+  // share a stratum: the pieces on the Locked tiles that were empty at the start, and the
+  // kinds (with counts) of the pieces on Normal tiles. A board with no empty Normal cell is a
+  // stratum of its own.
+  std::string Stratum(const std::uint8_t* state) const {
+    std::string key;
+    std::array<std::uint16_t, 16> loose{};
+    bool roomy = false;
+    for (std::size_t v = 0; v < varCell_.size(); ++v) {
+      const std::uint8_t p = Get(state, v);
+      if (!varLifts_[v])
+        key += static_cast<char>('a' + p);
+      else if (p == 0)
+        roomy = true;
+      else
+        ++loose[p];
+    }
+    if (!roomy) return "#" + std::string(reinterpret_cast<const char*>(state), stride_);
+    for (std::uint16_t n : loose) key += "," + std::to_string(n);
+    return key;
   }
 
   SolveResult& Finish(SolveResult& r, SolveStatus status) {
@@ -431,6 +586,27 @@ class Search {
 
 SolveResult Solve(const Board& board, const GameConfiguration& config, const SolveOptions& options) {
   return Search(board, config, options).Run();
+}
+
+SolveStatus CanStillWin(const Board& board, const GameConfiguration& config, const SolveOptions& options) {
+  bool roomy = false;
+  for (std::size_t i = 0; i < board.CellCount() && !roomy; ++i)
+    roomy = board.TileAt(i) == TileType::Normal && board.PieceAt(i) == GearType::None;
+  if (!roomy) {
+    // No move but drops on Locked tiles: the few boards it reaches are searched as they come.
+    SolveOptions sub = options;
+    sub.countSolutions = false;
+    sub.analyse = false;
+    sub.progress = nullptr;
+    return Solve(board, config, sub).status;
+  }
+  switch (WinSearch(board, config, options.maxStates, options.cancel).Run()) {
+    case Reach::Yes: return SolveStatus::Solved;
+    case Reach::No: return SolveStatus::Unsolvable;
+    case Reach::Unknown: return SolveStatus::GaveUp;
+    case Reach::Cancelled: break;
+  }
+  return SolveStatus::Cancelled;
 }
 
 std::optional<Move> NextMove(const Board& board, const GameConfiguration& config, SolveOptions options) {

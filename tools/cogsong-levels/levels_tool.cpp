@@ -288,7 +288,7 @@ bool WriteWhole(const fs::path& path, const std::string& text, std::string& erro
 
 struct GenerateArgs {
   std::string size, pieces, out = ".";
-  int locked = 0, starts = 1, ends = 1, minPar = 1, maxPar = Rules::kMaxPar, count = 1, attempts = 500;
+  int locked = 0, walls = 0, starts = 1, ends = 1, minPar = 1, maxPar = Rules::kMaxPar, count = 1, attempts = 500;
   std::uint64_t seed = 1;
   bool json = false, force = false;
 };
@@ -309,6 +309,7 @@ int Generate(const GenerateArgs& a, const Common& c, const Io& io) {
   }
   spec.pieces = *pieces;
   spec.locked = a.locked;
+  spec.walls = a.walls;
   spec.starts = a.starts;
   spec.ends = a.ends;
   spec.minPar = a.minPar;
@@ -390,6 +391,8 @@ int Run(const std::vector<std::string>& args, const Io& io) {
   gen->add_option("--size", g.size, "WIDTHxHEIGHT")->required();
   gen->add_option("--pieces", g.pieces, "The movable pieces, NAME or NAME:COUNT, comma separated (FourDir:2,StraightV,Block)")->required();
   gen->add_option("--locked", g.locked, "Locked tiles")->check(CLI::Range(0, 4096));
+  gen->add_option("--walls", g.walls, "Blocks on Locked tiles on cells the won arrangement leaves empty (they shape a large board)")
+      ->check(CLI::Range(0, 4096));
   gen->add_option("--starts", g.starts, "Start gears (default 1)")->check(CLI::Range(1, 4096));
   gen->add_option("--ends", g.ends, "End gears (default 1)")->check(CLI::Range(0, 4096));
   gen->add_option("--seed", g.seed, "Seed of the first level (default 1); the next ones take the next seeds");
