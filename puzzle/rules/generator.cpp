@@ -69,65 +69,88 @@ class Candidate {
 
   const Board& board() const { return board_; }
 
-  // The scramble: some pieces, each lifted once, in a random order.
+  // The scramble: some pieces, each lifted once, in a random order. The pieces of the chains
+  // go first (each one moved is a move of the solution), then the Blocks (one standing on a
+  // chain's cell is a move more), then the rest. A piece never lands on a chain's cell that
+  // wants a piece of its own kind (that would undo the move); a Block likes such cells.
   void Scramble() {
-    std::vector<std::uint32_t> movable, forced;
+    std::vector<std::uint32_t> forced, chainPieces, blocks, others;
+    std::vector<GearType> solved(board_.CellCount());
     for (std::uint32_t i = 0; i < board_.CellCount(); ++i) {
+      solved[i] = board_.PieceAt(i);
       if (!Traits(board_.PieceAt(i)).movable) continue;
       if (dropped_[i])
         forced.push_back(i);
-      else if (board_.TileAt(i) == TileType::Normal)
-        movable.push_back(i);
+      else if (board_.TileAt(i) != TileType::Normal)
+        continue;
+      else if (chain_[i])
+        chainPieces.push_back(i);
+      else if (board_.PieceAt(i) == GearType::Block)
+        blocks.push_back(i);
+      else
+        others.push_back(i);
     }
-    rng_.Shuffle(movable);
-    const std::size_t most = movable.size() + forced.size();
+    rng_.Shuffle(chainPieces);
+    rng_.Shuffle(blocks);
+    rng_.Shuffle(others);
+    std::vector<std::uint32_t> order = forced;
+    for (const auto* group : {&chainPieces, &blocks, &others}) order.insert(order.end(), group->begin(), group->end());
+    const std::size_t most = order.size();
     const std::size_t least = std::min(most, std::max<std::size_t>(forced.size(), static_cast<std::size_t>(std::max(spec_.minPar, 1))));
-    std::size_t count = least + rng_.Below(most - least + 1);
-    std::vector<std::uint32_t> chosen = forced;
-    for (std::size_t i = 0; chosen.size() < count && i < movable.size(); ++i) chosen.push_back(movable[i]);
-    rng_.Shuffle(chosen);
-    std::vector<std::uint32_t> leftChain;  // chain cells emptied so far
-    for (std::uint32_t from : chosen) {
-      std::vector<std::uint32_t> empty;
-      for (std::uint32_t i = 0; i < board_.CellCount(); ++i)
-        if (i != from && board_.PieceAt(i) == GearType::None && board_.TileAt(i) == TileType::Normal) empty.push_back(i);
-      if (empty.empty()) break;
+    order.resize(least + rng_.Below(most - least + 1));
+    rng_.Shuffle(order);
+    for (std::uint32_t from : order) {
       const GearType piece = board_.PieceAt(from);
-      std::vector<std::uint32_t> inTheWay;
-      for (std::uint32_t c : leftChain)
-        if (board_.PieceAt(c) == GearType::None && board_.TileAt(c) == TileType::Normal) inTheWay.push_back(c);
-      const unsigned likes = piece == GearType::Block ? 75u : 35u;
+      std::vector<std::uint32_t> empty, inTheWay;
+      for (std::uint32_t i = 0; i < board_.CellCount(); ++i) {
+        if (i == from || board_.PieceAt(i) != GearType::None || board_.TileAt(i) != TileType::Normal || solved[i] == piece) continue;
+        empty.push_back(i);
+        if (chain_[i]) inTheWay.push_back(i);
+      }
+      if (empty.empty()) continue;
+      const unsigned likes = piece == GearType::Block ? 80u : 30u;
       const std::uint32_t to = !inTheWay.empty() && rng_.Percent(likes) ? inTheWay[rng_.Below(inTheWay.size())] : empty[rng_.Below(empty.size())];
       board_.SetPieceAt(to, piece);
       board_.SetPieceAt(from, GearType::None);
-      if (chain_[from]) leftChain.push_back(from);
     }
   }
 
  private:
+  // The Starts at least two apart; each further Start, and each End, within reach of the
+  // pieces from the Starts and Ends placed before it (so that the chains can be laid with the
+  // pieces there are), and at least two from every Start.
   bool PlaceSourcesAndGoals() {
     std::vector<std::uint32_t> cells(board_.CellCount());
     for (std::uint32_t i = 0; i < cells.size(); ++i) cells[i] = i;
     rng_.Shuffle(cells);
-    auto fits = [&](std::uint32_t c, GearType kind) {
+    const int joins = std::max(1, spec_.ends + spec_.starts - 1);
+    const int reach = std::max(2, static_cast<int>(PiecesForChains()) / joins + 1);
+    std::vector<std::uint32_t> placed;
+    auto fits = [&](std::uint32_t c) {
+      if (std::find(placed.begin(), placed.end(), c) != placed.end()) return false;
       for (std::uint32_t s : starts_)
         if (Distance(board_.CellAt(c), board_.CellAt(s)) < 2) return false;
-      if (kind == GearType::End)
-        for (std::uint32_t e : ends_)
-          if (e == c) return false;
+      if (placed.empty()) return true;
+      for (std::uint32_t p : placed)
+        if (Distance(board_.CellAt(c), board_.CellAt(p)) <= reach) return true;
+      return false;
+    };
+    auto place = [&](int count, std::vector<std::uint32_t>& into) {
+      for (int k = 0; k < count; ++k) {
+        std::uint32_t found = UINT32_MAX;
+        for (std::uint32_t c : cells)
+          if (fits(c)) {
+            found = c;
+            break;
+          }
+        if (found == UINT32_MAX) return false;
+        into.push_back(found);
+        placed.push_back(found);
+        rng_.Shuffle(cells);
+      }
       return true;
     };
-    for (std::uint32_t c : cells) {
-      if (static_cast<int>(starts_.size()) == spec_.starts) break;
-      if (fits(c, GearType::Start)) starts_.push_back(c);
-    }
-    for (std::uint32_t c : cells) {
-      if (static_cast<int>(ends_.size()) == spec_.ends) break;
-      if (board_.PieceAt(c) == GearType::None && fits(c, GearType::End) &&
-          std::find(starts_.begin(), starts_.end(), c) == starts_.end())
-        ends_.push_back(c);
-    }
-    if (static_cast<int>(starts_.size()) != spec_.starts || static_cast<int>(ends_.size()) != spec_.ends) return false;
+    if (!place(1, starts_) || !place(spec_.ends, ends_) || !place(spec_.starts - 1, starts_)) return false;
     for (std::uint32_t s : starts_) board_.SetPieceAt(s, GearType::Start);
     for (std::uint32_t e : ends_) board_.SetPieceAt(e, GearType::End);
     return true;
@@ -205,7 +228,9 @@ class Candidate {
     }
   }
 
+  // The most cells the chains may take.
   std::size_t PiecesForChains() const {
+    if (!spec_.chainKinds.empty()) return static_cast<std::size_t>(std::max(spec_.maxChain, 1));
     std::size_t n = 0;
     for (GearType g : spec_.pieces) n += g != GearType::Block;
     return n;
@@ -229,15 +254,18 @@ class Candidate {
       if (route.empty()) return false;
       Join(route);
     }
+    // The chains take most of the pieces: a level whose pieces are mostly decoys is a short one.
     std::size_t chain = 0;
     for (std::size_t i = 0; i < n; ++i) chain += chain_[i];
-    return chain <= PiecesForChains();
+    if (!spec_.chainKinds.empty()) return chain <= PiecesForChains() && static_cast<int>(chain) >= spec_.minChain;
+    return chain <= PiecesForChains() && chain * 10 >= PiecesForChains() * 6;
   }
 
   // A piece of the list on every cell of the chains; the branching cells first (only a FourDir
   // has three sides).
   bool FillChains() {
     pool_ = spec_.pieces;
+    if (!spec_.chainKinds.empty()) return FillChainsWithKinds();
     std::vector<std::uint32_t> cells;
     for (std::uint32_t i = 0; i < board_.CellCount(); ++i)
       if (chain_[i]) cells.push_back(i);
@@ -256,6 +284,22 @@ class Candidate {
       const std::size_t k = fits[rng_.Below(fits.size())];
       board_.SetPieceAt(c, pool_[k]);
       pool_.erase(pool_.begin() + static_cast<std::ptrdiff_t>(k));
+    }
+    return true;
+  }
+
+  // Each cell of the chains takes a kind of spec_.chainKinds that fits it; the pieces of the
+  // list are all left over.
+  bool FillChainsWithKinds() {
+    for (std::uint32_t c = 0; c < board_.CellCount(); ++c) {
+      if (!chain_[c]) continue;
+      std::vector<GearType> fits;
+      for (GearType k : spec_.chainKinds) {
+        const GearTraits& t = Traits(k);
+        if ((t.SocketMask() & need_[c]) == need_[c] && (t.IsSingleWheel() || t.SocketMask() == need_[c])) fits.push_back(k);
+      }
+      if (fits.empty()) return false;
+      board_.SetPieceAt(c, fits[rng_.Below(fits.size())]);
     }
     return true;
   }
@@ -313,6 +357,9 @@ std::string SpecError(const GeneratorSpec& spec) {
   if (spec.starts < 1) return "a level needs a Start";
   for (GearType g : spec.pieces)
     if (!Traits(g).movable) return "a piece that cannot be moved: " + std::string(ToString(g));
+  for (GearType g : spec.chainKinds)
+    if (!Traits(g).movable || g == GearType::Block) return "a kind that cannot be part of a chain: " + std::string(ToString(g));
+  if (!spec.chainKinds.empty() && (spec.minChain < 1 || spec.maxChain < spec.minChain)) return "the chain length range is empty";
   const long long cells = static_cast<long long>(spec.width) * spec.height;
   if (static_cast<long long>(spec.pieces.size()) + spec.starts + spec.ends > cells) return "more pieces than cells";
   if (spec.walls < 0) return "a count below zero";
@@ -336,6 +383,7 @@ std::optional<GeneratedLevel> Generate(const GeneratorSpec& spec, std::uint64_t 
     SolveOptions options;
     options.maxStates = spec.maxStates;
     options.cancel = cancel;
+    options.countSolutions = spec.countSolutions;
     SolveResult r = Solve(c.board(), config, options);
     if (r.status != SolveStatus::Solved || r.par < spec.minPar || r.par > spec.maxPar) continue;
     return GeneratedLevel{c.board(), std::move(r), attempt};
@@ -344,30 +392,50 @@ std::optional<GeneratedLevel> Generate(const GeneratorSpec& spec, std::uint64_t 
 }
 
 GeneratedLevel EndlessLevel(std::uint64_t number, const GameConfiguration& config) {
-  Random rng(Mix(number ^ 0xC065'0B0A'4D5Eull));
+  Random rng(Mix(number ^ 0xC0650B0A4D5Eull));
   // How far along the ramp: 0 at the first board, 1 from board 30 on.
   const double ramp = static_cast<double>(std::min<std::uint64_t>(number, 30)) / 30.0;
-  const GearType kinds[] = {GearType::FourDir,   GearType::FourDir,   GearType::StraightV, GearType::StartghtH,
-                            GearType::Cross_U_R, GearType::Cross_R_D, GearType::Cross_D_L, GearType::Cross_L_U};
+  const GearType kinds[] = {GearType::FourDir,   GearType::StraightV, GearType::StartghtH, GearType::Cross_U_R,
+                            GearType::Cross_R_D, GearType::Cross_D_L, GearType::Cross_L_U};
   GeneratorSpec spec;
-  spec.width = 4 + static_cast<int>(ramp * 2);
-  spec.height = 5 + static_cast<int>(ramp * 2);
-  const int chainPieces = 3 + static_cast<int>(ramp * 3);
-  for (int i = 0; i < chainPieces; ++i) spec.pieces.push_back(kinds[rng.Below(std::size(kinds))]);
+  spec.width = 4 + (ramp >= 0.5) + (number % 3 == 0 && ramp >= 1.0);
+  spec.height = 5 + (ramp >= 0.3) + (number % 2 == 0 && ramp >= 1.0);
+  // The chains of FourDirs and two kinds of two-wheel piece (fewer kinds, a smaller search).
+  spec.chainKinds = {GearType::FourDir, kinds[1 + rng.Below(std::size(kinds) - 1)], kinds[1 + rng.Below(std::size(kinds) - 1)]};
+  if (rng.Percent(50)) spec.pieces.push_back(spec.chainKinds[rng.Below(spec.chainKinds.size())]);
   for (int i = static_cast<int>(rng.Below(2 + (ramp > 0.5))); i > 0; --i) spec.pieces.push_back(GearType::Block);
-  spec.locked = static_cast<int>(rng.Below(1 + static_cast<std::size_t>(ramp * 2)));
-  spec.starts = 1 + (ramp > 0.3 && rng.Percent(30));
+  spec.locked = ramp > 0.3 ? static_cast<int>(rng.Below(3)) : 0;
+  spec.starts = 1 + (ramp > 0.4 && rng.Percent(30));
   spec.ends = 1 + (ramp > 0.2 && rng.Percent(35));
-  spec.minPar = 3 + static_cast<int>(ramp * 3);
+  // Each further Start or End is one more chain to lay.
+  spec.minChain = 3 + static_cast<int>(ramp * 2);
+  spec.maxChain = spec.minChain + 2 * (spec.starts + spec.ends - 1);
+  // Walls keep the empty cells to about five, the search to a few tens of thousands of boards.
+  const int cells = spec.width * spec.height;
+  spec.walls = std::max(0, cells - spec.starts - spec.ends - static_cast<int>(spec.pieces.size()) - spec.maxChain - 5);
+  spec.minPar = 3 + static_cast<int>(ramp * 2);
   spec.maxPar = spec.minPar + 3;
-  spec.maxStates = 30'000;
-  spec.attempts = 40;
-  for (std::uint64_t round = 0; round < 8; ++round) {
-    if (auto g = Generate(spec, Mix(number * 8 + round), config)) return std::move(*g);
-    // Ask for less, a step at a time.
-    if (spec.minPar > 1) --spec.minPar;
-    if (spec.pieces.size() > 3) spec.pieces.pop_back();
+  spec.maxStates = 12'000;
+  spec.attempts = 16;
+  spec.countSolutions = false;
+  for (std::uint64_t round = 0; round < 12; ++round) {
+    if (auto g = Generate(spec, Mix(number * 16 + round), config)) return std::move(*g);
+    // Ask for less, a step at a time: a par lower by one, a wall more (a smaller search).
+    if (spec.minPar > 2) --spec.minPar;
+    ++spec.walls;
   }
+  // A plain board of FourDirs from one Start to one End: it practically always passes.
+  GeneratorSpec plain;
+  plain.width = 4;
+  plain.height = 5;
+  plain.chainKinds = {GearType::FourDir};
+  plain.minChain = 2;
+  plain.maxChain = 6;
+  plain.minPar = 2;
+  plain.maxStates = 12'000;
+  plain.attempts = 50;
+  plain.countSolutions = false;
+  if (auto g = Generate(plain, Mix(number * 16 + 15), config)) return std::move(*g);
   // Never reached in practice (the boards above are built to be solvable); still a board that is
   // solved and won in one move, so that the game never shows one that cannot be won.
   Board b(3, 2);

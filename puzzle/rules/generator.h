@@ -31,6 +31,12 @@ struct GeneratorSpec {
   int height = 4;
   // Every movable piece of the level (Blocks included), each on the board at the start.
   std::vector<GearType> pieces;
+  // When not empty: the chains take pieces of these kinds, each one of a kind that fits its
+  // cell (a FourDir fits any; a cell where chains branch needs one), minChain to maxChain
+  // cells of them, and `pieces` are all extra (decoys, Blocks).
+  std::vector<GearType> chainKinds;
+  int minChain = 1;
+  int maxChain = 8;
   int locked = 0;
   // Blocks on Locked tiles, on cells the won arrangement leaves empty: they shape a large board
   // without growing its search (every empty Normal cell is a place a piece can go).
@@ -43,6 +49,9 @@ struct GeneratorSpec {
   std::size_t maxStates = 200'000;
   // Candidates tried before giving up.
   int attempts = 500;
+  // Count every shortest solution of the level kept (GeneratedLevel::solution.solutions);
+  // false stops each search at its first win (the par is the same).
+  bool countSolutions = true;
 };
 
 struct GeneratedLevel {

@@ -495,7 +495,7 @@ class Search {
     for (std::size_t s = 0; s < total; ++s) a.pathBoards += onPath[s];
     a.meanMoves = pathExpanded ? static_cast<double>(pathMoves) / static_cast<double>(pathExpanded) : 0;
     a.meanGoodMoves = pathExpanded ? static_cast<double>(pathGood) / static_cast<double>(pathExpanded) : 0;
-    a.randomBits = p > 0 ? -std::log2(p) : std::numeric_limits<double>::infinity();
+    a.randomBits = p >= 1.0 ? 0.0 : p > 0 ? -std::log2(p) : std::numeric_limits<double>::infinity();
     // Traps: a search from each candidate, stopping at its first win. Candidates that differ only
     // in where their free pieces stand share the answer (Stratum), so each is searched once.
     std::unordered_map<std::string, SolveStatus> answers;
