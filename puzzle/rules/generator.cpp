@@ -312,15 +312,34 @@ class Candidate {
     for (std::size_t k = 0; k < pool_.size() && k < empty.size(); ++k) board_.SetPieceAt(empty[k], pool_[k]);
   }
 
+  // Walls: fixed pieces on Locked tiles on cells the won arrangement leaves empty, linked to
+  // nothing there: most of them gears whose sockets face no neighbour's (the machinery of a
+  // workshop, which a piece dropped beside one may drive), the rest Blocks.
   bool PlaceWalls() {
     std::vector<std::uint32_t> empty;
     for (std::uint32_t i = 0; i < board_.CellCount(); ++i)
       if (board_.PieceAt(i) == GearType::None) empty.push_back(i);
     if (empty.size() < static_cast<std::size_t>(spec_.walls)) return false;
     rng_.Shuffle(empty);
+    constexpr GearType kGears[] = {GearType::FourDir,   GearType::StraightV, GearType::StartghtH, GearType::Cross_U_R,
+                                   GearType::Cross_R_D, GearType::Cross_D_L, GearType::Cross_L_U};
     for (int k = 0; k < spec_.walls; ++k) {
-      board_.SetPieceAt(empty[static_cast<std::size_t>(k)], GearType::Block);
-      board_.SetTile(board_.CellAt(empty[static_cast<std::size_t>(k)]), TileType::Locked);
+      const std::uint32_t c = empty[static_cast<std::size_t>(k)];
+      GearType wall = GearType::Block;
+      if (rng_.Percent(70)) {
+        std::vector<GearType> inert;
+        for (GearType g : kGears) {
+          bool links = false;
+          for (Direction d : kSides) {
+            const Cell n = Neighbour(board_.CellAt(c), d);
+            links = links || (Traits(g).HasSocket(d) && Traits(board_.Piece(n)).HasSocket(GameExtension::GetOppositeDirection(d)));
+          }
+          if (!links) inert.push_back(g);
+        }
+        if (!inert.empty()) wall = inert[rng_.Below(inert.size())];
+      }
+      board_.SetPieceAt(c, wall);
+      board_.SetTile(board_.CellAt(c), TileType::Locked);
     }
     return true;
   }

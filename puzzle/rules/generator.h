@@ -38,8 +38,9 @@ struct GeneratorSpec {
   int minChain = 1;
   int maxChain = 8;
   int locked = 0;
-  // Blocks on Locked tiles, on cells the won arrangement leaves empty: they shape a large board
-  // without growing its search (every empty Normal cell is a place a piece can go).
+  // Fixed pieces on Locked tiles, on cells the won arrangement leaves empty and linked to nothing
+  // there (gears whose sockets face no neighbour's, or Blocks): they shape a large board without
+  // growing its search (every empty Normal cell is a place a piece can go).
   int walls = 0;
   int starts = 1;
   int ends = 1;

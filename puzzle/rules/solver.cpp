@@ -638,8 +638,15 @@ class Search {
       else
         ++loose[p];
     }
-    if (!roomy) return "#" + std::string(reinterpret_cast<const char*>(state), stride_);
-    for (std::uint16_t n : loose) key += "," + std::to_string(n);
+    if (!roomy) {
+      key.assign(1, '#');
+      key.append(reinterpret_cast<const char*>(state), stride_);
+      return key;
+    }
+    for (std::uint16_t n : loose) {
+      key += ',';
+      key += std::to_string(n);
+    }
     return key;
   }
 

@@ -52,22 +52,23 @@ TEST(Generator, ALevelHasThePiecesTilesAndParItsSpecAsksFor) {
     const Board& b = g->board;
     EXPECT_EQ(b.width(), 5);
     EXPECT_EQ(b.height(), 4);
-    int starts = 0, ends = 0, locked = 0, walls = 0;
-    std::map<G, int> pieces;
+    int starts = 0, ends = 0, locked = 0, movable = 0;
+    std::map<G, int> kinds;
     for (std::size_t c = 0; c < b.CellCount(); ++c) {
       starts += b.PieceAt(c) == G::Start;
       ends += b.PieceAt(c) == G::End;
       locked += b.TileAt(c) == TileType::Locked;
-      const bool wall = b.PieceAt(c) == G::Block && b.TileAt(c) == TileType::Locked;
-      walls += wall;
-      if (Traits(b.PieceAt(c)).movable && !wall) ++pieces[b.PieceAt(c)];
+      if (Traits(b.PieceAt(c)).movable) {
+        ++movable;
+        ++kinds[b.PieceAt(c)];
+      }
     }
     EXPECT_EQ(starts, 1);
     EXPECT_EQ(ends, 2);
-    EXPECT_GE(walls, 3) << "a Block of the list may stand on a Locked tile too";
-    EXPECT_EQ(locked, 2 + 3);
-    pieces[G::Block] += walls - 3;
-    EXPECT_EQ(pieces, (std::map<G, int>{{G::FourDir, 2}, {G::StraightV, 1}, {G::StartghtH, 1}, {G::Block, 1}}));
+    EXPECT_EQ(locked, 2 + 3) << "the Locked tiles and the walls";
+    EXPECT_EQ(movable, 5 + 3) << "the pieces of the list and the walls";
+    for (const auto& [kind, n] : std::map<G, int>{{G::FourDir, 2}, {G::StraightV, 1}, {G::StartghtH, 1}, {G::Block, 1}})
+      EXPECT_GE(kinds[kind], n) << ToString(kind);
     EXPECT_EQ(g->solution.status, SolveStatus::Solved);
     EXPECT_GE(g->solution.par, 3);
     EXPECT_LE(g->solution.par, 5);

@@ -9,7 +9,10 @@ std::string LevelFileText(const Rules::Board& b, std::optional<int> par) {
     std::string s = "[";
     for (int x = 0; x < b.width(); ++x) {
       s += x ? ", [" : "[";
-      for (int y = 0; y < b.height(); ++y) s += (y ? ", " : "") + std::to_string(value(Rules::Cell{x, y}));
+      for (int y = 0; y < b.height(); ++y) {
+        if (y) s += ", ";
+        s += std::to_string(value(Rules::Cell{x, y}));
+      }
       s += "]";
     }
     return s + "]";
@@ -28,10 +31,10 @@ std::string BoardPicture(const Rules::Board& b) {
     for (int x = 0; x < b.width(); ++x) {
       const auto v = static_cast<std::size_t>(b.Piece({x, y}));
       const std::string_view g = v < std::size(kGlyphs) ? kGlyphs[v] : "?";
-      if (b.Tile({x, y}) == TileType::Locked)
-        s += "[" + std::string(g) + "]";
-      else
-        s += " " + std::string(g) + " ";
+      const bool locked = b.Tile({x, y}) == TileType::Locked;
+      s += locked ? '[' : ' ';
+      s += g;
+      s += locked ? ']' : ' ';
     }
     s += "\n";
   }

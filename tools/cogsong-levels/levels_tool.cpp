@@ -391,7 +391,7 @@ int Run(const std::vector<std::string>& args, const Io& io) {
   gen->add_option("--size", g.size, "WIDTHxHEIGHT")->required();
   gen->add_option("--pieces", g.pieces, "The movable pieces, NAME or NAME:COUNT, comma separated (FourDir:2,StraightV,Block)")->required();
   gen->add_option("--locked", g.locked, "Locked tiles")->check(CLI::Range(0, 4096));
-  gen->add_option("--walls", g.walls, "Blocks on Locked tiles on cells the won arrangement leaves empty (they shape a large board)")
+  gen->add_option("--walls", g.walls, "Fixed pieces on Locked tiles where the won arrangement leaves cells empty and links nothing (they shape a large board)")
       ->check(CLI::Range(0, 4096));
   gen->add_option("--starts", g.starts, "Start gears (default 1)")->check(CLI::Range(1, 4096));
   gen->add_option("--ends", g.ends, "End gears (default 1)")->check(CLI::Range(0, 4096));
