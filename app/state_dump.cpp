@@ -22,6 +22,8 @@ Engine::OrderedJson Senses(const DirectionDict<RotateDirection>& d) {
 
 void DumpBoard(Engine::OrderedJson& j, const GameController& gc) {
   j["battleState"] = std::string(ToString(gc.battleState));
+  j["moves"] = gc.Moves();
+  j["history"] = gc.HistoryDepth();
   const Engine::Vec2i size = gc.gridSize();
   j["gridSize"] = {{"x", size.x}, {"y", size.y}};
   Engine::OrderedJson tiles = Engine::OrderedJson::array();

@@ -1,18 +1,52 @@
 #include "shell/game_over_panel.h"
 
+#include "core/events/event_manager.h"
 #include "core/utils/wait_utils.h"
 #include "puzzle/game_controller.h"
 #include "shell/game_manager.h"
 #include "shell/main_panel_ui.h"
 #include "shell/ui_main_manager.h"
 
+using Korvane::Core::Runtime::EventManager::EventDelegate;
+using Korvane::Core::Runtime::EventManager::EventManager;
 using Korvane::Core::Runtime::Utils::WaitUtils;
 
-void GameOverPanel::WaitToShow(bool isWin) { StartCoroutine(CoWaitToShow(isWin)); }
+void GameOverPanel::OnEnable() {
+  EventManager::Instance().AddListener(EventDelegate<BoardChangedEvent>(this, &GameOverPanel::OnBoardChanged));
+}
+
+void GameOverPanel::OnDisable() {
+  EventManager::Instance().RemoveListener(EventDelegate<BoardChangedEvent>(this, &GameOverPanel::OnBoardChanged));
+}
+
+void GameOverPanel::OnBoardChanged(const BoardChangedEvent& e) {
+  if (e.reason == BoardChangedEvent::Reason::LevelStart) Cancel();
+}
+
+void GameOverPanel::WaitToShow(bool isWin) {
+  if (waiting_) StopCoroutine(waiting_);
+  waitingWin_ = isWin;
+  waiting_ = StartCoroutine(CoWaitToShow(isWin));
+}
 
 Engine::Routine GameOverPanel::CoWaitToShow(bool isWin) {
   co_await WaitUtils::Wait5Secs;
+  waiting_ = {};
   SetInfo(isWin);
+}
+
+bool GameOverPanel::ShowNow() {
+  if (!waiting_) return false;
+  StopCoroutine(waiting_);
+  waiting_ = {};
+  SetInfo(waitingWin_);
+  return true;
+}
+
+void GameOverPanel::Cancel() {
+  if (waiting_) StopCoroutine(waiting_);
+  waiting_ = {};
+  if (IsVisible()) Hide();
 }
 
 void GameOverPanel::SetInfo(bool _isWin) {

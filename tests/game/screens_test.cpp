@@ -253,6 +253,41 @@ TEST_F(ScreensTest, SwitchesHideTheInGameInterfaceOrTheResultPanel) {
   EXPECT_EQ(gameLevel(), 2);
 }
 
+// ---------------------------------------------------------------- the result panel's level
+
+TEST_F(ScreensTest, ALevelChangeCancelsTheResultPanelOfTheLevelBefore) {
+  // Every level is won at its start: each asks for its own panel 5 s after it starts.
+  Start(5, true);
+  Run(60);
+  ASSERT_TRUE(over().IsWaiting());
+  ASSERT_TRUE(TapScreen("nextLevelButton"));  // one second after the win
+  ASSERT_EQ(gameLevel(), 2);
+  Run(250);  // past the first level's five seconds
+  EXPECT_FALSE(over().IsVisible()) << "the panel of level 1 does not come over level 2";
+  Run(60);   // level 2's own five seconds
+  ASSERT_TRUE(over().IsVisible());
+  ASSERT_TRUE(TapScreen("gameoverPanel"));
+  EXPECT_EQ(gameLevel(), 3) << "its tap goes on from level 2, skipping nothing";
+
+  // A panel already showing goes away with its level too.
+  Run(301);
+  ASSERT_TRUE(over().IsVisible());
+  rig.gc->RestartGame();
+  EXPECT_FALSE(over().IsVisible());
+  EXPECT_TRUE(over().IsWaiting()) << "the level built again is won again and asks anew";
+}
+
+TEST_F(ScreensTest, ShowNowEndsTheWaitAndShowsThePanelOnce) {
+  Start(3, true);
+  ASSERT_TRUE(over().ShowNow());
+  ASSERT_TRUE(over().IsVisible());
+  EXPECT_EQ(ScreensAccess::titleTxt1(over())->text(), "Yahoooo!");
+  EXPECT_FALSE(over().IsWaiting());
+  EXPECT_FALSE(over().ShowNow()) << "nothing waits any more";
+  Run(400);
+  EXPECT_TRUE(over().IsVisible());
+}
+
 // ---------------------------------------------------------------- settings
 
 TEST_F(ScreensTest, TheSettingsButtonOpensThePanelAndEachSwitchWritesItsKeyAtOnce) {
