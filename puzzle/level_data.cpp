@@ -64,6 +64,12 @@ std::shared_ptr<LevelData> LevelDatabase::GetLevel(int levelIndex) const {
   return levels[static_cast<std::size_t>(index)];
 }
 
+int LevelDatabase::ChapterOf(int levelNumber) const {
+  for (std::size_t c = 0; c < chapters.size(); ++c)
+    if (levelNumber >= chapters[c].firstLevel && levelNumber <= chapters[c].LastLevel()) return static_cast<int>(c);
+  return -1;
+}
+
 int LevelDatabase::IndexOf(const LevelData* level) const {
   for (std::size_t i = 0; i < levels.size(); ++i)
     if (levels[i].get() == level) return static_cast<int>(i);
@@ -80,32 +86,34 @@ std::string DirectoryOf(const std::string& path) {
 
 std::shared_ptr<LevelData> LoadLevel(const std::string& path) {
   Engine::Json root = Engine::ReadJsonFile(path, "Level file");
-  Rules::Board board;
+  Rules::LevelFile file;
   try {
-    board = Rules::ReadLevel(root, path);
+    file = Rules::ReadLevelFile(root, path);
   } catch (const Rules::LevelError& e) {
     throw DataError(e.what());
   }
-  auto level = std::make_shared<LevelData>(LevelData::FromBoard(board));
+  auto level = std::make_shared<LevelData>(LevelData::FromBoard(file.board));
   level->sourcePath = path;
+  level->par = file.par;
   return level;
 }
 
 std::shared_ptr<LevelDatabase> LoadDatabase(const std::string& path) {
   Engine::Json root = Engine::ReadJsonFile(path, "Level database");
-  if (!root.is_object() || !root.contains("levels"))
-    throw DataError("Level database " + path + ": field \"levels\": missing");
-  const auto& list = root["levels"];
-  if (!list.is_array()) throw DataError("Level database " + path + ": field \"levels\": expected an array of file names");
-  if (list.empty()) throw DataError("Level database " + path + ": field \"levels\": the list is empty; it needs at least one level");
+  Rules::DatabaseFile file;
+  try {
+    file = Rules::ReadDatabase(root, path);
+  } catch (const Rules::LevelError& e) {
+    throw DataError(e.what());
+  }
   auto db = std::make_shared<LevelDatabase>();
   const std::string dir = DirectoryOf(path);
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    if (!list[i].is_string())
-      throw DataError("Level database " + path + ": field \"levels[" + std::to_string(i) + "]\": expected a file name");
-    std::string name = list[i].get<std::string>();
-    std::string levelPath = !name.empty() && name[0] == '/' ? name : dir + "/" + name;
-    db->levels.push_back(LoadLevel(levelPath));
+  for (const std::string& name : file.levels)
+    db->levels.push_back(LoadLevel(!name.empty() && name[0] == '/' ? name : dir + "/" + name));
+  for (std::size_t c = 0; c < file.chapters.size(); ++c) {
+    const Rules::Chapter& ch = file.chapters[c];
+    db->chapters.push_back({ch.name, static_cast<int>(ch.first) + 1, static_cast<int>(ch.count)});
+    for (std::size_t i = ch.first; i < ch.first + ch.count; ++i) db->levels[i]->chapter = static_cast<int>(c);
   }
   return db;
 }

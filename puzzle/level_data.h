@@ -1,6 +1,7 @@
 // A level (size, tile grid, gear grid) and the ordered database of levels.
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,11 @@ class LevelData {
 
   // Where it was loaded from (for messages); empty for levels made in code.
   std::string sourcePath;
+  // The moves of a shortest solution, when the file records it (a generated board always has
+  // it); `cogsong-levels check` holds a shipped level's par equal to the solver's.
+  std::optional<int> par;
+  // Index in LevelDatabase::chapters of the chapter holding the level; -1 when none does.
+  int chapter = -1;
 
   // Editing support: resizes both grids to `size`, keeping the cells that still fit.
   void OnSizeChanged();
@@ -36,9 +42,23 @@ class LevelData {
   static LevelData FromBoard(const Rules::Board& board);
 };
 
+// A chapter of the database: its name and the level numbers it holds (1-based, as GameLevel).
+struct LevelChapter {
+  std::string name;
+  int firstLevel = 1;
+  int levelCount = 0;
+  int LastLevel() const { return firstLevel + levelCount - 1; }
+};
+
 class LevelDatabase {
  public:
   std::vector<std::shared_ptr<LevelData>> levels;
+  // In play order; empty when the database file names none.
+  std::vector<LevelChapter> chapters;
+
+  // The chapter holding level number `levelNumber`: an index in `chapters`, or -1 (no chapters,
+  // or a number outside the list).
+  int ChapterOf(int levelNumber) const;
 
   // 1-based level number; wraps past the end back to the first level. Throws std::out_of_range
   // on an empty list (or a number that maps outside it).
@@ -58,8 +78,9 @@ inline constexpr int kMaxBoardSide = Rules::kMaxLevelSide;
 namespace LevelFiles {
 // Reads one level file; throws DataError naming the file and the field when it does not fit.
 std::shared_ptr<LevelData> LoadLevel(const std::string& path);
-// Reads a database file ({"levels": ["001.json", ...]}, names relative to it) and every level
-// it lists; throws DataError (an empty list is refused too).
+// Reads a database file ({"levels": ["001.json", ...], "chapters": [...]}, names relative to
+// it; see Rules::DatabaseFile) and every level it lists; throws DataError (an empty list is
+// refused too).
 std::shared_ptr<LevelDatabase> LoadDatabase(const std::string& path);
 // A database of exactly one level.
 std::shared_ptr<LevelDatabase> SingleLevelDatabase(const std::string& levelPath);

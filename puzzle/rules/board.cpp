@@ -22,9 +22,7 @@ void Board::SetTile(Cell c, TileType t) {
 }
 
 void Board::SetPiece(Cell c, GearType g) {
-  if (!Contains(c)) return;
-  std::uint8_t& v = cells_[Index(c)];
-  v = static_cast<std::uint8_t>((v & ~kPieceMask) | (static_cast<unsigned>(g) & kPieceMask));
+  if (Contains(c)) SetPieceAt(Index(c), g);
 }
 
 std::size_t Board::Hash() const {

@@ -63,6 +63,9 @@ class Board {
   // By column-major index (which must be below CellCount()).
   TileType TileAt(std::size_t i) const { return static_cast<TileType>(cells_[i] >> kTileShift); }
   GearType PieceAt(std::size_t i) const { return static_cast<GearType>(cells_[i] & kPieceMask); }
+  void SetPieceAt(std::size_t i, GearType g) {
+    cells_[i] = static_cast<std::uint8_t>((cells_[i] & ~kPieceMask) | (static_cast<unsigned>(g) & kPieceMask));
+  }
 
   friend bool operator==(const Board&, const Board&) = default;
   // FNV-1a over the size and the cells.

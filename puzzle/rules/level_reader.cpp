@@ -1,5 +1,6 @@
 #include "puzzle/rules/level_reader.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 namespace Rules {
@@ -21,6 +22,15 @@ bool WholeIn(const nlohmann::json& v, long long lo, long long hi, long long& out
   out = v.get<long long>();
   return out >= lo && out <= hi;
 }
+
+// A value as the file has it, cut to a readable length with control characters as '?'.
+std::string Excerpt(const std::string& text) {
+  constexpr std::size_t kMax = 80;
+  std::string out;
+  for (char c : text.substr(0, kMax)) out += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c;
+  return text.size() > kMax ? out + "..." : out;
+}
+std::string Shown(const nlohmann::json& v) { return Excerpt(v.dump()); }
 
 int ReadDimension(const nlohmann::json& size, const char* key, const std::string& path) {
   std::string field = std::string("size.") + key;
@@ -62,16 +72,75 @@ void ReadGrid(const nlohmann::json& root, const char* key, int w, int h, const s
 }
 }  // namespace
 
-Board ReadLevel(const nlohmann::json& root, const std::string& path) {
+LevelFile ReadLevelFile(const nlohmann::json& root, const std::string& path) {
   if (!root.is_object()) throw LevelError("Level file " + path + ": expected a JSON object");
   if (!root.contains("size")) Fail(path, "size", "missing");
   const auto& size = root["size"];
   if (!size.is_object()) Fail(path, "size", "expected {\"x\": columns, \"y\": rows}");
   const int w = ReadDimension(size, "x", path), h = ReadDimension(size, "y", path);
-  Board board(w, h);
+  LevelFile file{Board(w, h), std::nullopt};
+  Board& board = file.board;
   ReadGrid<TileType>(root, "Tiles", w, h, path, TileTypeFromValue, "TileType", [&](Cell c, TileType t) { board.SetTile(c, t); });
   ReadGrid<GearType>(root, "Gears", w, h, path, GearTypeFromValue, "GearType", [&](Cell c, GearType g) { board.SetPiece(c, g); });
-  return board;
+  if (root.contains("par")) {
+    const auto& v = root["par"];
+    long long n = 0;
+    if (!v.is_number_integer() || !WholeIn(v, 0, kMaxPar, n))
+      Fail(path, "par", "expected a whole number of moves from 0 to " + std::to_string(kMaxPar) + ", found " + Shown(v));
+    file.par = static_cast<int>(n);
+  }
+  return file;
+}
+
+Board ReadLevel(const nlohmann::json& root, const std::string& path) { return ReadLevelFile(root, path).board; }
+
+DatabaseFile ReadDatabase(const nlohmann::json& root, const std::string& path) {
+  auto fail = [&path](const std::string& field, const std::string& what) -> void {
+    throw LevelError("Level database " + path + ": field \"" + field + "\": " + what);
+  };
+  if (!root.is_object() || !root.contains("levels")) fail("levels", "missing");
+  const auto& list = root["levels"];
+  if (!list.is_array()) fail("levels", "expected an array of file names");
+  if (list.empty()) fail("levels", "the list is empty; it needs at least one level");
+  DatabaseFile db;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (!list[i].is_string()) fail("levels[" + std::to_string(i) + "]", "expected a file name");
+    db.levels.push_back(list[i].get<std::string>());
+  }
+  if (root.contains("endless")) {
+    if (!root["endless"].is_boolean()) fail("endless", "expected true or false, found " + Shown(root["endless"]));
+    db.endless = root["endless"].get<bool>();
+  }
+  if (!root.contains("chapters")) return db;
+  const auto& chapters = root["chapters"];
+  if (!chapters.is_array() || chapters.empty()) fail("chapters", "expected an array of {\"name\": ..., \"first\": level file}");
+  for (std::size_t c = 0; c < chapters.size(); ++c) {
+    const std::string field = "chapters[" + std::to_string(c) + "]";
+    const auto& entry = chapters[c];
+    if (!entry.is_object()) fail(field, "expected {\"name\": ..., \"first\": level file}");
+    if (!entry.contains("name") || !entry["name"].is_string()) fail(field + ".name", "expected the chapter's name");
+    const std::string name = entry["name"].get<std::string>();
+    if (name.empty() || name.size() > kMaxChapterName)
+      fail(field + ".name", "expected 1 to " + std::to_string(kMaxChapterName) + " characters, found " + std::to_string(name.size()));
+    for (const Chapter& other : db.chapters)
+      if (other.name == name) fail(field + ".name", "\"" + Excerpt(name) + "\" names an earlier chapter too");
+    if (!entry.contains("first") || !entry["first"].is_string()) fail(field + ".first", "expected the file name of its first level");
+    const std::string first = entry["first"].get<std::string>();
+    // The chapter begins at the first entry of that name after the previous chapter's beginning.
+    const std::size_t from = db.chapters.empty() ? 0 : db.chapters.back().first + 1;
+    std::size_t at = from;
+    while (at < db.levels.size() && db.levels[at] != first) ++at;
+    if (at == db.levels.size()) {
+      const bool listed = std::find(db.levels.begin(), db.levels.end(), first) != db.levels.end();
+      fail(field + ".first", "\"" + Excerpt(first) + "\" " +
+                                 (listed ? std::string("comes before the previous chapter's first level") : std::string("is not in \"levels\"")));
+    }
+    if (c == 0 && at != 0) fail(field + ".first", "the first chapter begins at the first level, \"" + Excerpt(db.levels[0]) + "\"");
+    db.chapters.push_back({name, at, 0});
+  }
+  for (std::size_t c = 0; c < db.chapters.size(); ++c)
+    db.chapters[c].count = (c + 1 < db.chapters.size() ? db.chapters[c + 1].first : db.levels.size()) - db.chapters[c].first;
+  return db;
 }
 
 }  // namespace Rules

@@ -8,14 +8,17 @@
 //     "Gears": [[1, 0], [3, 0], [0, 2]] }    // [column][row], GearType values
 #pragma once
 #include <nlohmann/json_fwd.hpp>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "puzzle/rules/board.h"
 
 namespace Rules {
 
-// A level that does not fit: "Level file PATH: field "FIELD": what was expected".
+// A level that does not fit: "Level file PATH: field "FIELD": what was expected" (a database:
+// "Level database PATH: ...").
 class LevelError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -26,7 +29,45 @@ class LevelError : public std::runtime_error {
 // anything is made for the board.
 constexpr int kMaxLevelSide = 64;
 
-// `path` names the file in messages. Throws LevelError.
+// The most moves a level's recorded par may name.
+constexpr int kMaxPar = 9999;
+
+// A level file: the board and, when the file records it, its par (the moves of a shortest
+// solution, as `cogsong-levels solve` finds it; `cogsong-levels check` holds the two equal).
+struct LevelFile {
+  Board board;
+  std::optional<int> par;
+};
+
+// `path` names the file in messages. Throws LevelError. Keys the reader does not know are
+// ignored, so that a file with a newer field still loads.
+LevelFile ReadLevelFile(const nlohmann::json& root, const std::string& path);
+// The board alone.
 Board ReadLevel(const nlohmann::json& root, const std::string& path);
+
+// A chapter of a database: a name for the player and the run of levels it holds.
+struct Chapter {
+  std::string name;
+  std::size_t first = 0;  // index in DatabaseFile::levels
+  std::size_t count = 0;
+};
+
+// The most characters of a chapter's name (it is shown in one line beside the level number).
+constexpr std::size_t kMaxChapterName = 40;
+
+// A level database file:
+//   { "levels": ["001.json", "002.json", ...],            // play order, names relative to it
+//     "chapters": [{"name": "Straight and corner", "first": "001.json"}, ...],   // optional
+//     "endless": true }                                  // optional: generated boards after the last
+// A chapter runs from its first level up to the next chapter's first; the first chapter begins
+// at the first level. Without "chapters" the database has none.
+struct DatabaseFile {
+  std::vector<std::string> levels;
+  std::vector<Chapter> chapters;
+  bool endless = false;
+};
+
+// Throws LevelError: "Level database PATH: field "FIELD": what was expected".
+DatabaseFile ReadDatabase(const nlohmann::json& root, const std::string& path);
 
 }  // namespace Rules

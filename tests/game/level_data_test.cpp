@@ -133,6 +133,39 @@ TEST_F(LevelFileTest, DatabaseListsLevelsRelativeToItselfAndRefusesAnEmptyList) 
   EXPECT_EQ(db->levels[1]->size.x, 2);
   EXPECT_THROW(LevelFiles::LoadDatabase(Write("empty.json", R"({"levels": []})")), DataError);
   EXPECT_THROW(LevelFiles::LoadDatabase(Write("missing.json", R"({"levels": ["nope.json"]})")), DataError);
+  EXPECT_TRUE(db->chapters.empty());
+  EXPECT_EQ(db->ChapterOf(1), -1);
+  EXPECT_EQ(db->levels[0]->chapter, -1);
+  EXPECT_FALSE(db->levels[0]->par);
+}
+
+TEST_F(LevelFileTest, ParAndChaptersReachTheLevelsAndLevelNumbers) {
+  Write("one.json", R"({"size": {"x": 1, "y": 1}, "Tiles": [[0]], "Gears": [[1]], "par": 0})");
+  Write("two.json", R"({"size": {"x": 2, "y": 1}, "Tiles": [[0], [0]], "Gears": [[1], [2]], "par": 3})");
+  auto db = LevelFiles::LoadDatabase(Write("db.json", R"({"levels": ["one.json", "two.json", "one.json"],
+      "chapters": [{"name": "First steps", "first": "one.json"}, {"name": "Then", "first": "two.json"}]})"));
+  ASSERT_EQ(db->chapters.size(), 2u);
+  EXPECT_EQ(db->chapters[1].name, "Then");
+  EXPECT_EQ(db->chapters[1].firstLevel, 2);
+  EXPECT_EQ(db->chapters[1].LastLevel(), 3);
+  struct Case {
+    int number, chapter;
+  };
+  for (auto c : {Case{0, -1}, Case{1, 0}, Case{2, 1}, Case{3, 1}, Case{4, -1}}) EXPECT_EQ(db->ChapterOf(c.number), c.chapter) << c.number;
+  EXPECT_EQ(db->levels[0]->par, 0);
+  EXPECT_EQ(db->levels[1]->par, 3);
+  EXPECT_EQ(db->levels[0]->chapter, 0);
+  EXPECT_EQ(db->levels[2]->chapter, 1) << "a file listed twice is a level of each chapter";
+  // A fault of the new fields is one line naming the file and the field.
+  const std::string bad = Write("bad.json", R"({"levels": ["one.json"], "chapters": [{"name": "X", "first": "two.json"}]})");
+  try {
+    LevelFiles::LoadDatabase(bad);
+    ADD_FAILURE() << "accepted";
+  } catch (const DataError& e) {
+    EXPECT_EQ(std::string(e.what()), "Level database " + bad + ": field \"chapters[0].first\": \"two.json\" is not in \"levels\"");
+  }
+  Write("badpar.json", R"({"size": {"x": 1, "y": 1}, "Tiles": [[0]], "Gears": [[1]], "par": -2})");
+  EXPECT_THROW(LevelFiles::LoadDatabase(Write("db2.json", R"({"levels": ["badpar.json"]})")), DataError);
 }
 
 }  // namespace

@@ -131,6 +131,12 @@ TEST(LevelReader, ReadsTheGridsColumnByColumnAndNamesTheFieldThatDoesNotFit) {
   EXPECT_EQ(b.Piece({1, 0}), G::FourDir);
   EXPECT_EQ(b.Piece({2, 1}), G::End);
   EXPECT_EQ(b.Tile({1, 1}), T::Locked);
+  EXPECT_FALSE(ReadLevelFile(good, "l.json").par) << "a file of no par (as every file was before par) still loads";
+  nlohmann::json withPar = good;
+  withPar["par"] = 4;
+  withPar["notes"] = "a key of a later version";
+  EXPECT_EQ(ReadLevelFile(withPar, "l.json").par, 4);
+  EXPECT_EQ(ReadLevel(withPar, "l.json"), b);
   struct Case {
     const char* text;
     const char* message;
@@ -142,6 +148,10 @@ TEST(LevelReader, ReadsTheGridsColumnByColumnAndNamesTheFieldThatDoesNotFit) {
       {R"({"size": {"x": 1, "y": 1}, "Tiles": [[0]], "Gears": [[11]]})", "Level file l.json: field \"Gears[0][0]\": unknown GearType value 11"},
       {R"({"size": {"x": 1, "y": 1}, "Tiles": [[0]], "Gears": [[18446744073709551615]]})", "Level file l.json: field \"Gears[0][0]\": unknown GearType value 18446744073709551615"},
       {R"({"size": {"x": 2, "y": 1}, "Tiles": [[0]], "Gears": [[0], [0]]})", "Level file l.json: field \"Tiles\": expected 2 columns (size.x), found 1"},
+      {R"({"size": {"x": 1, "y": 1}, "Tiles": [[0]], "Gears": [[1]], "par": -1})", "Level file l.json: field \"par\": expected a whole number of moves from 0 to 9999, found -1"},
+      {R"({"size": {"x": 1, "y": 1}, "Tiles": [[0]], "Gears": [[1]], "par": "3"})", "Level file l.json: field \"par\": expected a whole number of moves from 0 to 9999, found \"3\""},
+      {R"({"size": {"x": 1, "y": 1}, "Tiles": [[0]], "Gears": [[1]], "par": 2.5})", "Level file l.json: field \"par\": expected a whole number of moves from 0 to 9999, found 2.5"},
+      {R"({"size": {"x": 1, "y": 1}, "Tiles": [[0]], "Gears": [[1]], "par": 18446744073709551615})", "Level file l.json: field \"par\": expected a whole number of moves from 0 to 9999, found 18446744073709551615"},
   };
   for (const Case& c : cases) {
     try {
@@ -149,6 +159,53 @@ TEST(LevelReader, ReadsTheGridsColumnByColumnAndNamesTheFieldThatDoesNotFit) {
       ADD_FAILURE() << "accepted " << c.text;
     } catch (const LevelError& e) {
       EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
+}
+
+TEST(DatabaseReader, ChaptersRunFromTheirFirstLevelToTheNextAndEveryFaultNamesItsField) {
+  const DatabaseFile plain = ReadDatabase(nlohmann::json::parse(R"({"levels": ["a.json", "b.json"]})"), "db.json");
+  EXPECT_EQ(plain.levels, (std::vector<std::string>{"a.json", "b.json"}));
+  EXPECT_TRUE(plain.chapters.empty());
+  EXPECT_FALSE(plain.endless);
+
+  const DatabaseFile db = ReadDatabase(nlohmann::json::parse(R"({"levels": ["a.json", "b.json", "c.json", "a.json", "d.json"],
+      "chapters": [{"name": "One", "first": "a.json"}, {"name": "Two", "first": "c.json"}, {"name": "Three", "first": "a.json"}],
+      "endless": true})"),
+                                       "db.json");
+  ASSERT_EQ(db.chapters.size(), 3u);
+  EXPECT_EQ(db.chapters[0].name, "One");
+  EXPECT_EQ((std::pair{db.chapters[0].first, db.chapters[0].count}), (std::pair<std::size_t, std::size_t>{0, 2}));
+  EXPECT_EQ((std::pair{db.chapters[1].first, db.chapters[1].count}), (std::pair<std::size_t, std::size_t>{2, 1}));
+  // A file listed twice: the chapter begins at the entry after the previous chapter's first.
+  EXPECT_EQ((std::pair{db.chapters[2].first, db.chapters[2].count}), (std::pair<std::size_t, std::size_t>{3, 2}));
+  EXPECT_TRUE(db.endless);
+
+  const std::string two = R"("levels": ["a.json", "b.json"])";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {R"({"level": []})", R"(field "levels": missing)"},
+      {R"({"levels": "a.json"})", R"(field "levels": expected an array of file names)"},
+      {R"({"levels": []})", R"(field "levels": the list is empty; it needs at least one level)"},
+      {R"({"levels": ["a.json", 3]})", R"(field "levels[1]": expected a file name)"},
+      {"{" + two + R"(, "endless": 1})", R"(field "endless": expected true or false, found 1)"},
+      {"{" + two + R"(, "chapters": {}})", R"(field "chapters": expected an array of {"name": ..., "first": level file})"},
+      {"{" + two + R"(, "chapters": [{"first": "a.json"}]})", R"(field "chapters[0].name": expected the chapter's name)"},
+      {"{" + two + R"(, "chapters": [{"name": "", "first": "a.json"}]})", R"(field "chapters[0].name": expected 1 to 40 characters, found 0)"},
+      {"{" + two + R"(, "chapters": [{"name": "One"}]})", R"(field "chapters[0].first": expected the file name of its first level)"},
+      {"{" + two + R"(, "chapters": [{"name": "One", "first": "b.json"}]})", R"(field "chapters[0].first": the first chapter begins at the first level, "a.json")"},
+      {"{" + two + R"(, "chapters": [{"name": "One", "first": "a.json"}, {"name": "Two", "first": "z.json"}]})",
+       R"(field "chapters[1].first": "z.json" is not in "levels")"},
+      {"{" + two + R"(, "chapters": [{"name": "One", "first": "a.json"}, {"name": "Two", "first": "b.json"}, {"name": "Three", "first": "a.json"}]})",
+       R"(field "chapters[2].first": "a.json" comes before the previous chapter's first level)"},
+      {"{" + two + R"(, "chapters": [{"name": "One", "first": "a.json"}, {"name": "One", "first": "b.json"}]})",
+       R"(field "chapters[1].name": "One" names an earlier chapter too)"},
+  };
+  for (const auto& [text, message] : cases) {
+    try {
+      ReadDatabase(nlohmann::json::parse(text), "db.json");
+      ADD_FAILURE() << "accepted " << text;
+    } catch (const LevelError& e) {
+      EXPECT_EQ(std::string(e.what()), "Level database db.json: " + message);
     }
   }
 }

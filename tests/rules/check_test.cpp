@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/offset_tables.h"
+#include "draw_board.h"
 #include "plain_walk.h"
 #include "puzzle/rules/check.h"
 
@@ -20,16 +21,7 @@ using R = RotateDirection;
 using G = GearType;
 using E = GearElementType;
 
-// A board drawn as rows of one character per cell: '.' empty, S Start, E End, F FourDir, V
-// StraightV, H StartghtH, 1..4 Cross_U_R, Cross_R_D, Cross_D_L, Cross_L_U, B Block.
-Board Draw(const std::vector<std::string>& rows) {
-  const std::string kinds = ".SEFVH1234B";
-  Board b(static_cast<int>(rows.at(0).size()), static_cast<int>(rows.size()));
-  for (int y = 0; y < b.height(); ++y)
-    for (int x = 0; x < b.width(); ++x)
-      b.SetPiece({x, y}, static_cast<G>(kinds.find(rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)])));
-  return b;
-}
+using DrawBoard::Draw;
 
 bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 bool SameBits(const Euler& a, const Euler& b) { return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z); }
