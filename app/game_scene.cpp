@@ -9,6 +9,7 @@
 #include "puzzle/board_assets.h"
 #include "puzzle/game_configuration.h"
 #include "puzzle/game_controller.h"
+#include "shell/board_marks_scene.h"
 #include "shell/game_manager.h"
 #include "shell/music_box_assets.h"
 #include "shell/music_box_scene.h"
@@ -119,6 +120,7 @@ void RegisterGameScene(const GameData& data) {
     // The sound controller is kept across scene loads: made once, from its template.
     SoundController::InstanceOrCreate();
     Engine::GameObject::Create("InputController")->AddComponent<InputController>();
+    BuildHintMarks();
     // The drag surface: a held gear slides over its front face (tiles lie at z = 0, the camera
     // looks along +z from z = -10).
     Engine::GameObject* drag = Engine::GameObject::Create("DragSurface");

@@ -51,10 +51,14 @@ void GameOverPanel::Cancel() {
 
 void GameOverPanel::SetInfo(bool _isWin) {
   isWin = _isWin;
+  // The level this panel is about, before its tap builds another (which may be won at once).
+  const GameManager* gm = GameManager::Instance();
+  shownLevel_ = gm && gm->LastWinRecorded() ? gm->LastWinRecorded()->levelInDatabase : 0;
   titleTxt1->text(isWin ? "Yahoooo!" : "Oops!");
   titleTxt2->text(isWin ? "Level Completed" : "Level Failed");
   titleBgEff->effectMode(isWin ? Engine::EffectMode::None : Engine::EffectMode::Grayscale);
   continueTxt->text(isWin ? "Tap to Continue!" : "Try Again!");
+  if (rewardTxt) rewardTxt->text(isWin && gm && gm->LastWinRecorded() ? RewardText(*gm->LastWinRecorded()) : std::string());
   Show();
 }
 
@@ -65,4 +69,15 @@ void GameOverPanel::NextLevel() {
     UIMainManager::Instance()->mainUIPanel->SetLevelInfo();
   }
   GameController::Instance()->RestartGame();
+  if (isWin) UIMainManager::Instance()->CheckShowEnding(shownLevel_);
+}
+
+std::string GameOverPanel::RewardText(const GameManager::LastWin& w) {
+  std::string s = std::to_string(w.moves) + (w.moves == 1 ? " move" : " moves");
+  if (w.par) s += " (par " + std::to_string(*w.par) + ")";
+  if (w.reward.gold > 0)
+    s += " \u00b7 +" + std::to_string(w.reward.gold) + " gold";
+  else if (w.reward.best && *w.reward.best < w.moves)
+    s += " \u00b7 best " + std::to_string(*w.reward.best);
+  return s;
 }

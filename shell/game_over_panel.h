@@ -8,6 +8,7 @@
 #include "platform/routine.h"
 #include "puzzle/puzzle_services.h"
 #include "shell/base_ui.h"
+#include "shell/game_manager.h"
 
 struct ScreensAccess;
 
@@ -17,7 +18,13 @@ class GameOverPanel : public BaseUI {
   GameOverPanel() = default;
   // A copy waits for nothing.
   GameOverPanel(const GameOverPanel& o)
-      : BaseUI(o), titleTxt1(o.titleTxt1), titleTxt2(o.titleTxt2), continueTxt(o.continueTxt), titleBgEff(o.titleBgEff), isWin(o.isWin) {}
+      : BaseUI(o),
+        titleTxt1(o.titleTxt1),
+        titleTxt2(o.titleTxt2),
+        continueTxt(o.continueTxt),
+        titleBgEff(o.titleBgEff),
+        rewardTxt(o.rewardTxt),
+        isWin(o.isWin) {}
 
   // Starts the 5-second wait, owned by the panel.
   void WaitToShow(bool isWin);
@@ -32,6 +39,9 @@ class GameOverPanel : public BaseUI {
   bool ShowNow();
   // Ends the wait, and hides the panel when it shows.
   void Cancel();
+  // The line under the title after a win: "3 moves (par 3) · +15 gold", or the best when the
+  // win brought nothing ("5 moves · best 3").
+  static std::string RewardText(const GameManager::LastWin& w);
 
   // While enabled, a level start cancels the panel.
   void OnEnable() override;
@@ -43,6 +53,7 @@ class GameOverPanel : public BaseUI {
     ctx.Remap(titleTxt2);
     ctx.Remap(continueTxt);
     ctx.Remap(titleBgEff);
+    ctx.Remap(rewardTxt);
   }
 
  private:
@@ -54,7 +65,10 @@ class GameOverPanel : public BaseUI {
   Engine::Ref<Engine::UIText> titleTxt2;
   Engine::Ref<Engine::UIText> continueTxt;
   Engine::Ref<Engine::UIEffect> titleBgEff;
+  Engine::Ref<Engine::UIText> rewardTxt;
   bool isWin = false;
   Engine::Coroutine waiting_;
   bool waitingWin_ = false;
+  // The level of the database the panel shows the end of (0: none of them).
+  int shownLevel_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "shell/input_controller.h"
 
+#include "platform/ui.h"
 #include "puzzle/game_controller.h"
 #include "puzzle/tile.h"
 #include "shell/project_constants.h"
@@ -43,8 +44,9 @@ Tile* InputController::TileUnder(const Engine::Finger& finger) const {
 }
 
 void InputController::OnFingerDown(const Engine::Finger& finger) {
-  // A second finger while a gear is held does nothing.
-  if (isDrag) return;
+  // A second finger while a gear is held does nothing; nor does a touch a button takes (an
+  // open panel's backdrop covers the board).
+  if (isDrag || Engine::UI::ButtonAt(finger.screenPosition)) return;
   GameController* gc = GameController::Instance();
   if (!gc) return;
   Tile* tile = TileUnder(finger);

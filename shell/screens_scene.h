@@ -53,6 +53,8 @@ struct ScreensAccess {
   static Engine::UIText* continueTxt(const GameOverPanel& p) { return p.continueTxt.get(); }
   static Engine::UIEffect* titleBgEff(const GameOverPanel& p) { return p.titleBgEff.get(); }
   static bool isWin(const GameOverPanel& p) { return p.isWin; }
+  static Engine::UIText* rewardTxt(const GameOverPanel& p) { return p.rewardTxt.get(); }
+  static void SetReward(GameOverPanel& p, Engine::UIText* reward) { p.rewardTxt = reward; }
   static bool showGameOver(const UIMainManager& m) { return m.showGameOver; }
   static bool showInGameUI(const UIMainManager& m) { return m.showInGameUI; }
 
@@ -60,6 +62,43 @@ struct ScreensAccess {
     p.settingButGo = settingButGo;
     p.levelTxt = levelTxt;
   }
+  static void SetTools(MainPanelUI& p, Engine::UIText* moves, Engine::GameObject* undo, Engine::GameObject* redo,
+                       Engine::GameObject* restart, Engine::GameObject* hint, Engine::GameObject* levelSelect) {
+    p.movesTxt = moves;
+    p.undoButton = undo;
+    p.redoButton = redo;
+    p.restartButton = restart;
+    p.hintButton = hint;
+    p.levelSelectButton = levelSelect;
+  }
+  static Engine::UIText* movesTxt(const MainPanelUI& p) { return p.movesTxt.get(); }
+  static void Set(LevelSelectPanel& p, Engine::UIText* title, Engine::UIText* info, Engine::GameObject* prev, Engine::GameObject* next,
+                  Engine::GameObject* close, std::vector<Engine::Ref<Engine::GameObject>> buttons) {
+    p.pageTitleTxt = title;
+    p.pageInfoTxt = info;
+    p.previousPageButton = prev;
+    p.nextPageButton = next;
+    p.closeLevelSelectButton = close;
+    p.levelButtons = std::move(buttons);
+  }
+  static Engine::UIText* pageTitleTxt(const LevelSelectPanel& p) { return p.pageTitleTxt.get(); }
+  static void Set(MessagePanel& p, Engine::UIText* title, Engine::UIText* line1, Engine::UIText* line2, Engine::GameObject* undo,
+                  Engine::GameObject* restart, Engine::GameObject* close) {
+    p.titleTxt = title;
+    p.messageTxt1 = line1;
+    p.messageTxt2 = line2;
+    p.messageUndoButton = undo;
+    p.messageRestartButton = restart;
+    p.closeMessageButton = close;
+  }
+  static void SetOk(MessagePanel& p, Engine::GameObject* ok) { p.messageOkButton = ok; }
+  static void Set(EndingPanel& p, Engine::UIText* summary, Engine::UIText* next, Engine::GameObject* playOn) {
+    p.summaryTxt = summary;
+    p.nextTxt = next;
+    p.playOnButton = playOn;
+  }
+  static Engine::UIText* summaryTxt(const EndingPanel& p) { return p.summaryTxt.get(); }
+  static Engine::UIText* nextTxt(const EndingPanel& p) { return p.nextTxt.get(); }
   static void Set(GameOverPanel& p, Engine::UIText* t1, Engine::UIText* t2, Engine::UIText* cont, Engine::UIEffect* eff) {
     p.titleTxt1 = t1;
     p.titleTxt2 = t2;

@@ -1,0 +1,122 @@
+#include "shell/hint_controller.h"
+
+#include <cmath>
+
+#include "core/events/event_manager.h"
+#include "platform/render.h"
+#include "platform/time.h"
+#include "puzzle/game_controller.h"
+#include "puzzle/game_settings.h"
+#include "shell/game_manager.h"
+#include "shell/input_controller.h"
+#include "shell/ui_main_manager.h"
+
+using Korvane::Core::Runtime::EventManager::EventDelegate;
+using Korvane::Core::Runtime::EventManager::EventManager;
+
+namespace {
+constexpr float kRadToDeg = 57.2957795f;
+}
+
+void HintController::OnEnable() {
+  EventManager::Instance().AddListener(EventDelegate<BoardChangedEvent>(this, &HintController::OnBoardChanged));
+}
+
+void HintController::OnDisable() {
+  EventManager::Instance().RemoveListener(EventDelegate<BoardChangedEvent>(this, &HintController::OnBoardChanged));
+  Clear();
+}
+
+void HintController::OnBoardChanged(const BoardChangedEvent&) { Clear(); }
+
+void HintController::Clear() {
+  search_.Cancel();
+  shown_.reset();
+  if (glow) glow->SetActive(false);
+  if (arrow) arrow->SetActive(false);
+}
+
+bool HintController::RequestHint() {
+  GameController* gc = GameController::Instance();
+  GameManager* gm = GameManager::Instance();
+  const InputController* input = InputController::Instance();
+  if (!gc || !gm || !gm->PlayerProfile() || gc->battleState != BattleState::WaitForInput || search_.Running()) return false;
+  if (input && input->IsDragging()) return false;
+  PlayerProfile& profile = *gm->PlayerProfile();
+  if (profile.Gold() < PlayerProfile::kHintCost) {
+    Message("Not enough gold",
+            "A hint costs " + std::to_string(PlayerProfile::kHintCost) + " gold; you have " + std::to_string(profile.Gold()) + ".",
+            "New levels bring gold; Undo and Restart are free.", false);
+    return false;
+  }
+  shown_.reset();
+  if (glow) glow->SetActive(false);
+  if (arrow) arrow->SetActive(false);
+  search_.Start(gc->CurrentBoard(), gm->GameConfig, searchOptions);
+  return true;
+}
+
+void HintController::Update() {
+  if (std::optional<HintSearch::Outcome> r = search_.Take()) {
+    GameController* gc = GameController::Instance();
+    GameManager* gm = GameManager::Instance();
+    // Only an answer about the board on screen counts (any change cancels the search).
+    if (gc && gm && gm->PlayerProfile() && r->board == gc->CurrentBoard()) {
+      switch (r->status) {
+        case Rules::SolveStatus::Solved:
+          if (r->next && gm->PlayerProfile()->SpendGold(PlayerProfile::kHintCost)) Show(*r->next);
+          break;
+        case Rules::SolveStatus::Unsolvable:
+          Message("No way out", "This board can no longer be won:", "a piece is trapped on a Locked tile.", true);
+          break;
+        case Rules::SolveStatus::GaveUp:
+          Message("No hint this time", "This board is too large to search.", "Undo and Restart are free.", false);
+          break;
+        case Rules::SolveStatus::Cancelled: break;
+      }
+    }
+  }
+  if (!shown_ || !glow) return;
+  // The glow breathes, twice a second (steady with reduced motion).
+  pulse_ += Engine::Time::deltaTime();
+  const float a = GameSettings::ReducedMotion() ? 0.9f : 0.65f + 0.3f * std::sin(pulse_ * 6.2831853f * 0.9f);
+  for (Engine::Renderer* r : glow->GetComponents<Engine::Renderer>()) {
+    Engine::ColorRGBA c = r->color();
+    c.a = a;
+    r->material()->color = c;
+  }
+}
+
+void HintController::Show(const Rules::Move& move) {
+  GameController* gc = GameController::Instance();
+  if (!gc) return;
+  shown_ = move;
+  pulse_ = 0;
+  const Engine::Vec3 from = gc->CellPosition(move.from.x, move.from.y);
+  const Engine::Vec3 to = gc->CellPosition(move.to.x, move.to.y);
+  if (glow) {
+    glow->transform()->position(from);
+    glow->SetActive(true);
+  }
+  if (arrow) {
+    // The arrow starts at the piece's edge and ends at the tile's; it points along +y.
+    const float dx = to.x - from.x, dy = to.y - from.y;
+    const float length = std::sqrt(dx * dx + dy * dy);
+    arrow->transform()->position(from);
+    arrow->transform()->localEulerAngles({0, 0, std::atan2(dy, dx) * kRadToDeg - 90.0f});
+    // The head's tip lands inside the target tile; the shaft runs from the piece's centre to it.
+    Engine::Transform* shaft = arrow->transform()->Find("Shaft");
+    const float head = std::max(0.3f, length - 0.45f);
+    if (shaft) {
+      shaft->localPosition({0, head / 2, 0});
+      shaft->localScale({1, head, 1});
+    }
+    if (arrowHead) arrowHead->localPosition({0, head, 0});
+    arrow->SetActive(true);
+  }
+}
+
+void HintController::Message(const std::string& title, const std::string& line1, const std::string& line2, bool offerWayOut) {
+  if (UIMainManager* ui = UIMainManager::Instance())
+    if (MessagePanel* m = ui->messagePanel.get()) m->ShowMessage(title, line1, line2, offerWayOut);
+}

@@ -1,0 +1,67 @@
+// Hints: the next move of a shortest solution from the board as it stands, for gold.
+//
+// A request (the hint button, H) starts the solver off the frame (HintSearch: a worker thread on
+// a copy of the board, a bound on the boards it looks at) and returns at once; the frame checks
+// for its answer without waiting. Then:
+//   - a move: the hint's gold is taken and the move shows, the piece glowing (pulsing) and an
+//     arrow from it to its tile, until the board changes;
+//   - the board cannot be won any more (a piece trapped on a Locked tile): the message panel says
+//     so and offers Undo and Restart, for nothing;
+//   - the search gave up at its bound: the message panel says so, for nothing.
+// With too little gold nothing is searched: the message panel says what a hint costs and how to
+// earn gold (undo and restart stay free). Any change of the board (a move, undo, redo, restart,
+// another level) cancels a search and takes the hint away.
+#pragma once
+#include <optional>
+#include <string>
+
+#include "core/singleton/singleton.h"
+#include "platform/scene.h"
+#include "puzzle/hint_search.h"
+#include "puzzle/puzzle_services.h"
+
+class HintController : public Korvane::Core::Runtime::Singleton::Singleton<HintController> {
+  ENGINE_COMPONENT(HintController)
+ public:
+  HintController() = default;
+  // A copy searches nothing and shows nothing of its own yet.
+  HintController(const HintController& o) : Singleton(o), glow(o.glow), arrow(o.arrow), arrowHead(o.arrowHead) {}
+
+  // The glow put under the piece and the arrow (its shaft scaled to the distance, its head at
+  // the tile), made by the scene builder; hidden while no hint shows.
+  Engine::Ref<Engine::GameObject> glow;
+  Engine::Ref<Engine::GameObject> arrow;
+  Engine::Ref<Engine::Transform> arrowHead;
+
+  // Starts a search (false when none can start: no board, the level is over, a gear is held, a
+  // search runs already, too little gold: then the message shows).
+  bool RequestHint();
+  bool Searching() const { return search_.Running(); }
+  // The move on screen, if any.
+  const std::optional<Rules::Move>& Shown() const { return shown_; }
+  // Takes the hint away and abandons a search.
+  void Clear();
+
+  void Init() override {}
+  void Update() override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+  void RemapRefs(const Engine::CloneContext& ctx) override {
+    ctx.Remap(glow);
+    ctx.Remap(arrow);
+    ctx.Remap(arrowHead);
+  }
+
+  // Tests: the search's options (its bounds, a progress call that holds the worker).
+  Rules::SolveOptions searchOptions;
+
+ private:
+  void OnBoardChanged(const BoardChangedEvent&);
+  void Show(const Rules::Move& move);
+  void Message(const std::string& title, const std::string& line1, const std::string& line2, bool offerWayOut);
+
+  HintSearch search_;
+  std::optional<Rules::Move> shown_;
+  float pulse_ = 0;
+};
