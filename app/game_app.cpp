@@ -48,6 +48,7 @@ ScriptActions GameScriptActions() {
     return true;
   };
   actions.tap = [](const std::string& name) { return TapScreen(name); };
+  actions.key = [](const Engine::KeyEvent& key) { Engine::Keys::Post(key); };
   return actions;
 }
 }  // namespace
@@ -181,6 +182,7 @@ int PlayRun(const Options& o, LoadedRun& run) {
 void ReleaseRun() {
   Engine::Scene::Clear();
   Engine::Frame::ClearHooks();
+  Engine::Keys::Reset();
   Engine::Rendering::Uninstall();
   Engine::PlayerPrefs::Reset();
 }

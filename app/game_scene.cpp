@@ -114,13 +114,14 @@ void RegisterGameScene(const GameData& data) {
     ScreensOptions screens;
     screens.referenceHalfHeight = kCameraSize;
     screens.pieces = data.pooler.get();
-    BuildScreens(screens);
+    UIMainManager* ui = BuildScreens(screens);
 
     // --- Sound and touch input ---
     // The sound controller is kept across scene loads: made once, from its template.
     SoundController::InstanceOrCreate();
     Engine::GameObject::Create("InputController")->AddComponent<InputController>();
     BuildHintMarks();
+    BuildKeys(ui->transform()->parent());
     // The drag surface: a held gear slides over its front face (tiles lie at z = 0, the camera
     // looks along +z from z = -10).
     Engine::GameObject* drag = Engine::GameObject::Create("DragSurface");

@@ -8,6 +8,7 @@
 #include "puzzle/gear.h"
 #include "puzzle/tile.h"
 #include "shell/coin_bar.h"
+#include "shell/game_keys.h"
 #include "shell/game_manager.h"
 #include "shell/hint_controller.h"
 #include "shell/screens_scene.h"
@@ -138,6 +139,12 @@ std::string DumpStateText() {
     else
       hint["shown"] = nullptr;
     j["hint"] = std::move(hint);
+  }
+  if (const GameKeys* k = GameKeys::Instance()) {
+    const Engine::Button* focus = k->FocusedButton();
+    j["keyboard"] = {{"cursorShown", k->CursorShown()},
+                     {"cursor", {k->CursorCell().x, k->CursorCell().y}},
+                     {"focus", focus ? Engine::OrderedJson(focus->gameObject()->name()) : Engine::OrderedJson(nullptr)}};
   }
   if (UIMainManager* ui = UIMainManager::Instance()) DumpScreens(j, *ui);
   return j.dump(2);

@@ -2,6 +2,7 @@
 
 #include "platform/scene.h"
 #include "platform/shapes.h"
+#include "shell/game_keys.h"
 #include "shell/hint_controller.h"
 #include "shell/ui_widgets.h"
 
@@ -55,4 +56,29 @@ HintController* BuildHintMarks() {
   hint->arrow = arrow;
   hint->arrowHead = head->transform();
   return hint;
+}
+
+GameKeys* BuildKeys(Engine::Transform* uiRoot) {
+  GameObject* go = GameObject::Create("GameKeys");
+  auto* keys = go->AddComponent<GameKeys>();
+
+  // A brass frame a little larger than a tile, over every gear, on a dark edge.
+  GameObject* cursor = Part(go, "KeyCursor");
+  Sprite(Part(cursor, "Edge"), "frame", {1.12f, 1.12f}, Widgets::kBrassDark, 28);
+  Sprite(Part(cursor, "Ring"), "frame", {1.06f, 1.06f}, {1.0f, 0.8f, 0.35f, 1.0f}, 29);
+  cursor->SetActive(false);
+
+  GameObject* focus = GameObject::Create("KeyFocus");
+  if (uiRoot) focus->transform()->SetParent(uiRoot, false);
+  auto* ring = focus->AddComponent<Engine::UIImage>();
+  ring->shape = Engine::UIShape::Rect;
+  ring->color = {0, 0, 0, 0};
+  ring->outlineWidth = 0.09f;
+  ring->outlineColor = {1.0f, 0.8f, 0.35f, 1.0f};
+  ring->sortingOrder = Engine::kUISortingOrder + 900;
+  focus->SetActive(false);
+
+  keys->cursor = cursor;
+  keys->buttonFocus = focus;
+  return keys;
 }

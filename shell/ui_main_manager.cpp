@@ -85,6 +85,15 @@ bool UIMainManager::AnyPopupOpen() const {
   return TopDown(*this, [](BaseUI&) { return true; });
 }
 
+BaseUI* UIMainManager::TopPopup() const {
+  BaseUI* top = nullptr;
+  TopDown(*this, [&top](BaseUI& p) {
+    top = &p;
+    return true;
+  });
+  return top;
+}
+
 bool UIMainManager::CloseTopPopup() {
   return TopDown(*this, [](BaseUI& p) {
     p.Hide();

@@ -58,7 +58,9 @@ class UIMainManager : public Korvane::Core::Runtime::Singleton::Singleton<UIMain
   // Whether a pop-up panel (settings, how to play, the level list, a message, the ending card)
   // is open; the result panel is not one.
   bool AnyPopupOpen() const;
-  // Closes the pop-up on top (the one opened last of those open); false when none is open.
+  // The pop-up on top of those open, or nullptr.
+  BaseUI* TopPopup() const;
+  // Closes the pop-up on top; false when none is open.
   bool CloseTopPopup();
   // After the result panel's tap: the ending card, when the level it showed won (n-th of the
   // database) was the database's last and the card was never shown. Returns whether it opened.

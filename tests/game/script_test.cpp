@@ -13,19 +13,20 @@ using App::ScriptRunner;
 TEST(ScriptParse, EveryCommandAndComments) {
   auto c = ParseScriptText(
       "# a comment\n\nwait 3\ndrag 0 1 2 -1\ndown 10 20.5\nmove 11 21\nup 12 22\ntap gameoverPanel\npause\n"
-      "resume  # trailing comment\nscreenshot a.png\ndump s.json\nquit\n",
+      "resume  # trailing comment\nscreenshot a.png\ndump s.json\nkey ctrl+z\nquit\n",
       "s.txt");
   using K = App::ScriptCommand::Kind;
   std::vector<K> kinds;
   for (auto& x : c) kinds.push_back(x.kind);
   EXPECT_EQ(kinds, (std::vector<K>{K::Wait, K::Drag, K::Down, K::Move, K::Up, K::Tap, K::Pause, K::Resume, K::Screenshot,
-                                   K::Dump, K::Quit}));
+                                   K::Dump, K::Key, K::Quit}));
   EXPECT_EQ(c[0].frames, 3);
   EXPECT_EQ(c[0].line, 3);
   EXPECT_FLOAT_EQ(c[1].d, -1.0f);
   EXPECT_FLOAT_EQ(c[2].b, 20.5f);
   EXPECT_EQ(c[5].text, "gameoverPanel");
   EXPECT_EQ(c[9].text, "s.json");
+  EXPECT_EQ(c[10].key, (Engine::KeyEvent{Engine::Key::Z, true}));
 }
 
 TEST(ScriptParse, MalformedLinesNameFileLineAndWhatWasExpected) {
@@ -42,6 +43,11 @@ TEST(ScriptParse, MalformedLinesNameFileLineAndWhatWasExpected) {
       {"pause now\n", "expected 'pause' with nothing after it"},
       {"dump\n", "expected 'dump FILE'"},
       {"jump 3\n", "expected one of wait, drag"},
+      {"key\n", "expected 'key COMBO'"},
+      {"key ctrl+\n", "expected 'key COMBO'"},
+      {"key hyper+z\n", "expected 'key COMBO'"},
+      {"key Rightt\n", "expected 'key COMBO' with an SDL key name"},
+      {"key a b\n", "expected 'key COMBO'"},
       // Numbers past what a script can mean: no cast overflows, no endless wait.
       {"drag 9000000000000000000 0 0 0\n", "expected 'drag X1 Y1 X2 Y2' with four whole tile coordinates from -1000 to 1000"},
       {"drag 0 0 1001 0\n", "expected 'drag X1 Y1 X2 Y2'"},
