@@ -32,6 +32,8 @@ constexpr float kMusicBoxY = 5.6f;
 // The front face of the drag surface lies in the board's plane; the box reaches behind it. A held
 // gear floats a third of a unit in front of it, so it is drawn over the gears it passes.
 constexpr float kDragSurfaceZ = 0.0f;
+// One tile a world unit wide and high; the tile templates' boxes fit it.
+constexpr Engine::Vec2 kCellSize{1.0f, 1.0f};
 }  // namespace
 
 void RegisterComponentReaders() {
@@ -44,18 +46,8 @@ void RegisterComponentReaders() {
 void LoadGameData(GameData& data) {
   RegisterComponentReaders();
   const std::string poolerPath = Engine::Assets::Path("board/object_pooler.json");
-  data.pooler = BoardAssets::LoadObjectPooler(poolerPath);
-  // A finger finds a tile by a raycast against the tile layer: a tile template elsewhere, or
-  // without its box, would make every drag miss.
-  for (std::size_t i = 0; i < data.pooler->tileList.size(); ++i) {
-    Engine::GameObject* t = data.pooler->tileList[i];
-    if (!t) continue;
-    const std::string field = "Object pooler " + poolerPath + ": field \"tileList[" + std::to_string(i) + "]\": template " + t->name();
-    if (t->layer != ProjectConstants::Tile)
-      throw DataError(field + " is on layer " + std::to_string(t->layer) + "; tiles must be on layer " +
-                      std::to_string(ProjectConstants::Tile) + " (Tile)");
-    if (!t->GetComponent<Engine::BoxCollider>()) throw DataError(field + " has no BoxCollider for the finger to hit");
-  }
+  // A finger finds a tile by a raycast against the tile layer, in cells of the board's cell size.
+  data.pooler = BoardAssets::LoadObjectPooler(poolerPath, BoardAssets::TileRules{ProjectConstants::Tile, kCellSize});
   data.colors = BoardAssets::LoadSpriteCollection(Engine::Assets::Path("board/sprite_collection.json"));
   data.config = GameConfigurationFiles::Load(GameConfigurationFiles::DefaultPath());
   BoardAssets::CheckLevelsAgainstTemplates(*data.levels, *data.pooler);
@@ -90,7 +82,7 @@ void RegisterGameScene(const GameData& data) {
     auto* gc = gcObject->AddComponent<GameController>();
     gc->services = gm;
     gc->gridTrans = board->transform();
-    gc->cellSize = {1.0f, 1.0f};
+    gc->cellSize = kCellSize;
     Engine::GameObject* top = Engine::GameObject::Create("MusicBoxPlace");
     top->transform()->position({0, kMusicBoxY, 0});
     gc->musicBox = BuildMusicBoxScene(top->transform(), *data.musicBox);

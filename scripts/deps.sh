@@ -10,6 +10,8 @@ pkgs=(build-essential cmake pkg-config
 if [ "${1:-}" = "deb" ]; then pkgs=(dpkg-dev lintian); fi
 # make fuzz only: clang with libFuzzer and its sanitizers.
 if [ "${COGSONG_FUZZ_DEPS:-0}" = 1 ]; then pkgs+=(clang libclang-rt-14-dev); fi
+# make mutate only: the designer-data mutation script.
+if [ "${COGSONG_MUTATE_DEPS:-0}" = 1 ]; then pkgs+=(python3); fi
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

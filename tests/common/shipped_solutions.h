@@ -1,26 +1,36 @@
-// The solution of every shipped level, as moves {fromX, fromY, toX, toY} in play order. The
-// shipped-levels test checks that each one wins its level; the golden dumps play them through
-// the real game. A new level's solution goes here (see HACKING.md).
+// The solution of every shipped level, as moves {fromX, fromY, toX, toY} in play order, read
+// from tests/golden/solutions.json. The shipped-levels test checks that each one wins its level;
+// the golden dumps and the designer-data mutation run (scripts/mutate_designer_data.py) play
+// them through the real game. A new level's solution goes there (see HACKING.md).
 #pragma once
 #include <array>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace ShippedSolutions {
 
 struct Solution {
-  const char* file;  // in assets/levels
+  std::string file;  // in assets/levels
   std::vector<std::array<int, 4>> moves;
 };
 
 inline const std::vector<Solution>& All() {
-  static const std::vector<Solution> solutions = {
-      {"001.json", {{1, 1, 1, 0}}},
-      {"002.json", {{0, 2, 0, 1}, {2, 0, 2, 1}}},
-      {"003.json", {{1, 0, 1, 1}, {2, 2, 2, 1}}},
-      {"004.json", {{0, 2, 1, 0}, {2, 2, 1, 1}}},
-      {"005.json", {{2, 3, 0, 1}, {0, 3, 1, 1}, {3, 2, 2, 1}, {1, 3, 2, 0}}},
-      {"006.json", {{3, 3, 2, 2}, {3, 2, 2, 1}, {1, 0, 2, 0}}},
-  };
+  static const std::vector<Solution> solutions = [] {
+    const std::string path = std::string(COGSONG_SOURCE_DIR) + "/tests/golden/solutions.json";
+    std::ifstream in(path);
+    if (!in) throw std::runtime_error("cannot read " + path);
+    std::stringstream text;
+    text << in.rdbuf();
+    const nlohmann::json root = nlohmann::json::parse(text.str());
+    std::vector<Solution> out;
+    for (const auto& level : root.at("levels"))
+      out.push_back({level.at("file").get<std::string>(), level.at("moves").get<std::vector<std::array<int, 4>>>()});
+    return out;
+  }();
   return solutions;
 }
 

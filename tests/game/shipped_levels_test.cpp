@@ -49,17 +49,22 @@ class ShippedLevelPlay : public BoardFixture {
   }
 };
 
+// The solutions live in tests/golden/solutions.json (tests/common/shipped_solutions.h), which the
+// designer-data mutation run (scripts/mutate_designer_data.py) plays through the real game as well.
 TEST_F(ShippedLevelPlay, EveryLevelWaitsForAMoveAndItsSolutionWins) {
   const auto& cases = ShippedSolutions::All();
   auto db = LevelFiles::LoadDatabase(ShippedPath("database.json"));
-  ASSERT_EQ(db->levels.size(), cases.size()) << "every shipped level needs its solution here";
+  ASSERT_EQ(db->levels.size(), cases.size()) << "every shipped level needs its solution in solutions.json";
+  std::size_t i = 0;
   for (const auto& c : cases) {
-    const std::string text = Read(ShippedPath(c.file));
+    const std::string& file = c.file;
+    EXPECT_EQ(db->levels[i++]->sourcePath, ShippedPath(file)) << "solutions.json lists the levels in play order";
+    const std::string text = Read(ShippedPath(file));
     GameController* gc = Play(text, 3);
-    EXPECT_EQ(gc->battleState, BattleState::WaitForInput) << c.file << " is won before any move";
+    EXPECT_EQ(gc->battleState, BattleState::WaitForInput) << file << " is won before any move";
     Engine::Scene::Clear();
     gc = Play(Moved(text, c.moves), 3);
-    EXPECT_EQ(gc->battleState, BattleState::GameOver) << c.file << ": its solution does not win";
+    EXPECT_EQ(gc->battleState, BattleState::GameOver) << file << ": its solution does not win";
     Engine::Scene::Clear();
   }
 }
