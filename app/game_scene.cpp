@@ -13,7 +13,9 @@
 #include "shell/game_manager.h"
 #include "shell/music_box_assets.h"
 #include "shell/music_box_scene.h"
+#include "shell/play_layout.h"
 #include "shell/screens_scene.h"
+#include "shell/ui_main_manager.h"
 #include "shell/input_controller.h"
 #include "shell/project_constants.h"
 #include "shell/sound_controller.h"
@@ -107,6 +109,12 @@ void RegisterGameScene(const GameData& data) {
     screens.referenceHalfHeight = kCameraSize;
     screens.pieces = data.pooler.get();
     UIMainManager* ui = BuildScreens(screens);
+    // Camera, music box and win camera for the screen's shape and the board's size.
+    auto* layout = Engine::GameObject::Create("PlayLayout")->AddComponent<PlayLayout>();
+    layout->gameplayVCam = playCam;
+    layout->winVcam = winCam;
+    layout->musicBox = top->transform();
+    layout->canvas = ui->transform()->parent()->gameObject()->GetComponent<Engine::UICanvas>();
 
     // --- Sound and touch input ---
     // The sound controller is kept across scene loads: made once, from its template.

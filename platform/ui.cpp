@@ -15,13 +15,31 @@ namespace Engine {
 // ---------------------------------------------------------------------------------------------
 // UICanvas
 
+float UICanvas::Scale(float orthographicSize, float aspect) const {
+  const float fit = std::max(referenceHalfHeight, aspect > 0 && referenceHalfWidth > 0 ? referenceHalfWidth / aspect : 0.0f);
+  return fit > 0 ? orthographicSize / fit : 1.0f;
+}
+
 void UICanvas::Follow() {
   Camera* cam = PlaceMainCamera();
   if (!cam) return;
   const Vec3 c = cam->transform()->position();
   transform()->position({c.x, c.y, 0});
-  const float s = referenceHalfHeight > 0 ? cam->orthographicSize / referenceHalfHeight : 1.0f;
+  const float aspect = cam->aspect();
+  const float s = Scale(cam->orthographicSize, aspect);
   transform()->localScale({s, s, 1});
+  halfHeight_ = s > 0 ? cam->orthographicSize / s : referenceHalfHeight;
+  halfWidth_ = halfHeight_ * aspect;
+}
+
+// ---------------------------------------------------------------------------------------------
+// UIAnchor
+
+void UIAnchor::Place() {
+  UICanvas* canvas = nullptr;
+  for (const Transform* t = transform()->parent(); t && !canvas; t = t->parent()) canvas = t->gameObject()->GetComponent<UICanvas>();
+  if (!canvas) return;
+  transform()->localPosition({anchor.x * canvas->HalfWidth() + offset.x, anchor.y * canvas->HalfHeight() + offset.y, 0});
 }
 
 bool UICanvas::ScreenToWorld(const Vec2& screen, Vec3& world) {

@@ -44,9 +44,20 @@ class UICanvas : public Component {
   ENGINE_COMPONENT(UICanvas)
  public:
   UICanvas() = default;
-  UICanvas(const UICanvas& o) : Component(o), referenceHalfHeight(o.referenceHalfHeight) {}
+  UICanvas(const UICanvas& o) : Component(o), referenceHalfHeight(o.referenceHalfHeight), referenceHalfWidth(o.referenceHalfWidth) {}
 
   float referenceHalfHeight = 5.0f;
+  // On a screen too narrow to show this many UI units either side of the centre at
+  // referenceHalfHeight, the canvas shrinks until it does (0: never).
+  float referenceHalfWidth = 0.0f;
+
+  // World units per UI unit for a camera of this orthographic size on a screen of this aspect
+  // (width over height).
+  float Scale(float orthographicSize, float aspect) const;
+  // The screen's half height and half width in UI units, as of the last Follow (at least
+  // referenceHalfHeight and referenceHalfWidth).
+  float HalfHeight() const { return halfHeight_; }
+  float HalfWidth() const { return halfWidth_; }
 
   // Places the root over the main camera now (also done every frame).
   void Follow();
@@ -65,6 +76,25 @@ class UICanvas : public Component {
   int downSub_ = 0;
   int upSub_ = 0;
   std::unordered_map<int, Ref<Component>> pressed_;  // finger index -> the button it went down on
+  float halfHeight_ = 5.0f;
+  float halfWidth_ = 5.0f;
+};
+
+// Keeps a UI object at a place of the screen's edge whatever the screen's shape: `anchor` names
+// the point (x: -1 left edge, 0 centre, 1 right edge; y: -1 bottom, 0 middle, 1 top) and
+// `offset` the distance from it in UI units. The object's parent is the canvas, or an object at
+// the canvas's origin.
+class UIAnchor : public Component {
+  ENGINE_COMPONENT(UIAnchor)
+ public:
+  Vec2 anchor{0, 0};
+  Vec2 offset{0, 0};
+
+  void Place();
+  void Start() override { Place(); }
+  void Update() override { Place(); }
+  // After the canvas has followed the camera.
+  int ExecutionOrder() const override { return 10001; }
 };
 
 class UIPanel : public Component {

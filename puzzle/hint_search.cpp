@@ -8,7 +8,8 @@ HintSearch::~HintSearch() {
     if (j->thread.joinable()) j->thread.join();
 }
 
-void HintSearch::Start(const Rules::Board& board, std::shared_ptr<const GameConfiguration> config, Rules::SolveOptions options) {
+void HintSearch::Start(const Rules::Board& board, std::shared_ptr<const GameConfiguration> config, Rules::SolveOptions options,
+                       bool onWorker) {
   Cancel();
   Reap();
   auto job = std::make_shared<Job>();
@@ -17,14 +18,18 @@ void HintSearch::Start(const Rules::Board& board, std::shared_ptr<const GameConf
   options.cancel = &job->cancel;
   options.countSolutions = false;
   options.analyse = false;
-  // The worker holds the job (and the tables) for as long as it runs.
-  job->thread = std::thread([job, config = std::move(config), options] {
+  auto run = [job, config = std::move(config), options] {
     const Rules::SolveResult r = Rules::Solve(job->outcome.board, *config, options);
     job->outcome.status = r.status;
     job->outcome.par = r.par;
     if (r.status == Rules::SolveStatus::Solved && !r.moves.empty()) job->outcome.next = r.moves.front();
     job->done.store(true, std::memory_order_release);
-  });
+  };
+  // The worker holds the job (and the tables) for as long as it runs.
+  if (onWorker)
+    job->thread = std::thread(std::move(run));
+  else
+    run();
   job_ = std::move(job);
 }
 
@@ -39,7 +44,7 @@ void HintSearch::Cancel() {
 void HintSearch::Reap() {
   std::erase_if(leaving_, [](const std::shared_ptr<Job>& j) {
     if (!j->done.load(std::memory_order_acquire)) return false;
-    j->thread.join();
+    if (j->thread.joinable()) j->thread.join();
     return true;
   });
 }
@@ -49,7 +54,7 @@ bool HintSearch::Running() const { return job_ && !job_->done.load(std::memory_o
 std::optional<HintSearch::Outcome> HintSearch::Take() {
   Reap();
   if (!job_ || !job_->done.load(std::memory_order_acquire)) return std::nullopt;
-  job_->thread.join();
+  if (job_->thread.joinable()) job_->thread.join();
   Outcome out = std::move(job_->outcome);
   job_.reset();
   return out;

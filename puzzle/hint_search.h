@@ -43,7 +43,10 @@ class HintSearch {
 
   // Starts a search of `board` (copied). `config` must outlive the search: hand it in through a
   // shared pointer. `options` (tests) overrides the bounds; its cancel flag is the search's own.
-  void Start(const Rules::Board& board, std::shared_ptr<const GameConfiguration> config, Rules::SolveOptions options = {});
+  // With `onWorker` false the search runs here and now, and Take has its outcome at once: the
+  // headless driver's way, so that a script's hint lands on the same frame on any machine.
+  void Start(const Rules::Board& board, std::shared_ptr<const GameConfiguration> config, Rules::SolveOptions options = {},
+             bool onWorker = true);
   // Abandons the running search (its result will not be read).
   void Cancel();
   // Whether a search was started and has not been consumed, cancelled or finished.

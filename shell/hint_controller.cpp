@@ -52,7 +52,9 @@ bool HintController::RequestHint() {
   shown_.reset();
   if (glow) glow->SetActive(false);
   if (arrow) arrow->SetActive(false);
-  search_.Start(gc->CurrentBoard(), gm->GameConfig, searchOptions);
+  // Off the frame in a window; headless runs (scripts, tests) search within the frame, so a
+  // hint lands on the same frame on any machine.
+  search_.Start(gc->CurrentBoard(), gm->GameConfig, searchOptions, !Engine::Application::isHeadless() || searchOnWorker);
   return true;
 }
 

@@ -2,7 +2,8 @@
 //
 // A request (the hint button, H) starts the solver off the frame (HintSearch: a worker thread on
 // a copy of the board, a bound on the boards it looks at) and returns at once; the frame checks
-// for its answer without waiting. Then:
+// for its answer without waiting (a headless run searches within the frame instead, so that
+// scripts are played the same on every machine). Then:
 //   - a move: the hint's gold is taken and the move shows, the piece glowing (pulsing) and an
 //     arrow from it to its tile, until the board changes;
 //   - the board cannot be won any more (a piece trapped on a Locked tile): the message panel says
@@ -53,8 +54,10 @@ class HintController : public Korvane::Core::Runtime::Singleton::Singleton<HintC
     ctx.Remap(arrowHead);
   }
 
-  // Tests: the search's options (its bounds, a progress call that holds the worker).
+  // Tests: the search's options (its bounds, a progress call that holds the worker), and a
+  // worker thread even in a headless run.
   Rules::SolveOptions searchOptions;
+  bool searchOnWorker = false;
 
  private:
   void OnBoardChanged(const BoardChangedEvent&);

@@ -19,9 +19,17 @@ using namespace Widgets;
 
 UIMainManager* BuildScreens(const ScreensOptions& options) {
   GameObject* root = GameObject::Create("UIRoot");
-  root->AddComponent<Engine::UICanvas>()->referenceHalfHeight = options.referenceHalfHeight;
+  auto* canvas = root->AddComponent<Engine::UICanvas>();
+  canvas->referenceHalfHeight = options.referenceHalfHeight;
+  canvas->referenceHalfWidth = options.referenceHalfWidth;
   Transform* rootT = root->transform();
   const float top = options.referenceHalfHeight;
+  const float side = options.referenceHalfWidth;
+  // The bars keep to the screen's edges: the top bar's ends to the top corners, the level bar
+  // and the tools to the bottom's middle.
+  auto atTopLeft = [&](GameObject* go) { Anchor(go, {-1, 1}, side, top); };
+  auto atTopRight = [&](GameObject* go) { Anchor(go, {1, 1}, side, top); };
+  auto atBottom = [&](GameObject* go) { Anchor(go, {0, -1}, side, top); };
 
   GameObject* managerGo = Child(rootT, "UIMainManager", 0, 0);
   auto* manager = managerGo->AddComponent<UIMainManager>();
@@ -77,6 +85,10 @@ UIMainManager* BuildScreens(const ScreensOptions& options) {
   RimmedImage(movesGo, UIShape::Rect, {2.3f, 0.56f}, kPlate, 0.28f);
   UIText* movesTxt = Text(movesGo, "Moves 0", 0.3f, kCream, true);
   ScreensAccess::SetTools(*mainPanel, movesTxt, undo, redo, restart, hint, levels);
+  atTopLeft(coinBar);
+  atTopRight(levels);
+  atTopRight(settings);
+  for (GameObject* go : {label, prev, next, undo, redo, restart, hint, movesGo}) atBottom(go);
 
   // Result panel: backdrop, card, title ribbon and texts.
   GameObject* overGo = Child(rootT, "gameoverPanel", 0, 0);

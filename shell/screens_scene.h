@@ -28,6 +28,8 @@ class Transform;
 struct ScreensOptions {
   // Half the screen height in UI units: the camera's orthographicSize the layout is made for.
   float referenceHalfHeight = 6.5f;
+  // Half the width the bars need (a portrait screen of 9:16): a narrower screen shrinks the UI.
+  float referenceHalfWidth = 3.65f;
   bool showGameOver = true;
   bool showInGameUI = true;
   // The board's tile and gear templates, for the pictures of the how-to-play panel (none: the
