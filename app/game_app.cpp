@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <cstdint>
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 
@@ -144,7 +145,9 @@ int LoadRun(const Options& o, LoadedRun& run) {
     ReleaseRun();
     return kExitData;
   }
-  // The store made the folder; the log lives beside it (a failure to open it is a warning).
+  // The log lives beside the store (a folder that cannot be made or written is a warning).
+  std::error_code made;
+  std::filesystem::create_directories(dataDir, made);
   Engine::Log::OpenFile(dataDir + "/" + kLogFileName);
   return kExitOk;
 }

@@ -133,7 +133,7 @@ std::string DumpStateText() {
   }
   if (GameController* gc = GameController::Instance()) DumpBoard(j, *gc);
   if (const HintController* h = HintController::Instance()) {
-    Engine::OrderedJson hint = {{"searching", h->Searching()}};
+    Engine::OrderedJson hint = {{"searching", h->Searching()}, {"firstHint", h->ShowsFirstHint()}};
     if (const auto& m = h->Shown())
       hint["shown"] = {{"from", {m->from.x, m->from.y}}, {"to", {m->to.x, m->to.y}}};
     else

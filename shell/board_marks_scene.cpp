@@ -52,9 +52,20 @@ HintController* BuildHintMarks() {
   Sprite(fill, "triangle", {0.5f, 0.42f}, Widgets::kBrass, 31);
   arrow->SetActive(false);
 
+  // The first-time caption.
+  GameObject* caption = Part(go, "HintCaption");
+  auto* text = caption->AddComponent<Engine::TextRenderer>();
+  text->text = HintController::kFirstHintText;
+  text->height = 0.3f;
+  text->bold = true;
+  text->color(Widgets::kCream);
+  text->sortingOrder = 32;
+  caption->SetActive(false);
+
   hint->glow = glow;
   hint->arrow = arrow;
   hint->arrowHead = head->transform();
+  hint->caption = caption;
   return hint;
 }
 

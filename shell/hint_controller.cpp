@@ -3,12 +3,14 @@
 #include <cmath>
 
 #include "core/events/event_manager.h"
+#include "platform/prefs.h"
 #include "platform/render.h"
 #include "platform/time.h"
 #include "puzzle/game_controller.h"
 #include "puzzle/game_settings.h"
 #include "shell/game_manager.h"
 #include "shell/input_controller.h"
+#include "shell/player_pref_parameter.h"
 #include "shell/ui_main_manager.h"
 
 using Korvane::Core::Runtime::EventManager::EventDelegate;
@@ -27,13 +29,28 @@ void HintController::OnDisable() {
   Clear();
 }
 
-void HintController::OnBoardChanged(const BoardChangedEvent&) { Clear(); }
+void HintController::OnBoardChanged(const BoardChangedEvent& e) {
+  const bool wasFirst = free_ && shown_;
+  Clear();
+  // The first move after the first-time hint: it is done with.
+  if (wasFirst && e.reason == BoardChangedEvent::Reason::Move) Engine::PlayerPrefs::SetInt(PlayerPrefParameter::FIRST_HINT_DONE, 1);
+  if (e.reason != BoardChangedEvent::Reason::LevelStart) return;
+  const GameManager* gm = GameManager::Instance();
+  const GameController* gc = GameController::Instance();
+  if (!gm || !gc || !gm->PlayerProfile() || gm->PlayerProfile()->GameLevel != 1 ||
+      Engine::PlayerPrefs::GetInt(PlayerPrefParameter::FIRST_HINT_DONE, 0) == 1)
+    return;
+  free_ = true;
+  search_.Start(gc->CurrentBoard(), gm->GameConfig, searchOptions, !Engine::Application::isHeadless() || searchOnWorker);
+}
 
 void HintController::Clear() {
   search_.Cancel();
   shown_.reset();
+  free_ = false;
   if (glow) glow->SetActive(false);
   if (arrow) arrow->SetActive(false);
+  if (caption) caption->SetActive(false);
 }
 
 bool HintController::RequestHint() {
@@ -49,9 +66,7 @@ bool HintController::RequestHint() {
             "New levels bring gold; Undo and Restart are free.", false);
     return false;
   }
-  shown_.reset();
-  if (glow) glow->SetActive(false);
-  if (arrow) arrow->SetActive(false);
+  Clear();
   // Off the frame in a window; headless runs (scripts, tests) search within the frame, so a
   // hint lands on the same frame on any machine.
   search_.Start(gc->CurrentBoard(), gm->GameConfig, searchOptions, !Engine::Application::isHeadless() || searchOnWorker);
@@ -66,13 +81,13 @@ void HintController::Update() {
     if (gc && gm && gm->PlayerProfile() && r->board == gc->CurrentBoard()) {
       switch (r->status) {
         case Rules::SolveStatus::Solved:
-          if (r->next && gm->PlayerProfile()->SpendGold(PlayerProfile::kHintCost)) Show(*r->next);
+          if (r->next && (free_ || gm->PlayerProfile()->SpendGold(PlayerProfile::kHintCost))) Show(*r->next);
           break;
         case Rules::SolveStatus::Unsolvable:
-          Message("No way out", "This board can no longer be won:", "a piece is trapped on a Locked tile.", true);
+          if (!free_) Message("No way out", "This board can no longer be won:", "a piece is trapped on a Locked tile.", true);
           break;
         case Rules::SolveStatus::GaveUp:
-          Message("No hint this time", "This board is too large to search.", "Undo and Restart are free.", false);
+          if (!free_) Message("No hint this time", "This board is too large to search.", "Undo and Restart are free.", false);
           break;
         case Rules::SolveStatus::Cancelled: break;
       }
@@ -115,6 +130,13 @@ void HintController::Show(const Rules::Move& move) {
     }
     if (arrowHead) arrowHead->localPosition({0, head, 0});
     arrow->SetActive(true);
+  }
+  if (caption && free_) {
+    // Under the board, in the middle.
+    const Engine::Vec3 low = gc->CellPosition(0, gc->gridSize().y - 1);
+    const Engine::Vec3 right = gc->CellPosition(gc->gridSize().x - 1, 0);
+    caption->transform()->position({(low.x + right.x) / 2, low.y - 0.85f, low.z});
+    caption->SetActive(true);
   }
 }
 

@@ -12,6 +12,10 @@
 // With too little gold nothing is searched: the message panel says what a hint costs and how to
 // earn gold (undo and restart stay free). Any change of the board (a move, undo, redo, restart,
 // another level) cancels a search and takes the hint away.
+//
+// The first time level 1 is played, its hint shows by itself and for nothing, with a caption
+// under the board ("Drag the gear onto the empty tile"), until the first move; the store then
+// keeps "first_hint" = 1.
 #pragma once
 #include <optional>
 #include <string>
@@ -26,20 +30,24 @@ class HintController : public Korvane::Core::Runtime::Singleton::Singleton<HintC
  public:
   HintController() = default;
   // A copy searches nothing and shows nothing of its own yet.
-  HintController(const HintController& o) : Singleton(o), glow(o.glow), arrow(o.arrow), arrowHead(o.arrowHead) {}
+  HintController(const HintController& o) : Singleton(o), glow(o.glow), arrow(o.arrow), arrowHead(o.arrowHead), caption(o.caption) {}
 
   // The glow put under the piece and the arrow (its shaft scaled to the distance, its head at
   // the tile), made by the scene builder; hidden while no hint shows.
   Engine::Ref<Engine::GameObject> glow;
   Engine::Ref<Engine::GameObject> arrow;
   Engine::Ref<Engine::Transform> arrowHead;
+  // The first-time caption, a text in the world placed under the board.
+  Engine::Ref<Engine::GameObject> caption;
+  static constexpr const char* kFirstHintText = "Drag the gear onto the empty tile";
 
   // Starts a search (false when none can start: no board, the level is over, a gear is held, a
   // search runs already, too little gold: then the message shows).
   bool RequestHint();
   bool Searching() const { return search_.Running(); }
-  // The move on screen, if any.
+  // The move on screen, if any, and whether it is the first-time hint (free, with its caption).
   const std::optional<Rules::Move>& Shown() const { return shown_; }
+  bool ShowsFirstHint() const { return shown_ && free_; }
   // Takes the hint away and abandons a search.
   void Clear();
 
@@ -52,6 +60,7 @@ class HintController : public Korvane::Core::Runtime::Singleton::Singleton<HintC
     ctx.Remap(glow);
     ctx.Remap(arrow);
     ctx.Remap(arrowHead);
+    ctx.Remap(caption);
   }
 
   // Tests: the search's options (its bounds, a progress call that holds the worker), and a
@@ -66,5 +75,7 @@ class HintController : public Korvane::Core::Runtime::Singleton::Singleton<HintC
 
   HintSearch search_;
   std::optional<Rules::Move> shown_;
+  // The search (and the hint shown) is the first-time one: for nothing.
+  bool free_ = false;
   float pulse_ = 0;
 };

@@ -114,8 +114,9 @@ class HintControllerTest : public ::testing::Test {
   }
 
   // Row 0: S . . E; row 1: . F L F, a Locked tile at (2, 1). Won in two moves (S F F E).
-  void Start(int gold) {
+  void Start(int gold, bool firstTime = false) {
     PlayerPrefs::SetInt("Gold", gold);
+    if (!firstTime) PlayerPrefs::SetInt("first_hint", 1);
     rig = BoardRig();
     auto level = BoardRig::Level(4, 2, {{0, 0, GearType::Start}, {3, 0, GearType::End}, {1, 1, GearType::FourDir}, {3, 1, GearType::FourDir}});
     level->Tiles(2, 1) = TileType::Locked;
@@ -205,6 +206,26 @@ TEST_F(HintControllerTest, AChangeOfTheBoardAbandonsTheSearch) {
   Answer();
   EXPECT_FALSE(hint->Shown());
   EXPECT_EQ(Gold(), 20);
+}
+
+TEST_F(HintControllerTest, TheFirstTimeLevelOneShowsItsHintForNothingUntilTheFirstMove) {
+  Start(0, true);
+  Answer();
+  ASSERT_TRUE(hint->Shown());
+  EXPECT_TRUE(hint->ShowsFirstHint());
+  EXPECT_TRUE(hint->caption->activeSelf());
+  EXPECT_EQ(Gold(), 0);
+  // An undo or another level start is not the first move: a new level start shows it again.
+  rig.gc->RestartGame();
+  Answer();
+  ASSERT_TRUE(hint->ShowsFirstHint());
+  rig.gc->ApplyMove(*hint->Shown());
+  EXPECT_FALSE(hint->Shown());
+  EXPECT_FALSE(hint->caption->activeSelf());
+  EXPECT_EQ(PlayerPrefs::GetInt("first_hint", 0), 1);
+  rig.gc->RestartGame();
+  Answer();
+  EXPECT_FALSE(hint->Shown()) << "once only";
 }
 
 }  // namespace
