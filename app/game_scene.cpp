@@ -24,10 +24,12 @@
 namespace App {
 
 namespace {
-// The play area is portrait: the music box above, the board below. The camera shows 13 world
-// units from top to bottom, enough for a board of 7 columns and the box. The board node stays at
-// the origin: tiles are placed at positions local to it that are computed from its world
-// position, so anywhere else would count its offset twice.
+// The play area is portrait: the music box above, the board below; PlayLayout (shell/
+// play_layout.h) fits the view to the board at every level start and when the window changes.
+// The camera shows at least 13 world units from top to bottom (a board of 7 columns and the
+// box); the positions below are only where things wait for the first layout. The board node
+// stays at the origin: tiles are placed at positions local to it that are computed from its
+// world position, so anywhere else would count its offset twice.
 constexpr float kCameraSize = 6.5f;
 constexpr float kCameraY = 2.2f;
 constexpr float kMusicBoxY = 5.6f;
@@ -103,18 +105,15 @@ void RegisterGameScene(const GameData& data) {
     winCam->enabled(false);
     gc->gameplayVCam = playCam;
     gc->winVcam = winCam;
+    // What the rule says beyond the gears' state: the held gear's drop preview, the jam explained.
+    gc->dropPreview = Engine::GameObject::Create("DropPreview")->AddComponent<DropPreviewMarks>();
+    gc->jamHighlight = Engine::GameObject::Create("JamHighlight")->AddComponent<JamHighlight>();
 
     // The screens: level label and buttons, the result panel.
     ScreensOptions screens;
     screens.referenceHalfHeight = kCameraSize;
     screens.pieces = data.pooler.get();
     UIMainManager* ui = BuildScreens(screens);
-    // Camera, music box and win camera for the screen's shape and the board's size.
-    auto* layout = Engine::GameObject::Create("PlayLayout")->AddComponent<PlayLayout>();
-    layout->gameplayVCam = playCam;
-    layout->winVcam = winCam;
-    layout->musicBox = top->transform();
-    layout->canvas = ui->transform()->parent()->gameObject()->GetComponent<Engine::UICanvas>();
 
     // --- Sound and touch input ---
     // The sound controller is kept across scene loads: made once, from its template.
@@ -127,8 +126,23 @@ void RegisterGameScene(const GameData& data) {
     Engine::GameObject* drag = Engine::GameObject::Create("DragSurface");
     drag->layer = ProjectConstants::TransparentFX;
     drag->transform()->position({0, kCameraY, kDragSurfaceZ + 0.5f});
-    drag->AddComponent<Engine::BoxCollider>()->size = {60, 60, 1};
+    auto* dragBox = drag->AddComponent<Engine::BoxCollider>();
+    dragBox->size = {60, 60, 1};
     // --- end of sound and touch input ---
+
+    // The view fitted to the board, the box above it, clear of the bars.
+    auto* layout = Engine::GameObject::Create("PlayLayout")->AddComponent<PlayLayout>();
+    layout->musicBox = top->transform();
+    layout->gameplayVCam = playCam;
+    layout->winVCam = winCam;
+    layout->dragSurface = dragBox;
+    layout->settings.uiHalfHeight = screens.referenceHalfHeight;
+    layout->settings.uiHalfWidth = screens.referenceHalfWidth;
+    layout->settings.topBar = kTopBarReach;
+    layout->settings.bottomBar = kLevelBarReach;
+    layout->settings.minHalfHeight = kCameraSize;
+    // In a wide window the box goes beside the board.
+    layout->settings.arrangement = PlayArrangement::Auto;
   });
 }
 

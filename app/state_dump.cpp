@@ -23,6 +23,34 @@ Engine::OrderedJson Senses(const DirectionDict<RotateDirection>& d) {
   return j;
 }
 
+Engine::OrderedJson CellJson(Rules::Cell c) { return Engine::OrderedJson::array({c.x, c.y}); }
+
+// The held gear's drop preview while it is shown, and the jam of the last check.
+void DumpRuleViews(Engine::OrderedJson& j, const GameController& gc) {
+  if (gc.DropPreviewShown()) {
+    Engine::OrderedJson preview = Engine::OrderedJson::array();
+    for (const Rules::DropMark& m : gc.DropPreview())
+      preview.push_back({{"x", m.cell.x}, {"y", m.cell.y}, {"result", std::string(Rules::ToString(m.result))}});
+    j["preview"] = std::move(preview);
+  }
+  if (const GameController::Jam* jam = gc.LastJam()) {
+    Engine::OrderedJson chains = Engine::OrderedJson::array();
+    Engine::OrderedJson senses = Engine::OrderedJson::array();
+    for (int k = 0; k < 2; ++k) {
+      Engine::OrderedJson chain = Engine::OrderedJson::array();
+      for (const Rules::Cell& c : jam->chains[k]) chain.push_back(CellJson(c));
+      chains.push_back(std::move(chain));
+      senses.push_back(std::string(ToString(jam->senses[k])));
+    }
+    j["jam"] = {{"gear", CellJson(jam->gear)},
+                {"socket", std::string(ToString(jam->socket))},
+                {"firstSocket", std::string(ToString(jam->firstSocket))},
+                {"chains", std::move(chains)},
+                {"senses", std::move(senses)},
+                {"highlightShown", gc.jamHighlight && gc.jamHighlight->Shown()}};
+  }
+}
+
 void DumpBoard(Engine::OrderedJson& j, const GameController& gc) {
   j["battleState"] = std::string(ToString(gc.battleState));
   j["moves"] = gc.Moves();
@@ -61,6 +89,7 @@ void DumpBoard(Engine::OrderedJson& j, const GameController& gc) {
     gears.push_back(std::move(e));
   }
   j["gears"] = std::move(gears);
+  DumpRuleViews(j, gc);
 }
 
 std::string LabelText(const Engine::UIText* t) { return t ? t->text() : std::string(); }

@@ -32,13 +32,13 @@ LogFile& File() {
 }
 constexpr std::size_t kEarlyLines = 200;
 
-std::string Stamp() {
+// The local date and time before a line of the file ("2024-05-01 12:00:00 "), into `buf`.
+std::string_view Stamp(char (&buf)[32]) {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S ", &local);
-  return buf;
+  const std::size_t n = std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S ", &local);
+  return {buf, n};
 }
 
 // Renames a full file aside and starts another; the caller holds the mutex.
@@ -49,13 +49,15 @@ void Rotate(LogFile& f) {
   f.bytes = 0;
 }
 
-void ToFile(LogFile& f, const std::string& line) {
+// Appends one line (its stamp, then the line itself); nothing is allocated.
+void ToFile(LogFile& f, std::string_view stamp, std::string_view line) {
   if (!f.file) return;
-  if (f.bytes + line.size() > f.maxBytes) Rotate(f);
+  if (f.bytes + stamp.size() + line.size() > f.maxBytes) Rotate(f);
   if (!f.file) return;
-  std::fwrite(line.data(), 1, line.size(), f.file);
+  if (!stamp.empty()) std::fwrite(stamp.data(), 1, stamp.size(), f.file);
+  if (!line.empty()) std::fwrite(line.data(), 1, line.size(), f.file);
   std::fflush(f.file);
-  f.bytes += line.size();
+  f.bytes += stamp.size() + line.size();
 }
 
 const char* Prefix(LogLevel level) {
@@ -69,21 +71,31 @@ const char* Prefix(LogLevel level) {
 }  // namespace
 
 namespace Log {
-void Write(LogLevel level, std::string_view text) {
+void Write(LogLevel level, std::string_view first, std::string_view second) {
   std::lock_guard<std::mutex> lock(g_mutex);
-  std::string line = Prefix(level);
-  line.append(text);
+  // One reused buffer: a line logged every frame allocates nothing once it has grown.
+  static std::string line;
+  line.assign(Prefix(level));
+  line.append(first);
+  line.append(second);
   line.push_back('\n');
   if (g_echo && (level != LogLevel::Info || g_infoEcho)) std::fwrite(line.data(), 1, line.size(), stderr);
   LogFile& f = File();
+  char stamp[32];
   if (f.file) {
-    ToFile(f, Stamp() + line);
+    ToFile(f, Stamp(stamp), line);
   } else if (!f.everOpened) {
-    f.early.push_back(Stamp() + line);
+    f.early.push_back(std::string(Stamp(stamp)) + line);
     if (f.early.size() > kEarlyLines) f.early.pop_front();
   }
-  for (LogCapture* c : g_captures) c->lines_.push_back({level, std::string(text)});
+  for (LogCapture* c : g_captures) {
+    std::string text(first);
+    text.append(second);
+    c->lines_.push_back({level, std::move(text)});
+  }
 }
+void Write(LogLevel level, std::string_view text) { Write(level, text, {}); }
+void Info(std::string_view first, std::string_view second) { Write(LogLevel::Info, first, second); }
 void SetInfoEcho(bool echo) {
   std::lock_guard<std::mutex> lock(g_mutex);
   g_infoEcho = echo;
@@ -104,7 +116,7 @@ bool OpenFile(const std::string& path, std::size_t maxBytes) {
     }
     if (f.file) {
       f.everOpened = true;
-      for (const std::string& line : f.early) ToFile(f, line);
+      for (const std::string& line : f.early) ToFile(f, {}, line);
       f.early.clear();
       return true;
     }

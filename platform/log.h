@@ -24,6 +24,10 @@ void Info(std::string_view text);
 void Warning(std::string_view text);
 void Error(std::string_view text);
 void Write(LogLevel level, std::string_view text);
+// A line made of two parts ("destroy ship " and a name): the same line as their concatenation,
+// without building it first (nothing is allocated once the log's buffer has grown).
+void Info(std::string_view first, std::string_view second);
+void Write(LogLevel level, std::string_view first, std::string_view second);
 // When false, lines are not printed to standard error (captures still see them).
 void SetEcho(bool echo);
 // When false, info lines are not printed to standard error (warnings and errors still are; the
@@ -60,7 +64,7 @@ class LogCapture {
   void Clear() { lines_.clear(); }
 
  private:
-  friend void Log::Write(LogLevel, std::string_view);
+  friend void Log::Write(LogLevel, std::string_view, std::string_view);
   std::vector<LogLine> lines_;
   bool previousEcho_;
 };

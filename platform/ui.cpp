@@ -15,9 +15,10 @@ namespace Engine {
 // ---------------------------------------------------------------------------------------------
 // UICanvas
 
-float UICanvas::Scale(float orthographicSize, float aspect) const {
-  const float fit = std::max(referenceHalfHeight, aspect > 0 && referenceHalfWidth > 0 ? referenceHalfWidth / aspect : 0.0f);
-  return fit > 0 ? orthographicSize / fit : 1.0f;
+float UICanvas::HalfHeightFor(float aspect) const {
+  const float ref = referenceHalfHeight > 0 ? referenceHalfHeight : 1.0f;
+  if (referenceHalfWidth <= 0 || !(aspect > 0)) return ref;
+  return std::max(ref, referenceHalfWidth / aspect);
 }
 
 void UICanvas::Follow() {
@@ -25,21 +26,18 @@ void UICanvas::Follow() {
   if (!cam) return;
   const Vec3 c = cam->transform()->position();
   transform()->position({c.x, c.y, 0});
-  const float aspect = cam->aspect();
-  const float s = Scale(cam->orthographicSize, aspect);
+  halfHeight_ = HalfHeightFor(cam->aspect());
+  const float s = cam->orthographicSize / halfHeight_;
   transform()->localScale({s, s, 1});
-  halfHeight_ = s > 0 ? cam->orthographicSize / s : referenceHalfHeight;
-  halfWidth_ = halfHeight_ * aspect;
 }
 
-// ---------------------------------------------------------------------------------------------
-// UIAnchor
-
 void UIAnchor::Place() {
-  UICanvas* canvas = nullptr;
-  for (const Transform* t = transform()->parent(); t && !canvas; t = t->parent()) canvas = t->gameObject()->GetComponent<UICanvas>();
+  const UICanvas* canvas = nullptr;
+  for (const Transform* t = transform()->parent(); t && !canvas; t = t->parent()) canvas = t->GetComponent<UICanvas>();
   if (!canvas) return;
-  transform()->localPosition({anchor.x * canvas->HalfWidth() + offset.x, anchor.y * canvas->HalfHeight() + offset.y, 0});
+  const Vec3 p = transform()->localPosition();
+  const float edgeY = canvas->halfHeight() - distance;
+  transform()->localPosition({p.x, edge == Edge::Top ? edgeY : -edgeY, p.z});
 }
 
 bool UICanvas::ScreenToWorld(const Vec2& screen, Vec3& world) {
@@ -162,19 +160,29 @@ void UIPanel::Animate(bool show) {
 // ---------------------------------------------------------------------------------------------
 // Effects and colours
 
+namespace {
+// Calls fn(component) for every T on the object of `c` and on each object above it, nearest
+// first; stops when fn returns true. Allocates nothing (it runs for every UI renderer drawn).
+template <class T, class Fn>
+bool AnyUp(const Component* c, Fn&& fn) {
+  for (const Transform* t = c ? c->transform() : nullptr; t; t = t->parent())
+    for (const auto& owned : t->gameObject()->components())
+      if (const auto* x = dynamic_cast<const T*>(owned.get()); x && fn(*x)) return true;
+  return false;
+}
+}  // namespace
+
 float UIAlpha(const Component* c) {
   float a = 1.0f;
-  for (const Transform* t = c ? c->transform() : nullptr; t; t = t->parent())
-    for (const UIPanel* p : t->gameObject()->GetComponents<UIPanel>())
-      if (p->enabled()) a *= p->alpha();
+  AnyUp<UIPanel>(c, [&a](const UIPanel& p) {
+    if (p.enabled()) a *= p.alpha();
+    return false;
+  });
   return a;
 }
 
 bool UIGrayscale(const Component* c) {
-  for (const Transform* t = c ? c->transform() : nullptr; t; t = t->parent())
-    for (const UIEffect* e : t->gameObject()->GetComponents<UIEffect>())
-      if (e->enabled() && e->effectMode() == EffectMode::Grayscale) return true;
-  return false;
+  return AnyUp<UIEffect>(c, [](const UIEffect& e) { return e.enabled() && e.effectMode() == EffectMode::Grayscale; });
 }
 
 ColorRGBA Desaturate(const ColorRGBA& c) {
@@ -388,6 +396,15 @@ void UIImage::Draw(Canvas& canvas) {
   }
 }
 
+bool UIImage::LocalBounds(Rect& out) const {
+  // A stroke is centred on the edge; the mitred tip of an arrow reaches further.
+  const bool arrow = shape == UIShape::ArrowLeft || shape == UIShape::ArrowRight;
+  const float pad = std::max(outlineWidth, 0.0f) * (arrow ? 5.0f : 0.5f);
+  const float w = std::fabs(size.x), h = std::fabs(size.y);
+  out = {-w / 2 - pad, -h / 2 - pad, w + 2 * pad, h + 2 * pad};
+  return true;
+}
+
 void UIText::Draw(Canvas& canvas) {
   const ColorRGBA c = UIColor(this, color);
   if (text_.empty() || c.a <= 0 || !(height > 0)) return;
@@ -407,10 +424,7 @@ void UIText::Draw(Canvas& canvas) {
 
 bool Button::Pressable() const {
   if (!isActiveAndEnabled() || !interactable) return false;
-  for (const Transform* t = transform(); t; t = t->parent())
-    for (const UIPanel* p : t->gameObject()->GetComponents<UIPanel>())
-      if (p->enabled() && !p->IsVisible()) return false;
-  return true;
+  return !AnyUp<UIPanel>(this, [](const UIPanel& p) { return p.enabled() && !p.IsVisible(); });
 }
 
 bool Button::Press() {

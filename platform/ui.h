@@ -4,6 +4,9 @@
 // main camera's centre and scales with the camera's orthographicSize, so its children keep their
 // place on the screen whatever the camera does. Below it, one unit is a world unit of a camera
 // of orthographicSize == referenceHalfHeight, (0, 0) is the centre of the screen and y is up.
+// A screen too narrow for referenceHalfWidth units either side of the centre makes the units
+// smaller until that width fits; the screen is then taller than 2 * referenceHalfHeight units,
+// and a UIAnchor keeps an object at its distance from the top or bottom edge.
 // UI renderers (UIImage, UIText) default to sortingOrder kUISortingOrder and more, so the
 // ordinary draw pass paints them after (on top of) the world: there is no separate UI pass.
 //
@@ -44,20 +47,17 @@ class UICanvas : public Component {
   ENGINE_COMPONENT(UICanvas)
  public:
   UICanvas() = default;
-  UICanvas(const UICanvas& o) : Component(o), referenceHalfHeight(o.referenceHalfHeight), referenceHalfWidth(o.referenceHalfWidth) {}
+  UICanvas(const UICanvas& o)
+      : Component(o), referenceHalfHeight(o.referenceHalfHeight), referenceHalfWidth(o.referenceHalfWidth) {}
 
   float referenceHalfHeight = 5.0f;
-  // On a screen too narrow to show this many UI units either side of the centre at
-  // referenceHalfHeight, the canvas shrinks until it does (0: never).
+  // The half width the UI is laid out for; 0: any width (the units never shrink).
   float referenceHalfWidth = 0.0f;
 
-  // World units per UI unit for a camera of this orthographic size on a screen of this aspect
-  // (width over height).
-  float Scale(float orthographicSize, float aspect) const;
-  // The screen's half height and half width in UI units, as of the last Follow (at least
-  // referenceHalfHeight and referenceHalfWidth).
-  float HalfHeight() const { return halfHeight_; }
-  float HalfWidth() const { return halfWidth_; }
+  // Half the screen's height in UI units (referenceHalfHeight, or more on a narrow screen).
+  float halfHeight() const { return halfHeight_; }
+  // The same for a screen of this width over height.
+  float HalfHeightFor(float aspect) const;
 
   // Places the root over the main camera now (also done every frame).
   void Follow();
@@ -77,24 +77,21 @@ class UICanvas : public Component {
   int upSub_ = 0;
   std::unordered_map<int, Ref<Component>> pressed_;  // finger index -> the button it went down on
   float halfHeight_ = 5.0f;
-  float halfWidth_ = 5.0f;
 };
 
-// Keeps a UI object at a place of the screen's edge whatever the screen's shape: `anchor` names
-// the point (x: -1 left edge, 0 centre, 1 right edge; y: -1 bottom, 0 middle, 1 top) and
-// `offset` the distance from it in UI units. The object's parent is the canvas, or an object at
-// the canvas's origin.
+// Keeps a UI object `distance` UI units from the top or the bottom edge of the screen (x and z
+// stay), below the nearest UICanvas above it, every frame after the canvas followed the camera.
 class UIAnchor : public Component {
   ENGINE_COMPONENT(UIAnchor)
  public:
-  Vec2 anchor{0, 0};
-  Vec2 offset{0, 0};
+  enum class Edge : std::uint8_t { Top, Bottom };
+  Edge edge = Edge::Top;
+  float distance = 0;
 
-  void Place();
+  int ExecutionOrder() const override { return 10001; }
   void Start() override { Place(); }
   void Update() override { Place(); }
-  // After the canvas has followed the camera.
-  int ExecutionOrder() const override { return 10001; }
+  void Place();
 };
 
 class UIPanel : public Component {
@@ -187,6 +184,7 @@ class UIImage : public Renderer {
   ColorRGBA outlineColor{0, 0, 0, 1};
 
   void Draw(Canvas& canvas) override;
+  bool LocalBounds(Rect& out) const override;
 };
 
 // A text label; its vertical middle is on the object's origin.

@@ -3,9 +3,18 @@
 // RunWindowed opens the window, sets Screen to its drawable size (again whenever it is
 // resized), and then, every frame: pumps the window's events (pointer events become touch
 // fingers, platform/input.h; focus and minimise notices become pause and resume notices),
-// runs Frame::Run with the measured time step (at most 0.1 s), shows the picture and waits for
-// the next frame. Pacing: Application::targetFrameRate() frames per second when it is above 0,
-// else the display's refresh (vsync, with a cap at the refresh rate where vsync does not wait).
+// runs Frame::Run with the measured time step (at most 0.1 s), shows what changed in the
+// picture (nothing when nothing did) and waits for the next frame. Pacing:
+// Application::targetFrameRate() frames per second when it is above 0, else the display's
+// refresh rate.
+//
+// While the application is paused (the window hidden, minimised or without focus) no frame
+// runs and nothing is drawn: the driver waits in the window's event queue (a tenth of a second
+// at a time, for the quit signals) until the resume notice, a close or a quit. The first frame
+// after a pause steps by one frame interval, so game time does not jump over the pause.
+//
+// SIGUSR1 writes the window's counters to the log: "Window: F frames, D drawn, P presented"
+// (frames run, pictures in which something changed, updates sent to the screen).
 //
 // The run ends when quit is asked for (Application::Quit, closing the window, or SIGINT and
 // SIGTERM once InstallQuitSignalHandlers() ran - the caller installs them) or after maxFrames
@@ -31,10 +40,8 @@ struct WindowOptions {
   int minHeight = 0;
   // Run this many frames, then quit; below 0, run until quit is asked for.
   std::int64_t maxFrames = -1;
-  // SDL's software renderer instead of the default, accelerated one (far less memory; no vsync).
-  bool softwareRenderer = false;
-  // Tests and tools: called every frame right before the picture is shown, with a copy of it
-  // read back from the window (rows of 0xAARRGGBB words, top row first).
+  // Tests and tools: called every frame once its picture is in the window, with a copy of what
+  // the window shows (rows of 0xAARRGGBB words, top row first).
   std::function<void(const std::uint32_t* argb, int width, int height)> inspectFrame;
 };
 

@@ -133,6 +133,7 @@ void RegisterComponentReaders() {
       g.gearTrans.emplace_back(d.Object(d.Strings("gearTrans")[i], "gearTrans[" + std::to_string(i) + "]")->transform());
     g.meshRenderers = d.Refs<Engine::Renderer>("meshRenderers");
     g.glows = d.Refs<Engine::Renderer>("glows");
+    g.turnBadges = d.Refs<Engine::SpriteRenderer>("turnBadges");
   });
 }
 

@@ -219,6 +219,10 @@ void GameController::RemoveAllObject() {
   Grid = {};
   gridSize_ = {0, 0};
   board_.Reset(0, 0);
+  // Nothing is held on a board that is gone, and its jam is no more.
+  GearDropped();
+  hasJam_ = false;
+  if (jamHighlight) jamHighlight->Stop();
 }
 
 void GameController::RestartGame() {

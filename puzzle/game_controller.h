@@ -20,7 +20,10 @@
 #include "puzzle/direction_dict.h"
 #include "puzzle/puzzle_services.h"
 #include "puzzle/rules/board.h"
+#include "puzzle/drop_preview_marks.h"
+#include "puzzle/jam_highlight.h"
 #include "puzzle/rules/check.h"
+#include "puzzle/rules/drop_preview.h"
 #include "puzzle/rules/game_types.h"
 
 class Gear;
@@ -51,6 +54,10 @@ class GameController : public Korvane::Core::Runtime::Singleton::Singleton<GameC
   BattleState battleState = BattleState::WaitForInput;
   // The game's data (the game manager), handed down when the scene is built.
   PuzzleServices* services = nullptr;
+  // Views of what the rule says about the board, set by whoever builds the scene. Either may be
+  // missing: the controller keeps what they would show all the same (the dump reads it).
+  Engine::Ref<DropPreviewMarks> dropPreview;
+  Engine::Ref<JamHighlight> jamHighlight;
 
   // `services`; throws std::logic_error when none was handed down.
   PuzzleServices& Services() const;
@@ -100,6 +107,28 @@ class GameController : public Korvane::Core::Runtime::Singleton::Singleton<GameC
   bool Restart();
   // The board the level started with (empty when none is built).
   const Rules::Board& FirstBoard() const;
+  // The touch input lifted the gear standing on `from`: the jam highlight stops, and with
+  // showPreview the drop preview of that piece is computed (Rules::PreviewDrops on the board now
+  // built; once, as the board does not change while the gear is held) and shown.
+  void GearLifted(Rules::Cell from, bool showPreview);
+  // The touch input let the held gear go: the preview is hidden (the check of the drop follows).
+  void GearDropped();
+  // While shown: what dropping the held gear on each empty tile would do, in board order.
+  bool DropPreviewShown() const { return previewShown_; }
+  const std::vector<Rules::DropMark>& DropPreview() const { return preview_; }
+
+  // The jam the last check found: the stuck gear (the first in board order), the socket whose
+  // drive disagrees with the first driven one, the chain of gears carrying each of the two
+  // drives from its Start to the stuck gear (both end on it; the first arrives at firstSocket),
+  // and the sense each drive gives the wheel at `socket`. Null when the last check found none.
+  struct Jam {
+    Rules::Cell gear;
+    Direction firstSocket = Direction::None;
+    Direction socket = Direction::None;
+    std::vector<Rules::Cell> chains[2];
+    RotateDirection senses[2] = {RotateDirection::None, RotateDirection::None};
+  };
+  const Jam* LastJam() const { return hasJam_ ? &jam_ : nullptr; }
 
   // Rotation check.
   void DoCheckRotateGear();
@@ -129,6 +158,13 @@ class GameController : public Korvane::Core::Runtime::Singleton::Singleton<GameC
   bool CheckRotateGear();
   // Copies a check's result onto every gear of the board.
   void ShowCheck(const Rules::CheckResult& result);
+  // Keeps the explanation of a jam (or forgets the last one) from a check's result.
+  void KeepJam(const Rules::CheckResult& result);
+  // The kept jam as the highlight draws it, in world coordinates.
+  const JamHighlight::Drawing& JamDrawing();
+  // The world point of the wheel of the piece on `c` at `socket` (the piece's centre when it
+  // has none there).
+  Engine::Vec2 WheelPoint(Rules::Cell c, Direction socket) const;
   Engine::Routine CoApplyRotate(bool isStuck);
   Engine::Routine PlayWinEff();
 
@@ -153,4 +189,13 @@ class GameController : public Korvane::Core::Runtime::Singleton::Singleton<GameC
   };
   std::vector<Step> history_;
   std::size_t at_ = 0;
+  // The drop preview of the held gear (its own workspace: the check's result above stays), and
+  // its marks as drawn.
+  Rules::PreviewWorkspace previewWorkspace_;
+  std::vector<Rules::DropMark> preview_;
+  std::vector<DropPreviewMarks::Mark> previewMarks_;
+  bool previewShown_ = false;
+  Jam jam_;
+  bool hasJam_ = false;
+  JamHighlight::Drawing jamDrawing_;
 };

@@ -26,6 +26,7 @@ void Gear::ApplyRotate() {
     // A turning gear is never restarted: its running loop goes on.
     if (gearState_ == GearState::Rotate) return;
     gearState_ = GearState::Rotate;
+    ShowStateMarks();
     const Engine::ColorRGBA colour = KeepsWhite(gearType) ? Engine::ColorRGBA::White() : colors.rotateGearColor;
     for (std::size_t i = 0; i < gearTrans.size(); ++i) {
       Engine::Tweens::Color(meshRenderers.at(i).get(), colour, 0.2f);
@@ -40,6 +41,7 @@ void Gear::ApplyRotate() {
   }
   if (gearState_ == GearState::Idle) return;
   gearState_ = GearState::Idle;
+  ShowStateMarks();
   const Engine::ColorRGBA colour = KeepsWhite(gearType) ? Engine::ColorRGBA::White() : colors.idleGearColor;
   for (std::size_t i = 0; i < gearTrans.size(); ++i) {
     Engine::Tweens::Color(meshRenderers.at(i).get(), colour, 0.2f);
@@ -51,6 +53,7 @@ void Gear::ApplyRotate() {
 void Gear::PlayStuck() {
   if (gearState_ == GearState::Stuck) return;
   gearState_ = GearState::Stuck;
+  ShowStateMarks();
   const Engine::ColorRGBA colour = Colors().stuckGearColor;
   // With reduced motion the stuck colour alone tells the jam: the wheels stop and stay still.
   const bool shake = !GameSettings::ReducedMotion();

@@ -20,10 +20,13 @@ Engine::Routine GameController::CoApplyRotate(bool isStuck) {
     musicBox->SetStuck();
     for (auto& gear : gearList)
       if (Gear* g = gear.get()) g->PlayStuck();
+    // The jam explained, when the board that stands now is the jammed one.
+    if (jamHighlight && LastJam()) jamHighlight->Play(JamDrawing());
   } else {
     musicBox->SetIdle();
     for (auto& gear : gearList)
       if (Gear* g = gear.get()) g->ApplyRotate();
+    if (jamHighlight) jamHighlight->Stop();
   }
 }
 

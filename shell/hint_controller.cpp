@@ -135,7 +135,7 @@ void HintController::Show(const Rules::Move& move) {
     // Under the board, in the middle.
     const Engine::Vec3 low = gc->CellPosition(0, gc->gridSize().y - 1);
     const Engine::Vec3 right = gc->CellPosition(gc->gridSize().x - 1, 0);
-    caption->transform()->position({(low.x + right.x) / 2, low.y - 0.85f, low.z});
+    caption->transform()->position({(low.x + right.x) / 2, low.y - 0.8f, low.z});
     caption->SetActive(true);
   }
 }

@@ -14,7 +14,7 @@
 // another level) cancels a search and takes the hint away.
 //
 // The first time level 1 is played, its hint shows by itself and for nothing, with a caption
-// under the board ("Drag the gear onto the empty tile"), until the first move; the store then
+// under the board ("Drag the gear / onto the empty tile"), until the first move; the store then
 // keeps "first_hint" = 1.
 #pragma once
 #include <optional>
@@ -39,7 +39,8 @@ class HintController : public Korvane::Core::Runtime::Singleton::Singleton<HintC
   Engine::Ref<Engine::Transform> arrowHead;
   // The first-time caption, a text in the world placed under the board.
   Engine::Ref<Engine::GameObject> caption;
-  static constexpr const char* kFirstHintText = "Drag the gear onto the empty tile";
+  static constexpr const char* kFirstHintLine1 = "Drag the gear";
+  static constexpr const char* kFirstHintLine2 = "onto the empty tile";
 
   // Starts a search (false when none can start: no board, the level is over, a gear is held, a
   // search runs already, too little gold: then the message shows).

@@ -2,7 +2,9 @@
 
 #include "platform/ui.h"
 #include "puzzle/game_controller.h"
+#include "puzzle/game_settings.h"
 #include "puzzle/tile.h"
+#include "shell/game_manager.h"
 #include "shell/project_constants.h"
 #include "shell/sound_controller.h"
 #include "shell/ui_main_manager.h"
@@ -12,6 +14,11 @@ void PlaySound(SoundType type) {
   if (SoundController* sound = SoundController::Instance()) sound->PlayOneShot(type, 1.0f);
 }
 }  // namespace
+
+bool InputController::DropPreviewOn() {
+  const GameManager* gm = GameManager::Instance();
+  return gm && gm->levelDatabase && gm->CurrentLevel && GameSettings::DropPreview(*gm->levelDatabase, *gm->CurrentLevel);
+}
 
 void InputController::Init() { mainCamera = Engine::Camera::main(); }
 
@@ -76,6 +83,9 @@ bool InputController::Lift(Tile* tile, int holder) {
   selectedGear->PickUp(true);
   tile->DoPlayPickupEff(true);
   selectedGear->ResetRotate(true);
+  // What a drop on each empty tile would do, worked out now for the whole lift.
+  const Engine::Vec2i from = tile->GridCoord();
+  if (gc->HoldsGear(gear)) gc->GearLifted({from.x, from.y}, DropPreviewOn());
   return true;
 }
 
@@ -120,6 +130,9 @@ void InputController::Drop(Tile* target) {
   isDrag = false;
   gear->PickUp(false);
   selectedGear = nullptr;
-  if (gc) gc->DoCheckRotateGear();
+  if (gc) {
+    gc->GearDropped();
+    gc->DoCheckRotateGear();
+  }
   PlaySound(SoundType::Place);
 }

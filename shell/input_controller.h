@@ -57,6 +57,9 @@ class InputController : public Korvane::Core::Runtime::Singleton::Singleton<Inpu
   void Drop(Tile* target);
   // The held gear goes home, as a drop off the board does; nothing when none is held.
   void CancelDrag();
+  // The drop preview shows on the level the game manager plays now (GameSettings::DropPreview);
+  // false without a level. Read at every lift, so a change of the switch holds from the next one.
+  static bool DropPreviewOn();
 
  private:
   void OnFingerDown(const Engine::Finger& finger);

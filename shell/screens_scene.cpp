@@ -23,13 +23,6 @@ UIMainManager* BuildScreens(const ScreensOptions& options) {
   canvas->referenceHalfHeight = options.referenceHalfHeight;
   canvas->referenceHalfWidth = options.referenceHalfWidth;
   Transform* rootT = root->transform();
-  const float top = options.referenceHalfHeight;
-  const float side = options.referenceHalfWidth;
-  // The bars keep to the screen's edges: the top bar's ends to the top corners, the level bar
-  // and the tools to the bottom's middle.
-  auto atTopLeft = [&](GameObject* go) { Anchor(go, {-1, 1}, side, top); };
-  auto atTopRight = [&](GameObject* go) { Anchor(go, {1, 1}, side, top); };
-  auto atBottom = [&](GameObject* go) { Anchor(go, {0, -1}, side, top); };
 
   GameObject* managerGo = Child(rootT, "UIMainManager", 0, 0);
   auto* manager = managerGo->AddComponent<UIMainManager>();
@@ -45,8 +38,17 @@ UIMainManager* BuildScreens(const ScreensOptions& options) {
   mainGo->AddComponent<Engine::UIPanel>();
   auto* mainPanel = mainGo->AddComponent<MainPanelUI>();
   Transform* mainT = mainGo->transform();
+  // The bars keep to the screen's top and bottom edges, whatever its shape.
+  const float top = options.referenceHalfHeight;
+  auto anchored = [&](const std::string& name, Engine::UIAnchor::Edge edge) {
+    GameObject* go = Child(mainT, name, 0, edge == Engine::UIAnchor::Edge::Top ? top : -top);
+    go->AddComponent<Engine::UIAnchor>()->edge = edge;
+    return go->transform();
+  };
+  Transform* topBar = anchored("TopBar", Engine::UIAnchor::Edge::Top);
+  Transform* levelBar = anchored("LevelBar", Engine::UIAnchor::Edge::Bottom);
 
-  GameObject* coinBar = Child(mainT, "coinBarPanelGo", -2.45f, top - 0.6f);
+  GameObject* coinBar = Child(topBar, "coinBarPanelGo", -2.45f, -0.6f);
   RimmedImage(coinBar, UIShape::Rect, {1.9f, 0.62f}, kPlate, 0.31f);
   GameObject* coin = Child(coinBar->transform(), "Coin", -0.64f, 0);
   RimmedImage(coin, UIShape::Circle, {0.46f, 0.46f}, kBrass, 0, 1);
@@ -56,9 +58,9 @@ UIMainManager* BuildScreens(const ScreensOptions& options) {
   coinBarComp->coin = coin->transform();
   coinBarComp->goldTxt = Text(Child(coinBar->transform(), "goldTxt", 0.22f, 0), "0", 0.4f, kCream, true, 1);
 
-  GameObject* levels = IconButton(mainT, "levelSelectButton", 2.05f, top - 0.6f, UIShape::Grid, 0.66f);
+  GameObject* levels = IconButton(topBar, "levelSelectButton", 2.05f, -0.6f, UIShape::Grid, 0.66f);
 
-  GameObject* settings = Child(mainT, "settingButGo", 2.95f, top - 0.6f);
+  GameObject* settings = Child(topBar, "settingButGo", 2.95f, -0.6f);
   RimmedImage(settings, UIShape::Circle, {0.66f, 0.66f}, kPlate);
   GameObject* cog = Child(settings->transform(), "Cog", 0, 0);
   Engine::UIImage* cogImg = Image(cog, UIShape::Circle, {0.34f, 0.34f}, {0, 0, 0, 0}, 0, 1);
@@ -67,28 +69,24 @@ UIMainManager* BuildScreens(const ScreensOptions& options) {
   MakeButton(settings, {0.8f, 0.8f}, 10);
 
   // The level bar at the bottom, below the board: "<  Level N  >".
-  const float barY = -top + 0.85f;
-  GameObject* label = Child(mainT, "levelTxt", 0, barY);
+  const float barY = 0.85f;
+  GameObject* label = Child(levelBar, "levelTxt", 0, barY);
   RimmedImage(label, UIShape::Rect, {4.7f, 0.96f}, kPlate, 0.48f);
   UIText* levelTxt = Text(label, "Level 1", 0.56f, kCream, true);
-  GameObject* prev = IconButton(mainT, "previousLevelButton", -1.85f, barY, UIShape::ArrowLeft);
-  GameObject* next = IconButton(mainT, "nextLevelButton", 1.85f, barY, UIShape::ArrowRight);
+  GameObject* prev = IconButton(levelBar, "previousLevelButton", -1.85f, barY, UIShape::ArrowLeft);
+  GameObject* next = IconButton(levelBar, "nextLevelButton", 1.85f, barY, UIShape::ArrowRight);
   ScreensAccess::Set(*mainPanel, settings, levelTxt);
 
   // The tools above the level bar: undo, redo, the moves made, restart, hint.
   const float toolY = barY + 1.08f;
-  GameObject* undo = IconButton(mainT, "undoButton", -2.6f, toolY, UIShape::Undo, 0.74f);
-  GameObject* redo = IconButton(mainT, "redoButton", -1.7f, toolY, UIShape::Redo, 0.74f);
-  GameObject* restart = IconButton(mainT, "restartButton", 1.7f, toolY, UIShape::Restart, 0.74f);
-  GameObject* hint = IconButton(mainT, "hintButton", 2.6f, toolY, UIShape::Bulb, 0.74f);
-  GameObject* movesGo = Child(mainT, "movesTxt", 0, toolY);
+  GameObject* undo = IconButton(levelBar, "undoButton", -2.6f, toolY, UIShape::Undo, 0.74f);
+  GameObject* redo = IconButton(levelBar, "redoButton", -1.7f, toolY, UIShape::Redo, 0.74f);
+  GameObject* restart = IconButton(levelBar, "restartButton", 1.7f, toolY, UIShape::Restart, 0.74f);
+  GameObject* hint = IconButton(levelBar, "hintButton", 2.6f, toolY, UIShape::Bulb, 0.74f);
+  GameObject* movesGo = Child(levelBar, "movesTxt", 0, toolY);
   RimmedImage(movesGo, UIShape::Rect, {2.3f, 0.56f}, kPlate, 0.28f);
   UIText* movesTxt = Text(movesGo, "Moves 0", 0.3f, kCream, true);
   ScreensAccess::SetTools(*mainPanel, movesTxt, undo, redo, restart, hint, levels);
-  atTopLeft(coinBar);
-  atTopRight(levels);
-  atTopRight(settings);
-  for (GameObject* go : {label, prev, next, undo, redo, restart, hint, movesGo}) atBottom(go);
 
   // Result panel: backdrop, card, title ribbon and texts.
   GameObject* overGo = Child(rootT, "gameoverPanel", 0, 0);

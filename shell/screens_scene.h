@@ -25,11 +25,18 @@ namespace Engine {
 class Transform;
 }
 
+// The screens' layout in UI units: the top bar (coin bar, level list and settings buttons)
+// reaches this far down from the top edge of the screen, the level bar with the tools above it
+// this far up from the bottom edge, and both fit in this half width (a narrower screen shrinks
+// the UI until they do).
+inline constexpr float kTopBarReach = 1.0f;
+inline constexpr float kLevelBarReach = 2.45f;
+inline constexpr float kScreensHalfWidth = 3.6f;
+
 struct ScreensOptions {
   // Half the screen height in UI units: the camera's orthographicSize the layout is made for.
   float referenceHalfHeight = 6.5f;
-  // Half the width the bars need (a portrait screen of 9:16): a narrower screen shrinks the UI.
-  float referenceHalfWidth = 3.65f;
+  float referenceHalfWidth = kScreensHalfWidth;
   bool showGameOver = true;
   bool showInGameUI = true;
   // The board's tile and gear templates, for the pictures of the how-to-play panel (none: the

@@ -2,6 +2,7 @@
 // settings_panel.h); its value lives wherever the game reads it, and the row only reads and
 // writes it.
 #include "puzzle/game_settings.h"
+#include "shell/input_controller.h"
 #include "shell/settings_panel.h"
 #include "shell/sound_controller.h"
 
@@ -34,5 +35,8 @@ std::vector<SettingsPanel::Row> SettingsPanel::Rows() {
        }},
       {"reducedMotionSwitch", "Reduced motion", [] { return GameSettings::ReducedMotion(); },
        [](bool on) { GameSettings::ReducedMotion(on); }},
+      // Shows whether the preview is on for the level being played; a press sets it for all.
+      {"dropPreviewSwitch", "Drop preview", [] { return InputController::DropPreviewOn(); },
+       [](bool on) { GameSettings::DropPreview(on); }},
   };
 }

@@ -134,6 +134,13 @@ HowToPlayPanel* BuildHowToPlayPanel(Transform* root, const ScreensOptions& optio
   Engine::UIText* undo = Text(Child(p.card, "undo", 0, y - 0.2f), "Undo, Restart and Hint are always there.", 0.3f, kInkSoft, false,
                               order + 3);
   undo->shadow = false;
+  // The cues that do not rest on colour, and the preview under a held piece.
+  Engine::UIText* cues = Text(Child(p.card, "cues", 0, y - 0.75f), "A tick on the rim: turning. Stripes: jammed.", 0.28f,
+                              kInkSoft, false, order + 3);
+  cues->shadow = false;
+  Engine::UIText* preview = Text(Child(p.card, "preview", 0, y - 1.15f), "A held piece rings the tiles where it wins.", 0.28f,
+                                 kInkSoft, false, order + 3);
+  preview->shadow = false;
 
   GameObject* close =
       IconButton(p.card, "closeHowToPlayButton", width / 2 - 0.2f, height / 2 + 0.05f, UIShape::Cross, 0.7f, order + 3, order + 4);

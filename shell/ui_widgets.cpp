@@ -47,13 +47,6 @@ Engine::Button* MakeButton(GameObject* go, Engine::Vec2 size, int priority) {
   return b;
 }
 
-void Anchor(GameObject* go, Engine::Vec2 anchor, float halfWidth, float halfHeight) {
-  auto* a = go->AddComponent<Engine::UIAnchor>();
-  a->anchor = anchor;
-  const Engine::Vec3 p = go->transform()->localPosition();
-  a->offset = {p.x - anchor.x * halfWidth, p.y - anchor.y * halfHeight};
-}
-
 GameObject* IconButton(Engine::Transform* parent, const std::string& name, float x, float y, UIShape icon, float diameter, int order,
                        int priority) {
   GameObject* go = Child(parent, name, x, y);

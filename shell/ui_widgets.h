@@ -31,9 +31,6 @@ Engine::UIImage* RimmedImage(Engine::GameObject* go, Engine::UIShape shape, Engi
 Engine::UIText* Text(Engine::GameObject* go, const std::string& text, float height, Engine::ColorRGBA color, bool bold,
                      int order = 0);
 Engine::Button* MakeButton(Engine::GameObject* go, Engine::Vec2 size, int priority);
-// Keeps the object where it stands now relative to a point of the screen's edge (see
-// Engine::UIAnchor), for a layout made on a screen of halfWidth x halfHeight UI units.
-void Anchor(Engine::GameObject* go, Engine::Vec2 anchor, float halfWidth, float halfHeight);
 
 // A round plate button with an icon (in brass), named `name`: the in-game buttons.
 Engine::GameObject* IconButton(Engine::Transform* parent, const std::string& name, float x, float y, Engine::UIShape icon,

@@ -167,6 +167,12 @@ const Row kRows[] = {
        return V{"--script", d / "long.txt"};
      },
      2, "long.txt line 1: expected 'tap NAME'"},
+    {"ScriptReleaseWithoutAHold",
+     [](const TempDir& d) {
+       WriteFile(d.path() / "s.txt", "wait 2\nhold 1 1\nrelease\nrelease\n");
+       return V{"--script", d / "s.txt"};
+     },
+     2, "s.txt line 4: expected 'hold X Y' before 'release', found 'release'"},
     {"FramesPast64Bits", [](const TempDir&) { return V{"--frames", "99999999999999999999"}; }, 2,
      "--frames: Value 99999999999999999999 not in range 0 to 1000000"},
     {"FramesMinus1", [](const TempDir&) { return V{"--frames", "-1"}; }, 2, "--frames: Value -1 not in range 0 to 1000000"},
