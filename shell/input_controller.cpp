@@ -13,6 +13,12 @@ namespace {
 void PlaySound(SoundType type) {
   if (SoundController* sound = SoundController::Instance()) sound->PlayOneShot(type, 1.0f);
 }
+// Buzzes: a tap on a piece that cannot move, a drop that jams the board.
+constexpr std::int64_t kFixedPieceBuzz = 30;
+constexpr std::int64_t kJamBuzz = 80;
+void Buzz(std::int64_t milliseconds) {
+  if (SoundController* sound = SoundController::Instance()) sound->Vibrate(milliseconds);
+}
 }  // namespace
 
 bool InputController::DropPreviewOn() {
@@ -74,6 +80,7 @@ bool InputController::Lift(Tile* tile, int holder) {
   if (!gear->CanMove()) {
     gear->Nudge();
     PlaySound(SoundType::Click);
+    Buzz(kFixedPieceBuzz);
     return false;
   }
   PlaySound(SoundType::TakeOff);
@@ -135,4 +142,5 @@ void InputController::Drop(Tile* target) {
     gc->DoCheckRotateGear();
   }
   PlaySound(SoundType::Place);
+  if (gc && gc->LastJam()) Buzz(kJamBuzz);
 }

@@ -11,7 +11,9 @@
 #include "puzzle/game_settings.h"
 #include "puzzle/sprite_collection.h"
 #include "recording_audio.h"
+#include "platform/android_bridge.h"
 #include "shell/input_controller.h"
+#include "shell/sound_controller.h"
 
 namespace {
 
@@ -404,6 +406,36 @@ TEST_F(InputControllerTest, APauseWhileAGearIsHeldSendsItHome) {
   UpAt(TileScreen(1, 0));
   EXPECT_EQ(gc->Grid(1, 0)->curGear.get(), nullptr);
   EXPECT_TRUE(audio.shots.empty());
+}
+
+// Records the desktop vibrator's rumbles.
+class FakeRumble : public Engine::Android::RumbleDevice {
+ public:
+  void Rumble(std::uint32_t ms) override { rumbles.push_back(static_cast<int>(ms)); }
+  void Stop() override {}
+  std::vector<int> rumbles;
+};
+
+// Row 0: Start, FourDir, an empty tile, Start; row 1: a FourDir under the empty tile, and an
+// End apart (so the level is not won at its start).
+TEST_F(InputControllerTest, AFixedPieceAndAJammingDropBuzzWhileTheVibrationSwitchIsOn) {
+  FakeRumble rumble;
+  Engine::Android::SetCurrent(nullptr);
+  Engine::Android::SetRumbleDevice(&rumble);
+  Start(LevelJson(5, 2, {{S, 0}, {F, 0}, {0, F}, {S, 0}, {0, E}}));
+  Down(0, 0);
+  UpAt(TileScreen(0, 0));
+  EXPECT_EQ(rumble.rumbles, std::vector<int>{30}) << "a touch on a piece that cannot move";
+  Down(2, 1);
+  MoveTo(TileScreen(2, 0));
+  UpAt(TileScreen(2, 0));
+  ASSERT_NE(gc->LastJam(), nullptr);
+  EXPECT_EQ(rumble.rumbles, (std::vector<int>{30, 80})) << "a drop that jams";
+  SoundController::Instance()->SetVibrationOn(false);
+  Down(3, 0);
+  UpAt(TileScreen(3, 0));
+  EXPECT_EQ(rumble.rumbles.size(), 2u) << "switched off: nothing";
+  Engine::Android::SetRumbleDevice(nullptr);
 }
 
 }  // namespace
