@@ -135,9 +135,11 @@ void DumpScreens(Engine::OrderedJson& j, const UIMainManager& ui) {
                                {"titleTxt", p->Title()},
                                {"messageTxt1", p->Line(1)},
                                {"messageTxt2", p->Line(2)},
+                               {"messageTxt3", p->Line(3)},
                                {"offersWayOut", p->OffersWayOut()}};
   if (const EndingPanel* p = ui.endingPanel.get())
     screens["endingPanel"] = {{"visible", p->IsVisible()},
+                              {"headTxt", LabelText(ScreensAccess::headTxt(*p))},
                               {"summaryTxt", LabelText(ScreensAccess::summaryTxt(*p))},
                               {"nextTxt", LabelText(ScreensAccess::nextTxt(*p))}};
   if (const SettingsPanel* p = ui.settingsPanel.get()) {

@@ -1,6 +1,7 @@
 // The card after the last level of the database is won for the first time: "All levels
-// complete", the gold gathered, and what follows (the endless boards after the last chapter, or
-// the levels again from the first); "Play on" closes it. Shown once: the store keeps
+// complete" (or, when levels were skipped on the way, "The last level is won" and where the rest
+// is), the levels solved and the gold gathered, and what follows (the endless boards after the
+// last chapter, or the levels again from the first); "Play on" closes it. Shown once: the store keeps
 // "all_done" = 1 from then on.
 #pragma once
 #include "shell/base_ui.h"
@@ -16,6 +17,7 @@ class EndingPanel : public BaseUI {
 
   void RemapRefs(const Engine::CloneContext& ctx) override {
     BaseUI::RemapRefs(ctx);
+    ctx.Remap(headTxt);
     ctx.Remap(summaryTxt);
     ctx.Remap(nextTxt);
     ctx.Remap(playOnButton);
@@ -23,6 +25,7 @@ class EndingPanel : public BaseUI {
 
  private:
   friend struct ScreensAccess;
+  Engine::Ref<Engine::UIText> headTxt;
   Engine::Ref<Engine::UIText> summaryTxt;
   Engine::Ref<Engine::UIText> nextTxt;
   Engine::Ref<Engine::GameObject> playOnButton;

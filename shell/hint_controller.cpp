@@ -62,8 +62,9 @@ bool HintController::RequestHint() {
   PlayerProfile& profile = *gm->PlayerProfile();
   if (profile.Gold() < PlayerProfile::kHintCost) {
     Message("Not enough gold",
-            "A hint costs " + std::to_string(PlayerProfile::kHintCost) + " gold; you have " + std::to_string(profile.Gold()) + ".",
-            "New levels bring gold; Undo and Restart are free.", false);
+            {"A hint costs " + std::to_string(PlayerProfile::kHintCost) + " gold; you have " + std::to_string(profile.Gold()) + ".",
+             "A new level won brings " + std::to_string(PlayerProfile::kFirstWinGold) + " gold.", "Undo and Restart are always free."},
+            false);
     return false;
   }
   Clear();
@@ -84,10 +85,12 @@ void HintController::Update() {
           if (r->next && (free_ || gm->PlayerProfile()->SpendGold(PlayerProfile::kHintCost))) Show(*r->next);
           break;
         case Rules::SolveStatus::Unsolvable:
-          if (!free_) Message("No way out", "This board can no longer be won:", "a piece is trapped on a Locked tile.", true);
+          if (!free_)
+            Message("No way out", {"This board can no longer be won:", "a piece is trapped on a Locked tile.", "Undo or restart, for nothing."},
+                    true);
           break;
         case Rules::SolveStatus::GaveUp:
-          if (!free_) Message("No hint this time", "This board is too large to search.", "Undo and Restart are free.", false);
+          if (!free_) Message("No hint this time", {"This board is too large to search.", "No gold was taken."}, false);
           break;
         case Rules::SolveStatus::Cancelled: break;
       }
@@ -140,7 +143,7 @@ void HintController::Show(const Rules::Move& move) {
   }
 }
 
-void HintController::Message(const std::string& title, const std::string& line1, const std::string& line2, bool offerWayOut) {
+void HintController::Message(const std::string& title, const std::vector<std::string>& lines, bool offerWayOut) {
   if (UIMainManager* ui = UIMainManager::Instance())
-    if (MessagePanel* m = ui->messagePanel.get()) m->ShowMessage(title, line1, line2, offerWayOut);
+    if (MessagePanel* m = ui->messagePanel.get()) m->ShowMessage(title, lines, offerWayOut);
 }

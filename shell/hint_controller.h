@@ -19,6 +19,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/singleton/singleton.h"
 #include "platform/scene.h"
@@ -72,7 +73,7 @@ class HintController : public Korvane::Core::Runtime::Singleton::Singleton<HintC
  private:
   void OnBoardChanged(const BoardChangedEvent&);
   void Show(const Rules::Move& move);
-  void Message(const std::string& title, const std::string& line1, const std::string& line2, bool offerWayOut);
+  void Message(const std::string& title, const std::vector<std::string>& lines, bool offerWayOut);
 
   HintSearch search_;
   std::optional<Rules::Move> shown_;

@@ -3,6 +3,7 @@
 // little gold, a board that cannot be won any more, a search that gave up).
 #pragma once
 #include <string>
+#include <vector>
 
 #include "shell/base_ui.h"
 
@@ -11,14 +12,16 @@ struct ScreensAccess;
 class MessagePanel : public BaseUI {
   ENGINE_COMPONENT(MessagePanel)
  public:
-  // Fills the texts and shows the panel; `offerWayOut` shows the Undo and Restart buttons.
-  void ShowMessage(const std::string& title, const std::string& line1, const std::string& line2, bool offerWayOut);
+  // Fills the title and up to three lines (the ones not given are empty) and shows the panel;
+  // `offerWayOut` shows the Undo and Restart buttons.
+  void ShowMessage(const std::string& title, const std::vector<std::string>& lines, bool offerWayOut);
   void Close() { Hide(); }
   // The Undo and Restart buttons: the command, then the panel closes.
   void UndoAndClose();
   void RestartAndClose();
 
-  // What it says now.
+  // What it says now; lines are counted from 1.
+  static constexpr int kLines = 3;
   std::string Title() const;
   std::string Line(int i) const;
   bool OffersWayOut() const;
@@ -28,6 +31,7 @@ class MessagePanel : public BaseUI {
     ctx.Remap(titleTxt);
     ctx.Remap(messageTxt1);
     ctx.Remap(messageTxt2);
+    ctx.Remap(messageTxt3);
     ctx.Remap(messageUndoButton);
     ctx.Remap(messageRestartButton);
     ctx.Remap(closeMessageButton);
@@ -39,6 +43,7 @@ class MessagePanel : public BaseUI {
   Engine::Ref<Engine::UIText> titleTxt;
   Engine::Ref<Engine::UIText> messageTxt1;
   Engine::Ref<Engine::UIText> messageTxt2;
+  Engine::Ref<Engine::UIText> messageTxt3;
   Engine::Ref<Engine::GameObject> messageUndoButton;
   Engine::Ref<Engine::GameObject> messageRestartButton;
   Engine::Ref<Engine::GameObject> closeMessageButton;

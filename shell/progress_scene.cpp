@@ -74,18 +74,19 @@ LevelSelectPanel* BuildLevelSelectPanel(Transform* root, const ScreensOptions&) 
 
 MessagePanel* BuildMessagePanel(Transform* root, const ScreensOptions&) {
   const int order = PopupLayer::kMessage;
-  const Engine::Vec2 size{6.2f, 4.4f};
+  const Engine::Vec2 size{6.2f, 4.8f};
   Popup p = MakePopup(root, "messagePanel", "", size, 0.5f, order, order);
   auto* panel = p.panel->AddComponent<MessagePanel>();
-  Engine::UIText* line1 = Label(p.card, "messageTxt1", 0, 0.75f, "", 0.32f, true, order + 3);
-  Engine::UIText* line2 = Label(p.card, "messageTxt2", 0, 0.25f, "", 0.3f, false, order + 3, kInkSoft);
-  line1->maxWidth = line2->maxWidth = size.x - 0.6f;
-  GameObject* undo = PillButton(p.card, "messageUndoButton", -1.35f, -1.15f, "Undo", {2.3f, 0.72f}, order + 3, order + 3);
-  GameObject* restart = PillButton(p.card, "messageRestartButton", 1.35f, -1.15f, "Restart", {2.3f, 0.72f}, order + 3, order + 3);
-  GameObject* ok = PillButton(p.card, "messageOkButton", 0, -1.15f, "OK", {2.3f, 0.72f}, order + 3, order + 3);
+  Engine::UIText* line1 = Label(p.card, "messageTxt1", 0, 1.05f, "", 0.32f, true, order + 3);
+  Engine::UIText* line2 = Label(p.card, "messageTxt2", 0, 0.55f, "", 0.3f, false, order + 3, kInkSoft);
+  Engine::UIText* line3 = Label(p.card, "messageTxt3", 0, 0.1f, "", 0.3f, false, order + 3, kInkSoft);
+  line1->maxWidth = line2->maxWidth = line3->maxWidth = size.x - 0.6f;
+  GameObject* undo = PillButton(p.card, "messageUndoButton", -1.35f, -1.3f, "Undo", {2.3f, 0.72f}, order + 3, order + 3);
+  GameObject* restart = PillButton(p.card, "messageRestartButton", 1.35f, -1.3f, "Restart", {2.3f, 0.72f}, order + 3, order + 3);
+  GameObject* ok = PillButton(p.card, "messageOkButton", 0, -1.3f, "OK", {2.3f, 0.72f}, order + 3, order + 3);
   GameObject* close = CloseButton(p.card, "closeMessageButton", size, order);
   ScreensAccess::Set(*panel, p.title, line1, line2, undo, restart, close);
-  ScreensAccess::SetOk(*panel, ok);
+  ScreensAccess::SetOk(*panel, ok, line3);
   Bind(ok, Engine::Ref<MessagePanel>(panel), [](MessagePanel& m) { m.Close(); });
   const Engine::Ref<MessagePanel> ref(panel);
   Bind(undo, ref, [](MessagePanel& m) { m.UndoAndClose(); });
@@ -105,12 +106,14 @@ EndingPanel* BuildEndingPanel(Transform* root, const ScreensOptions&) {
     RimmedImage(Child(p.card, "Star", 1.25f * static_cast<float>(k), k == 0 ? 1.75f : 1.55f), UIShape::Star, {s, s}, kBrass, 0, order + 3,
                 0.05f);
   }
-  Label(p.card, "titleTxt", 0, 0.55f, "All levels complete", 0.52f, true, order + 3);
+  Engine::UIText* head = Label(p.card, "headTxt", 0, 0.55f, "All levels complete", 0.52f, true, order + 3);
+  head->maxWidth = size.x - 0.6f;
   Engine::UIText* summary = Label(p.card, "summaryTxt", 0, -0.15f, "", 0.32f, false, order + 3, kInkSoft);
   Engine::UIText* next = Label(p.card, "nextTxt", 0, -0.7f, "", 0.32f, true, order + 3);
   summary->maxWidth = next->maxWidth = size.x - 0.6f;
   GameObject* playOn = PillButton(p.card, "playOnButton", 0, -1.95f, "Play on", {2.8f, 0.8f}, order + 3, order + 3);
   ScreensAccess::Set(*panel, summary, next, playOn);
+  ScreensAccess::SetHead(*panel, head);
   const Engine::Ref<EndingPanel> ref(panel);
   Bind(playOn, ref, [](EndingPanel& e) { e.Close(); });
   return panel;

@@ -100,13 +100,18 @@ struct ScreensAccess {
     p.messageRestartButton = restart;
     p.closeMessageButton = close;
   }
-  static void SetOk(MessagePanel& p, Engine::GameObject* ok) { p.messageOkButton = ok; }
+  static void SetOk(MessagePanel& p, Engine::GameObject* ok, Engine::UIText* line3) {
+    p.messageOkButton = ok;
+    p.messageTxt3 = line3;
+  }
   static void Set(EndingPanel& p, Engine::UIText* summary, Engine::UIText* next, Engine::GameObject* playOn) {
     p.summaryTxt = summary;
     p.nextTxt = next;
     p.playOnButton = playOn;
   }
   static Engine::UIText* summaryTxt(const EndingPanel& p) { return p.summaryTxt.get(); }
+  static Engine::UIText* headTxt(const EndingPanel& p) { return p.headTxt.get(); }
+  static void SetHead(EndingPanel& p, Engine::UIText* head) { p.headTxt = head; }
   static Engine::UIText* nextTxt(const EndingPanel& p) { return p.nextTxt.get(); }
   static void Set(GameOverPanel& p, Engine::UIText* t1, Engine::UIText* t2, Engine::UIText* cont, Engine::UIEffect* eff) {
     p.titleTxt1 = t1;

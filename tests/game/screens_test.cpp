@@ -467,6 +467,7 @@ TEST_F(ScreensTest, TheEndingCardFollowsTheFirstWinOfTheLastLevelOnce) {
   EXPECT_EQ(PlayerPrefs::GetInt("all_done", 0), 1);
   // Level 4 is the first level again, built and won at its start before the card shows.
   EXPECT_EQ(ScreensAccess::summaryTxt(*ui->endingPanel.get())->text(), "3 of 3 levels solved, 30 gold");
+  EXPECT_EQ(ScreensAccess::headTxt(*ui->endingPanel.get())->text(), "All levels complete");
   EXPECT_EQ(ScreensAccess::nextTxt(*ui->endingPanel.get())->text(), "The levels begin again.");
   Run(20);
   FingerTap("playOnButton");

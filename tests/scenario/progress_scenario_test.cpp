@@ -150,6 +150,9 @@ TEST(ProgressScenario, TheEndingCardFollowsTheLastLevelOnce) {
   Played p = Play(d, "", win, {"--levels", d / "db/database.json"});
   ASSERT_EQ(p.run.status, 0) << p.run.err;
   EXPECT_EQ(p.dumps["after"]["screens"]["endingPanel"]["visible"], true);
+  // Level 1 was never won: the card says what was done, and where the rest is.
+  EXPECT_EQ(p.dumps["after"]["screens"]["endingPanel"]["headTxt"], "The last level is won");
+  EXPECT_EQ(p.dumps["after"]["screens"]["endingPanel"]["nextTxt"], "The level list shows the rest.");
   EXPECT_EQ(p.dumps["after"]["GameLevel"], 3);
   EXPECT_EQ(json::parse(ReadFile(d / "data/prefs.json"))["all_done"], 1);
 
