@@ -10,7 +10,6 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <fstream>
 #include <span>
 #include <string>
 
@@ -26,41 +25,38 @@
 #include "platform/time.h"
 #include "puzzle/game_controller.h"
 #include "puzzle/gear.h"
+#include "puzzle/level_data.h"
+#include "puzzle/rules/board.h"
 
 namespace {
 
-std::string TurningLevel(int n) {
-  std::string gears = "[", tiles = "[";
-  for (int x = 0; x < n; ++x) {
-    gears += x ? ", [" : "[";
-    tiles += x ? ", [" : "[";
+Rules::Board TurningBoard(int n) {
+  Rules::Board board(n, n);
+  for (int x = 0; x < n; ++x)
     for (int y = 0; y < n; ++y) {
-      int g = 3;  // FourDir
-      if (x == 0 && y == 0) g = 1;                   // Start
-      if (x == n - 1 && y == n - 1) g = 2;           // End
-      if (x == n - 1 && y == n - 2) g = 5;           // StartghtH above the End: no Down socket
-      if (x == n - 2 && y == n - 1) g = 4;           // StraightV left of the End: no Right socket
-      gears += (y ? ", " : "") + std::to_string(g);
-      tiles += y ? ", 0" : "0";
+      GearType g = GearType::FourDir;
+      if (x == 0 && y == 0) g = GearType::Start;
+      if (x == n - 1 && y == n - 1) g = GearType::End;
+      if (x == n - 1 && y == n - 2) g = GearType::StartghtH;  // above the End: no Down socket
+      if (x == n - 2 && y == n - 1) g = GearType::StraightV;  // left of the End: no Right socket
+      board.SetPiece({x, y}, g);
     }
-    gears += "]";
-    tiles += "]";
-  }
-  return "{\"size\": {\"x\": " + std::to_string(n) + ", \"y\": " + std::to_string(n) + "}, \"Tiles\": " + tiles +
-         "], \"Gears\": " + gears + "]}";
+  return board;
 }
 
 const std::filesystem::path kDir = std::filesystem::temp_directory_path() / "cogsong_bench_board";
 
 // Reads the game's data (templates, pooler, colours, ...) for an n x n board: what a run of the
-// game does before its scene. Scene::Clear destroys the templates, so this follows every clear.
+// game does before its scene (the board made in code). Scene::Clear destroys the templates, so this follows every clear.
 App::GameData LoadData(int n) {
   Engine::Log::SetEcho(false);
   std::filesystem::create_directories(kDir);
-  std::ofstream(kDir / "level.json") << TurningLevel(n);
   Engine::PlayerPrefs::Open((kDir / "data").string());
   App::GameData data;
-  data.levels = LevelFiles::SingleLevelDatabase((kDir / "level.json").string());
+  // Made in code rather than read from a file: the largest size is past what the level loader
+  // accepts, and the engine's costs are what is measured here.
+  data.levels = std::make_shared<LevelDatabase>();
+  data.levels->levels.push_back(std::make_shared<LevelData>(LevelData::FromBoard(TurningBoard(n))));
   App::LoadGameData(data);
   return data;
 }

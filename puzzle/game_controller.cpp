@@ -44,8 +44,11 @@ void GameController::StartLevel() {
   if (winVcam) winVcam->enabled(false);
   musicBox->Reset();
   GenerateMap();
-  history_.clear();
-  history_.push_back({board_, 0});
+  // The history starts again with the first board; its first entry keeps its storage, so a
+  // restart of the same level allocates nothing for it.
+  history_.resize(1);
+  history_[0].board = board_;
+  history_[0].moves = 0;
   at_ = 0;
   Announce(BoardChangedEvent::Reason::LevelStart);
   DoCheckRotateGear();
@@ -58,7 +61,7 @@ void GameController::GenerateMap() {
 
 void GameController::BuildBoard() {
   gridSize_ = {board_.width(), board_.height()};
-  Grid = Engine::Array2D<Engine::Ref<Tile>>(gridSize_.x, gridSize_.y);
+  Grid.Reset(gridSize_.x, gridSize_.y);
   gearList.clear();
   for (auto& list : gearCategoryDict) list.clear();
   gearCategoryDict[static_cast<int>(GearCategory::Start)].reserve(2);
@@ -216,7 +219,7 @@ void GameController::RemoveAllObject() {
     }
   gearList.clear();
   for (auto& list : gearCategoryDict) list.clear();
-  Grid = {};
+  Grid.Release();
   gridSize_ = {0, 0};
   board_.Reset(0, 0);
   // Nothing is held on a board that is gone, and its jam is no more.
