@@ -1,5 +1,6 @@
 #include "shell/hint_controller.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/events/event_manager.h"
@@ -41,7 +42,11 @@ void HintController::OnBoardChanged(const BoardChangedEvent& e) {
       Engine::PlayerPrefs::GetInt(PlayerPrefParameter::FIRST_HINT_DONE, 0) == 1)
     return;
   free_ = true;
-  search_.Start(gc->CurrentBoard(), gm->GameConfig, searchOptions, !Engine::Application::isHeadless() || searchOnWorker);
+  // Level 1 is the easiest of boards: a short search finds its move, and a board that needs a
+  // long one (a level of one's own played as level 1) gets no first-time hint.
+  Rules::SolveOptions first = searchOptions;
+  first.maxStates = std::min(first.maxStates, kFirstHintMaxStates);
+  search_.Start(gc->CurrentBoard(), gm->GameConfig, first, !Engine::Application::isHeadless() || searchOnWorker);
 }
 
 void HintController::Clear() {

@@ -40,6 +40,8 @@ class HintController : public Korvane::Core::Runtime::Singleton::Singleton<HintC
   Engine::Ref<Engine::Transform> arrowHead;
   // The first-time caption, a text in the world placed under the board.
   Engine::Ref<Engine::GameObject> caption;
+  // The first-time hint's search looks at no more boards than this.
+  static constexpr std::size_t kFirstHintMaxStates = 20000;
   static constexpr const char* kFirstHintLine1 = "Drag the gear";
   static constexpr const char* kFirstHintLine2 = "onto the empty tile";
 
