@@ -9,7 +9,7 @@ DESTDIR ?=
 
 FUZZ_SECONDS ?= 60
 
-.PHONY: deps build levels play test test-build bench tsan fuzz clean install uninstall deb screenshot
+.PHONY: deps build levels play test test-build bench tsan fuzz mutate clean install uninstall deb screenshot
 
 # Installs whatever Debian package is missing (needs root or sudo on a fresh machine).
 deps:
@@ -85,6 +85,12 @@ screenshot: build
 fuzz:
 	@COGSONG_FUZZ_DEPS=1 bash scripts/deps.sh
 	@bash scripts/fuzz.sh $(FUZZ_SECONDS) $(JOBS)
+
+# Every whole-number field of the designers' data mutated in turn, the shipped levels played
+# through the test build on each (scripts/mutate_designer_data.py; a few minutes).
+mutate: test-build
+	@COGSONG_MUTATE_DEPS=1 bash scripts/deps.sh
+	@python3 scripts/mutate_designer_data.py --jobs $(JOBS)
 
 clean:
 	rm -rf build build-test build-bench build-tsan build-deb build-fuzz

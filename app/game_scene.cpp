@@ -9,10 +9,13 @@
 #include "puzzle/board_assets.h"
 #include "puzzle/game_configuration.h"
 #include "puzzle/game_controller.h"
+#include "shell/board_marks_scene.h"
 #include "shell/game_manager.h"
 #include "shell/music_box_assets.h"
 #include "shell/music_box_scene.h"
+#include "shell/play_layout.h"
 #include "shell/screens_scene.h"
+#include "shell/ui_main_manager.h"
 #include "shell/input_controller.h"
 #include "shell/project_constants.h"
 #include "shell/sound_controller.h"
@@ -21,16 +24,20 @@
 namespace App {
 
 namespace {
-// The play area is portrait: the music box above, the board below. The camera shows 13 world
-// units from top to bottom, enough for a board of 7 columns and the box. The board node stays at
-// the origin: tiles are placed at positions local to it that are computed from its world
-// position, so anywhere else would count its offset twice.
+// The play area is portrait: the music box above, the board below; PlayLayout (shell/
+// play_layout.h) fits the view to the board at every level start and when the window changes.
+// The camera shows at least 13 world units from top to bottom (a board of 7 columns and the
+// box); the positions below are only where things wait for the first layout. The board node
+// stays at the origin: tiles are placed at positions local to it that are computed from its
+// world position, so anywhere else would count its offset twice.
 constexpr float kCameraSize = 6.5f;
 constexpr float kCameraY = 2.2f;
 constexpr float kMusicBoxY = 5.6f;
 // The front face of the drag surface lies in the board's plane; the box reaches behind it. A held
 // gear floats a third of a unit in front of it, so it is drawn over the gears it passes.
 constexpr float kDragSurfaceZ = 0.0f;
+// One tile a world unit wide and high; the tile templates' boxes fit it.
+constexpr Engine::Vec2 kCellSize{1.0f, 1.0f};
 }  // namespace
 
 void RegisterComponentReaders() {
@@ -43,18 +50,8 @@ void RegisterComponentReaders() {
 void LoadGameData(GameData& data) {
   RegisterComponentReaders();
   const std::string poolerPath = Engine::Assets::Path("board/object_pooler.json");
-  data.pooler = BoardAssets::LoadObjectPooler(poolerPath);
-  // A finger finds a tile by a raycast against the tile layer: a tile template elsewhere, or
-  // without its box, would make every drag miss.
-  for (std::size_t i = 0; i < data.pooler->tileList.size(); ++i) {
-    Engine::GameObject* t = data.pooler->tileList[i];
-    if (!t) continue;
-    const std::string field = "Object pooler " + poolerPath + ": field \"tileList[" + std::to_string(i) + "]\": template " + t->name();
-    if (t->layer != ProjectConstants::Tile)
-      throw DataError(field + " is on layer " + std::to_string(t->layer) + "; tiles must be on layer " +
-                      std::to_string(ProjectConstants::Tile) + " (Tile)");
-    if (!t->GetComponent<Engine::BoxCollider>()) throw DataError(field + " has no BoxCollider for the finger to hit");
-  }
+  // A finger finds a tile by a raycast against the tile layer, in cells of the board's cell size.
+  data.pooler = BoardAssets::LoadObjectPooler(poolerPath, BoardAssets::TileRules{ProjectConstants::Tile, kCellSize});
   data.colors = BoardAssets::LoadSpriteCollection(Engine::Assets::Path("board/sprite_collection.json"));
   data.config = GameConfigurationFiles::Load(GameConfigurationFiles::DefaultPath());
   BoardAssets::CheckLevelsAgainstTemplates(*data.levels, *data.pooler);
@@ -89,7 +86,7 @@ void RegisterGameScene(const GameData& data) {
     auto* gc = gcObject->AddComponent<GameController>();
     gc->services = gm;
     gc->gridTrans = board->transform();
-    gc->cellSize = {1.0f, 1.0f};
+    gc->cellSize = kCellSize;
     Engine::GameObject* top = Engine::GameObject::Create("MusicBoxPlace");
     top->transform()->position({0, kMusicBoxY, 0});
     gc->musicBox = BuildMusicBoxScene(top->transform(), *data.musicBox);
@@ -108,23 +105,44 @@ void RegisterGameScene(const GameData& data) {
     winCam->enabled(false);
     gc->gameplayVCam = playCam;
     gc->winVcam = winCam;
+    // What the rule says beyond the gears' state: the held gear's drop preview, the jam explained.
+    gc->dropPreview = Engine::GameObject::Create("DropPreview")->AddComponent<DropPreviewMarks>();
+    gc->jamHighlight = Engine::GameObject::Create("JamHighlight")->AddComponent<JamHighlight>();
 
     // The screens: level label and buttons, the result panel.
     ScreensOptions screens;
     screens.referenceHalfHeight = kCameraSize;
-    BuildScreens(screens);
+    screens.pieces = data.pooler.get();
+    UIMainManager* ui = BuildScreens(screens);
 
     // --- Sound and touch input ---
     // The sound controller is kept across scene loads: made once, from its template.
     SoundController::InstanceOrCreate();
     Engine::GameObject::Create("InputController")->AddComponent<InputController>();
+    BuildHintMarks();
+    BuildKeys(ui->transform()->parent());
     // The drag surface: a held gear slides over its front face (tiles lie at z = 0, the camera
     // looks along +z from z = -10).
     Engine::GameObject* drag = Engine::GameObject::Create("DragSurface");
     drag->layer = ProjectConstants::TransparentFX;
     drag->transform()->position({0, kCameraY, kDragSurfaceZ + 0.5f});
-    drag->AddComponent<Engine::BoxCollider>()->size = {60, 60, 1};
+    auto* dragBox = drag->AddComponent<Engine::BoxCollider>();
+    dragBox->size = {60, 60, 1};
     // --- end of sound and touch input ---
+
+    // The view fitted to the board, the box above it, clear of the bars.
+    auto* layout = Engine::GameObject::Create("PlayLayout")->AddComponent<PlayLayout>();
+    layout->musicBox = top->transform();
+    layout->gameplayVCam = playCam;
+    layout->winVCam = winCam;
+    layout->dragSurface = dragBox;
+    layout->settings.uiHalfHeight = screens.referenceHalfHeight;
+    layout->settings.uiHalfWidth = screens.referenceHalfWidth;
+    layout->settings.topBar = kTopBarReach;
+    layout->settings.bottomBar = kLevelBarReach;
+    layout->settings.minHalfHeight = kCameraSize;
+    // In a wide window the box goes beside the board.
+    layout->settings.arrangement = PlayArrangement::Auto;
   });
 }
 

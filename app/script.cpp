@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <sstream>
 
 #include "platform/data_file.h"
@@ -51,6 +52,7 @@ std::vector<ScriptCommand> ParseScriptText(const std::string& text, const std::s
   std::istringstream in(text);
   std::string line;
   int number = 0;
+  int heldSince = 0;  // the line of the open `hold`, 0 when none is open
   while (std::getline(in, line)) {
     ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -87,10 +89,29 @@ std::vector<ScriptCommand> ParseScriptText(const std::string& text, const std::s
       if (argc != 2 || !ToPixel(w[1], c.a) || !ToPixel(w[2], c.b))
         throw fail("'" + verb + " PX PY' with two pixel coordinates from -" + std::to_string(static_cast<int>(kMaxScriptPixel)) +
                    " to " + std::to_string(static_cast<int>(kMaxScriptPixel)));
+    } else if (verb == "hold") {
+      c.kind = ScriptCommand::Kind::Hold;
+      long long v[2];
+      bool ok = argc == 2;
+      for (std::size_t i = 0; ok && i < 2; ++i) ok = ToInt(w[i + 1], -kMaxScriptTile, kMaxScriptTile, v[i]);
+      if (!ok)
+        throw fail("'hold X Y' with two whole tile coordinates from " + std::to_string(-kMaxScriptTile) + " to " +
+                   std::to_string(kMaxScriptTile));
+      c.a = static_cast<float>(v[0]);
+      c.b = static_cast<float>(v[1]);
+    } else if (verb == "release") {
+      c.kind = ScriptCommand::Kind::Release;
+      if (argc != 0) throw fail("'release' with nothing after it");
+      if (heldSince == 0) throw fail("'hold X Y' before 'release'");
     } else if (verb == "tap") {
       c.kind = ScriptCommand::Kind::Tap;
       if (argc != 1) throw fail("'tap NAME' with the field name of one button or panel");
       c.text = w[1];
+    } else if (verb == "key") {
+      c.kind = ScriptCommand::Kind::Key;
+      std::optional<Engine::KeyEvent> k = argc == 1 ? Engine::Keys::ParseCombo(w[1]) : std::nullopt;
+      if (!k) throw fail("'key COMBO' with an SDL key name (Right, space, Return, PageUp, F11, z, [ ...) after any of ctrl+, shift+, alt+");
+      c.key = *k;
     } else if (verb == "pause" || verb == "resume" || verb == "quit") {
       c.kind = verb == "pause" ? ScriptCommand::Kind::Pause : verb == "resume" ? ScriptCommand::Kind::Resume : ScriptCommand::Kind::Quit;
       if (argc != 0) throw fail("'" + verb + "' with nothing after it");
@@ -99,8 +120,13 @@ std::vector<ScriptCommand> ParseScriptText(const std::string& text, const std::s
       if (argc != 1) throw fail("'" + verb + " FILE' with one file name");
       c.text = w[1];
     } else {
-      throw fail("one of wait, drag, down, move, up, tap, pause, resume, screenshot, dump, quit");
+      throw fail("one of wait, drag, down, move, up, hold, release, tap, key, pause, resume, screenshot, dump, quit");
     }
+    using K = ScriptCommand::Kind;
+    if (heldSince != 0 && (c.kind == K::Hold || c.kind == K::Drag || c.kind == K::Down || c.kind == K::Up))
+      throw fail("'release' first (a gear is held since line " + std::to_string(heldSince) + ")");
+    if (c.kind == K::Hold) heldSince = number;
+    if (c.kind == K::Release) heldSince = 0;
     out.push_back(std::move(c));
   }
   return out;
@@ -170,10 +196,28 @@ void ScriptRunner::Step() {
       case K::Up:
         if (actions_.up) actions_.up(c.a, c.b);
         return;
+      case K::Key:
+        if (actions_.key) actions_.key(c.key);
+        return;  // one key a frame, as a hand presses them
       case K::Tap:
         if (!actions_.tap || !actions_.tap(c.text))
           Engine::Log::Error("Script " + name_ + " line " + std::to_string(c.line) + ": there is no button or panel named '" +
                              Engine::Excerpt(c.text, kMaxEchoedLine) + "'");
+        return;
+      case K::Hold: {
+        float px, py;
+        if (!actions_.tileCentre || !actions_.tileCentre(static_cast<int>(c.a), static_cast<int>(c.b), px, py)) {
+          Engine::Log::Error("Script " + name_ + " line " + std::to_string(c.line) + ": hold needs a board on screen");
+          break;
+        }
+        holdAt_[0] = px;
+        holdAt_[1] = py;
+        if (actions_.down) actions_.down(px, py);
+        return;
+      }
+      case K::Release:
+        // Lifted where it went down: on the held gear's own tile, so the gear goes home.
+        if (actions_.up) actions_.up(holdAt_[0], holdAt_[1]);
         return;
       case K::Drag: {
         float fx, fy, tx, ty;

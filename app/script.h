@@ -6,15 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "platform/input.h"
+
 namespace App {
 
 struct ScriptCommand {
-  enum class Kind { Wait, Drag, Down, Move, Up, Tap, Pause, Resume, Screenshot, Dump, Quit };
+  enum class Kind { Wait, Drag, Down, Move, Up, Tap, Pause, Resume, Screenshot, Dump, Quit, Hold, Release, Key };
   Kind kind;
   int line = 0;
   long long frames = 0;          // wait
-  float a = 0, b = 0, c = 0, d = 0;  // drag X1 Y1 X2 Y2, down/move/up PX PY
+  float a = 0, b = 0, c = 0, d = 0;  // drag X1 Y1 X2 Y2, down/move/up PX PY, hold X Y
   std::string text;              // tap NAME, screenshot FILE, dump FILE
+  Engine::KeyEvent key;          // key COMBO
 };
 
 // Limits of the script's numbers (README): a wait of at most kMaxScriptWait frames (as --frames),
@@ -30,7 +33,9 @@ class ScriptError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Throws ScriptError "Script FILE line N: expected ..., found '...'".
+// Throws ScriptError "Script FILE line N: expected ..., found '...'". A `hold` keeps the finger
+// down until its `release`: between the two, only `move` of the pointer commands may come (a
+// `hold`, `drag`, `down` or `up` there is refused), and a `release` needs a `hold` before it.
 std::vector<ScriptCommand> ParseScript(const std::string& path);
 std::vector<ScriptCommand> ParseScriptText(const std::string& text, const std::string& name);
 
@@ -48,6 +53,8 @@ struct ScriptActions {
   std::function<bool(int x, int y, float& px, float& py)> tileCentre;
   // Presses a button or panel of the screens by field name; false when there is none.
   std::function<bool(const std::string& name)> tap;
+  // A key press, queued as the window queues one.
+  std::function<void(const Engine::KeyEvent& key)> key;
 };
 
 // Steps the script once per frame (call it from the frame's input phase).
@@ -71,6 +78,8 @@ class ScriptRunner {
   int failedDumps_ = 0;
   float dragFrom_[2] = {0, 0};
   float dragTo_[2] = {0, 0};
+  // Where the finger of the last `hold` went down: the held gear's home.
+  float holdAt_[2] = {0, 0};
 };
 
 }  // namespace App

@@ -7,7 +7,10 @@
 #include "puzzle/game_controller.h"
 #include "puzzle/gear.h"
 #include "puzzle/tile.h"
+#include "shell/coin_bar.h"
+#include "shell/game_keys.h"
 #include "shell/game_manager.h"
+#include "shell/hint_controller.h"
 #include "shell/screens_scene.h"
 #include "shell/ui_main_manager.h"
 
@@ -20,8 +23,38 @@ Engine::OrderedJson Senses(const DirectionDict<RotateDirection>& d) {
   return j;
 }
 
+Engine::OrderedJson CellJson(Rules::Cell c) { return Engine::OrderedJson::array({c.x, c.y}); }
+
+// The held gear's drop preview while it is shown, and the jam of the last check.
+void DumpRuleViews(Engine::OrderedJson& j, const GameController& gc) {
+  if (gc.DropPreviewShown()) {
+    Engine::OrderedJson preview = Engine::OrderedJson::array();
+    for (const Rules::DropMark& m : gc.DropPreview())
+      preview.push_back({{"x", m.cell.x}, {"y", m.cell.y}, {"result", std::string(Rules::ToString(m.result))}});
+    j["preview"] = std::move(preview);
+  }
+  if (const GameController::Jam* jam = gc.LastJam()) {
+    Engine::OrderedJson chains = Engine::OrderedJson::array();
+    Engine::OrderedJson senses = Engine::OrderedJson::array();
+    for (int k = 0; k < 2; ++k) {
+      Engine::OrderedJson chain = Engine::OrderedJson::array();
+      for (const Rules::Cell& c : jam->chains[k]) chain.push_back(CellJson(c));
+      chains.push_back(std::move(chain));
+      senses.push_back(std::string(ToString(jam->senses[k])));
+    }
+    j["jam"] = {{"gear", CellJson(jam->gear)},
+                {"socket", std::string(ToString(jam->socket))},
+                {"firstSocket", std::string(ToString(jam->firstSocket))},
+                {"chains", std::move(chains)},
+                {"senses", std::move(senses)},
+                {"highlightShown", gc.jamHighlight && gc.jamHighlight->Shown()}};
+  }
+}
+
 void DumpBoard(Engine::OrderedJson& j, const GameController& gc) {
   j["battleState"] = std::string(ToString(gc.battleState));
+  j["moves"] = gc.Moves();
+  j["history"] = gc.HistoryDepth();
   const Engine::Vec2i size = gc.gridSize();
   j["gridSize"] = {{"x", size.x}, {"y", size.y}};
   Engine::OrderedJson tiles = Engine::OrderedJson::array();
@@ -56,6 +89,7 @@ void DumpBoard(Engine::OrderedJson& j, const GameController& gc) {
     gears.push_back(std::move(e));
   }
   j["gears"] = std::move(gears);
+  DumpRuleViews(j, gc);
 }
 
 std::string LabelText(const Engine::UIText* t) { return t ? t->text() : std::string(); }
@@ -70,7 +104,8 @@ void DumpScreens(Engine::OrderedJson& j, const UIMainManager& ui) {
     screens["mainUIPanel"] = {{"visible", m->IsVisible()},
                               {"levelTxt", LabelText(label)},
                               {"levelTxtShown", Shown(label ? label->gameObject() : nullptr)},
-                              {"settingButGoShown", Shown(ScreensAccess::settingButGo(*m))}};
+                              {"settingButGoShown", Shown(ScreensAccess::settingButGo(*m))},
+                              {"movesTxt", LabelText(ScreensAccess::movesTxt(*m))}};
   }
   if (const GameOverPanel* g = ui.gameoverPanel.get()) {
     const Engine::UIEffect* eff = ScreensAccess::titleBgEff(*g);
@@ -79,9 +114,41 @@ void DumpScreens(Engine::OrderedJson& j, const UIMainManager& ui) {
                                 {"titleTxt1", LabelText(ScreensAccess::titleTxt1(*g))},
                                 {"titleTxt2", LabelText(ScreensAccess::titleTxt2(*g))},
                                 {"continueTxt", LabelText(ScreensAccess::continueTxt(*g))},
+                                {"rewardTxt", LabelText(ScreensAccess::rewardTxt(*g))},
                                 {"titleBgEff", grey ? "Grayscale" : "None"}};
   }
   screens["coinBarPanelGoShown"] = Shown(ui.coinBarPanelGo.get());
+  if (const Engine::GameObject* bar = ui.coinBarPanelGo.get())
+    if (const CoinBar* c = bar->GetComponent<CoinBar>()) screens["coinBarTxt"] = LabelText(c->goldTxt.get());
+  if (const LevelSelectPanel* p = ui.levelSelectPanel.get()) {
+    Engine::OrderedJson levels = Engine::OrderedJson::array();
+    for (const LevelSelectPanel::Entry& e : p->Entries())
+      levels.push_back({{"level", e.level}, {"locked", e.locked}, {"solved", e.solved}, {"best", e.best}, {"par", e.par}, {"current", e.current}});
+    const LevelSelectPanel::Page* page = p->CurrentPage();
+    screens["levelSelectPanel"] = {{"visible", p->IsVisible()},
+                                   {"pageTitleTxt", LabelText(ScreensAccess::pageTitleTxt(*p))},
+                                   {"page", page ? Engine::OrderedJson(p->PageIndex()) : Engine::OrderedJson(nullptr)},
+                                   {"levels", std::move(levels)}};
+  }
+  if (const MessagePanel* p = ui.messagePanel.get())
+    screens["messagePanel"] = {{"visible", p->IsVisible()},
+                               {"titleTxt", p->Title()},
+                               {"messageTxt1", p->Line(1)},
+                               {"messageTxt2", p->Line(2)},
+                               {"messageTxt3", p->Line(3)},
+                               {"offersWayOut", p->OffersWayOut()}};
+  if (const EndingPanel* p = ui.endingPanel.get())
+    screens["endingPanel"] = {{"visible", p->IsVisible()},
+                              {"headTxt", LabelText(ScreensAccess::headTxt(*p))},
+                              {"summaryTxt", LabelText(ScreensAccess::summaryTxt(*p))},
+                              {"nextTxt", LabelText(ScreensAccess::nextTxt(*p))}};
+  if (const SettingsPanel* p = ui.settingsPanel.get()) {
+    Engine::OrderedJson settings = {{"visible", p->IsVisible()}};
+    for (const auto& ref : p->Switches())
+      if (const SettingSwitch* sw = ref.get()) settings[sw->gameObject()->name()] = sw->IsOn();
+    screens["settingsPanel"] = std::move(settings);
+  }
+  if (const HowToPlayPanel* p = ui.howToPlayPanel.get()) screens["howToPlayPanel"] = {{"visible", p->IsVisible()}};
   j["screens"] = std::move(screens);
 }
 }  // namespace
@@ -100,6 +167,20 @@ std::string DumpStateText() {
     }
   }
   if (GameController* gc = GameController::Instance()) DumpBoard(j, *gc);
+  if (const HintController* h = HintController::Instance()) {
+    Engine::OrderedJson hint = {{"searching", h->Searching()}, {"firstHint", h->ShowsFirstHint()}};
+    if (const auto& m = h->Shown())
+      hint["shown"] = {{"from", {m->from.x, m->from.y}}, {"to", {m->to.x, m->to.y}}};
+    else
+      hint["shown"] = nullptr;
+    j["hint"] = std::move(hint);
+  }
+  if (const GameKeys* k = GameKeys::Instance()) {
+    const Engine::Button* focus = k->FocusedButton();
+    j["keyboard"] = {{"cursorShown", k->CursorShown()},
+                     {"cursor", {k->CursorCell().x, k->CursorCell().y}},
+                     {"focus", focus ? Engine::OrderedJson(focus->gameObject()->name()) : Engine::OrderedJson(nullptr)}};
+  }
   if (UIMainManager* ui = UIMainManager::Instance()) DumpScreens(j, *ui);
   return j.dump(2);
 }

@@ -1,71 +1,75 @@
-// Tearing down and rebuilding an 8 x 8 board from the pools (RestartGame), after warm-up.
+// How the real game scene's costs grow with the board: loading a board, restarting it from the
+// pools, a headless frame of a turning board, a drawn frame of it and clearing the scene, at 8,
+// 16, 32, 64 and 128 tiles per side. Each reports the time per iteration, heap allocations
+// (operator new) per iteration and the number of gears, so that costs per gear can be compared
+// across sizes: a cost that grows only with the work stays flat per gear.
+//
+// The board: FourDir pieces everywhere with a Start in the top-left corner, and an End in the
+// opposite corner that is kept apart by two-wheel pieces (no socket faces it), so every gear but
+// the End turns and the level is not won (no fireworks or result panel in the measurement).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <fstream>
+#include <span>
+#include <string>
 
 #include "alloc_count.h"
 #include "app/game_scene.h"
 #include "platform/assets.h"
+#include "platform/camera.h"
 #include "platform/frame.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "platform/rendering.h"
 #include "platform/scene.h"
 #include "platform/time.h"
 #include "puzzle/game_controller.h"
 #include "puzzle/gear.h"
+#include "puzzle/level_data.h"
+#include "puzzle/rules/board.h"
 
 namespace {
 
-std::string FullLevel(int n) {
-  // Every piece kind, a Start in the corner and an End in the opposite one.
-  std::string gears = "[", tiles = "[";
-  const int kinds[] = {3, 4, 5, 6, 7, 8, 9, 10};
-  for (int x = 0; x < n; ++x) {
-    gears += x ? ", [" : "[";
-    tiles += x ? ", [" : "[";
+Rules::Board TurningBoard(int n) {
+  Rules::Board board(n, n);
+  for (int x = 0; x < n; ++x)
     for (int y = 0; y < n; ++y) {
-      int g = (x == 0 && y == 0) ? 1 : (x == n - 1 && y == n - 1) ? 2 : kinds[(x * 3 + y) % 8];
-      gears += (y ? ", " : "") + std::to_string(g);
-      tiles += (y ? ", " : "") + std::string((x + y) % 7 == 3 ? "1" : "0");
+      GearType g = GearType::FourDir;
+      if (x == 0 && y == 0) g = GearType::Start;
+      if (x == n - 1 && y == n - 1) g = GearType::End;
+      if (x == n - 1 && y == n - 2) g = GearType::StartghtH;  // above the End: no Down socket
+      if (x == n - 2 && y == n - 1) g = GearType::StraightV;  // left of the End: no Right socket
+      board.SetPiece({x, y}, g);
     }
-    gears += "]";
-    tiles += "]";
-  }
-  return "{\"size\": {\"x\": " + std::to_string(n) + ", \"y\": " + std::to_string(n) + "}, \"Tiles\": " + tiles +
-         "], \"Gears\": " + gears + "]}";
-}
-
-std::string FourDirLevel(int n) {
-  // FourDir everywhere with a Start in the corner: no jam (the grid's cycles are even), so
-  // every wheel turns.
-  std::string gears = "[", tiles = "[";
-  for (int x = 0; x < n; ++x) {
-    gears += x ? ", [" : "[";
-    tiles += x ? ", [" : "[";
-    for (int y = 0; y < n; ++y) {
-      gears += (y ? ", " : "") + std::string(x == 0 && y == 0 ? "1" : "3");
-      tiles += y ? ", 0" : "0";
-    }
-    gears += "]";
-    tiles += "]";
-  }
-  return "{\"size\": {\"x\": " + std::to_string(n) + ", \"y\": " + std::to_string(n) + "}, \"Tiles\": " + tiles +
-         "], \"Gears\": " + gears + "]}";
+  return board;
 }
 
 const std::filesystem::path kDir = std::filesystem::temp_directory_path() / "cogsong_bench_board";
 
-// The real game scene, headless, on one level; its first frame has run.
-GameController* StartGame(const std::string& levelText) {
+// Reads the game's data (templates, pooler, colours, ...) for an n x n board: what a run of the
+// game does before its scene (the board made in code). Scene::Clear destroys the templates, so this follows every clear.
+App::GameData LoadData(int n) {
   Engine::Log::SetEcho(false);
   std::filesystem::create_directories(kDir);
-  std::ofstream(kDir / "level.json") << levelText;
   Engine::PlayerPrefs::Open((kDir / "data").string());
   App::GameData data;
-  data.levels = LevelFiles::SingleLevelDatabase((kDir / "level.json").string());
+  // Made in code rather than read from a file: the largest size is past what the level loader
+  // accepts, and the engine's costs are what is measured here.
+  data.levels = std::make_shared<LevelDatabase>();
+  data.levels->levels.push_back(std::make_shared<LevelData>(LevelData::FromBoard(TurningBoard(n))));
   App::LoadGameData(data);
-  App::RegisterGameScene(data);
+  return data;
+}
+
+// The real game scene, headless, on an n x n board; its first frame has run.
+GameController* StartGame(int n) {
+  Engine::Scene::Clear();
+  Engine::Time::Reset();
+  Engine::Screen::Set(540, 960, 160);
+  App::RegisterGameScene(LoadData(n));
+  // A player who has made a move before: level 1's first-time hint (a search at every start of
+  // level 1 until then) is no part of building a board.
+  Engine::PlayerPrefs::SetInt("first_hint", 1);
   Engine::Scene::Load("Game");
   Engine::Frame::drawEnabled(false);
   Engine::Frame::Run(1.0f / 60.0f);
@@ -73,48 +77,115 @@ GameController* StartGame(const std::string& levelText) {
 }
 
 void StopGame() {
+  Engine::Rendering::Uninstall();
   Engine::Scene::Clear();
-  Engine::PlayerPrefs::Reset();
-  std::filesystem::remove_all(kDir);
-  Engine::Log::SetEcho(true);
+  Engine::Frame::ClearHooks();
 }
 
-void BM_RestartGame(benchmark::State& state) {
-  GameController* gc = StartGame(FullLevel(8));
-  for (int i = 0; i < 5; ++i) gc->RestartGame();  // every pool now holds what a build needs
+void Report(benchmark::State& state, std::uint64_t allocations, double gears) {
+  state.counters["allocs"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+  state.counters["gears"] = gears;
+}
 
-  const std::uint64_t before = Bench::AllocationCount();
-  std::uint64_t outside = 0;
+// Building a board from nothing: the scene load and the first frame, which starts the level.
+void BM_LoadBoard(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  std::uint64_t allocations = 0;
+  double gears = 0;
   for (auto _ : state) {
-    gc->RestartGame();
-    benchmark::ClobberMemory();
-    // The frame that plays the restart's outcome is not part of the restart.
     state.PauseTiming();
-    const std::uint64_t frameStart = Bench::AllocationCount();
+    Engine::Scene::Clear();
+    Engine::Time::Reset();
+    App::RegisterGameScene(LoadData(n));
+    Engine::Frame::drawEnabled(false);
+    const std::uint64_t before = Bench::AllocationCount();
+    state.ResumeTiming();
+    Engine::Scene::Load("Game");
     Engine::Frame::Run(1.0f / 60.0f);
-    outside += Bench::AllocationCount() - frameStart;
+    state.PauseTiming();
+    allocations += Bench::AllocationCount() - before;
+    gears = static_cast<double>(GameController::Instance()->gearList.size());
     state.ResumeTiming();
   }
-  state.counters["allocs_per_restart"] =
-      static_cast<double>(Bench::AllocationCount() - before - outside) / static_cast<double>(state.iterations());
-  state.counters["gears"] = static_cast<double>(gc->gearList.size());
+  Report(state, allocations, gears);
   StopGame();
 }
-BENCHMARK(BM_RestartGame)->Unit(benchmark::kMicrosecond);
 
-// One headless frame (no drawing) of an 8 x 8 board whose 64 gears all turn.
-void BM_HeadlessFrameTurningBoard(benchmark::State& state) {
-  GameController* gc = StartGame(FourDirLevel(8));
+// Tearing the board down and building it again from the pools (RestartGame), once warm.
+void BM_RestartGame(benchmark::State& state) {
+  GameController* gc = StartGame(static_cast<int>(state.range(0)));
+  for (int i = 0; i < 3; ++i) {
+    gc->RestartGame();  // every pool now holds what a build needs
+    Engine::Frame::Run(1.0f / 60.0f);
+  }
+  std::uint64_t allocations = 0;
+  for (auto _ : state) {
+    const std::uint64_t before = Bench::AllocationCount();
+    gc->RestartGame();
+    allocations += Bench::AllocationCount() - before;
+    // The frame that plays the restart's outcome is not part of the restart.
+    state.PauseTiming();
+    Engine::Frame::Run(1.0f / 60.0f);
+    state.ResumeTiming();
+  }
+  Report(state, allocations, static_cast<double>(gc->gearList.size()));
+  StopGame();
+}
+
+// One headless frame (no drawing) while every wheel turns.
+void BM_HeadlessFrame(benchmark::State& state) {
+  GameController* gc = StartGame(static_cast<int>(state.range(0)));
   for (int i = 0; i < 30; ++i) Engine::Frame::Run(1.0f / 60.0f);  // the wheels are turning now
-  int turning = 0;
-  for (auto& g : gc->gearList) turning += g->gearState() == GearState::Rotate;
   const std::uint64_t before = Bench::AllocationCount();
   for (auto _ : state) Engine::Frame::Run(1.0f / 60.0f);
-  state.counters["allocs_per_frame"] =
-      static_cast<double>(Bench::AllocationCount() - before) / static_cast<double>(state.iterations());
-  state.counters["turning"] = turning;
+  Report(state, Bench::AllocationCount() - before, static_cast<double>(gc->gearList.size()));
   StopGame();
 }
-BENCHMARK(BM_HeadlessFrameTurningBoard)->Unit(benchmark::kMicrosecond);
+
+// One frame drawn into the 540 x 960 target while every wheel turns (the kept pictures warm:
+// two whole turns of the slowest wheel ran before).
+void BM_DrawFrame(benchmark::State& state) {
+  GameController* gc = StartGame(static_cast<int>(state.range(0)));
+  Engine::Frame::drawEnabled(true);
+  Engine::Rendering::SetPresenter([](const Engine::Rendering::PixelBuffer& p, std::span<const Engine::PixelRect>) {
+    benchmark::DoNotOptimize(p.data);
+  });
+  for (int i = 0; i < 430; ++i) Engine::Frame::Run(1.0f / 60.0f);
+  const std::uint64_t before = Bench::AllocationCount();
+  for (auto _ : state) Engine::Frame::Run(1.0f / 60.0f);
+  Report(state, Bench::AllocationCount() - before, static_cast<double>(gc->gearList.size()));
+  state.counters["picture_MB"] = static_cast<double>(Engine::Rendering::pictureCacheBytes()) / (1 << 20);
+  StopGame();
+}
+
+// Destroying the whole scene of a built board (what quitting does after the quit notices).
+void BM_SceneClear(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  double gears = 0;
+  std::uint64_t allocations = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    gears = static_cast<double>(StartGame(n)->gearList.size());
+    const std::uint64_t before = Bench::AllocationCount();
+    state.ResumeTiming();
+    Engine::Scene::Clear();
+    state.PauseTiming();
+    allocations += Bench::AllocationCount() - before;
+    state.ResumeTiming();
+  }
+  Report(state, allocations, gears);
+  StopGame();
+}
+
+void Sizes(benchmark::internal::Benchmark* b) {
+  for (int n : {8, 16, 32, 64, 128}) b->Arg(n);
+  b->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(BM_LoadBoard)->Apply(Sizes)->Iterations(3);
+BENCHMARK(BM_RestartGame)->Apply(Sizes);
+BENCHMARK(BM_HeadlessFrame)->Apply(Sizes);
+BENCHMARK(BM_DrawFrame)->Apply(Sizes);
+BENCHMARK(BM_SceneClear)->Apply(Sizes)->Iterations(2);
 
 }  // namespace

@@ -16,6 +16,22 @@ class Array2D {
     data_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), fill);
   }
 
+  // Makes this a width x height array of `fill`, reusing the storage it has: an array refilled
+  // at a size it has held before allocates nothing.
+  void Reset(int width, int height, const T& fill = T{}) {
+    if (width < 0 || height < 0) throw std::out_of_range("Array2D dimensions must not be negative");
+    data_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), fill);
+    width_ = width;
+    height_ = height;
+    present_ = true;
+  }
+  // Makes the array missing (as a default-made one), keeping its storage for the next Reset.
+  void Release() {
+    data_.clear();
+    width_ = height_ = 0;
+    present_ = false;
+  }
+
   bool IsMissing() const { return !present_; }
   // Length of a dimension: 0 = columns, 1 = rows.
   int GetLength(int dimension) const { return dimension == 0 ? width_ : height_; }

@@ -24,8 +24,10 @@ float Camera::aspect() const {
 }
 
 Camera* Camera::main() {
-  for (Camera* c : FindObjectsOfType<Camera>())
-    if (c->isMain && c->isActiveAndEnabled()) return c;
+  for (Component* c : Scene::Registered(Registry::Camera)) {
+    auto* cam = static_cast<Camera*>(c);
+    if (cam && cam->isMain && cam->isActiveAndEnabled()) return cam;
+  }
   return nullptr;
 }
 

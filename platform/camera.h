@@ -39,6 +39,8 @@ class Camera : public Component {
   Vec3 ScreenToWorldPoint(const Vec3& screen) const;
   // A ray from the camera's near plane through a screen point, along the view direction.
   Ray ScreenPointToRay(const Vec3& screen) const;
+
+  Registry registry() const override { return Registry::Camera; }
 };
 
 // A virtual camera: a camera pose the scene can switch to. Code only enables and disables
@@ -48,6 +50,8 @@ class VirtualCamera : public Component {
  public:
   int priority = 10;
   float orthographicSize = 5.0f;
+
+  Registry registry() const override { return Registry::VirtualCamera; }
 };
 
 }  // namespace Engine

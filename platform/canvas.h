@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/math.h"
+#include "platform/pixel_region.h"
 
 namespace Engine {
 
@@ -39,11 +40,31 @@ class Canvas {
   }
   virtual void Clear(const ColorRGBA& color) { (void)color; }
 
+  // Partial repaints (the draw pass, platform/draw.h): until ResetClip, painting (Clear
+  // included) changes only the pixels inside these device rectangles, and those exactly as a
+  // whole repaint would. Called after SetView.
+  virtual void SetClip(std::span<const PixelRect> rects) { (void)rects; }
+  virtual void ResetClip() {}
+  // Whether a kept picture was stood in for by a neighbouring one (see DrawPicture) since the
+  // last call; the draw pass then paints that renderer again in the next frame.
+  virtual bool TakeStandIn() { return false; }
+  // Whether a picture was drawn from paths instead (DrawPicture returned false) since the last
+  // call: the draw pass then treats the renderer as one that draws paths itself.
+  virtual bool TakeDirectDrawing() { return false; }
+  // Copies the pixels of `rect` from another canvas of the same kind and size (ignoring the
+  // clip and the transform); false when it cannot.
+  virtual bool CopyPixelsFrom(Canvas& source, const PixelRect& rect) {
+    (void)source;
+    (void)rect;
+    return false;
+  }
+
   // Kept pictures. Drawing that depends on a few parameters only can be recorded once as
   // pixels and composited afterwards, which costs far less than drawing the paths again.
   // Composites `picture` at the current transform, first calling record(*this) to draw it
   // (in local space) when the canvas has no copy for this key, rotation and scale. Returns
-  // false when the canvas keeps no pictures (or not now): the caller then draws directly.
+  // false when the canvas keeps no pictures (or not now): the caller then draws directly,
+  // inside the same bounds.
   virtual bool DrawPicture(const Picture& picture, const std::function<void(Canvas&)>& record) {
     (void)picture;
     (void)record;

@@ -13,9 +13,7 @@ std::vector<Object*>& Slots() {
 
 Object::Object() : instanceId_(static_cast<int>(Slots().size())) { Slots().push_back(this); }
 
-Object::Object(const Object& other) : instanceId_(static_cast<int>(Slots().size())), name_(other.name_) {
-  Slots().push_back(this);
-}
+Object::Object(const Object&) : instanceId_(static_cast<int>(Slots().size())) { Slots().push_back(this); }
 
 Object::~Object() { MarkDead(); }
 

@@ -1,5 +1,6 @@
-// Engine objects: an instance id, a name and a liveness record, and Ref<T>, the handle through
-// which code holds on to scene objects. A Ref to an object that has been destroyed compares as
+// Engine objects: an instance id and a liveness record, and Ref<T>, the handle through which
+// code holds on to scene objects. (Names belong to game objects; a component answers with its
+// object's name.) A Ref to an object that has been destroyed compares as
 // absent (== nullptr, false in a condition); using it through -> throws MissingReference.
 #pragma once
 #include <cstddef>
@@ -19,8 +20,6 @@ class Object {
  public:
   virtual ~Object();
   int GetInstanceID() const { return instanceId_; }
-  const std::string& name() const { return name_; }
-  void name(std::string n) { name_ = std::move(n); }
 
   // True while the object has not been destroyed. Safe to call on any id ever handed out.
   static bool IsAlive(int instanceId, const Object* expected);
@@ -28,7 +27,7 @@ class Object {
 
  protected:
   Object();
-  // A copy is a new object: new id, same name.
+  // A copy is a new object: a new id.
   Object(const Object& other);
   Object& operator=(const Object&) = delete;
   // Marks the object dead at once (its memory may live on until the engine frees it).
@@ -36,7 +35,6 @@ class Object {
 
  private:
   int instanceId_;
-  std::string name_;
 };
 
 template <class T>

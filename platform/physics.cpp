@@ -64,15 +64,18 @@ bool Raycast(const Ray& ray, float maxDistance, int layerMask, RaycastHit& hit) 
   const Vec3 dir = ray.direction / len;
   BoxCollider* best = nullptr;
   float bestDistance = 0;
-  for (BoxCollider* c : FindObjectsOfType<BoxCollider>()) {
-    if (!c->isActiveAndEnabled()) continue;
-    const int layer = c->gameObject()->layer;
-    if (layer < 0 || layer > 31 || (layerMask & static_cast<int>(1u << layer)) == 0) continue;
-    float d = 0;
-    if (!EnterDistance(ray.origin, dir, c->bounds(), d) || d > maxDistance) continue;
-    if (!best || d < bestDistance) {
-      best = c;
-      bestDistance = d;
+  for (int layer = 0; layer < kLayerCount; ++layer) {
+    if ((static_cast<unsigned>(layerMask) & (1u << layer)) == 0) continue;
+    for (Component* entry : Scene::Registered(Registry::Collider, layer)) {
+      auto* c = static_cast<BoxCollider*>(entry);
+      if (!c || !c->isActiveAndEnabled()) continue;
+      float d = 0;
+      if (!EnterDistance(ray.origin, dir, c->bounds(), d) || d > maxDistance) continue;
+      // Equal distances go to the box made first, whichever layer it is on.
+      if (!best || d < bestDistance || (d == bestDistance && c->creationSequence() < best->creationSequence())) {
+        best = c;
+        bestDistance = d;
+      }
     }
   }
   if (!best) return false;

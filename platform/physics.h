@@ -8,6 +8,8 @@
 // Physics::Raycast sees active, enabled BoxColliders whose object's layer is in the layer mask
 // (bit `layer`, layers 0 to 31). A ray that starts inside a box does not hit that box, since its
 // surface lies behind the start. BoxCollider2D is not seen by raycasts; it only has bounds.
+// The scene lists colliders per layer (Scene::Registered), so a raycast looks only at the boxes
+// of the layers in its mask, and allocates nothing.
 #pragma once
 #include "platform/camera.h"
 #include "platform/math.h"
@@ -32,6 +34,8 @@ class BoxCollider : public Component {
   Vec3 size{1, 1, 1};
   // The box in the world (see the top of this file).
   Bounds bounds() const;
+
+  Registry registry() const override { return Registry::Collider; }
 };
 
 class BoxCollider2D : public Component {

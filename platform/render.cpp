@@ -2,20 +2,29 @@
 
 namespace Engine {
 
-Renderer::Renderer(const Renderer& o) : Component(o), sortingOrder(o.sortingOrder), shared_(o.shared_) {
-  if (o.own_) own_ = std::make_shared<Material>(*o.own_);
+Renderer::Renderer(const Renderer& o)
+    : Component(o), sortingOrder(o.sortingOrder), shared_(o.shared_), own_(o.own_), ownShared_(o.own_ != nullptr) {
+  o.ownShared_ = ownShared_;
 }
 
 Material* Renderer::material() {
+  if (ownShared_) {
+    own_ = std::make_shared<Material>(*own_);
+    ownShared_ = false;
+  }
   if (!own_) own_ = shared_ ? std::make_shared<Material>(*shared_) : std::make_shared<Material>("Default", ColorRGBA::White());
   return own_.get();
 }
 
-void Renderer::material(MaterialPtr m) { own_ = std::move(m); }
+void Renderer::material(MaterialPtr m) {
+  own_ = std::move(m);
+  ownShared_ = false;
+}
 
 void Renderer::sharedMaterial(MaterialPtr m) {
   shared_ = std::move(m);
   own_.reset();
+  ownShared_ = false;
 }
 
 ColorRGBA Renderer::color() const {

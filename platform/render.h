@@ -24,7 +24,8 @@ class Renderer : public Component {
  public:
   Renderer() = default;
   // A copy gets its own copy of the source's own material (changing a clone's colour never
-  // changes another object), and shares the shared material.
+  // changes another object), and shares the shared material. The copy is made when the clone
+  // first asks for its material (a board of clones whose colours never change shares one).
   Renderer(const Renderer& o);
 
   int sortingOrder = 0;
@@ -40,10 +41,21 @@ class Renderer : public Component {
   ColorRGBA color() const;
 
   virtual void Draw(Canvas& canvas) = 0;
+  // A local rectangle (lower-left corner, size) that Draw stays inside, so that the draw pass
+  // can skip the renderer when it is out of view; false when the renderer cannot tell (it is
+  // then always drawn).
+  virtual bool LocalBounds(Rect& out) const {
+    (void)out;
+    return false;
+  }
+  Registry registry() const override { return Registry::Renderer; }
 
  private:
   MaterialPtr shared_;
   MaterialPtr own_;
+  // own_ is shared with a copy (either way): the first material() makes a private copy, so that
+  // neither the source nor a clone ever changes the other.
+  mutable bool ownShared_ = false;
 };
 
 }  // namespace Engine

@@ -2,9 +2,14 @@
 // screen), how a window gets the pictures, and screenshots.
 //
 // Install() creates the target and adds a draw-phase frame hook. Each frame the hook draws the
-// scene (Engine::DrawScene, platform/draw.h) only when somebody wants the picture: a presenter
-// is attached (a window), or a screenshot was requested. Otherwise drawing is skipped, so
-// headless runs stay fast.
+// scene only when somebody wants the picture: a presenter is attached (a window), or a
+// screenshot was requested. Otherwise drawing is skipped, so headless runs stay fast.
+//
+// Drawing is incremental (Engine::SceneRedraw, platform/draw.h): only the region where
+// something changed since the last picture is painted again, and a frame in which nothing
+// changed paints nothing. The picture is the same, pixel for pixel, as a whole repaint; the
+// switch alwaysRedrawWhole (or COGSONG_FULL_REDRAW=1 in the environment) repaints everything
+// every time, to compare.
 //
 // Pixel format of every PixelBuffer: 32 bits per pixel, native-endian 0xAARRGGBB words with
 // premultiplied alpha (Cairo's ARGB32, which is SDL_PIXELFORMAT_ARGB8888 on every machine we
@@ -12,18 +17,21 @@
 // pixels a window shows are opaque.
 //
 // A window driver has two ways to show frames:
-//  - preferred: SetPresenter(fn). fn runs in the draw phase of every frame, right after the
-//    scene was drawn, with that frame's pixels (copy or upload them there; the buffer is reused
-//    by the next frame). Drawing happens every frame while a presenter is attached.
+//  - preferred: SetPresenter(fn). fn runs in the draw phase of each frame whose picture
+//    changed, right after it was drawn, with the pixels and the rectangles that changed since
+//    fn last ran (the whole picture at its first call); copy or upload those there, the buffer
+//    is reused by the next frame. A frame in which nothing changed calls nothing.
 //  - or: call RenderFrameToPixels() whenever a picture is needed (an expose event, say).
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "platform/math.h"
+#include "platform/pixel_region.h"
 
 namespace Engine::Rendering {
 
@@ -42,9 +50,11 @@ void Install();
 void Uninstall();
 bool installed();
 
-// fn(pixels) is called in the draw phase of every frame after the scene was drawn; an empty
-// function detaches. While a presenter is attached every frame is drawn.
-void SetPresenter(std::function<void(const PixelBuffer&)> fn);
+// fn(pixels, changed) is called in the draw phase of every frame whose picture changed, after
+// it was drawn; an empty function detaches. While a presenter is attached every frame is drawn
+// (and paints only what changed).
+using Presenter = std::function<void(const PixelBuffer& pixels, std::span<const PixelRect> changed)>;
+void SetPresenter(Presenter fn);
 bool hasPresenter();
 
 // Saves the picture of the current frame (drawn in this frame's draw phase, or the next
@@ -66,6 +76,15 @@ PixelBuffer RenderFrameToPixels();
 bool SaveScreenshotNow(const std::string& path);
 // The pixels of the last picture drawn; empty when nothing was drawn yet.
 PixelBuffer LastFramePixels();
+// The rectangles the last drawing painted (empty when nothing had changed).
+std::span<const PixelRect> LastChanged();
+// Pictures drawn so far in which something changed (diagnostics).
+std::int64_t drawnPictures();
+
+// Repaints the whole picture every time instead of what changed (a debug switch; the result is
+// the same picture). Also on when COGSONG_FULL_REDRAW=1 is in the environment at Install.
+void alwaysRedrawWhole(bool on);
+bool alwaysRedrawWhole();
 
 // Drawing that only changes with a few parameters (wheels, tiles, glows) is kept as pictures
 // and composited (see Canvas::DrawPicture); off, everything is drawn from paths every frame.

@@ -25,6 +25,14 @@ struct RoutineState {
 using detail::RoutineState;
 using detail::WaitKind;
 
+// Each component counts the routines it owns that have not ended (detail::AddRoutines), so that
+// stopping a component's routines costs nothing when it has none (every disable and destruction
+// asks).
+struct RoutineCount {
+  static void Add(const Component* owner, int delta) { detail::AddRoutines(const_cast<Component*>(owner), delta); }
+  static int Of(const Component* owner) { return detail::RoutinesOf(owner); }
+};
+
 namespace {
 // Game time comparisons allow for the rounding of a clock that adds 1/60 each frame.
 constexpr double kTimeEpsilon = 1e-6;
@@ -89,9 +97,12 @@ void Resume(RoutineState* s) {
   if (s->handle.done() || s->stopped) Finish(s);
 }
 
+bool OwnerAlive(const RoutineState* s);
+
 void Finish(RoutineState* s) {
   if (s->done) return;
   s->done = true;
+  if (OwnerAlive(s)) RoutineCount::Add(s->owner, -1);
   std::uint64_t id = s->id;
   if (s->handle) {
     s->handle.destroy();
@@ -126,6 +137,46 @@ bool Ready(RoutineState* s) {
 }  // namespace
 
 namespace detail {
+namespace {
+// Free routine frames by size class (64-byte steps); a free block holds the next one.
+constexpr std::size_t kFrameStep = 64;
+constexpr std::size_t kFrameClasses = 64;  // frames up to 4 KiB are kept
+struct FreeFrame {
+  FreeFrame* next;
+};
+FreeFrame* g_freeFrames[kFrameClasses] = {};
+std::size_t FrameClass(std::size_t size) {
+#if defined(__SANITIZE_ADDRESS__)
+  // Under AddressSanitizer every frame is freed for real, so that a use after the end shows.
+  (void)size;
+  return kFrameClasses;
+#else
+  return std::max<std::size_t>(1, (size + kFrameStep - 1) / kFrameStep);
+#endif
+}
+}  // namespace
+
+void* RoutinePromise::operator new(std::size_t size) {
+  const std::size_t c = FrameClass(size);
+  if (c >= kFrameClasses) return ::operator new(size);
+  if (FreeFrame* f = g_freeFrames[c]) {
+    g_freeFrames[c] = f->next;
+    return f;
+  }
+  return ::operator new(c * kFrameStep);
+}
+
+void RoutinePromise::operator delete(void* frame, std::size_t size) noexcept {
+  const std::size_t c = FrameClass(size);
+  if (c >= kFrameClasses) {
+    ::operator delete(frame);
+    return;
+  }
+  auto* f = static_cast<FreeFrame*>(frame);
+  f->next = g_freeFrames[c];
+  g_freeFrames[c] = f;
+}
+
 WaitAwaiter RoutinePromise::await_transform(WaitForEndOfFrame) {
   kind = WaitKind::EndOfFrame;
   waitFrame = Time::frameCount();
@@ -188,6 +239,7 @@ Coroutine Start(Component* owner, Routine routine) {
   s->ownerId = owner->GetInstanceID();
   h.promise().state = s;
   sched.active.push_back(s);
+  RoutineCount::Add(owner, 1);
   Coroutine handle(s->id);
   Resume(s);
   return handle;
@@ -204,6 +256,7 @@ void Stop(Coroutine c) {
 }
 
 void StopAll(const Component* owner) {
+  if (!owner || RoutineCount::Of(owner) == 0) return;
   auto& sched = S();
   for (std::size_t i = 0; i < sched.active.size(); ++i) {
     RoutineState* s = sched.active[i];
@@ -284,6 +337,7 @@ std::size_t CountOwnedBy(const Component* owner) {
 void Clear() {
   auto& sched = S();
   for (RoutineState* s : sched.active) {
+    if (!s->done && OwnerAlive(s)) RoutineCount::Add(s->owner, -1);
     if (!s->done && s->handle) {
       s->handle.destroy();
       s->handle = {};

@@ -14,6 +14,7 @@
 // Awaiting a Coroutine handle waits until that routine has ended (resuming right after it).
 #pragma once
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -71,6 +72,12 @@ struct RoutinePromise {
   std::function<bool()> condition;
   std::uint64_t awaited = 0;
   std::exception_ptr error;
+
+  // Routine frames are reused: a frame that ends goes to a free list for its size, so starting a
+  // routine allocates nothing once a routine of about that size has ended (main thread only,
+  // like the rest of the scheduler).
+  static void* operator new(std::size_t size);
+  static void operator delete(void* frame, std::size_t size) noexcept;
 
   Routine get_return_object();
   std::suspend_always initial_suspend() noexcept { return {}; }

@@ -9,13 +9,109 @@
 
 namespace Engine {
 
+namespace {
+
+// A list kept in the order entries were added. Removing an entry leaves a hole (nullptr) at its
+// place, so that every other entry keeps its place (and its slot, which the entry stores in
+// the member `slot` points at); the holes are squeezed out, and the moved entries' slots
+// updated, once they outnumber the entries.
+template <class T>
+class SlotList {
+ public:
+  using Slot = std::uint32_t T::*;
+  void Add(T* item, Slot slot) {
+    item->*slot = static_cast<std::uint32_t>(items_.size());
+    items_.push_back(item);
+  }
+  void Remove(T* item, Slot slot) {
+    const std::uint32_t at = item->*slot;
+    if (at >= items_.size() || items_[at] != item) return;
+    items_[at] = nullptr;
+    item->*slot = 0xFFFFFFFFu;
+    ++holes_;
+    if (holes_ > 16 && holes_ * 2 > items_.size()) Compact(slot);
+  }
+  void Compact(Slot slot) {
+    std::size_t w = 0;
+    for (T* item : items_) {
+      if (!item) continue;
+      item->*slot = static_cast<std::uint32_t>(w);
+      items_[w++] = item;
+    }
+    items_.resize(w);
+    holes_ = 0;
+  }
+  void Clear() {
+    items_.clear();
+    holes_ = 0;
+  }
+  std::span<T* const> items() const { return items_; }
+  bool empty() const { return items_.size() == holes_; }
+  // The last entry, skipping holes at the end (which it drops); nullptr when empty.
+  T* Back() {
+    while (!items_.empty() && !items_.back()) {
+      items_.pop_back();
+      --holes_;
+    }
+    return items_.empty() ? nullptr : items_.back();
+  }
+
+ private:
+  std::vector<T*> items_;
+  std::size_t holes_ = 0;
+};
+
+// Components by execution order, then creation order: one list per order, in ascending order.
+// Creation sequences only grow, so appending keeps each list in creation order.
+class OrderedList {
+ public:
+  using Slot = SlotList<Component>::Slot;
+  void Add(Component* c, int order, Slot slot) { Bucket(order).Add(c, slot); }
+  void Remove(Component* c, int order, Slot slot) {
+    auto it = Find(order);
+    if (it != buckets_.end() && it->first == order) it->second.Remove(c, slot);
+  }
+  // Every listed component (with its instance id) in frame order, into `out` (appended).
+  void Snapshot(std::vector<std::pair<Component*, int>>& out) const {
+    for (const auto& [order, list] : buckets_)
+      for (Component* c : list.items())
+        if (c) out.push_back({c, c->GetInstanceID()});
+  }
+  void Clear() {
+    for (auto& b : buckets_) b.second.Clear();
+  }
+
+ private:
+  std::vector<std::pair<int, SlotList<Component>>>::iterator Find(int order) {
+    return std::lower_bound(buckets_.begin(), buckets_.end(), order,
+                            [](const auto& b, int o) { return b.first < o; });
+  }
+  SlotList<Component>& Bucket(int order) {
+    auto it = Find(order);
+    if (it == buckets_.end() || it->first != order) it = buckets_.insert(it, {order, SlotList<Component>{}});
+    return it->second;
+  }
+  std::vector<std::pair<int, SlotList<Component>>> buckets_;
+};
+
+}  // namespace
+
 struct SceneRuntime {
-  std::vector<GameObject*> roots;
-  std::vector<GameObject*> templates;
-  // Live scene components sorted by (execution order, creation sequence): the frame order.
-  std::vector<Component*> ordered;
-  // The same components in creation order: the listing order.
-  std::vector<Component*> created;
+  // Root objects and templates, in the order they became roots (holes for those that left).
+  SlotList<GameObject> roots;
+  SlotList<GameObject> templates;
+  // Every live scene component in creation order: the listing order.
+  SlotList<Component> created;
+  // The frame's callbacks, in frame order: components that still need their Start (those with
+  // a Start or an Update), those with an Update, those with an application notice.
+  OrderedList pendingStart;
+  OrderedList updates;
+  OrderedList notices;
+  // Lists by kind (Scene::Registered); colliders per layer.
+  SlotList<Component> renderers;
+  SlotList<Component> cameras;
+  SlotList<Component> virtualCameras;
+  SlotList<Component> colliders[kLayerCount + 1];
   std::vector<std::pair<Component*, int>> scratch;
   std::vector<std::pair<GameObject*, int>> pendingDestroy;
   std::vector<std::pair<Component*, int>> pendingDestroyComponents;
@@ -59,11 +155,35 @@ struct SceneRuntime {
     l.kids() = go->transform_->children_;
   }
 
+  // See GameObject::loud_.
+  static bool Loud(const Component* c) {
+    return !c->awoken_ || (c->lifecycle_ & (detail::kHasOnEnable | detail::kHasOnDisable)) || c->routines_ > 0;
+  }
+  static void LoudChanged(Component* c, bool was) {
+    GameObject* go = c->gameObject_;
+    if (!go || go->isTemplate_ || c->destroying_ || Loud(c) == was) return;
+    if (was)
+      --go->loud_;
+    else
+      ++go->loud_;
+  }
+
+  static void AddRoutines(Component* c, int delta) {
+    const bool was = Loud(c);
+    c->routines_ += delta;
+    LoudChanged(c, was);
+  }
+  static int RoutinesOf(const Component* c) { return c->routines_; }
+
   static bool& Pending(GameObject* g) { return g->destroyPending_; }
   static bool& Persistent(GameObject* g) { return g->persistent_; }
   static bool Destroying(const GameObject* g) { return g->destroying_; }
   static bool IsTemplate(const GameObject* g) { return g->isTemplate_; }
   static bool& Started(Component* c) { return c->started_; }
+  void MarkStarted(Component* c) {
+    c->started_ = true;
+    pendingStart.Remove(c, c->order_, &Component::startSlot_);
+  }
   static bool Awoken(const Component* c) { return c->awoken_; }
 
   static SceneRuntime& Get() {
@@ -77,16 +197,51 @@ struct SceneRuntime {
     return a->seq_ < b->seq_;
   }
 
+  static int LayerList(int layer) { return layer >= 0 && layer < kLayerCount ? layer : kLayerCount; }
+
+  SlotList<Component>* KindList(Registry kind, int list) {
+    switch (kind) {
+      case Registry::Renderer: return &renderers;
+      case Registry::Camera: return &cameras;
+      case Registry::VirtualCamera: return &virtualCameras;
+      case Registry::Collider: return &colliders[list];
+      case Registry::None: break;
+    }
+    return nullptr;
+  }
+
   void Register(Component* c) {
-    ordered.insert(std::upper_bound(ordered.begin(), ordered.end(), c, OrderLess), c);
-    created.push_back(c);
+    created.Add(c, &Component::createdSlot_);
+    c->lifecycle_ = c->LifecycleMask();
+    ++c->gameObject_->loud_;  // not awoken yet
+    c->order_ = c->ExecutionOrder();
+    if (c->lifecycle_ & (detail::kHasStart | detail::kHasUpdate)) pendingStart.Add(c, c->order_, &Component::startSlot_);
+    if (c->lifecycle_ & detail::kHasUpdate) updates.Add(c, c->order_, &Component::updateSlot_);
+    if (c->lifecycle_ & (detail::kHasPause | detail::kHasQuit)) notices.Add(c, c->order_, &Component::noticeSlot_);
+    const Registry kind = c->registry();
+    c->kindList_ = static_cast<std::uint8_t>(kind == Registry::Collider ? LayerList(c->gameObject_->layer) : 0);
+    if (SlotList<Component>* list = KindList(kind, c->kindList_)) list->Add(c, &Component::kindSlot_);
   }
 
   void Unregister(Component* c) {
-    auto it = std::find(ordered.begin(), ordered.end(), c);
-    if (it != ordered.end()) ordered.erase(it);
-    auto jt = std::find(created.begin(), created.end(), c);
-    if (jt != created.end()) created.erase(jt);
+    created.Remove(c, &Component::createdSlot_);
+    pendingStart.Remove(c, c->order_, &Component::startSlot_);
+    updates.Remove(c, c->order_, &Component::updateSlot_);
+    notices.Remove(c, c->order_, &Component::noticeSlot_);
+    if (SlotList<Component>* list = KindList(c->registry(), c->kindList_)) list->Remove(c, &Component::kindSlot_);
+  }
+
+  // The object's colliders move to the list of its new layer.
+  void LayerChanged(GameObject* go) {
+    if (go->isTemplate_) return;
+    const int list = LayerList(go->layer);
+    for (auto& owned : go->components_) {
+      Component* c = owned.get();
+      if (c->registry() != Registry::Collider || c->kindSlot_ == Component::kNoSlot || c->kindList_ == list) continue;
+      colliders[c->kindList_].Remove(c, &Component::kindSlot_);
+      c->kindList_ = static_cast<std::uint8_t>(list);
+      colliders[list].Add(c, &Component::kindSlot_);
+    }
   }
 
   static void AwakeAndEnable(Component* c) {
@@ -95,6 +250,7 @@ struct SceneRuntime {
     if (!go->activeInHierarchy()) return;
     if (!c->awoken_) {
       c->awoken_ = true;
+      LoudChanged(c, true);
       c->Awake();
     }
     if (!Object::IsAlive(c->GetInstanceID(), c)) return;
@@ -114,13 +270,20 @@ struct SceneRuntime {
 
   void Activate(GameObject* go) {
     if (buildDepth > 0) return;  // the build flush wakes everything in order
-    // A snapshot: callbacks may add components or children.
-    Lease l(*this);
-    Fill(l, go);
-    for (auto& [c, id] : l.comps()) {
-      if (!Object::IsAlive(id, c) || !go->activeInHierarchy()) continue;
-      AwakeAndEnable(c);
+    if (go->loud_ > 0) {
+      // A snapshot: callbacks may add components or children.
+      Lease l(*this);
+      Fill(l, go);
+      for (auto& [c, id] : l.comps()) {
+        if (!Object::IsAlive(id, c) || !go->activeInHierarchy()) continue;
+        AwakeAndEnable(c);
+      }
     }
+    // (The components of a quiet object are awake and have no OnEnable: nothing to do. Their
+    // enabled-state flags go unkept, which only OnEnable and OnDisable calls would show.)
+    if (go->transform_->children_.empty()) return;
+    Lease l(*this);
+    l.kids() = go->transform_->children_;
     for (Transform* t : l.kids()) {
       if (!Object::IsAlive(t->GetInstanceID(), t)) continue;
       GameObject* child = t->gameObject_;
@@ -129,10 +292,15 @@ struct SceneRuntime {
   }
 
   void Deactivate(GameObject* go) {
+    if (go->loud_ > 0) {
+      Lease l(*this);
+      Fill(l, go);
+      for (auto& [c, id] : l.comps())
+        if (Object::IsAlive(id, c)) DisableOne(c);
+    }
+    if (go->transform_->children_.empty()) return;
     Lease l(*this);
-    Fill(l, go);
-    for (auto& [c, id] : l.comps())
-      if (Object::IsAlive(id, c)) DisableOne(c);
+    l.kids() = go->transform_->children_;
     for (Transform* t : l.kids()) {
       if (!Object::IsAlive(t->GetInstanceID(), t)) continue;
       if (t->gameObject_->activeSelf_) Deactivate(t->gameObject_);
@@ -156,21 +324,16 @@ struct SceneRuntime {
     Transform* t = go->transform_;
     if (t->parent_) {
       auto& sib = t->parent_->children_;
-      sib.erase(std::remove(sib.begin(), sib.end(), t), sib.end());
+      // The last child goes first when a hierarchy is taken apart: look from the back.
+      auto it = std::find(sib.rbegin(), sib.rend(), t);
+      if (it != sib.rend()) sib.erase(std::next(it).base());
       t->parent_ = nullptr;
-    } else if (go->isTemplate_) {
-      templates.erase(std::remove(templates.begin(), templates.end(), go), templates.end());
     } else {
-      roots.erase(std::remove(roots.begin(), roots.end(), go), roots.end());
+      (go->isTemplate_ ? templates : roots).Remove(go, &GameObject::rootSlot_);
     }
   }
 
-  void AttachToRootList(GameObject* go) {
-    if (go->isTemplate_)
-      templates.push_back(go);
-    else
-      roots.push_back(go);
-  }
+  void AttachToRootList(GameObject* go) { (go->isTemplate_ ? templates : roots).Add(go, &GameObject::rootSlot_); }
 
   void CallOnDestroy(GameObject* go) {
     std::vector<std::pair<Component*, int>> comps;
@@ -218,8 +381,9 @@ struct SceneRuntime {
       Log::Error("Can't destroy Transform component of '" + c->gameObject_->name() + "'. Destroy the game object instead.");
       return;
     }
-    c->destroying_ = true;
     GameObject* go = c->gameObject_;
+    if (!go->isTemplate_ && Loud(c)) --go->loud_;
+    c->destroying_ = true;
     if (!go->isTemplate_) {
       DisableOne(c);
       if (c->awoken_) c->OnDestroy();
@@ -243,6 +407,11 @@ Component::Component(const Component& other) : Object(other), enabled_(other.ena
 Component::~Component() = default;
 
 Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
+
+const std::string& Component::name() const {
+  static const std::string none;
+  return gameObject_ ? gameObject_->name() : none;
+}
 
 void Component::enabled(bool value) {
   if (enabled_ == value) return;
@@ -368,6 +537,13 @@ Transform* Transform::root() {
 
 // ---------------------------------------------------------------- GameObject
 
+Layer& Layer::operator=(int value) {
+  if (value == value_) return *this;
+  value_ = value;
+  R().LayerChanged(owner_);
+  return *this;
+}
+
 GameObject::GameObject(std::string name, bool isTemplate) : isTemplate_(isTemplate) {
   this->name(std::move(name));
 }
@@ -379,14 +555,14 @@ GameObject::~GameObject() {
 
 GameObject* GameObject::Create(std::string name) {
   auto* go = new GameObject(std::move(name), false);
-  R().roots.push_back(go);
+  R().roots.Add(go, &GameObject::rootSlot_);
   go->AddComponent<Transform>();
   return go;
 }
 
 GameObject* GameObject::CreateTemplate(std::string name) {
   auto* go = new GameObject(std::move(name), true);
-  R().templates.push_back(go);
+  R().templates.Add(go, &GameObject::rootSlot_);
   go->AddComponent<Transform>();
   return go;
 }
@@ -529,6 +705,9 @@ void DontDestroyOnLoad(GameObject* go) {
 }
 
 namespace detail {
+void AddRoutines(Component* owner, int delta) { SceneRuntime::AddRoutines(owner, delta); }
+int RoutinesOf(const Component* owner) { return SceneRuntime::RoutinesOf(owner); }
+
 void ForEachLiveComponent(const std::function<void(Component*)>& fn, bool includeInactive) {
   auto& r = R();
   // One snapshot buffer per nesting level (fn may walk again), kept so that a walk made every
@@ -539,7 +718,8 @@ void ForEachLiveComponent(const std::function<void(Component*)>& fn, bool includ
   if (snapshots.size() <= depth) snapshots.resize(depth + 1);
   auto& list = snapshots[depth];
   list.clear();
-  for (Component* c : r.created) list.push_back({c, c->GetInstanceID()});
+  for (Component* c : r.created.items())
+    if (c) list.push_back({c, c->GetInstanceID()});
   struct DepthGuard {
     std::size_t& d;
     ~DepthGuard() { --d; }
@@ -565,8 +745,8 @@ void LoadNow(const std::string& name) {
   auto it = r.scenes.find(name);
   if (it == r.scenes.end()) return;
   std::vector<GameObject*> doomed;
-  for (GameObject* go : r.roots)
-    if (!go->isPersistent()) doomed.push_back(go);
+  for (GameObject* go : r.roots.items())
+    if (go && !go->isPersistent()) doomed.push_back(go);
   for (GameObject* go : doomed)
     if (Object::IsAlive(go->GetInstanceID(), go)) r.DestroyObjectNow(go);
   r.activeScene = name;
@@ -604,18 +784,25 @@ void Build(const std::function<void()>& build) {
 
 std::string activeSceneName() { return R().activeScene; }
 
-std::vector<GameObject*> RootObjects() { return R().roots; }
+std::vector<GameObject*> RootObjects() {
+  std::vector<GameObject*> out;
+  for (GameObject* go : R().roots.items())
+    if (go) out.push_back(go);
+  return out;
+}
+
+std::span<Component* const> Registered(Registry kind, int layer) {
+  auto& r = R();
+  const int list = kind == Registry::Collider ? SceneRuntime::LayerList(layer) : 0;
+  SlotList<Component>* l = r.KindList(kind, list);
+  return l ? l->items() : std::span<Component* const>{};
+}
 
 void Clear() {
   auto& r = R();
-  while (!r.roots.empty()) {
-    GameObject* go = r.roots.back();
-    r.DestroyObjectNow(go);
-  }
-  while (!r.templates.empty()) {
-    GameObject* go = r.templates.back();
-    r.DestroyObjectNow(go);
-  }
+  // Last made first; each destruction takes its object off the back of the list in O(1).
+  while (GameObject* go = r.roots.Back()) r.DestroyObjectNow(go);
+  while (GameObject* go = r.templates.Back()) r.DestroyObjectNow(go);
   Routines::Clear();
   Tweens::Clear();  // a tween may hold a bare pointer into what was just destroyed
   r.pendingDestroy.clear();
@@ -651,14 +838,17 @@ std::vector<std::string> Names() {
 namespace SceneFrame {
 void RunStartAndUpdate() {
   auto& r = R();
+  // Snapshots: what the callbacks add waits for the next frame; what they destroy is skipped.
   r.scratch.clear();
-  for (Component* c : r.ordered) r.scratch.push_back({c, c->GetInstanceID()});
+  r.pendingStart.Snapshot(r.scratch);
   for (std::size_t i = 0; i < r.scratch.size(); ++i) {
     auto [c, id] = r.scratch[i];
     if (!Object::IsAlive(id, c) || SceneRuntime::Started(c) || !SceneRuntime::Awoken(c) || !c->isActiveAndEnabled()) continue;
-    SceneRuntime::Started(c) = true;
+    r.MarkStarted(c);
     c->Start();
   }
+  r.scratch.clear();
+  r.updates.Snapshot(r.scratch);
   for (std::size_t i = 0; i < r.scratch.size(); ++i) {
     auto [c, id] = r.scratch[i];
     if (!Object::IsAlive(id, c) || !SceneRuntime::Started(c) || !c->isActiveAndEnabled()) continue;
@@ -690,17 +880,15 @@ void RunDeferredDestroy() {
 }
 
 void SendApplicationPause(bool pause) {
-  auto& r = R();
   std::vector<std::pair<Component*, int>> list;
-  for (Component* c : r.ordered) list.push_back({c, c->GetInstanceID()});
+  R().notices.Snapshot(list);
   for (auto& [c, id] : list)
     if (Object::IsAlive(id, c) && SceneRuntime::Awoken(c) && c->isActiveAndEnabled()) c->OnApplicationPause(pause);
 }
 
 void SendApplicationQuit() {
-  auto& r = R();
   std::vector<std::pair<Component*, int>> list;
-  for (Component* c : r.ordered) list.push_back({c, c->GetInstanceID()});
+  R().notices.Snapshot(list);
   for (auto& [c, id] : list)
     if (Object::IsAlive(id, c) && SceneRuntime::Awoken(c) && c->isActiveAndEnabled()) c->OnApplicationQuit();
 }

@@ -12,11 +12,21 @@
 //   OnApplicationPause(bool), OnApplicationQuit: application notices, to active and enabled
 //                  components in execution order.
 // Execution order: lower runs earlier; equal orders run in creation order.
+//
+// Bookkeeping. The scene keeps its live components in lists that are updated as components are
+// added and removed, so that no frame step walks the whole scene: the frame's Start and Update
+// calls and the application notices visit only the components whose class overrides those
+// callbacks (the component macro finds out at compile time), and the draw pass, cameras and
+// raycasts read their own lists (Scene::Registered). A removal costs O(1): it leaves a hole in
+// the lists, which are compacted once the holes outnumber the entries.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeinfo>
 #include <unordered_map>
 #include <vector>
@@ -53,20 +63,56 @@ class CloneContext {
   std::unordered_map<const Object*, Object*> map_;
 };
 
+namespace detail {
+// Which of the frame's callbacks a class overrides, from the types of its member pointers: a
+// callback nobody overrode still has Component's own type.
+enum LifecycleBits : std::uint8_t {
+  kHasStart = 1,
+  kHasUpdate = 2,
+  kHasPause = 4,
+  kHasQuit = 8,
+  kHasOnEnable = 16,
+  kHasOnDisable = 32,
+};
+template <class StartPtr, class UpdatePtr, class PausePtr, class QuitPtr, class EnablePtr, class DisablePtr>
+constexpr std::uint8_t LifecycleMaskOf() {
+  using Plain = void (Component::*)();
+  using Notice = void (Component::*)(bool);
+  return static_cast<std::uint8_t>((std::is_same_v<StartPtr, Plain> ? 0 : kHasStart) |
+                                   (std::is_same_v<UpdatePtr, Plain> ? 0 : kHasUpdate) |
+                                   (std::is_same_v<PausePtr, Notice> ? 0 : kHasPause) |
+                                   (std::is_same_v<QuitPtr, Plain> ? 0 : kHasQuit) |
+                                   (std::is_same_v<EnablePtr, Plain> ? 0 : kHasOnEnable) |
+                                   (std::is_same_v<DisablePtr, Plain> ? 0 : kHasOnDisable));
+}
+}  // namespace detail
+
 // Every concrete component class names itself with this macro (public section): it gives the
-// class its clone operation and its type name.
-#define ENGINE_COMPONENT_NAMED(T, FULLNAME)                                               \
- public:                                                                                  \
-  std::unique_ptr<::Engine::Component> CloneComponent(::Engine::CloneContext& ctx) const \
-      override {                                                                          \
-    auto copy = std::make_unique<T>(*this);                                               \
-    (void)ctx;                                                                            \
-    return copy;                                                                          \
-  }                                                                                       \
-  const char* TypeName() const override { return FULLNAME; }                             \
-  static const char* StaticTypeName() { return FULLNAME; }
+// class its clone operation, its type name and the list of frame callbacks it overrides.
+#define ENGINE_COMPONENT_NAMED(T, FULLNAME)                                                      \
+ public:                                                                                         \
+  std::unique_ptr<::Engine::Component> CloneComponent(::Engine::CloneContext& ctx) const        \
+      override {                                                                                 \
+    auto copy = std::make_unique<T>(*this);                                                      \
+    (void)ctx;                                                                                   \
+    return copy;                                                                                 \
+  }                                                                                              \
+  const char* TypeName() const override { return FULLNAME; }                                    \
+  static const char* StaticTypeName() { return FULLNAME; }                                      \
+  std::uint8_t LifecycleMask() const override {                                                 \
+    return ::Engine::detail::LifecycleMaskOf<decltype(&T::Start), decltype(&T::Update),         \
+                                             decltype(&T::OnApplicationPause),                   \
+                                             decltype(&T::OnApplicationQuit),                    \
+                                             decltype(&T::OnEnable), decltype(&T::OnDisable)>(); \
+  }
 
 #define ENGINE_COMPONENT(T) ENGINE_COMPONENT_NAMED(T, #T)
+
+// The lists of live scene components the engine keeps by kind (templates are never listed).
+// A component names its kind by overriding Component::registry(); colliders are listed per
+// layer.
+enum class Registry : std::uint8_t { None, Renderer, Camera, VirtualCamera, Collider };
+inline constexpr int kLayerCount = 32;  // layers 0 to 31; a collider on any other layer is never hit
 
 class Component : public Object {
  public:
@@ -74,6 +120,8 @@ class Component : public Object {
 
   GameObject* gameObject() const { return gameObject_; }
   Transform* transform() const;
+  // Its object's name (empty while it has none).
+  const std::string& name() const;
   template <class T>
   T* GetComponent() const;
 
@@ -86,6 +134,10 @@ class Component : public Object {
   virtual int ExecutionOrder() const { return 0; }
   virtual const char* TypeName() const = 0;
   virtual std::unique_ptr<Component> CloneComponent(CloneContext& ctx) const = 0;
+  // The frame callbacks the class overrides (detail::LifecycleBits); the macro answers it.
+  virtual std::uint8_t LifecycleMask() const = 0;
+  // The kind list the component belongs to (Scene::Registered), fixed for its class.
+  virtual Registry registry() const { return Registry::None; }
   // Called on a fresh clone: point references into the cloned hierarchy at the copy.
   virtual void RemapRefs(const CloneContext&) {}
   // Answers a message sent by name (SendMessage/BroadcastMessage); true when handled.
@@ -115,13 +167,24 @@ class Component : public Object {
  private:
   friend class GameObject;
   friend struct SceneRuntime;
+  static constexpr std::uint32_t kNoSlot = 0xFFFFFFFFu;
   GameObject* gameObject_ = nullptr;
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
   bool enabledState_ = false;  // OnEnable ran more recently than OnDisable
   bool destroying_ = false;
+  std::uint8_t lifecycle_ = 0;   // LifecycleMask(), read once when the component is listed
+  std::uint8_t kindList_ = 0;    // which list of its registry (a collider's layer list)
+  int order_ = 0;                // ExecutionOrder() when it was listed
+  int routines_ = 0;             // routines it owns that have not ended
   std::uint64_t seq_ = 0;
+  // Places in the scene's lists (kNoSlot when not listed there).
+  std::uint32_t createdSlot_ = kNoSlot;
+  std::uint32_t kindSlot_ = kNoSlot;
+  std::uint32_t startSlot_ = kNoSlot;
+  std::uint32_t updateSlot_ = kNoSlot;
+  std::uint32_t noticeSlot_ = kNoSlot;
 };
 
 class Transform final : public Component {
@@ -169,8 +232,27 @@ class Transform final : public Component {
   std::vector<Transform*> children_;
 };
 
+// A game object's layer: reads and assigns like an int. Changing it moves the object's colliders
+// to the raycast list of the new layer.
+class Layer {
+ public:
+  Layer(const Layer&) = delete;
+  operator int() const { return value_; }
+  Layer& operator=(int value);
+  Layer& operator=(const Layer& other) { return *this = other.value_; }
+
+ private:
+  friend class GameObject;
+  explicit Layer(GameObject* owner) : owner_(owner) {}
+  GameObject* owner_;
+  int value_ = 0;
+};
+
 class GameObject final : public Object {
  public:
+  const std::string& name() const { return name_; }
+  void name(std::string n) { name_ = std::move(n); }
+
   // A new active object at the root of the scene.
   static GameObject* Create(std::string name);
   // A template: lives outside the scene, gets no callbacks, is never listed; clone it with
@@ -223,7 +305,7 @@ class GameObject final : public Object {
   void SetActive(bool value);
   bool isTemplate() const { return isTemplate_; }
   bool isPersistent() const;  // kept across scene loads
-  int layer = 0;
+  Layer layer{this};
 
   // Calls OnMessage(name) on every component of this object / of this object and every active
   // object below it.
@@ -236,8 +318,13 @@ class GameObject final : public Object {
   GameObject(std::string name, bool isTemplate);
   void Attach(std::unique_ptr<Component> c);
 
+  std::string name_;
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
+  std::uint32_t rootSlot_ = 0xFFFFFFFFu;  // place in the scene's root list, while a root
+  // Components that switching the object on or off must visit: not yet awoken, overriding
+  // OnEnable or OnDisable, or owning routines. With none, (de)activation passes it by.
+  std::uint32_t loud_ = 0;
   bool activeSelf_ = true;
   bool isTemplate_ = false;
   bool persistent_ = false;
@@ -280,6 +367,11 @@ void Build(const std::function<void()>& build);
 std::string activeSceneName();
 // Every root object of the scene (templates excluded).
 std::vector<GameObject*> RootObjects();
+// The live scene components of a kind, in creation order (colliders: of one layer, 0 to 31, or
+// kLayerCount for every other layer). A component removed since the list was last compacted
+// leaves a nullptr. Active or not: callers test isActiveAndEnabled(). The span is valid until
+// the next component is added or removed.
+std::span<Component* const> Registered(Registry kind, int layer = 0);
 // Destroys every object, template, routine and tween (shutdown; tests between cases).
 void Clear();
 }  // namespace Scene
@@ -304,6 +396,9 @@ void inFrame(bool value);
 
 namespace detail {
 void ForEachLiveComponent(const std::function<void(Component*)>& fn, bool includeInactive);
+// The routine scheduler's count of the routines a component owns.
+void AddRoutines(Component* owner, int delta);
+int RoutinesOf(const Component* owner);
 }
 
 template <class T>

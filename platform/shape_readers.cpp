@@ -44,6 +44,15 @@ void RegisterShapeReaders() {
     w.roundHoles = d.Bool("roundHoles", w.roundHoles);
     w.outline = d.Bool("outline", w.outline);
     w.baseColor = d.Color("baseColor", w.baseColor);
+    const std::string mark = d.String("mark", "None");
+    if (mark == "None")
+      w.mark = WheelMark::None;
+    else if (mark == "RimTick")
+      w.mark = WheelMark::RimTick;
+    else if (mark == "HatchedCentre")
+      w.mark = WheelMark::HatchedCentre;
+    else
+      d.Fail("mark", "expected None, RimTick or HatchedCentre");
   });
   TemplateLoader::Register<TileRenderer>("TileRenderer", [](TileRenderer& t, const ComponentData& d) {
     ReadRenderer(t, d);
@@ -73,6 +82,9 @@ void RegisterShapeReaders() {
     s.shape = d.String("shape", s.shape);
     s.size = SizeOf(d, s.size);
     s.color(d.Color("color", s.color()));
+    s.filled = d.Bool("filled", s.filled);
+    s.outlineWidth = d.Float("outlineWidth", s.outlineWidth);
+    if (!(s.outlineWidth >= 0)) d.Fail("outlineWidth", "expected a width of 0 or more");
   });
   TemplateLoader::Register<GlowRenderer>("GlowRenderer", [](GlowRenderer& g, const ComponentData& d) {
     ReadRenderer(g, d);

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <numeric>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 
 #include "platform/log.h"
 
@@ -213,11 +215,44 @@ void WheelToothAngles(int teeth, float phaseDegrees, std::vector<float>& out) {
   for (int i = 0; i < teeth; ++i) out.push_back(WheelToothAngle(teeth, phaseDegrees, i));
 }
 
-void WheelRenderer::Rebuild() {
-  body_.clear();
-  bodyEnds_.clear();
-  hub_.clear();
-  hubEnds_.clear();
+namespace {
+
+// Whether a wheel has see-through windows between hub and rim, and where they lie: shared by
+// the outline and by the symmetry its pictures are kept with (known without the outline).
+struct Windows {
+  bool any = false;
+  float ri = 0, ro = 0, rm = 0, sector = 0, hw = 0;
+};
+
+Windows WindowsOf(const WheelShape& p) {
+  Windows w;
+  const float r = p.radius;
+  const float depth = std::clamp(p.toothDepth, 0.0f, r * 0.8f);
+  const float rr = r - depth * 0.5f;
+  const float rim = std::max(0.15f * r, 0.7f * depth);
+  w.ri = std::max(p.hubRadius, 0.0f) + 0.09f * r;
+  w.ro = rr - rim;
+  if (p.spokes < 2 || !(w.ro - w.ri > 0.1f * r)) return w;
+  w.rm = 0.5f * (w.ri + w.ro);
+  w.sector = 2 * kPi / static_cast<float>(p.spokes);
+  if (p.roundHoles) {
+    w.any = true;
+    return w;
+  }
+  const float spoke = std::max(0.11f * r, 0.3f * (w.ro - w.ri));
+  w.hw = w.sector * 0.5f * w.rm - spoke * 0.5f;
+  w.any = w.hw > 0.03f * r;
+  return w;
+}
+
+void BuildOutline(const WheelShape& p, WheelOutline& o) {
+  const float radius = p.radius, toothDepth = p.toothDepth, hubRadius = p.hubRadius;
+  const int teeth = p.teeth, spokes = p.spokes;
+  const bool roundHoles = p.roundHoles;
+  std::vector<Vec2>& body_ = o.body;
+  std::vector<int>& bodyEnds_ = o.bodyEnds;
+  std::vector<Vec2>& hub_ = o.hub;
+  std::vector<int>& hubEnds_ = o.hubEnds;
   const float r = radius;
   const float depth = std::clamp(toothDepth, 0.0f, r * 0.8f);
   const float rr = r - depth * 0.5f;
@@ -248,12 +283,9 @@ void WheelRenderer::Rebuild() {
   EndContour(body_, bodyEnds_);
 
   // See-through windows between spokes (or round holes), clockwise.
-  const float rim = std::max(0.15f * r, 0.7f * depth);
-  const float ri = std::max(hubRadius, 0.0f) + 0.09f * r;
-  const float ro = rr - rim;
-  if (spokes >= 2 && ro - ri > 0.1f * r) {
-    const float rm = 0.5f * (ri + ro);
-    const float sector = 2 * kPi / static_cast<float>(spokes);
+  const Windows win = WindowsOf(p);
+  if (win.any) {
+    const float ri = win.ri, ro = win.ro, rm = win.rm, sector = win.sector;
     if (roundHoles) {
       const float hr = std::min(0.42f * (ro - ri), 0.62f * rm * std::sin(sector / 2));
       for (int k = 0; k < spokes; ++k) {
@@ -262,9 +294,8 @@ void WheelRenderer::Rebuild() {
         EndContour(body_, bodyEnds_);
       }
     } else {
-      const float spoke = std::max(0.11f * r, 0.3f * (ro - ri));
-      const float hw = sector * 0.5f * rm - spoke * 0.5f;
-      if (hw > 0.03f * r) {
+      const float hw = win.hw;
+      {
         const float y0 = ri - rm, y1 = ro - rm;
         const Vec2 c[4] = {{-hw, y0}, {hw, y0}, {hw, y1}, {-hw, y1}};
         const float corner = std::min(0.32f * (y1 - y0), 0.5f * hw);
@@ -292,19 +323,39 @@ void WheelRenderer::Rebuild() {
   }
 }
 
+}  // namespace
+
+const WheelOutline& WheelRenderer::Outline() const {
+  // Identical wheels (a board has thousands) share one outline, made the first time one of
+  // them has to be drawn from paths; the cache forgets everything when it grows large.
+  static std::unordered_map<std::uint64_t, std::unique_ptr<WheelOutline>> cache;
+  const WheelShape shape = Shape();
+  auto it = cache.find(shapeKey_);
+  if (it != cache.end() && it->second->shape == shape) return *it->second;
+  if (cache.size() >= 256) cache.clear();
+  auto outline = std::make_unique<WheelOutline>();
+  outline->shape = shape;
+  BuildOutline(shape, *outline);
+  // Two shapes with one key (never seen): the newer one takes the place.
+  auto& slot = cache[shapeKey_];
+  slot = std::move(outline);
+  return *slot;
+}
+
+WheelShape WheelRenderer::Shape() const { return {radius, teeth, toothDepth, hubRadius, spokes, roundHoles}; }
+
 void WheelRenderer::Draw(Canvas& canvas) {
   if (!(radius > 0)) return;
   const float key[7] = {radius, static_cast<float>(teeth), toothDepth, hubRadius, static_cast<float>(spokes),
                         roundHoles ? 1.0f : 0.0f, outline ? 1.0f : 0.0f};
   if (!std::equal(std::begin(key), std::end(key), std::begin(key_))) {
     std::copy(std::begin(key), std::end(key), std::begin(key_));
-    Rebuild();
     shapeKey_ = HashKey(1, key, 6);
     shadeKey_ = HashKey(2, key, 7);
     // The outline repeats every tooth and every spoke window: pictures are shared across
     // that many degrees of turn.
     const int toothCount = (teeth >= 3 && toothDepth > 0) ? teeth : 0;
-    const int windowCount = bodyEnds_.size() > 2 ? spokes : 0;
+    const int windowCount = WindowsOf(Shape()).any ? spokes : 0;
     const int order = std::gcd(toothCount, windowCount);
     symmetry_ = order > 0 ? 360.0f / static_cast<float>(order) : 1.0f;
   }
@@ -314,8 +365,8 @@ void WheelRenderer::Draw(Canvas& canvas) {
   const float tipR = TipRadius();
   const float lift = std::max(elevation, 0.0f);
   const Vec2 shadow = WorldToLocalVector(*this, kShadowOffset);
-  const float pad = std::max(radius * 0.06f, 0.01f);
-  const Rect bounds{-tipR - pad, -tipR - pad, 2 * (tipR + pad), 2 * (tipR + pad)};
+  const float reach = BodyReach();
+  const Rect bounds{-reach, -reach, 2 * reach, 2 * reach};
 
   // Shadow: the wheel's own outline, and when lifted a soft round blob further away.
   if (lift > 1.0f) {
@@ -345,11 +396,109 @@ void WheelRenderer::Draw(Canvas& canvas) {
   if (!canvas.DrawPicture(body, [this](Canvas& c) { DrawShape(c, ColorRGBA::White()); })) DrawShape(canvas, tint);
   const Picture shade{shadeKey_, bounds, symmetry_, PictureMode::Paint, WithAlpha(ColorRGBA::White(), alpha)};
   if (!canvas.DrawPicture(shade, [this](Canvas& c) { DrawShading(c, 1.0f); })) DrawShading(canvas, alpha);
+  if (mark == WheelMark::HatchedCentre) DrawHatch(canvas, tint);
+  if (mark == WheelMark::RimTick) DrawTick(canvas, alpha);
   canvas.Restore();
 }
 
+// The marks' sizes follow the wheel's own: the rim is the band between the spoke windows and
+// the tooth roots (as Rebuild makes it).
+float WheelRenderer::TickInnerRadius() const {
+  const float rim = std::max(0.15f * radius, 0.7f * std::clamp(toothDepth, 0.0f, radius * 0.8f));
+  return std::max(RootRadius() - rim * 1.15f, 0.0f);
+}
+float WheelRenderer::TickOuterRadius() const { return RootRadius() + 0.35f * std::clamp(toothDepth, 0.0f, radius * 0.8f); }
+float WheelRenderer::HatchRadius() const { return std::max(0.6f * RootRadius(), hubRadius * 1.4f); }
+
+void WheelRenderer::DrawTick(Canvas& canvas, float alpha) const {
+  const float r0 = TickInnerRadius(), r1 = TickOuterRadius();
+  if (!(r1 > r0)) return;
+  // Wide enough to read at a glance on the smallest wheels, never wider than a tooth's root.
+  const float w = std::clamp(0.11f * radius, 0.028f, 0.06f);
+  const float edge = std::max(0.3f * w, 0.008f);
+  canvas.BeginPath();
+  canvas.RoundedRect(r0 - edge, -w / 2 - edge, r1 - r0 + 2 * edge, w + 2 * edge, w / 2 + edge);
+  canvas.Fill(Black(0.78f * alpha));
+  canvas.BeginPath();
+  canvas.RoundedRect(r0, -w / 2, r1 - r0, w, w / 2);
+  canvas.Fill(White(0.97f * alpha));
+}
+
+// Diagonal bands inside the hatch disc, every other one of them: each band between the lines
+// n . p = k1 and n . p = k2 (n the unit vector at -45 degrees) is the part of the disc between
+// two chords, traced as two arcs joined by the chords.
+void WheelRenderer::HatchStripes(Canvas& canvas) const {
+  const float R = HatchRadius();
+  const float period = std::max(0.26f * R, 0.045f);
+  constexpr float kNormal = -45.0f;
+  canvas.BeginPath();
+  for (float k1 = -R + 0.25f * period; k1 < R; k1 += period) {
+    const float k2 = std::min(k1 + 0.5f * period, R);
+    const float a1 = std::acos(std::clamp(k1 / R, -1.0f, 1.0f)) / kDeg;
+    const float a2 = std::acos(std::clamp(k2 / R, -1.0f, 1.0f)) / kDeg;
+    const float start = (kNormal + a2) * kDeg;
+    canvas.MoveTo(R * std::cos(start), R * std::sin(start));
+    canvas.Arc(0, 0, R, kNormal + a2, kNormal + a1);
+    canvas.Arc(0, 0, R, kNormal - a1, kNormal - a2);
+    canvas.ClosePath();
+  }
+}
+
+void WheelRenderer::DrawHatch(Canvas& canvas, const ColorRGBA& tint) const {
+  const float R = HatchRadius();
+  if (!(R > 0)) return;
+  const float alpha = tint.a;
+  const float key[2] = {R, 0};
+  const Rect bounds{-R * 1.1f, -R * 1.1f, 2.2f * R, 2.2f * R};
+  // A dark plate with a light rim, then light stripes: dark and light alternate whatever the tint.
+  canvas.BeginPath();
+  canvas.Circle(0, 0, R * 1.06f);
+  canvas.Fill(Black(0.55f * alpha));
+  canvas.BeginPath();
+  canvas.Circle(0, 0, R);
+  canvas.Fill(WithAlpha(Shade(tint, 0.32f), alpha));
+  // The stripes keep to the screen's diagonal however the wheel stands (a jammed wheel jolts
+  // under them).
+  const Transform* t = transform();
+  canvas.Save();
+  canvas.Rotate(-(phaseDegrees + (t ? t->rotation().EulerAngles().z : 0.0f)));
+  const Picture stripes{HashKey(8, key, 2), bounds, 360.0f, PictureMode::Coverage, WithAlpha(Lighten(tint, 0.55f), 0.95f * alpha)};
+  if (!canvas.DrawPicture(stripes, [this](Canvas& c) {
+        HatchStripes(c);
+        c.Fill(ColorRGBA::White());
+      })) {
+    HatchStripes(canvas);
+    canvas.Fill(stripes.color);
+  }
+  canvas.Restore();
+}
+
+float WheelRenderer::BodyReach() const {
+  // The outline never reaches past the tips (nor past the pitch circle when the teeth have no
+  // depth); the rim line and anti-aliasing take a little more.
+  return std::max(radius, TipRadius()) + std::max(radius * 0.06f, 0.01f);
+}
+
+bool WheelRenderer::LocalBounds(Rect& out) const {
+  const float reach = BodyReach();
+  const Vec2 shadow = WorldToLocalVector(*this, kShadowOffset);
+  float x0 = -reach + std::min(0.0f, shadow.x), x1 = reach + std::max(0.0f, shadow.x);
+  float y0 = -reach + std::min(0.0f, shadow.y), y1 = reach + std::max(0.0f, shadow.y);
+  const float lift = std::max(elevation, 0.0f);
+  if (lift > 1.0f) {
+    const float blob = TipRadius() * 1.15f + 0.01f;
+    x0 = std::min(x0, shadow.x * lift - blob);
+    x1 = std::max(x1, shadow.x * lift + blob);
+    y0 = std::min(y0, shadow.y * lift - blob);
+    y1 = std::max(y1, shadow.y * lift + blob);
+  }
+  out = {x0, y0, x1 - x0, y1 - y0};
+  return true;
+}
+
 void WheelRenderer::DrawShape(Canvas& canvas, const ColorRGBA& color) const {
-  Emit(canvas, body_, bodyEnds_);
+  const WheelOutline& o = Outline();
+  Emit(canvas, o.body, o.bodyEnds);
   canvas.Fill(color);
 }
 
@@ -361,6 +510,11 @@ void WheelRenderer::DrawBlob(Canvas& canvas) const {
 }
 
 void WheelRenderer::DrawShading(Canvas& canvas, float alpha) const {
+  const WheelOutline& o = Outline();
+  const std::vector<Vec2>& body_ = o.body;
+  const std::vector<int>& bodyEnds_ = o.bodyEnds;
+  const std::vector<Vec2>& hub_ = o.hub;
+  const std::vector<int>& hubEnds_ = o.hubEnds;
   const float tipR = TipRadius(), rootR = RootRadius();
   const float lw = std::max(radius * 0.028f, 0.006f);
   // Turned metal: bright towards the middle, darker towards the teeth.
@@ -490,8 +644,7 @@ void TileRenderer::Draw(Canvas& canvas) {
   if (style == TileStyle::Locked) face = ColorRGBA::Lerp(face, {0.36f, 0.30f, 0.30f, alpha}, 0.5f);
   const float geo[5] = {size.x, size.y, gap, cornerRadius, 0};
   const float look[5] = {size.x, size.y, gap, cornerRadius, static_cast<float>(style) * 8 + static_cast<float>(marker)};
-  const float reach = 0.12f;  // room for the shadow
-  const Rect bounds{g.x0 - reach, g.y0 - reach, g.w + 2 * reach, g.h + 2 * reach};
+  const Rect bounds = Reach(g);
 
   const Picture shadow{HashKey(4, geo, 4), bounds, 360, PictureMode::Paint, WithAlpha(ColorRGBA::White(), alpha)};
   if (!canvas.DrawPicture(shadow, [this](Canvas& c) { DrawShadow(c, 1.0f); })) DrawShadow(canvas, alpha);
@@ -499,6 +652,20 @@ void TileRenderer::Draw(Canvas& canvas) {
   if (!canvas.DrawPicture(body, [this](Canvas& c) { DrawFace(c, ColorRGBA::White()); })) DrawFace(canvas, face);
   const Picture shade{HashKey(6, look, 5), bounds, 360, PictureMode::Paint, WithAlpha(ColorRGBA::White(), alpha)};
   if (!canvas.DrawPicture(shade, [this](Canvas& c) { DrawShading(c, 1.0f); })) DrawShading(canvas, alpha);
+}
+
+Rect TileRenderer::Reach(const Geometry& g) const {
+  // Room for the shadow, which falls a fixed distance in the world (more in local units when
+  // the tile is scaled down).
+  const Vec2 off = WorldToLocalVector(*this, kShadowOffset);
+  const float reach = std::max(0.12f, 1.4f * std::max(std::fabs(off.x), std::fabs(off.y)) + 0.03f);
+  return {g.x0 - reach, g.y0 - reach, g.w + 2 * reach, g.h + 2 * reach};
+}
+
+bool TileRenderer::LocalBounds(Rect& out) const {
+  const Geometry g = Measure();
+  out = Reach(g);
+  return true;
 }
 
 void TileRenderer::DrawShadow(Canvas& canvas, float alpha) const {
@@ -599,7 +766,7 @@ void TileRenderer::DrawShading(Canvas& canvas, float alpha) const {
 
 namespace {
 
-enum class SpriteShape { Square, Rounded, Circle, Heart, Star, Diamond, Ring, Triangle, Unknown };
+enum class SpriteShape { Square, Rounded, Circle, Heart, Star, Diamond, Ring, Triangle, Frame, Unknown };
 
 SpriteShape ParseShape(const std::string& s) {
   if (s == "square") return SpriteShape::Square;
@@ -610,6 +777,7 @@ SpriteShape ParseShape(const std::string& s) {
   if (s == "diamond") return SpriteShape::Diamond;
   if (s == "ring") return SpriteShape::Ring;
   if (s == "triangle") return SpriteShape::Triangle;
+  if (s == "frame") return SpriteShape::Frame;
   return SpriteShape::Unknown;
 }
 
@@ -669,6 +837,15 @@ void UnitShape(Canvas& canvas, SpriteShape shape) {
       canvas.LineTo(0.5f, -0.5f);
       canvas.ClosePath();
       break;
+    case SpriteShape::Frame:
+      // A rounded square with a square hole: the inner edge runs clockwise.
+      canvas.RoundedRect(-0.5f, -0.5f, 1, 1, 0.18f);
+      canvas.MoveTo(-0.41f, -0.41f);
+      canvas.LineTo(-0.41f, 0.41f);
+      canvas.LineTo(0.41f, 0.41f);
+      canvas.LineTo(0.41f, -0.41f);
+      canvas.ClosePath();
+      break;
     case SpriteShape::Square:
     case SpriteShape::Unknown:
       canvas.RoundedRect(-0.5f, -0.5f, 1, 1, 0);
@@ -686,17 +863,57 @@ void SpriteRenderer::Draw(Canvas& canvas) {
     warned_ = true;
     Log::Warning("Unknown sprite shape '" + shape + "', drawn as a square");
   }
+  // Kept as a picture of the opaque colour, faded by the colour's alpha as it is put down: a
+  // gradient fill costs far more than a blit, and the music box's figures move every frame.
+  const ColorRGBA opaque = WithAlpha(c, 1.0f);
+  // An outline's width is part of the picture; a filled sprite has none.
+  const float line = filled ? -1.0f : outlineWidth;
+  const float key[7] = {size.x, size.y, static_cast<float>(s), opaque.r, opaque.g, opaque.b, line};
+  const float w = std::fabs(size.x), h = std::fabs(size.y);
+  const Picture pic{HashKey(8, key, 7), {-w / 2 - 0.01f, -h / 2 - 0.01f, w + 0.02f, h + 0.02f}, 360,
+                    PictureMode::Paint, WithAlpha(ColorRGBA::White(), c.a)};
+  // The recording reads shape and colour from here: a lambda holding only `this` fits in the
+  // std::function without allocating.
+  shapeIndex_ = static_cast<int>(s);
+  recordColor_ = opaque;
+  if (!canvas.DrawPicture(pic, [this](Canvas& cv) { DrawShape(cv, shapeIndex_, recordColor_); }))
+    DrawShape(canvas, shapeIndex_, c);
+}
+
+void SpriteRenderer::DrawShape(Canvas& canvas, int shapeIndex, const ColorRGBA& c) const {
   canvas.BeginPath();
   canvas.Save();
-  canvas.Scale(size.x, size.y);
+  const auto s = static_cast<SpriteShape>(shapeIndex);
+  if (filled) {
+    canvas.Scale(size.x, size.y);
+    UnitShape(canvas, s);
+    canvas.Restore();
+    // A gentle top light keeps flat sprites from looking dull.
+    const float hy = size.y * 0.5f;
+    canvas.FillLinear(0, hy, Lighten(c, 0.18f), 0, -hy, c);
+    return;
+  }
+  // The line's outer edge on the shape's edge.
+  const float w = std::clamp(outlineWidth, 0.0f, 0.5f * std::min(std::fabs(size.x), std::fabs(size.y)));
+  canvas.Scale(size.x - std::copysign(w, size.x), size.y - std::copysign(w, size.y));
   UnitShape(canvas, s);
   canvas.Restore();
-  // A gentle top light keeps flat sprites from looking dull.
-  const float hy = size.y * 0.5f;
-  canvas.FillLinear(0, hy, Lighten(c, 0.18f), 0, -hy, c);
+  canvas.Stroke(c, w);
+}
+
+bool SpriteRenderer::LocalBounds(Rect& out) const {
+  const float w = std::fabs(size.x), h = std::fabs(size.y);
+  out = {-w / 2, -h / 2, w, h};
+  return true;
 }
 
 // ---------------------------------------------------------------- glow
+
+bool GlowRenderer::LocalBounds(Rect& out) const {
+  const float r = std::max(radius, 0.0f);
+  out = {-r, -r, 2 * r, 2 * r};
+  return true;
+}
 
 void GlowRenderer::Draw(Canvas& canvas) {
   const ColorRGBA c = Tint(color_, Renderer::color());

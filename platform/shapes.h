@@ -22,6 +22,32 @@ float WheelToothAngle(int teeth, float phaseDegrees, int index);
 // Every tooth centre in index order, into `out` (cleared first).
 void WheelToothAngles(int teeth, float phaseDegrees, std::vector<float>& out);
 
+// A mark drawn on a wheel over its metal, a cue that does not rest on colour: a light tick with
+// a dark edge across the rim (it turns with the wheel), or a centre disc hatched with light and
+// dark stripes (it covers the hub and the inner part of the spoke windows).
+enum class WheelMark : std::uint8_t { None, RimTick, HatchedCentre };
+
+// The parameters a wheel's outline depends on.
+struct WheelShape {
+  float radius = 0;
+  int teeth = 0;
+  float toothDepth = 0;
+  float hubRadius = 0;
+  int spokes = 0;
+  bool roundHoles = false;
+  friend bool operator==(const WheelShape&, const WheelShape&) = default;
+};
+
+// A wheel's outline as polygons in local space: the body (teeth, windows and axle hole as
+// contours ending at the given indices) and the raised hub.
+struct WheelOutline {
+  WheelShape shape;
+  std::vector<Vec2> body;
+  std::vector<int> bodyEnds;
+  std::vector<Vec2> hub;
+  std::vector<int> hubEnds;
+};
+
 class WheelRenderer : public Renderer {
   ENGINE_COMPONENT(WheelRenderer)
  public:
@@ -38,25 +64,34 @@ class WheelRenderer : public Renderer {
   float elevation = 1.0f;     // how far the shadow falls: 1 on the board, more when lifted
   // The metal before tinting: brass. Use white to show the material colour as it is.
   ColorRGBA baseColor{0.90f, 0.70f, 0.36f, 1.0f};
+  WheelMark mark = WheelMark::None;
 
   float TipRadius() const { return radius + toothDepth * 0.5f; }
+  // Where the marks go, in the wheel's local space: the tick runs from TickInnerRadius() to
+  // TickOuterRadius() along the direction of tooth 0; the hatched disc has HatchRadius().
+  float TickInnerRadius() const;
+  float TickOuterRadius() const;
+  float HatchRadius() const;
   float RootRadius() const { return radius - toothDepth * 0.5f; }
   float ToothAngle(int index) const { return WheelToothAngle(teeth, phaseDegrees, index); }
 
   void Draw(Canvas& canvas) override;
+  bool LocalBounds(Rect& out) const override;
 
  private:
-  void Rebuild();
+  WheelShape Shape() const;
+  // The shared outline of this shape, made on first use.
+  const WheelOutline& Outline() const;
   // Layers: the outline filled in one colour (body and cast shadow), the shading drawn over
   // the tint (light and dark only, so it suits any tint), and the blob shadow of a lifted wheel.
   void DrawShape(Canvas& canvas, const ColorRGBA& color) const;
+  float BodyReach() const;
   void DrawShading(Canvas& canvas, float alpha) const;
   void DrawBlob(Canvas& canvas) const;
-  // Cached outline (local points and contour ends), rebuilt when a shape field changes.
-  std::vector<Vec2> body_;
-  std::vector<int> bodyEnds_;
-  std::vector<Vec2> hub_;
-  std::vector<int> hubEnds_;
+  void DrawTick(Canvas& canvas, float alpha) const;
+  void DrawHatch(Canvas& canvas, const ColorRGBA& tint) const;
+  void HatchStripes(Canvas& canvas) const;
+  // The shape fields the keys below were made from.
   float key_[7] = {-1, -1, -1, -1, -1, -1, -1};
   std::uint64_t shapeKey_ = 0;
   std::uint64_t shadeKey_ = 0;
@@ -77,6 +112,7 @@ class TileRenderer : public Renderer {
   ColorRGBA baseColor{0.97f, 0.89f, 0.75f, 1.0f};  // warm cream, before tinting
 
   void Draw(Canvas& canvas) override;
+  bool LocalBounds(Rect& out) const override;
 
  private:
   struct Geometry {
@@ -84,28 +120,37 @@ class TileRenderer : public Renderer {
     float tx, ty, tw, th;  // the top face
   };
   Geometry Measure() const;
+  Rect Reach(const Geometry& g) const;
   void DrawShadow(Canvas& canvas, float alpha) const;
   void DrawFace(Canvas& canvas, const ColorRGBA& color) const;
   void DrawShading(Canvas& canvas, float alpha) const;
 };
 
 // A flat vector shape. Known shapes: "square", "rounded", "circle", "heart", "star",
-// "diamond", "ring", "triangle"; an unknown name draws a square and logs one warning.
+// "diamond", "ring", "triangle", "frame" (a rounded square outline); an unknown name draws a
+// square and logs one warning.
 class SpriteRenderer : public Renderer {
   ENGINE_COMPONENT(SpriteRenderer)
  public:
   std::string shape = "square";
   Vec2 size{1.0f, 1.0f};  // world units (a circle becomes an ellipse when they differ)
+  // Filled, or only its outline, a line outlineWidth world units wide inside the shape's edge.
+  bool filled = true;
+  float outlineWidth = 0.05f;
 
   // The sprite's own colour, multiplied with the material tint when drawn.
   ColorRGBA color() const { return color_; }
   void color(const ColorRGBA& c) { color_ = c; }
 
   void Draw(Canvas& canvas) override;
+  bool LocalBounds(Rect& out) const override;
 
  private:
+  void DrawShape(Canvas& canvas, int shapeIndex, const ColorRGBA& color) const;
   ColorRGBA color_ = ColorRGBA::White();
   bool warned_ = false;
+  int shapeIndex_ = 0;     // what Draw is drawing, for its picture's recording
+  ColorRGBA recordColor_{};
 };
 
 // A soft radial halo: full strength inside innerRadius, fading out to nothing at radius.
@@ -119,6 +164,7 @@ class GlowRenderer : public Renderer {
   void color(const ColorRGBA& c) { color_ = c; }
 
   void Draw(Canvas& canvas) override;
+  bool LocalBounds(Rect& out) const override;
 
  private:
   void DrawHalo(Canvas& canvas, const ColorRGBA& color) const;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/audio.h"
+#include "platform/flat_map.h"
 #include "platform/frame.h"
 #include "platform/object.h"
 #include "platform/render.h"
@@ -23,64 +24,95 @@ namespace {
 // counts as ended, so that 12 steps of 1/60 s finish a 0.2 s tween.
 constexpr double kTimeEpsilon = 1e-6;
 constexpr std::size_t kInitialSlots = 256;
+constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 
 enum class Kind : std::uint8_t { Rotate, Color, Volume, Float };
 enum class Phase : std::uint8_t { Free, Waiting, Running, Dead };
+
+// A tween's callables, kept apart: most tweens (a board of spinning wheels) have none, and a
+// slot is a few hundred bytes smaller without them.
+struct Callables {
+  std::function<float()> getter;
+  std::function<void(float)> setter;
+  std::function<void()> onComplete;
+};
 
 struct Slot {
   std::uint32_t generation = 0;
   Phase phase = Phase::Free;
   Kind kind = Kind::Float;
-
-  // Identity and liveness.
-  const void* target = nullptr;
-  const Object* owner = nullptr;  // the target as a scene object, when it is one
-  int ownerId = 0;
-  const Object* link = nullptr;
-  int linkId = 0;
-  Transform* transform = nullptr;
-  Material* material = nullptr;
-  AudioSource* source = nullptr;
-  std::function<float()> getter;
-  std::function<void(float)> setter;
-  std::function<void()> onComplete;
-
   // Settings.
   RotateMode mode = RotateMode::Fast;
   Ease ease = Tweens::kDefaultEase;
   LoopType loopType = LoopType::Restart;
   bool speedBased = false;
+  bool begun = false;
   int loops = 1;  // -1: endless
-  double delay = 0;
   float durationArg = 0;  // seconds, or a speed when speedBased
 
+  // Identity and liveness. Tweens of one target are linked in start order (Kill and IsTweening
+  // walk only them); a slot leaves its target's chain when it is freed.
+  std::uint32_t prevOfTarget = kNone;
+  std::uint32_t nextOfTarget = kNone;
+  std::uint32_t callables = kNone;  // index into State::callables, when it has any
+  int ownerId = 0;
+  int linkId = 0;
+  const void* target = nullptr;
+  const Object* owner = nullptr;  // the target as a scene object, when it is one
+  const Object* link = nullptr;
+  void* object = nullptr;  // what is animated: a Transform, Material or AudioSource, by kind
+  Transform* transform() const { return static_cast<Transform*>(object); }
+  Material* material() const { return static_cast<Material*>(object); }
+  AudioSource* source() const { return static_cast<AudioSource*>(object); }
+
   // Course.
-  bool begun = false;
+  double delay = 0;
   double delayElapsed = 0;
   double elapsed = 0;  // within the current loop
   double duration = 0;
   std::int64_t completedLoops = 0;
   std::int64_t startAdvance = 0;  // loops the start value has been moved on by (Incremental)
 
-  // Values. Rotation: LocalAxisAdd composes quaternions, the other modes lerp Euler angles.
-  Vec3 endVec{};
-  Quat rotStart{};
-  Quat rotLoop{};  // Euler(endVec): one loop of LocalAxisAdd
-  Vec3 eulerStart{};
-  Vec3 eulerChange{};
-  ColorRGBA colorStart{};
-  ColorRGBA colorEnd{};
-  float floatStart = 0;
-  float floatEnd = 0;
+  // Values, by kind (one of them is in use). Rotation: LocalAxisAdd composes quaternions, the
+  // other modes lerp Euler angles.
+  struct RotateValues {
+    Vec3 endVec;
+    Quat rotStart;
+    Quat rotLoop;  // Euler(endVec): one loop of LocalAxisAdd
+    Vec3 eulerStart;
+    Vec3 eulerChange;
+  };
+  struct ColorValues {
+    ColorRGBA colorStart;
+    ColorRGBA colorEnd;
+  };
+  struct FloatValues {
+    float floatStart;
+    float floatEnd;
+  };
+  union Values {
+    RotateValues rot;
+    ColorValues col;
+    FloatValues flt;
+    Values() : rot{} {}
+  } v;
+};
+
+struct Chain {
+  std::uint32_t head = kNone;
+  std::uint32_t tail = kNone;
 };
 
 struct State {
   std::deque<Slot> slots;  // a deque: references stay valid while callbacks start tweens
+  std::deque<Callables> callables;
+  std::vector<std::uint32_t> freeCallables;
   std::vector<std::uint32_t> freeSlots;
   std::vector<std::uint32_t> order;  // live tweens (and dead ones not yet swept) by start order
+  FlatMap<const void*, Chain> byTarget;  // each target's tweens, live or not yet swept
   int active = 0;
+  int dead = 0;  // dead slots not yet swept
   int busy = 0;  // inside Step or a batch Kill: sweeping waits
-  bool dirty = false;
   int hookId = 0;
 };
 
@@ -94,26 +126,62 @@ bool IsLive(const Slot& s) { return s.phase == Phase::Waiting || s.phase == Phas
 void Grow() {
   State& st = S();
   const std::size_t old = st.slots.size();
-  const std::size_t add = std::max(kInitialSlots, old);
+  const std::size_t add = std::max(kInitialSlots, old / 2);
   st.slots.resize(old + add);
   st.freeSlots.reserve(old + add);
   st.order.reserve(old + add);
   for (std::size_t i = old + add; i > old; --i) st.freeSlots.push_back(static_cast<std::uint32_t>(i - 1));
 }
 
+void Link(std::uint32_t idx) {
+  State& st = S();
+  Slot& s = st.slots[idx];
+  s.prevOfTarget = s.nextOfTarget = kNone;
+  if (!s.target) return;
+  Chain& c = st.byTarget[s.target];
+  if (c.tail == kNone) {
+    c.head = c.tail = idx;
+    return;
+  }
+  st.slots[c.tail].nextOfTarget = idx;
+  s.prevOfTarget = c.tail;
+  c.tail = idx;
+}
+
+void Unlink(std::uint32_t idx) {
+  State& st = S();
+  Slot& s = st.slots[idx];
+  if (!s.target) return;
+  Chain* c = st.byTarget.Find(s.target);
+  if (!c) return;
+  if (s.prevOfTarget != kNone) st.slots[s.prevOfTarget].nextOfTarget = s.nextOfTarget;
+  else c->head = s.nextOfTarget;
+  if (s.nextOfTarget != kNone) st.slots[s.nextOfTarget].prevOfTarget = s.prevOfTarget;
+  else c->tail = s.prevOfTarget;
+  if (c->head == kNone) st.byTarget.Erase(s.target);
+  s.prevOfTarget = s.nextOfTarget = kNone;
+}
+
+// Frees the dead slots: one pass over the start order. It runs after each frame's step, and
+// before that only when the dead outnumber the live (a restart killing a whole board's
+// tweens), so that its cost per tween stays constant.
 void Sweep() {
   State& st = S();
-  if (st.busy > 0 || !st.dirty) return;
-  st.dirty = false;
+  if (st.busy > 0 || st.dead == 0) return;
+  st.dead = 0;
   std::size_t w = 0;
   for (std::size_t r = 0; r < st.order.size(); ++r) {
     const std::uint32_t idx = st.order[r];
     Slot& s = st.slots[idx];
     if (s.phase == Phase::Dead) {
+      Unlink(idx);
       s.phase = Phase::Free;
-      s.getter = nullptr;
-      s.setter = nullptr;
-      s.onComplete = nullptr;
+      s.target = nullptr;
+      if (s.callables != kNone) {
+        st.callables[s.callables] = Callables{};
+        st.freeCallables.push_back(s.callables);
+        s.callables = kNone;
+      }
       st.freeSlots.push_back(idx);
     } else {
       st.order[w++] = idx;
@@ -122,22 +190,44 @@ void Sweep() {
   st.order.resize(w);
 }
 
+void SweepIfCrowded() {
+  State& st = S();
+  if (st.dead > 64 && st.dead > st.active) Sweep();
+}
+
 struct BusyScope {
   BusyScope() { ++S().busy; }
   ~BusyScope() {
     --S().busy;
-    Sweep();
+    SweepIfCrowded();
   }
   BusyScope(const BusyScope&) = delete;
   BusyScope& operator=(const BusyScope&) = delete;
 };
 
+Callables& CallablesOf(Slot& s) { return S().callables[s.callables]; }
+
+// The slot's callables, made when it has none yet.
+Callables& EnsureCallables(Slot& s) {
+  State& st = S();
+  if (s.callables == kNone) {
+    if (st.freeCallables.empty()) {
+      s.callables = static_cast<std::uint32_t>(st.callables.size());
+      st.callables.emplace_back();
+    } else {
+      s.callables = st.freeCallables.back();
+      st.freeCallables.pop_back();
+    }
+  }
+  return st.callables[s.callables];
+}
+
 void MarkDead(Slot& s) {
   if (!IsLive(s)) return;
   s.phase = Phase::Dead;
-  s.onComplete = nullptr;
+  if (s.callables != kNone) CallablesOf(s).onComplete = nullptr;
   --S().active;
-  S().dirty = true;
+  ++S().dead;
 }
 
 bool TargetAlive(const Slot& s) {
@@ -179,12 +269,12 @@ ColorRGBA ColorAdd(const ColorRGBA& a, const ColorRGBA& b, float k) {
 }
 ColorRGBA ColorSub(const ColorRGBA& a, const ColorRGBA& b) { return {a.r - b.r, a.g - b.g, a.b - b.b, a.a - b.a}; }
 
-float ReadFloat(Slot& s) { return s.kind == Kind::Volume ? s.source->volume() : s.getter(); }
+float ReadFloat(Slot& s) { return s.kind == Kind::Volume ? s.source()->volume() : CallablesOf(s).getter(); }
 void WriteFloat(Slot& s, float v) {
   if (s.kind == Kind::Volume)
-    s.source->volume(v);
+    s.source()->volume(v);
   else
-    s.setter(v);
+    CallablesOf(s).setter(v);
 }
 
 // Takes the start values and fixes the loop duration. May run user code (a getter).
@@ -195,29 +285,30 @@ void Begin(Slot& s) {
   switch (s.kind) {
     case Kind::Rotate:
       if (s.mode == RotateMode::LocalAxisAdd) {
-        s.rotStart = s.transform->localRotation();
-        s.rotLoop = Quat::Euler(s.endVec);
-        s.eulerChange = s.endVec;
+        s.v.rot.rotStart = s.transform()->localRotation();
+        s.v.rot.rotLoop = Quat::Euler(s.v.rot.endVec);
+        s.v.rot.eulerChange = s.v.rot.endVec;
       } else {
-        s.eulerStart = s.transform->localEulerAngles();
+        s.v.rot.eulerStart = s.transform()->localEulerAngles();
         if (s.mode == RotateMode::Fast)
-          s.eulerChange = {DeltaAngle(s.eulerStart.x, s.endVec.x), DeltaAngle(s.eulerStart.y, s.endVec.y),
-                           DeltaAngle(s.eulerStart.z, s.endVec.z)};
+          s.v.rot.eulerChange = {DeltaAngle(s.v.rot.eulerStart.x, s.v.rot.endVec.x),
+                                 DeltaAngle(s.v.rot.eulerStart.y, s.v.rot.endVec.y),
+                                 DeltaAngle(s.v.rot.eulerStart.z, s.v.rot.endVec.z)};
         else
-          s.eulerChange = s.endVec - s.eulerStart;
+          s.v.rot.eulerChange = s.v.rot.endVec - s.v.rot.eulerStart;
       }
-      distance = s.eulerChange.Length();
+      distance = s.v.rot.eulerChange.Length();
       break;
     case Kind::Color: {
-      s.colorStart = s.material->color;
-      const ColorRGBA d = ColorSub(s.colorEnd, s.colorStart);
+      s.v.col.colorStart = s.material()->color;
+      const ColorRGBA d = ColorSub(s.v.col.colorEnd, s.v.col.colorStart);
       distance = std::max({std::fabs(d.r), std::fabs(d.g), std::fabs(d.b), std::fabs(d.a)});
       break;
     }
     case Kind::Volume:
     case Kind::Float:
-      s.floatStart = ReadFloat(s);
-      distance = std::fabs(s.floatEnd - s.floatStart);
+      s.v.flt.floatStart = ReadFloat(s);
+      distance = std::fabs(s.v.flt.floatEnd - s.v.flt.floatStart);
       break;
   }
   if (!s.speedBased)
@@ -238,23 +329,23 @@ void AdvanceStart(Slot& s, std::int64_t n) {
   switch (s.kind) {
     case Kind::Rotate:
       if (s.mode == RotateMode::LocalAxisAdd) {
-        s.rotStart = Normalized(s.rotStart * Pow(s.rotLoop, n));
+        s.v.rot.rotStart = Normalized(s.v.rot.rotStart * Pow(s.v.rot.rotLoop, n));
       } else {
-        const Vec3 e = s.eulerStart + s.eulerChange * k;
-        s.eulerStart = {Wrap360(e.x), Wrap360(e.y), Wrap360(e.z)};
+        const Vec3 e = s.v.rot.eulerStart + s.v.rot.eulerChange * k;
+        s.v.rot.eulerStart = {Wrap360(e.x), Wrap360(e.y), Wrap360(e.z)};
       }
       break;
     case Kind::Color: {
-      const ColorRGBA change = ColorSub(s.colorEnd, s.colorStart);
-      s.colorStart = ColorAdd(s.colorStart, change, k);
-      s.colorEnd = ColorAdd(s.colorEnd, change, k);
+      const ColorRGBA change = ColorSub(s.v.col.colorEnd, s.v.col.colorStart);
+      s.v.col.colorStart = ColorAdd(s.v.col.colorStart, change, k);
+      s.v.col.colorEnd = ColorAdd(s.v.col.colorEnd, change, k);
       break;
     }
     case Kind::Volume:
     case Kind::Float: {
-      const float change = s.floatEnd - s.floatStart;
-      s.floatStart += change * k;
-      s.floatEnd += change * k;
+      const float change = s.v.flt.floatEnd - s.v.flt.floatStart;
+      s.v.flt.floatStart += change * k;
+      s.v.flt.floatEnd += change * k;
       break;
     }
   }
@@ -266,17 +357,17 @@ void ApplyAt(Slot& s, double p) {
   switch (s.kind) {
     case Kind::Rotate:
       if (s.mode == RotateMode::LocalAxisAdd)
-        s.transform->localRotation(Normalized(s.rotStart * Quat::Euler(s.eulerChange * e)));
+        s.transform()->localRotation(Normalized(s.v.rot.rotStart * Quat::Euler(s.v.rot.eulerChange * e)));
       else
-        s.transform->localRotation(Quat::Euler(s.eulerStart + s.eulerChange * e));
+        s.transform()->localRotation(Quat::Euler(s.v.rot.eulerStart + s.v.rot.eulerChange * e));
       break;
     case Kind::Color:
       // The end is written as given, not recomputed, so that a finished fade is exact.
-      s.material->color = e == 1.0f ? s.colorEnd : ColorRGBA::Lerp(s.colorStart, s.colorEnd, e);
+      s.material()->color = e == 1.0f ? s.v.col.colorEnd : ColorRGBA::Lerp(s.v.col.colorStart, s.v.col.colorEnd, e);
       break;
     case Kind::Volume:
     case Kind::Float:
-      WriteFloat(s, e == 1.0f ? s.floatEnd : s.floatStart + (s.floatEnd - s.floatStart) * e);
+      WriteFloat(s, e == 1.0f ? s.v.flt.floatEnd : s.v.flt.floatStart + (s.v.flt.floatEnd - s.v.flt.floatStart) * e);
       break;
   }
 }
@@ -289,7 +380,8 @@ void ApplyFinal(Slot& s) {
 }
 
 void Complete(Slot& s) {
-  std::function<void()> cb = std::move(s.onComplete);
+  std::function<void()> cb;
+  if (s.callables != kNone) cb = std::move(CallablesOf(s).onComplete);
   MarkDead(s);
   if (cb) cb();  // after this, s may be reused by nothing until the sweep, but is not touched
 }
@@ -364,6 +456,7 @@ struct TweenAccess {
     CheckDuration(duration);
     EnsureHook();
     State& st = S();
+    if (st.freeSlots.empty() && st.busy == 0) Sweep();
     if (st.freeSlots.empty()) Grow();
     const std::uint32_t idx = st.freeSlots.back();
     st.freeSlots.pop_back();
@@ -376,6 +469,7 @@ struct TweenAccess {
     s.kind = kind;
     s.target = target;
     s.durationArg = duration;
+    Link(idx);
     st.order.push_back(idx);
     ++st.active;
     out = &s;
@@ -417,7 +511,9 @@ Tween Tween::SetSpeedBased(bool speedBased) {
 }
 
 Tween Tween::OnComplete(std::function<void()> callback) {
-  if (Slot* s = TweenAccess::Find(*this)) s->onComplete = std::move(callback);
+  if (Slot* s = TweenAccess::Find(*this)) {
+    if (callback || s->callables != kNone) EnsureCallables(*s).onComplete = std::move(callback);
+  }
   return *this;
 }
 
@@ -451,11 +547,11 @@ Tween LocalRotate(Transform* target, const Vec3& endValue, float duration, Rotat
   if (!target) throw std::invalid_argument("Tweens::LocalRotate: null transform");
   Slot* s = nullptr;
   Tween t = TweenAccess::Start(Kind::Rotate, target, duration, s);
-  s->transform = target;
+  s->object = target;
   s->owner = target;
   s->ownerId = target->GetInstanceID();
   s->mode = mode;
-  s->endVec = endValue;
+  s->v.rot.endVec = endValue;
   return t;
 }
 
@@ -463,8 +559,8 @@ Tween Color(Material* target, const ColorRGBA& endValue, float duration) {
   if (!target) throw std::invalid_argument("Tweens::Color: null material");
   Slot* s = nullptr;
   Tween t = TweenAccess::Start(Kind::Color, target, duration, s);
-  s->material = target;
-  s->colorEnd = endValue;
+  s->object = target;
+  s->v.col.colorEnd = endValue;
   return t;
 }
 
@@ -473,8 +569,8 @@ Tween Color(Renderer* renderer, const ColorRGBA& endValue, float duration) {
   Material* m = renderer->material();
   Slot* s = nullptr;
   Tween t = TweenAccess::Start(Kind::Color, m, duration, s);
-  s->material = m;
-  s->colorEnd = endValue;
+  s->object = m;
+  s->v.col.colorEnd = endValue;
   s->owner = renderer;
   s->ownerId = renderer->GetInstanceID();
   return t;
@@ -484,10 +580,10 @@ Tween Volume(AudioSource* target, float endValue, float duration) {
   if (!target) throw std::invalid_argument("Tweens::Volume: null audio source");
   Slot* s = nullptr;
   Tween t = TweenAccess::Start(Kind::Volume, target, duration, s);
-  s->source = target;
+  s->object = target;
   s->owner = target;
   s->ownerId = target->GetInstanceID();
-  s->floatEnd = endValue;
+  s->v.flt.floatEnd = endValue;
   return t;
 }
 
@@ -496,9 +592,10 @@ Tween To(std::function<float()> getter, std::function<void(float)> setter, float
   if (!getter || !setter) throw std::invalid_argument("Tweens::To: null getter or setter");
   Slot* s = nullptr;
   Tween t = TweenAccess::Start(Kind::Float, target, duration, s);
-  s->getter = std::move(getter);
-  s->setter = std::move(setter);
-  s->floatEnd = endValue;
+  Callables& c = EnsureCallables(*s);
+  c.getter = std::move(getter);
+  c.setter = std::move(setter);
+  s->v.flt.floatEnd = endValue;
   return t;
 }
 
@@ -507,14 +604,20 @@ Tween To(std::function<float()> getter, std::function<void(float)> setter, float
 int Kill(const void* target, bool complete) {
   if (!target) return 0;
   State& st = S();
-  BusyScope scope;
+  const Chain* c = st.byTarget.Find(target);
+  if (!c) return 0;
+  BusyScope scope;  // nothing leaves the chain while it is walked
   int n = 0;
-  const std::size_t count = st.order.size();  // tweens started by callbacks below are spared
-  for (std::size_t k = 0; k < count; ++k) {
-    Slot& s = st.slots[st.order[k]];
-    if (!IsLive(s) || s.target != target) continue;
-    KillSlot(s, complete);
-    ++n;
+  // Tweens that callbacks below start on this target join the chain after `last`: spared.
+  const std::uint32_t last = c->tail;
+  for (std::uint32_t idx = c->head; idx != kNone;) {
+    Slot& s = st.slots[idx];
+    if (IsLive(s)) {
+      KillSlot(s, complete);
+      ++n;
+    }
+    if (idx == last) break;
+    idx = s.nextOfTarget;
   }
   return n;
 }
@@ -522,9 +625,10 @@ int Kill(const void* target, bool complete) {
 bool IsTweening(const void* target) {
   if (!target) return false;
   State& st = S();
-  for (std::uint32_t idx : st.order) {
+  const Chain* c = st.byTarget.Find(target);
+  for (std::uint32_t idx = c ? c->head : kNone; idx != kNone; idx = st.slots[idx].nextOfTarget) {
     const Slot& s = st.slots[idx];
-    if (IsLive(s) && s.target == target && TargetAlive(s)) return true;
+    if (IsLive(s) && TargetAlive(s)) return true;
   }
   return false;
 }
@@ -537,16 +641,20 @@ void Clear() {
     BusyScope scope;
     for (std::uint32_t idx : st.order) MarkDead(st.slots[idx]);
   }
+  Sweep();
 }
 
 void Step(float dt) {
   State& st = S();
-  BusyScope scope;
-  const std::size_t count = st.order.size();  // tweens started during the step wait a frame
-  for (std::size_t k = 0; k < count; ++k) {
-    Slot& s = st.slots[st.order[k]];
-    if (IsLive(s)) Advance(s, static_cast<double>(dt));
+  {
+    BusyScope scope;
+    const std::size_t count = st.order.size();  // tweens started during the step wait a frame
+    for (std::size_t k = 0; k < count; ++k) {
+      Slot& s = st.slots[st.order[k]];
+      if (IsLive(s)) Advance(s, static_cast<double>(dt));
+    }
   }
+  Sweep();
 }
 
 }  // namespace Tweens

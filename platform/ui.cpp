@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "platform/camera.h"
 #include "platform/draw.h"
@@ -14,13 +15,29 @@ namespace Engine {
 // ---------------------------------------------------------------------------------------------
 // UICanvas
 
+float UICanvas::HalfHeightFor(float aspect) const {
+  const float ref = referenceHalfHeight > 0 ? referenceHalfHeight : 1.0f;
+  if (referenceHalfWidth <= 0 || !(aspect > 0)) return ref;
+  return std::max(ref, referenceHalfWidth / aspect);
+}
+
 void UICanvas::Follow() {
   Camera* cam = PlaceMainCamera();
   if (!cam) return;
   const Vec3 c = cam->transform()->position();
   transform()->position({c.x, c.y, 0});
-  const float s = referenceHalfHeight > 0 ? cam->orthographicSize / referenceHalfHeight : 1.0f;
+  halfHeight_ = HalfHeightFor(cam->aspect());
+  const float s = cam->orthographicSize / halfHeight_;
   transform()->localScale({s, s, 1});
+}
+
+void UIAnchor::Place() {
+  const UICanvas* canvas = nullptr;
+  for (const Transform* t = transform()->parent(); t && !canvas; t = t->parent()) canvas = t->GetComponent<UICanvas>();
+  if (!canvas) return;
+  const Vec3 p = transform()->localPosition();
+  const float edgeY = canvas->halfHeight() - distance;
+  transform()->localPosition({p.x, edge == Edge::Top ? edgeY : -edgeY, p.z});
 }
 
 bool UICanvas::ScreenToWorld(const Vec2& screen, Vec3& world) {
@@ -97,7 +114,7 @@ void UIPanel::Apply(bool visible) {
   Tweens::Kill(this);
   visible_ = visible;
   alpha_ = visible ? 1.0f : 0.0f;
-  SetScale(visible ? 1.0f : popScale);
+  SetScale(visible || !pop ? 1.0f : popScale);
 }
 
 bool UIPanel::isAnimating() const { return Tweens::IsTweening(this); }
@@ -124,9 +141,13 @@ void UIPanel::Animate(bool show) {
   GameObject* go = gameObject();
   go->SendMessage(show ? "OnInAnimationStart" : "OnOutAnimationStart");
   const float t = std::max(0.0f, animationTime);
-  Tweens::To([this] { return scale_; }, [this](float v) { SetScale(v); }, show ? 1.0f : popScale, t, this)
-      .SetEase(show ? Ease::OutBack : Ease::InQuad)
-      .SetLink(this);
+  if (pop) {
+    Tweens::To([this] { return scale_; }, [this](float v) { SetScale(v); }, show ? 1.0f : popScale, t, this)
+        .SetEase(show ? Ease::OutBack : Ease::InQuad)
+        .SetLink(this);
+  } else {
+    SetScale(1.0f);
+  }
   const Ref<UIPanel> self(this);
   Tweens::To([this] { return alpha_; }, [this](float v) { alpha_ = v; }, show ? 1.0f : 0.0f, t, this)
       .SetEase(Ease::OutQuad)
@@ -139,19 +160,29 @@ void UIPanel::Animate(bool show) {
 // ---------------------------------------------------------------------------------------------
 // Effects and colours
 
+namespace {
+// Calls fn(component) for every T on the object of `c` and on each object above it, nearest
+// first; stops when fn returns true. Allocates nothing (it runs for every UI renderer drawn).
+template <class T, class Fn>
+bool AnyUp(const Component* c, Fn&& fn) {
+  for (const Transform* t = c ? c->transform() : nullptr; t; t = t->parent())
+    for (const auto& owned : t->gameObject()->components())
+      if (const auto* x = dynamic_cast<const T*>(owned.get()); x && fn(*x)) return true;
+  return false;
+}
+}  // namespace
+
 float UIAlpha(const Component* c) {
   float a = 1.0f;
-  for (const Transform* t = c ? c->transform() : nullptr; t; t = t->parent())
-    for (const UIPanel* p : t->gameObject()->GetComponents<UIPanel>())
-      if (p->enabled()) a *= p->alpha();
+  AnyUp<UIPanel>(c, [&a](const UIPanel& p) {
+    if (p.enabled()) a *= p.alpha();
+    return false;
+  });
   return a;
 }
 
 bool UIGrayscale(const Component* c) {
-  for (const Transform* t = c ? c->transform() : nullptr; t; t = t->parent())
-    for (const UIEffect* e : t->gameObject()->GetComponents<UIEffect>())
-      if (e->enabled() && e->effectMode() == EffectMode::Grayscale) return true;
-  return false;
+  return AnyUp<UIEffect>(c, [](const UIEffect& e) { return e.enabled() && e.effectMode() == EffectMode::Grayscale; });
 }
 
 ColorRGBA Desaturate(const ColorRGBA& c) {
@@ -168,12 +199,172 @@ ColorRGBA UIColor(const Renderer* r, const ColorRGBA& own) {
 // ---------------------------------------------------------------------------------------------
 // Renderers
 
+namespace {
+constexpr float kPi = 3.14159265f;
+
+// An arc of radius r about (cx, cy) from a0 to a1 degrees, counter-clockwise when a1 > a0.
+void ArcPath(Canvas& canvas, float cx, float cy, float r, float a0, float a1) {
+  canvas.MoveTo(cx + r * std::cos(a0 * kPi / 180), cy + r * std::sin(a0 * kPi / 180));
+  if (a1 >= a0)
+    canvas.Arc(cx, cy, r, a0, a1);
+  else
+    canvas.Arc(cx, cy, r, a1, a0);  // same points; only the stroke matters
+}
+
+// A filled arrow head with its tip at (x, y), pointing along the unit vector (dx, dy).
+void HeadPath(Canvas& canvas, float x, float y, float dx, float dy, float size) {
+  const float bx = x - dx * size, by = y - dy * size;
+  const float nx = -dy * size * 0.62f, ny = dx * size * 0.62f;
+  canvas.MoveTo(x, y);
+  canvas.LineTo(bx + nx, by + ny);
+  canvas.LineTo(bx - nx, by - ny);
+  canvas.ClosePath();
+}
+
+// Fills the current path with c, edged with a darker line when `edged`.
+void FillEdged(Canvas& canvas, float s, const ColorRGBA& c, const ColorRGBA& edge, bool edged) {
+  if (edged) {
+    canvas.FillPreserve(c);
+    canvas.Stroke(edge, 0.07f * s);
+  } else {
+    canvas.Fill(c);
+  }
+}
+
+// A line icon in a box of s x s: the stroke path, then its arrow head (if any) as a second path.
+// Strokes are drawn twice, a darker edge under the colour.
+void StrokeIcon(Canvas& canvas, UIShape shape, float s, const ColorRGBA& c, const ColorRGBA& edge, bool edged) {
+  const float line = 0.15f * s;
+  const float r = 0.3f * s;
+  auto stroke = [&](const std::function<void()>& path) {
+    if (edged) {
+      canvas.BeginPath();
+      path();
+      canvas.Stroke(edge, line + 0.07f * s);
+    }
+    canvas.BeginPath();
+    path();
+    canvas.Stroke(c, line);
+  };
+  auto fill = [&](const std::function<void()>& path) {
+    canvas.BeginPath();
+    path();
+    FillEdged(canvas, s, c, edge, edged);
+  };
+  switch (shape) {
+    case UIShape::Cross:
+      stroke([&] {
+        canvas.MoveTo(-0.32f * s, -0.32f * s);
+        canvas.LineTo(0.32f * s, 0.32f * s);
+        canvas.MoveTo(-0.32f * s, 0.32f * s);
+        canvas.LineTo(0.32f * s, -0.32f * s);
+      });
+      break;
+    case UIShape::Check:
+      stroke([&] {
+        canvas.MoveTo(-0.38f * s, 0.02f * s);
+        canvas.LineTo(-0.12f * s, -0.26f * s);
+        canvas.LineTo(0.4f * s, 0.3f * s);
+      });
+      break;
+    case UIShape::Undo:
+    case UIShape::Redo: {
+      // Over the top from one side to the other, the head pointing down at the far end.
+      const float m = shape == UIShape::Undo ? 1.0f : -1.0f;
+      const float cy = -0.08f * s;
+      stroke([&] { ArcPath(canvas, 0, cy, r, 0, 180); });
+      const float tipX = -m * r, tipY = cy - 0.3f * s;
+      fill([&] { HeadPath(canvas, tipX, tipY, 0, -1, 0.3f * s); });
+      break;
+    }
+    case UIShape::Restart: {
+      stroke([&] { ArcPath(canvas, 0, 0, r, 110, 400); });
+      // The head at the end of the sweep (40 degrees), along the counter-clockwise tangent.
+      const float a = 40 * kPi / 180;
+      const float dx = -std::sin(a), dy = std::cos(a);
+      const float ex = r * std::cos(a), ey = r * std::sin(a);
+      fill([&] { HeadPath(canvas, ex + dx * 0.2f * s, ey + dy * 0.2f * s, dx, dy, 0.3f * s); });
+      break;
+    }
+    default: break;
+  }
+}
+
+void FilledIcon(Canvas& canvas, UIShape shape, float s, const ColorRGBA& c, const ColorRGBA& edge, bool edged) {
+  auto finish = [&] { FillEdged(canvas, s, c, edge, edged); };
+  switch (shape) {
+    case UIShape::Padlock:
+      canvas.BeginPath();
+      ArcPath(canvas, 0, 0.08f * s, 0.2f * s, 0, 180);
+      canvas.Stroke(edged ? edge : c, 0.11f * s);
+      canvas.BeginPath();
+      canvas.RoundedRect(-0.3f * s, -0.4f * s, 0.6f * s, 0.48f * s, 0.07f * s);
+      finish();
+      canvas.BeginPath();
+      canvas.Circle(0, -0.16f * s, 0.06f * s);
+      canvas.Fill({0, 0, 0, 0.55f * c.a});
+      break;
+    case UIShape::Bulb:
+      canvas.BeginPath();
+      canvas.Circle(0, 0.1f * s, 0.28f * s);
+      finish();
+      canvas.BeginPath();
+      canvas.RoundedRect(-0.14f * s, -0.42f * s, 0.28f * s, 0.22f * s, 0.05f * s);
+      finish();
+      canvas.BeginPath();
+      canvas.Circle(-0.09f * s, 0.18f * s, 0.07f * s);
+      canvas.Fill({1, 1, 1, 0.6f * c.a});
+      break;
+    case UIShape::Grid:
+      for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+          canvas.BeginPath();
+          canvas.RoundedRect((-0.42f + 0.3f * static_cast<float>(i)) * s, (-0.42f + 0.3f * static_cast<float>(j)) * s, 0.24f * s,
+                             0.24f * s, 0.05f * s);
+          finish();
+        }
+      break;
+    case UIShape::Star: {
+      canvas.BeginPath();
+      for (int k = 0; k < 10; ++k) {
+        const float a = (90.0f + 36.0f * static_cast<float>(k)) * kPi / 180;
+        const float rr = (k % 2 == 0 ? 0.48f : 0.2f) * s;
+        if (k == 0)
+          canvas.MoveTo(rr * std::cos(a), rr * std::sin(a));
+        else
+          canvas.LineTo(rr * std::cos(a), rr * std::sin(a));
+      }
+      canvas.ClosePath();
+      finish();
+      break;
+    }
+    default: break;
+  }
+}
+}  // namespace
+
 void UIImage::Draw(Canvas& canvas) {
   const ColorRGBA c = UIColor(this, color);
   const ColorRGBA o = UIColor(this, outlineColor);
   const bool outlined = outlineWidth > 0 && o.a > 0;
   if (c.a <= 0 && !outlined) return;
   const float w = size.x, h = size.y;
+  switch (shape) {
+    case UIShape::Cross:
+    case UIShape::Check:
+    case UIShape::Undo:
+    case UIShape::Redo:
+    case UIShape::Restart:
+      StrokeIcon(canvas, shape, std::min(w, h), c, o, outlined);
+      return;
+    case UIShape::Padlock:
+    case UIShape::Bulb:
+    case UIShape::Grid:
+    case UIShape::Star:
+      FilledIcon(canvas, shape, std::min(w, h), c, o, outlined);
+      return;
+    default: break;
+  }
   canvas.BeginPath();
   switch (shape) {
     case UIShape::Rect: canvas.RoundedRect(-w / 2, -h / 2, w, h, cornerRadius); break;
@@ -195,6 +386,7 @@ void UIImage::Draw(Canvas& canvas) {
       canvas.ClosePath();
       break;
     }
+    default: break;
   }
   if (outlined) {
     if (c.a > 0) canvas.FillPreserve(c);
@@ -204,13 +396,27 @@ void UIImage::Draw(Canvas& canvas) {
   }
 }
 
+bool UIImage::LocalBounds(Rect& out) const {
+  // A stroke is centred on the edge; the mitred tip of an arrow reaches further.
+  const bool arrow = shape == UIShape::ArrowLeft || shape == UIShape::ArrowRight;
+  const float pad = std::max(outlineWidth, 0.0f) * (arrow ? 5.0f : 0.5f);
+  const float w = std::fabs(size.x), h = std::fabs(size.y);
+  out = {-w / 2 - pad, -h / 2 - pad, w + 2 * pad, h + 2 * pad};
+  return true;
+}
+
 void UIText::Draw(Canvas& canvas) {
   const ColorRGBA c = UIColor(this, color);
   if (text_.empty() || c.a <= 0 || !(height > 0)) return;
+  float h = height;
+  if (maxWidth > 0) {
+    const float w = canvas.TextWidth(text_, h, bold);
+    if (w > maxWidth) h *= maxWidth / w;
+  }
   // Capitals of DejaVu Sans are about 0.73 em tall: this centres them on the origin.
-  const float baseline = -0.365f * height;
-  if (shadow) canvas.Text(text_, 0.04f * height, baseline - 0.06f * height, height, {0, 0, 0, 0.35f * c.a}, alignment, bold);
-  canvas.Text(text_, 0, baseline, height, c, alignment, bold);
+  const float baseline = -0.365f * h;
+  if (shadow) canvas.Text(text_, 0.04f * h, baseline - 0.06f * h, h, {0, 0, 0, 0.35f * c.a}, alignment, bold);
+  canvas.Text(text_, 0, baseline, h, c, alignment, bold);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -218,10 +424,7 @@ void UIText::Draw(Canvas& canvas) {
 
 bool Button::Pressable() const {
   if (!isActiveAndEnabled() || !interactable) return false;
-  for (const Transform* t = transform(); t; t = t->parent())
-    for (const UIPanel* p : t->gameObject()->GetComponents<UIPanel>())
-      if (p->enabled() && !p->IsVisible()) return false;
-  return true;
+  return !AnyUp<UIPanel>(this, [](const UIPanel& p) { return p.enabled() && !p.IsVisible(); });
 }
 
 bool Button::Press() {
@@ -237,6 +440,32 @@ bool Button::Press() {
 bool Button::Contains(const Vec3& world) const {
   const Vec3 local = transform()->InverseTransformPoint(world);
   return std::fabs(local.x) <= size.x / 2 && std::fabs(local.y) <= size.y / 2;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Figures
+
+void UIFigure::Collect() {
+  std::vector<Renderer*> found;
+  gameObject()->GetComponentsInChildren(found, true);
+  for (Renderer* r : found) {
+    // UI renderers fade by themselves; a renderer collected before is raised once only.
+    if (dynamic_cast<UIImage*>(r) || dynamic_cast<UIText*>(r)) continue;
+    if (std::any_of(parts_.begin(), parts_.end(), [r](const Part& p) { return p.renderer.get() == r; })) continue;
+    r->sortingOrder += sortingOffset;
+    parts_.push_back({Ref<Renderer>(r), r->color()});
+  }
+  Fade();
+}
+
+void UIFigure::Fade() {
+  const float a = UIAlpha(this);
+  for (Part& p : parts_)
+    if (Renderer* r = p.renderer.get()) {
+      ColorRGBA c = p.color;
+      c.a *= a;
+      r->material()->color = c;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -260,6 +489,14 @@ GameObject* SetupBackground(const GameObject* tmpl, Transform* parent) {
 }
 
 GameObject* Background() { return SharedBackground().get(); }
+
+Button* ButtonAt(const Vec2& screen) {
+  if (!PlaceMainCamera()) return nullptr;
+  for (UICanvas* c : FindObjectsOfType<UICanvas>()) c->Follow();
+  Vec3 world;
+  if (!UICanvas::ScreenToWorld(screen, world)) return nullptr;
+  return TopButtonAt(world);
+}
 }  // namespace UI
 
 }  // namespace Engine

@@ -4,11 +4,14 @@
 // main camera's centre and scales with the camera's orthographicSize, so its children keep their
 // place on the screen whatever the camera does. Below it, one unit is a world unit of a camera
 // of orthographicSize == referenceHalfHeight, (0, 0) is the centre of the screen and y is up.
+// A screen too narrow for referenceHalfWidth units either side of the centre makes the units
+// smaller until that width fits; the screen is then taller than 2 * referenceHalfHeight units,
+// and a UIAnchor keeps an object at its distance from the top or bottom edge.
 // UI renderers (UIImage, UIText) default to sortingOrder kUISortingOrder and more, so the
 // ordinary draw pass paints them after (on top of) the world: there is no separate UI pass.
 //
 // Panels. A UIPanel shows and hides with an animation: a fade of its alpha and a slight scale
-// pop over animationTime seconds (tweens). Its visible flag changes at once; the animation
+// pop over animationTime seconds (tweens); with `pop` false, the fade alone (reduced motion). Its visible flag changes at once; the animation
 // follows. Every UI renderer below a panel is drawn with the product of the alphas of the
 // panels above it, and draws nothing at alpha 0. A panel never deactivates its object, so
 // components on it (and their timed routines) keep running while it is hidden.
@@ -28,6 +31,7 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/math.h"
 #include "platform/render.h"
@@ -43,9 +47,17 @@ class UICanvas : public Component {
   ENGINE_COMPONENT(UICanvas)
  public:
   UICanvas() = default;
-  UICanvas(const UICanvas& o) : Component(o), referenceHalfHeight(o.referenceHalfHeight) {}
+  UICanvas(const UICanvas& o)
+      : Component(o), referenceHalfHeight(o.referenceHalfHeight), referenceHalfWidth(o.referenceHalfWidth) {}
 
   float referenceHalfHeight = 5.0f;
+  // The half width the UI is laid out for; 0: any width (the units never shrink).
+  float referenceHalfWidth = 0.0f;
+
+  // Half the screen's height in UI units (referenceHalfHeight, or more on a narrow screen).
+  float halfHeight() const { return halfHeight_; }
+  // The same for a screen of this width over height.
+  float HalfHeightFor(float aspect) const;
 
   // Places the root over the main camera now (also done every frame).
   void Follow();
@@ -64,6 +76,22 @@ class UICanvas : public Component {
   int downSub_ = 0;
   int upSub_ = 0;
   std::unordered_map<int, Ref<Component>> pressed_;  // finger index -> the button it went down on
+  float halfHeight_ = 5.0f;
+};
+
+// Keeps a UI object `distance` UI units from the top or the bottom edge of the screen (x and z
+// stay), below the nearest UICanvas above it, every frame after the canvas followed the camera.
+class UIAnchor : public Component {
+  ENGINE_COMPONENT(UIAnchor)
+ public:
+  enum class Edge : std::uint8_t { Top, Bottom };
+  Edge edge = Edge::Top;
+  float distance = 0;
+
+  int ExecutionOrder() const override { return 10001; }
+  void Start() override { Place(); }
+  void Update() override { Place(); }
+  void Place();
 };
 
 class UIPanel : public Component {
@@ -71,11 +99,13 @@ class UIPanel : public Component {
  public:
   UIPanel() = default;
   UIPanel(const UIPanel& o)
-      : Component(o), visibleAtStart(o.visibleAtStart), animationTime(o.animationTime), popScale(o.popScale) {}
+      : Component(o), visibleAtStart(o.visibleAtStart), animationTime(o.animationTime), popScale(o.popScale), pop(o.pop) {}
 
   bool visibleAtStart = true;
   float animationTime = 0.3f;
   float popScale = 0.9f;  // the scale a panel grows from when shown and shrinks to when hidden
+  // Whether showing and hiding also scale the panel (false: it only fades, at its full size).
+  bool pop = true;
 
   void Show();
   void Hide();
@@ -121,9 +151,26 @@ ColorRGBA UIColor(const Renderer* r, const ColorRGBA& own);
 // Luminance grey of a colour, alpha kept.
 ColorRGBA Desaturate(const ColorRGBA& c);
 
-enum class UIShape : std::uint8_t { Rect, Circle, ArrowLeft, ArrowRight };
+enum class UIShape : std::uint8_t {
+  Rect,
+  Circle,
+  ArrowLeft,
+  ArrowRight,
+  // Line icons, drawn as strokes of `color` (the outline, when set, is a darker edge around them).
+  Cross,    // close
+  Check,    // done, solved
+  Undo,     // a curved arrow turning back to the left
+  Redo,     // the same to the right
+  Restart,  // a circular arrow
+  // Filled icons.
+  Padlock,  // locked
+  Bulb,     // hint
+  Grid,     // a grid of squares: the level list
+  Star,
+};
 
-// A flat image: a rounded rectangle, a disc or an arrow, centred on its object.
+// A flat image centred on its object: a rounded rectangle, a disc, an arrow or an icon, fitted
+// to `size`.
 class UIImage : public Renderer {
   ENGINE_COMPONENT(UIImage)
  public:
@@ -137,6 +184,7 @@ class UIImage : public Renderer {
   ColorRGBA outlineColor{0, 0, 0, 1};
 
   void Draw(Canvas& canvas) override;
+  bool LocalBounds(Rect& out) const override;
 };
 
 // A text label; its vertical middle is on the object's origin.
@@ -147,6 +195,8 @@ class UIText : public Renderer {
   const std::string& text() const { return text_; }
   void text(std::string t) { text_ = std::move(t); }
   float height = 0.5f;
+  // When above 0: a text wider than this is drawn smaller, so that it fits.
+  float maxWidth = 0.0f;
   TextAlign alignment = TextAlign::Center;
   bool bold = false;
   bool shadow = true;
@@ -174,6 +224,35 @@ class Button : public Component {
   bool Contains(const Vec3& world) const;
 };
 
+// World renderers (a tile, a gear) shown as a picture inside a panel: every renderer at and
+// below this object is raised by sortingOffset (once, before the first frame) so that it draws
+// over the panel's images, and its colour's alpha follows the panels above it every frame, so
+// the figure fades in and out with them. The renderers are collected before the first frame;
+// call Collect() after adding more.
+class UIFigure : public Component {
+  ENGINE_COMPONENT(UIFigure)
+ public:
+  UIFigure() = default;
+  // A copy collects its own renderers before its first frame.
+  UIFigure(const UIFigure& o) : Component(o), sortingOffset(o.sortingOffset) {}
+
+  int sortingOffset = kUISortingOrder;
+
+  void Collect();
+  void Start() override { Collect(); }
+  void Update() override { Fade(); }
+  // After whatever animates the panels in the same frame's Update.
+  int ExecutionOrder() const override { return 10001; }
+
+ private:
+  void Fade();
+  struct Part {
+    Ref<Renderer> renderer;
+    ColorRGBA color;
+  };
+  std::vector<Part> parts_;
+};
+
 namespace UI {
 // The UI package's shared background: an instance of `tmpl` made under `parent` (hidden at
 // first when it carries a UIPanel). A second set-up replaces the first. Returns the instance,
@@ -181,6 +260,9 @@ namespace UI {
 GameObject* SetupBackground(const GameObject* tmpl, Transform* parent);
 // The shared background, or nullptr before a set-up (or once it was destroyed).
 GameObject* Background();
+// The button a finger going down at this screen pixel would press (the top pressable one), or
+// nullptr: whoever else reads fingers leaves alone the touches a button takes.
+Button* ButtonAt(const Vec2& screen);
 }  // namespace UI
 
 }  // namespace Engine

@@ -1,5 +1,7 @@
 #include "puzzle/board_assets.h"
 
+#include <cmath>
+#include <cstdio>
 #include <set>
 
 #include "platform/data_file.h"
@@ -76,6 +78,34 @@ Engine::GameObject* LoadTemplate(const std::string& poolerPath, const std::strin
     throw DataError(e.what());
   }
 }
+std::string Number(float v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
+  return buf;
+}
+
+// A tile template the finger could not find, or would find in the wrong cell.
+void CheckTileTemplate(Engine::GameObject* tmpl, TileType type, const std::string& file, const TileRules& rules) {
+  const std::string where = "Tile template " + file + " (" + std::string(ToString(type)) + "): ";
+  if (tmpl->layer != rules.layer)
+    throw DataError(where + "field \"layer\": tiles must be on layer " + std::to_string(rules.layer) + " (Tile), found " +
+                    std::to_string(tmpl->layer));
+  const auto* box = tmpl->GetComponent<Engine::BoxCollider>();
+  if (!box) throw DataError(where + "has no BoxCollider for the finger to hit");
+  auto fail = [&](const char* field, const std::string& what) {
+    throw DataError(where + "component BoxCollider: field \"" + field + "\": " + what);
+  };
+  const float cell[2] = {rules.cellSize.x, rules.cellSize.y};
+  const float c[2] = {box->center.x, box->center.y}, s[2] = {box->size.x, box->size.y};
+  for (int i = 0; i < 2; ++i)
+    if (!(s[i] > 0 && s[i] <= cell[i]))
+      fail("size", "expected x and y above 0 and at most the cell (" + Number(cell[i]) + ")");
+  for (int i = 0; i < 2; ++i)
+    if (!(std::fabs(c[i]) < s[i] / 2 && std::fabs(c[i]) + s[i] / 2 <= cell[i] / 2))
+      fail("center", "the box must cover the tile's centre and stay within its cell (|center| + size / 2 at most " +
+                         Number(cell[i] / 2) + " on x and y)");
+  if (!(std::fabs(box->center.z) <= box->size.z / 2)) fail("center", "the box must reach the board's plane (|center.z| at most size.z / 2)");
+}
 }  // namespace
 
 void RegisterComponentReaders() {
@@ -103,16 +133,18 @@ void RegisterComponentReaders() {
       g.gearTrans.emplace_back(d.Object(d.Strings("gearTrans")[i], "gearTrans[" + std::to_string(i) + "]")->transform());
     g.meshRenderers = d.Refs<Engine::Renderer>("meshRenderers");
     g.glows = d.Refs<Engine::Renderer>("glows");
+    g.turnBadges = d.Refs<Engine::SpriteRenderer>("turnBadges");
   });
 }
 
-std::shared_ptr<ObjectPooler> LoadObjectPooler(const std::string& path) {
+std::shared_ptr<ObjectPooler> LoadObjectPooler(const std::string& path, const std::optional<TileRules>& tiles) {
   Engine::Json j = Engine::ReadJsonFile(path, "Object pooler");
   if (!j.is_object()) throw DataError("Object pooler " + path + ": expected a JSON object");
   auto pooler = std::make_shared<ObjectPooler>();
   std::vector<Engine::Ref<Engine::GameObject>> loaded;
   // Each list is indexed by the values of its kind: it has at most one entry per value.
   auto readList = [&](const char* key, std::vector<Engine::GameObject*>& out, bool isGears, std::size_t kinds) {
+    const bool isTiles = &out == &pooler->tileList;
     if (!j.contains(key) || !j[key].is_array())
       throw DataError("Object pooler " + path + ": field \"" + key + "\": expected a list of template files");
     const auto& list = j[key];
@@ -130,6 +162,7 @@ std::shared_ptr<ObjectPooler> LoadObjectPooler(const std::string& path) {
       loaded.emplace_back(t);
       out.push_back(t);
       if (isGears) CheckGearTemplate(t, static_cast<GearType>(i), list[i].get<std::string>());
+      if (isTiles && tiles) CheckTileTemplate(t, static_cast<TileType>(i), DirOf(path) + "/" + list[i].get<std::string>(), *tiles);
     }
   };
   try {

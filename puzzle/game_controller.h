@@ -20,7 +20,10 @@
 #include "puzzle/direction_dict.h"
 #include "puzzle/puzzle_services.h"
 #include "puzzle/rules/board.h"
+#include "puzzle/drop_preview_marks.h"
+#include "puzzle/jam_highlight.h"
 #include "puzzle/rules/check.h"
+#include "puzzle/rules/drop_preview.h"
 #include "puzzle/rules/game_types.h"
 
 class Gear;
@@ -51,6 +54,10 @@ class GameController : public Korvane::Core::Runtime::Singleton::Singleton<GameC
   BattleState battleState = BattleState::WaitForInput;
   // The game's data (the game manager), handed down when the scene is built.
   PuzzleServices* services = nullptr;
+  // Views of what the rule says about the board, set by whoever builds the scene. Either may be
+  // missing: the controller keeps what they would show all the same (the dump reads it).
+  Engine::Ref<DropPreviewMarks> dropPreview;
+  Engine::Ref<JamHighlight> jamHighlight;
 
   // `services`; throws std::logic_error when none was handed down.
   PuzzleServices& Services() const;
@@ -76,6 +83,53 @@ class GameController : public Korvane::Core::Runtime::Singleton::Singleton<GameC
   // ones included.
   bool ApplyMove(const Rules::Move& move);
 
+  // The level's history. Every move that moves a piece is recorded with the board after it;
+  // undo and redo step back and forth through the boards and run the rotation check with its
+  // playback, as a drop does; a new move after an undo drops the boards ahead of it. Restart
+  // puts the level's first board back and is itself a step of the history (an undo takes the
+  // board of before the restart back). A level start (StartLevel: a new level, or the same one
+  // built again by RestartGame) clears the history. Nothing of it works once the level is won:
+  // input is closed, the level is over.
+  //
+  // Moves: drops that moved a piece, along the line of boards that led to the board on screen
+  // (an undo takes one back, a restart starts again from 0).
+  int Moves() const { return history_.empty() ? 0 : history_[at_].moves; }
+  // Steps Undo can take now (the dump's "history"), and steps Redo can take.
+  int HistoryDepth() const { return static_cast<int>(at_); }
+  int RedoDepth() const { return history_.empty() ? 0 : static_cast<int>(history_.size() - 1 - at_); }
+  bool CanUndo() const { return battleState == BattleState::WaitForInput && at_ > 0; }
+  bool CanRedo() const { return battleState == BattleState::WaitForInput && RedoDepth() > 0; }
+  // The board differs from the level's first one.
+  bool CanRestart() const { return battleState == BattleState::WaitForInput && !history_.empty() && !(board_ == history_.front().board); }
+  // Each returns whether the board changed; then the check has run on the new board.
+  bool Undo();
+  bool Redo();
+  bool Restart();
+  // The board the level started with (empty when none is built).
+  const Rules::Board& FirstBoard() const;
+  // The touch input lifted the gear standing on `from`: the jam highlight stops, and with
+  // showPreview the drop preview of that piece is computed (Rules::PreviewDrops on the board now
+  // built; once, as the board does not change while the gear is held) and shown.
+  void GearLifted(Rules::Cell from, bool showPreview);
+  // The touch input let the held gear go: the preview is hidden (the check of the drop follows).
+  void GearDropped();
+  // While shown: what dropping the held gear on each empty tile would do, in board order.
+  bool DropPreviewShown() const { return previewShown_; }
+  const std::vector<Rules::DropMark>& DropPreview() const { return preview_; }
+
+  // The jam the last check found: the stuck gear (the first in board order), the socket whose
+  // drive disagrees with the first driven one, the chain of gears carrying each of the two
+  // drives from its Start to the stuck gear (both end on it; the first arrives at firstSocket),
+  // and the sense each drive gives the wheel at `socket`. Null when the last check found none.
+  struct Jam {
+    Rules::Cell gear;
+    Direction firstSocket = Direction::None;
+    Direction socket = Direction::None;
+    std::vector<Rules::Cell> chains[2];
+    RotateDirection senses[2] = {RotateDirection::None, RotateDirection::None};
+  };
+  const Jam* LastJam() const { return hasJam_ ? &jam_ : nullptr; }
+
   // Rotation check.
   void DoCheckRotateGear();
   // Level end.
@@ -92,11 +146,25 @@ class GameController : public Korvane::Core::Runtime::Singleton::Singleton<GameC
  private:
   friend struct GameControllerTestAccess;
   void GenerateMap();
+  // Builds the tiles and gears of board_ (the level's own board, or one of its history).
+  void BuildBoard();
   void RemoveAllObject();
+  // Puts `target` (a board of the same size) on screen: a single move away, the gear moves;
+  // otherwise the board is built again. Then the check runs.
+  void ShowBoard(const Rules::Board& target, BoardChangedEvent::Reason reason);
+  void Record();
+  void Announce(BoardChangedEvent::Reason reason);
   void SetCamera();
   bool CheckRotateGear();
   // Copies a check's result onto every gear of the board.
   void ShowCheck(const Rules::CheckResult& result);
+  // Keeps the explanation of a jam (or forgets the last one) from a check's result.
+  void KeepJam(const Rules::CheckResult& result);
+  // The kept jam as the highlight draws it, in world coordinates.
+  const JamHighlight::Drawing& JamDrawing();
+  // The world point of the wheel of the piece on `c` at `socket` (the piece's centre when it
+  // has none there).
+  Engine::Vec2 WheelPoint(Rules::Cell c, Direction socket) const;
   Engine::Routine CoApplyRotate(bool isStuck);
   Engine::Routine PlayWinEff();
 
@@ -113,4 +181,21 @@ class GameController : public Korvane::Core::Runtime::Singleton::Singleton<GameC
   Rules::Workspace workspace_;
   std::vector<Rules::Euler> startWheels_;
   LevelWonEvent levelWonEvent_;
+  BoardChangedEvent boardChangedEvent_;
+
+  struct Step {
+    Rules::Board board;
+    int moves = 0;
+  };
+  std::vector<Step> history_;
+  std::size_t at_ = 0;
+  // The drop preview of the held gear (its own workspace: the check's result above stays), and
+  // its marks as drawn.
+  Rules::PreviewWorkspace previewWorkspace_;
+  std::vector<Rules::DropMark> preview_;
+  std::vector<DropPreviewMarks::Mark> previewMarks_;
+  bool previewShown_ = false;
+  Jam jam_;
+  bool hasJam_ = false;
+  JamHighlight::Drawing jamDrawing_;
 };

@@ -18,6 +18,7 @@ Gear::Gear(const Gear& o)
       connectDirections(o.connectDirections),
       meshRenderers(o.meshRenderers),
       glows(o.glows),
+      turnBadges(o.turnBadges),
       gearType(o.gearType) {}
 
 void Gear::SetInfo(GearType _gearType, Tile* _cell) {
@@ -106,14 +107,28 @@ void Gear::ForceSetColor() {
   }
 }
 
+void Gear::ShowStateMarks() {
+  const Engine::WheelMark mark = gearState_ == GearState::Rotate  ? Engine::WheelMark::RimTick
+                                 : gearState_ == GearState::Stuck ? Engine::WheelMark::HatchedCentre
+                                                                  : Engine::WheelMark::None;
+  for (auto& r : meshRenderers)
+    if (auto* wheel = dynamic_cast<Engine::WheelRenderer*>(r.get())) wheel->mark = mark;
+  for (auto& badge : turnBadges)
+    if (badge) badge->filled = gearState_ == GearState::Rotate;
+}
+
 void Gear::Reset() {
   nearbyRotateDir.Clear();
   rotateDir.Clear();
   isConnectedToSource_ = false;
   gearState_ = GearState::Idle;
+  ShowStateMarks();
   for (std::size_t i = 0; i < gearTrans.size(); ++i) {
     Engine::Tweens::Kill(gearTrans[i].get());
     meshRenderers.at(i)->material()->color = Engine::ColorRGBA::White();
   }
   for (auto& g : glows) g->gameObject()->SetActive(false);
+  // A nudge still running when the gear went back to its pool.
+  Engine::Tweens::Kill(transform());
+  transform()->localRotation({});
 }

@@ -7,6 +7,7 @@
 #include "core/pool/ipoolable.h"
 #include "platform/render.h"
 #include "platform/scene.h"
+#include "platform/shapes.h"
 #include "puzzle/direction_dict.h"
 #include "puzzle/rules/game_types.h"
 
@@ -29,6 +30,8 @@ class Gear : public Engine::Component, public Korvane::Core::Runtime::Pool::IPoo
   std::vector<Engine::Ref<Engine::Renderer>> meshRenderers;
   // Shown while the gear is picked up.
   std::vector<Engine::Ref<Engine::Renderer>> glows;
+  // Badges drawn filled while the gear turns and as an outline otherwise (the End's heart).
+  std::vector<Engine::Ref<Engine::SpriteRenderer>> turnBadges;
 
   DirectionDict<Engine::Ref<Gear>> connectedGearDict;
   Engine::Ref<Tile> CurTile;
@@ -60,21 +63,32 @@ class Gear : public Engine::Component, public Korvane::Core::Runtime::Pool::IPoo
   // Playback.
   void ApplyRotate();
   void PlayStuck();
+  // A small shake of the whole piece (about 0.3 s) that says it cannot be picked up; none with
+  // reduced motion. It ends at rest, and a pool reset ends it.
+  void Nudge();
 
   void RemapRefs(const Engine::CloneContext& ctx) override {
     ctx.Remap(gearTrans);
     ctx.Remap(meshRenderers);
     ctx.Remap(glows);
+    ctx.Remap(turnBadges);
   }
 
   // The colours of the board (handed down to the level controller).
   static const SpriteCollection& Colors();
 
   // For tests and the dump: set the state directly.
-  void SetStateForTest(GearState s) { gearState_ = s; }
+  void SetStateForTest(GearState s) {
+    gearState_ = s;
+    ShowStateMarks();
+  }
 
  private:
   int GetIndexInArray(Direction dir) const;
+  // The state's second cue beside the colour, for players who cannot tell the colours apart:
+  // turning wheels carry a tick on the rim (it turns with them), a jammed gear a hatched centre,
+  // and the turn badges are filled while the gear turns. Set at every change of gearState_.
+  void ShowStateMarks();
 
   bool isConnectedToSource_ = false;
   GearState gearState_ = GearState::Idle;

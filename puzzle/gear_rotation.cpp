@@ -22,6 +22,7 @@ void Gear::ResetRotate(bool forceStopRotate) {
   }
   if (!forceStopRotate || gearState_ == GearState::Idle) return;
   gearState_ = GearState::Idle;
+  ShowStateMarks();
   const Engine::ColorRGBA idle = Traits(gearType).fixedColour ? Engine::ColorRGBA::White() : Colors().idleGearColor;
   for (std::size_t i = 0; i < gearTrans.size(); ++i) {
     Engine::Tweens::Color(meshRenderers.at(i).get(), idle, 0.2f);

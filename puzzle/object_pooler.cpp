@@ -29,7 +29,7 @@ void ObjectPooler::DestroyeTile(TileType tileType, Engine::GameObject* go) {
 }
 
 void ObjectPooler::DestroyGear(GearType shipType, Engine::GameObject* go) {
-  Engine::Log::Info("destroy ship " + go->name());
+  Engine::Log::Info("destroy ship ", go->name());
   KPool::FastPoolManager::GetPool(TemplateAt(gearList, static_cast<std::size_t>(shipType)), true)->FastDestroy(go);
 }
 

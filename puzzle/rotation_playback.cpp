@@ -3,6 +3,7 @@
 #include "core/random/ilist_extensions.h"
 #include "core/utils/wait_utils.h"
 #include "platform/particles.h"
+#include "puzzle/game_settings.h"
 #include "puzzle/game_controller.h"
 #include "puzzle/gear.h"
 #include "puzzle/tile.h"
@@ -19,10 +20,13 @@ Engine::Routine GameController::CoApplyRotate(bool isStuck) {
     musicBox->SetStuck();
     for (auto& gear : gearList)
       if (Gear* g = gear.get()) g->PlayStuck();
+    // The jam explained, when the board that stands now is the jammed one.
+    if (jamHighlight && LastJam()) jamHighlight->Play(JamDrawing());
   } else {
     musicBox->SetIdle();
     for (auto& gear : gearList)
       if (Gear* g = gear.get()) g->ApplyRotate();
+    if (jamHighlight) jamHighlight->Stop();
   }
 }
 
@@ -32,6 +36,7 @@ bool GameController::CheckFinishLevel() {
   battleState = BattleState::GameOver;
   StartCoroutine(PlayWinEff());
   // The result panel listens, when the scene has screens (board-only rigs have none).
+  levelWonEvent_.moves = Moves();
   Korvane::Core::Runtime::EventManager::EventManager::Instance().Raise(levelWonEvent_);
   return true;
 }
@@ -43,6 +48,8 @@ Engine::Routine GameController::PlayWinEff() {
   musicBox->PlayWinAnim();
   IListExtensions::Shuffle(fireworkEffs);
   co_await WaitUtils::Wait2Secs;
+  // Reduced motion: the music box plays its win, the sky stays calm.
+  if (GameSettings::ReducedMotion()) co_return;
   for (std::int32_t i = 0; i < static_cast<std::int32_t>(fireworkEffs.size()); ++i) {
     co_await WaitUtils::Wait0p1Sec;
     if (Engine::ParticleSystem* firework = fireworkEffs[static_cast<std::size_t>(i)].get()) firework->Play();

@@ -29,6 +29,7 @@ bool GameController::CheckRotateGear() {
   // May throw on broken offset tables: then nothing on screen has changed.
   const Rules::CheckResult& result = Rules::Check(board_, Services().RotationOffsets(), workspace_, {startWheels_});
   ShowCheck(result);
+  KeepJam(result);
   if (result.stuck) {
     Engine::Log::Warning("Stuck");
     StartCoroutine(CoApplyRotate(true));

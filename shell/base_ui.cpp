@@ -1,12 +1,21 @@
 #include "shell/base_ui.h"
 
+#include "puzzle/game_settings.h"
+
 void BaseUI::Awake() {
   if (!uiElement) uiElement = Engine::Ref<Engine::UIPanel>(GetComponent<Engine::UIPanel>());
 }
 
-void BaseUI::Show() { uiElement->Show(); }
+// Reduced motion is read at each show and hide, so a change applies to the next animation.
+void BaseUI::Show() {
+  uiElement->pop = !GameSettings::ReducedMotion();
+  uiElement->Show();
+}
 
-void BaseUI::Hide() { uiElement->Hide(); }
+void BaseUI::Hide() {
+  uiElement->pop = !GameSettings::ReducedMotion();
+  uiElement->Hide();
+}
 
 void BaseUI::CloseUIElement() { Hide(); }
 

@@ -202,11 +202,13 @@ Fields::FailFn FileFail(const std::string& file) {
   };
 }
 
-Json ReadFile(const std::string& path) {
-  Json j = Engine::ReadJsonFile(path, "Music box file");
+Json ParseFile(const std::string& text, const std::string& path) {
+  Json j = Engine::ParseJsonText(text, path, "Music box file");
   if (!j.is_object()) throw DataError("Music box file " + path + ": field \"\": expected an object");
   return j;
 }
+
+std::string ReadText(const std::string& path) { return Engine::ReadDataFile(path, "Music box file"); }
 
 // ---------------------------------------------------------------- particles
 
@@ -377,9 +379,9 @@ struct Animations {
   std::map<std::string, Engine::AnimatorControllerPtr> controllers;
 };
 
-Animations ReadAnimations(const std::string& file, const std::set<std::string>& princePaths,
+Animations ReadAnimations(const std::string& text, const std::string& file, const std::set<std::string>& princePaths,
                           const std::set<std::string>& princessPaths) {
-  const Json j = ReadFile(file);
+  const Json j = ParseFile(text, file);
   Fields f(j, "", FileFail(file));
   f.Only({"clips", "controllers"});
   // Clips are checked against the figure that uses them, once the controllers name them.
@@ -448,8 +450,8 @@ Animations ReadAnimations(const std::string& file, const std::set<std::string>& 
   return out;
 }
 
-Engine::TimelineAssetPtr ReadTimeline(const std::string& file, const std::set<std::string>& boxPaths) {
-  const Json j = ReadFile(file);
+Engine::TimelineAssetPtr ReadTimeline(const std::string& text, const std::string& file, const std::set<std::string>& boxPaths) {
+  const Json j = ParseFile(text, file);
   Fields f(j, "", FileFail(file));
   f.Only({"name", "duration", "wrap", "tracks", "markers"});
   auto tl = std::make_shared<Engine::TimelineAsset>();
@@ -539,15 +541,17 @@ void ParticleData::ApplyTo(Engine::ParticleSystem& ps) const {
 
 namespace MusicBoxAssets {
 
-MusicBoxData LoadMusicBox(const std::string& dir) {
-  const std::string boxFile = dir + "/music_box.json";
-  const Json j = ReadFile(boxFile);
+MusicBoxData ParseMusicBox(const std::string& text, const std::string& boxFile, PartPaths& paths) {
+  const Json j = ParseFile(text, boxFile);
   Fields f(j, "", FileFail(boxFile));
   f.Only({"box", "prince", "princess", "heart", "heartColor", "kissParticle", "stuckParticle"});
   MusicBoxData data;
-  std::set<std::string> boxPaths{MusicBoxScene::kPrinceStand, MusicBoxScene::kPrincessStand, MusicBoxScene::kHeart,
-                                 MusicBoxScene::kKissParticle, MusicBoxScene::kStuckParticle};
-  std::set<std::string> princePaths, princessPaths;
+  paths = {};
+  std::set<std::string>& boxPaths = paths.box;
+  boxPaths = {MusicBoxScene::kPrinceStand, MusicBoxScene::kPrincessStand, MusicBoxScene::kHeart, MusicBoxScene::kKissParticle,
+              MusicBoxScene::kStuckParticle};
+  std::set<std::string>& princePaths = paths.prince;
+  std::set<std::string>& princessPaths = paths.princess;
   ReadParts(f, "box", data.boxParts, "", boxPaths, true);
   data.prince = ReadFigure(f.Object("prince"), MusicBoxScene::kPrinceStand, MusicBoxScene::kPrince, boxPaths, princePaths);
   data.princess = ReadFigure(f.Object("princess"), MusicBoxScene::kPrincessStand, MusicBoxScene::kPrincess, boxPaths, princessPaths);
@@ -573,15 +577,35 @@ MusicBoxData LoadMusicBox(const std::string& dir) {
   data.stuckParticle = ReadParticle(f.Object("stuckParticle"), ParticleData{});
   data.stuckParticle.name = MusicBoxScene::kStuckParticle;
 
-  Animations anims = ReadAnimations(dir + "/animations.json", princePaths, princessPaths);
-  data.prince.controller = anims.controllers["Prince"];
-  data.princess.controller = anims.controllers["Princess"];
-  data.winTimeline = ReadTimeline(dir + "/win_timeline.json", boxPaths);
   return data;
 }
 
-FireworksData LoadFireworks(const std::string& path) {
-  const Json j = ReadFile(path);
+FigureControllers ParseAnimations(const std::string& text, const std::string& file, const PartPaths& paths) {
+  Animations anims = ReadAnimations(text, file, paths.prince, paths.princess);
+  return {anims.controllers["Prince"], anims.controllers["Princess"]};
+}
+
+Engine::TimelineAssetPtr ParseWinTimeline(const std::string& text, const std::string& file, const PartPaths& paths) {
+  return ReadTimeline(text, file, paths.box);
+}
+
+MusicBoxData LoadMusicBox(const std::string& dir) {
+  const std::string boxFile = dir + "/music_box.json", animFile = dir + "/animations.json",
+                    timelineFile = dir + "/win_timeline.json";
+  PartPaths paths;
+  MusicBoxData data = ParseMusicBox(ReadText(boxFile), boxFile, paths);
+  const FigureControllers figures = ParseAnimations(ReadText(animFile), animFile, paths);
+  data.prince.controller = figures.prince;
+  data.princess.controller = figures.princess;
+  data.winTimeline = ParseWinTimeline(ReadText(timelineFile), timelineFile, paths);
+  return data;
+}
+
+
+FireworksData LoadFireworks(const std::string& path) { return ParseFireworks(ReadText(path), path); }
+
+FireworksData ParseFireworks(const std::string& text, const std::string& path) {
+  const Json j = ParseFile(text, path);
   Fields f(j, "", FileFail(path));
   f.Only({"rocket", "fireworks"});
   // Every firework starts from the shared rocket and overrides what it gives.

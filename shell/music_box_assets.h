@@ -9,6 +9,7 @@
 #pragma once
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,23 @@ namespace MusicBoxAssets {
 // Reads music_box.json, animations.json and win_timeline.json of `dir`.
 MusicBoxData LoadMusicBox(const std::string& dir);
 FireworksData LoadFireworks(const std::string& path);
+
+// Each file on its own, from its text (`file` names it in the errors). The box gives the paths
+// of its parts, which the curves of the animations and the timeline's tracks and markers must
+// name; ParseMusicBox leaves the figures' controllers and the timeline empty.
+struct PartPaths {
+  std::set<std::string> box;       // below the music box
+  std::set<std::string> prince;    // below each figure's animator
+  std::set<std::string> princess;
+};
+struct FigureControllers {
+  Engine::AnimatorControllerPtr prince;
+  Engine::AnimatorControllerPtr princess;
+};
+MusicBoxData ParseMusicBox(const std::string& text, const std::string& file, PartPaths& paths);
+FigureControllers ParseAnimations(const std::string& text, const std::string& file, const PartPaths& paths);
+Engine::TimelineAssetPtr ParseWinTimeline(const std::string& text, const std::string& file, const PartPaths& paths);
+FireworksData ParseFireworks(const std::string& text, const std::string& file);
 // The shipped data (assets/music_box).
 MusicBoxData LoadDefaultMusicBox();
 FireworksData LoadDefaultFireworks();

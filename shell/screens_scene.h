@@ -6,22 +6,42 @@
 // presses them by that name:
 //   previousLevelButton  MainPanelUI::PreviousLevel
 //   nextLevelButton      MainPanelUI::NextLevel
-//   settingButGo         the settings button (no behaviour)
+//   settingButGo         opens the settings panel
 //   gameoverPanel        GameOverPanel::NextLevel (the result panel's tap to continue)
+//   settingsPanel        a tap beside the settings card: closes it (so does closeSettingsButton)
+//   soundSwitch, musicSwitch, vibrationSwitch, reducedMotionSwitch   the settings' switches
+//                        (one per row of SettingsPanel::Rows())
+//   howToPlayButton      opens the how-to-play panel over the settings
+//   howToPlayPanel, closeHowToPlayButton   close it
 #pragma once
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "shell/ui_main_manager.h"
 
+class ObjectPooler;
 namespace Engine {
 class Transform;
 }
 
+// The screens' layout in UI units: the top bar (coin bar, level list and settings buttons)
+// reaches this far down from the top edge of the screen, the level bar with the tools above it
+// this far up from the bottom edge, and both fit in this half width (a narrower screen shrinks
+// the UI until they do).
+inline constexpr float kTopBarReach = 1.0f;
+inline constexpr float kLevelBarReach = 2.45f;
+inline constexpr float kScreensHalfWidth = 3.6f;
+
 struct ScreensOptions {
   // Half the screen height in UI units: the camera's orthographicSize the layout is made for.
   float referenceHalfHeight = 6.5f;
+  float referenceHalfWidth = kScreensHalfWidth;
   bool showGameOver = true;
   bool showInGameUI = true;
+  // The board's tile and gear templates, for the pictures of the how-to-play panel (none: the
+  // panel shows its texts only).
+  const ObjectPooler* pieces = nullptr;
 };
 
 // Creates the screens' objects (call it inside a scene build); returns the UI root manager.
@@ -42,6 +62,8 @@ struct ScreensAccess {
   static Engine::UIText* continueTxt(const GameOverPanel& p) { return p.continueTxt.get(); }
   static Engine::UIEffect* titleBgEff(const GameOverPanel& p) { return p.titleBgEff.get(); }
   static bool isWin(const GameOverPanel& p) { return p.isWin; }
+  static Engine::UIText* rewardTxt(const GameOverPanel& p) { return p.rewardTxt.get(); }
+  static void SetReward(GameOverPanel& p, Engine::UIText* reward) { p.rewardTxt = reward; }
   static bool showGameOver(const UIMainManager& m) { return m.showGameOver; }
   static bool showInGameUI(const UIMainManager& m) { return m.showInGameUI; }
 
@@ -49,12 +71,64 @@ struct ScreensAccess {
     p.settingButGo = settingButGo;
     p.levelTxt = levelTxt;
   }
+  static void SetTools(MainPanelUI& p, Engine::UIText* moves, Engine::GameObject* undo, Engine::GameObject* redo,
+                       Engine::GameObject* restart, Engine::GameObject* hint, Engine::GameObject* levelSelect) {
+    p.movesTxt = moves;
+    p.undoButton = undo;
+    p.redoButton = redo;
+    p.restartButton = restart;
+    p.hintButton = hint;
+    p.levelSelectButton = levelSelect;
+  }
+  static Engine::UIText* movesTxt(const MainPanelUI& p) { return p.movesTxt.get(); }
+  static void Set(LevelSelectPanel& p, Engine::UIText* title, Engine::UIText* info, Engine::GameObject* prev, Engine::GameObject* next,
+                  Engine::GameObject* close, std::vector<Engine::Ref<Engine::GameObject>> buttons) {
+    p.pageTitleTxt = title;
+    p.pageInfoTxt = info;
+    p.previousPageButton = prev;
+    p.nextPageButton = next;
+    p.closeLevelSelectButton = close;
+    p.levelButtons = std::move(buttons);
+  }
+  static Engine::UIText* pageTitleTxt(const LevelSelectPanel& p) { return p.pageTitleTxt.get(); }
+  static void Set(MessagePanel& p, Engine::UIText* title, Engine::UIText* line1, Engine::UIText* line2, Engine::GameObject* undo,
+                  Engine::GameObject* restart, Engine::GameObject* close) {
+    p.titleTxt = title;
+    p.messageTxt1 = line1;
+    p.messageTxt2 = line2;
+    p.messageUndoButton = undo;
+    p.messageRestartButton = restart;
+    p.closeMessageButton = close;
+  }
+  static void SetOk(MessagePanel& p, Engine::GameObject* ok, Engine::UIText* line3) {
+    p.messageOkButton = ok;
+    p.messageTxt3 = line3;
+  }
+  static void Set(EndingPanel& p, Engine::UIText* summary, Engine::UIText* next, Engine::GameObject* playOn) {
+    p.summaryTxt = summary;
+    p.nextTxt = next;
+    p.playOnButton = playOn;
+  }
+  static Engine::UIText* summaryTxt(const EndingPanel& p) { return p.summaryTxt.get(); }
+  static Engine::UIText* headTxt(const EndingPanel& p) { return p.headTxt.get(); }
+  static void SetHead(EndingPanel& p, Engine::UIText* head) { p.headTxt = head; }
+  static Engine::UIText* nextTxt(const EndingPanel& p) { return p.nextTxt.get(); }
   static void Set(GameOverPanel& p, Engine::UIText* t1, Engine::UIText* t2, Engine::UIText* cont, Engine::UIEffect* eff) {
     p.titleTxt1 = t1;
     p.titleTxt2 = t2;
     p.continueTxt = cont;
     p.titleBgEff = eff;
   }
+  static Engine::GameObject* closeSettingsButton(const SettingsPanel& p) { return p.closeSettingsButton.get(); }
+  static Engine::GameObject* howToPlayButton(const SettingsPanel& p) { return p.howToPlayButton.get(); }
+  static Engine::GameObject* closeHowToPlayButton(const HowToPlayPanel& p) { return p.closeHowToPlayButton.get(); }
+
+  static void Set(SettingsPanel& p, std::vector<Engine::Ref<SettingSwitch>> switches, Engine::GameObject* close, Engine::GameObject* how) {
+    p.switches = std::move(switches);
+    p.closeSettingsButton = close;
+    p.howToPlayButton = how;
+  }
+  static void Set(HowToPlayPanel& p, Engine::GameObject* close) { p.closeHowToPlayButton = close; }
   static void Set(UIMainManager& m, Engine::UIPanel* background, bool showGameOver, bool showInGameUI) {
     m.background = background;
     m.showGameOver = showGameOver;

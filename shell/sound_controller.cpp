@@ -1,6 +1,8 @@
 #include "shell/sound_controller.h"
 
+#include "core/utils/vibration_utils.h"
 #include "core/utils/wait_utils.h"
+#include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
 #include "platform/time.h"
@@ -75,6 +77,16 @@ void SoundController::SetMusicOn(bool isOn) {
   if (musicSource) musicSource->enabled(isOn);
 }
 void SoundController::SetVibrationOn(bool isOn) { IsVibrationOn(isOn); }
+
+void SoundController::Vibrate(std::int64_t milliseconds) {
+  if (!isVibrationOn) return;
+  try {
+    Korvane::Core::Runtime::Utils::VibrationUtils::Vibrate(milliseconds);
+  } catch (const Engine::Android::JavaException& e) {
+    if (!vibrateWarned_) Engine::Log::Warning(std::string("Cannot vibrate: ") + e.what());
+    vibrateWarned_ = true;
+  }
+}
 
 void SoundController::PlayEffectClip(const Engine::AudioClipPtr& clip, float volumeScale) {
   soundSource->volume(volumeScale);
@@ -159,13 +171,29 @@ void SoundController::StartBackgroundChange(const Engine::AudioClipPtr& clip, fl
 }
 
 void SoundController::ChangeBackgroundMusic(SoundType soundType, float volume, bool /*isLoop*/) {
+  backgroundType_ = soundType;
+  backgroundClip_ = nullptr;
+  backgroundVolume_ = volume;
   if (!Enabled(musicSource) || !musicData) return;
   if (Engine::AudioClipPtr clip = musicData->GetSound(soundType)) StartBackgroundChange(clip, volume);
 }
 
 void SoundController::ChangeBackgroundMusic(const Engine::AudioClipPtr& audio, float volume, bool /*isLoop*/) {
+  if (audio) {
+    backgroundClip_ = audio;
+    backgroundType_.reset();
+    backgroundVolume_ = volume;
+  }
   if (!Enabled(musicSource) || !audio) return;
   StartBackgroundChange(audio, volume);
+}
+
+void SoundController::ResumeBackgroundMusic() {
+  if (!Enabled(musicSource) || musicSource->isPlaying()) return;
+  if (backgroundClip_)
+    ChangeBackgroundMusic(backgroundClip_, backgroundVolume_, true);
+  else if (backgroundType_)
+    ChangeBackgroundMusic(*backgroundType_, backgroundVolume_, true);
 }
 
 Engine::Routine SoundController::WaitToPlaySound(Engine::AudioClipPtr audioClip, float volume, bool isLoop) {

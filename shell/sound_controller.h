@@ -11,8 +11,10 @@
 // The scene makes one from the template "SoundController" (RegisterTemplate) unless one lives
 // already; it survives scene loads.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/singleton/singleton.h"
@@ -57,6 +59,10 @@ class SoundController : public Korvane::Core::Runtime::Singleton::Singleton<Soun
   bool IsVibrationOn() const { return isVibrationOn; }
   void IsVibrationOn(bool value);
 
+  // A short buzz of the device's vibrator (a game controller's rumble on the desktop), when the
+  // vibration switch is on; a platform that cannot vibrate is warned about once and left alone.
+  void Vibrate(std::int64_t milliseconds);
+
   // The switch and its source.
   void SetSoundOn(bool isOn);
   void SetMusicOn(bool isOn);
@@ -79,6 +85,9 @@ class SoundController : public Korvane::Core::Runtime::Singleton::Singleton<Soun
   // Cross-fades to new background music, which always loops (isLoop is not read).
   void ChangeBackgroundMusic(SoundType soundType, float volume, bool isLoop);
   void ChangeBackgroundMusic(const Engine::AudioClipPtr& audio, float volume, bool isLoop);
+  // The background music asked for last (also while the music was off) fades in again, when the
+  // music is on and nothing plays: what the music switch does when it comes back on.
+  void ResumeBackgroundMusic();
 
   void RemapRefs(const Engine::CloneContext& ctx) override {
     ctx.Remap(soundSource);
@@ -100,6 +109,11 @@ class SoundController : public Korvane::Core::Runtime::Singleton::Singleton<Soun
   std::shared_ptr<SoundData> musicNormalData, effectNormalSoundData, musicChinaData, effectChinaSoundData, normalMusicData,
       halloweenMusicData;
   float waitToChangeMusic = 0.0f;
+  // The background music asked for last: a clip, or a type of the music set.
+  Engine::AudioClipPtr backgroundClip_;
+  std::optional<SoundType> backgroundType_;
+  float backgroundVolume_ = 0.5f;
+  bool vibrateWarned_ = false;
   bool isSoundOn = true;
   bool isMusicOn = true;
   bool isVibrationOn = true;

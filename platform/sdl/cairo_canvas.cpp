@@ -3,6 +3,7 @@
 #include <cairo-svg.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace Engine {
 
@@ -10,7 +11,6 @@ namespace {
 constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
 constexpr std::uint64_t kPictureLifetime = 300;      // frames a picture is kept unused
 constexpr std::size_t kPictureBudget = 96u << 20;   // bytes of pictures before early drops
-constexpr int kRecordsPerFrame = 24;
 constexpr int kMaxPictureSide = 2048;
 constexpr double kAngleStep = 1.0;                    // degrees
 const double kScaleStepLog = std::log(1.01);
@@ -136,6 +136,7 @@ void CairoCanvas::SetView(float centerX, float centerY, float halfHeight) {
     --depth_;
   }
   degenerateDepth_ = -1;
+  cairo_reset_clip(cr_);
   cairo_new_path(cr_);
   cairo_identity_matrix(cr_);
   ++frame_;
@@ -158,6 +159,48 @@ void CairoCanvas::Clear(const ColorRGBA& color) {
   cairo_set_source_rgba(cr_, Clamp01(color.r), Clamp01(color.g), Clamp01(color.b), Clamp01(color.a));
   cairo_paint(cr_);
   cairo_restore(cr_);
+}
+
+void CairoCanvas::SetClip(std::span<const PixelRect> rects) {
+  if (!cr_) return;
+  cairo_matrix_t m;
+  cairo_get_matrix(cr_, &m);
+  cairo_identity_matrix(cr_);
+  cairo_reset_clip(cr_);
+  cairo_new_path(cr_);
+  for (const PixelRect& r : rects)
+    if (!r.empty()) cairo_rectangle(cr_, r.x0, r.y0, r.width(), r.height());
+  cairo_clip(cr_);  // whole-pixel rectangles: a region clip, exact at its edges
+  cairo_set_matrix(cr_, &m);
+}
+
+void CairoCanvas::ResetClip() {
+  if (cr_) cairo_reset_clip(cr_);
+}
+
+bool CairoCanvas::CopyPixelsFrom(Canvas& source, const PixelRect& rect) {
+  auto* from = dynamic_cast<CairoCanvas*>(&source);
+  if (!from || from == this || !surface_ || !from->surface_ || from->width_ != width_ || from->height_ != height_)
+    return false;
+  const PixelRect r = rect.Intersection({0, 0, width_, height_});
+  if (r.empty()) return true;
+  cairo_surface_flush(from->surface_);
+  cairo_surface_flush(surface_);
+  const int stride = cairo_image_surface_get_stride(surface_);
+  const unsigned char* src = cairo_image_surface_get_data(from->surface_);
+  unsigned char* dst = cairo_image_surface_get_data(surface_);
+  for (int y = r.y0; y < r.y1; ++y)
+    std::memcpy(dst + static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(r.x0) * 4,
+                src + static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(r.x0) * 4,
+                static_cast<std::size_t>(r.width()) * 4);
+  cairo_surface_mark_dirty_rectangle(surface_, r.x0, r.y0, r.width(), r.height());
+  return true;
+}
+
+bool CairoCanvas::TakeStandIn() {
+  const bool was = standIn_;
+  standIn_ = false;
+  return was;
 }
 
 void CairoCanvas::MarkDegenerate() {
@@ -308,7 +351,7 @@ void CairoCanvas::Text(std::string_view text, float x, float y, float height, co
 
 std::size_t CairoCanvas::PictureKeyHash::operator()(const PictureKey& k) const noexcept {
   std::uint64_t h = k.key * 0x9E3779B97F4A7C15ull;
-  for (int v : {k.angle, k.sx, k.sy}) h = (h ^ static_cast<std::uint32_t>(v)) * 0x100000001B3ull;
+  for (int v : {k.angle, k.sx, k.sy, k.mode}) h = (h ^ static_cast<std::uint32_t>(v)) * 0x100000001B3ull;
   return static_cast<std::size_t>(h ^ (h >> 29));
 }
 
@@ -330,7 +373,20 @@ void CairoCanvas::picturesEnabled(bool on) {
 }
 
 bool CairoCanvas::DrawPicture(const Picture& pic, const std::function<void(Canvas&)>& record) {
-  if (!picturesOn_ || recording_ || !cr_) return false;
+  if (recording_) return false;  // a picture inside a picture is drawn into it from paths
+  if (CompositePicture(pic, record)) return true;
+  direct_ = true;
+  return false;
+}
+
+bool CairoCanvas::TakeDirectDrawing() {
+  const bool was = direct_;
+  direct_ = false;
+  return was;
+}
+
+bool CairoCanvas::CompositePicture(const Picture& pic, const std::function<void(Canvas&)>& record) {
+  if (!picturesOn_ || !cr_) return false;
   if (skipping()) return true;
   if (!(pic.bounds.width > 0) || !(pic.bounds.height > 0)) return true;
 
@@ -360,10 +416,11 @@ bool CairoCanvas::DrawPicture(const Picture& pic, const std::function<void(Canva
   const int bucket = static_cast<int>(std::lround(deg / bucketDeg)) % buckets;
   // sx is positive by construction; a mirror shows as a negative sy.
   const int keySy = stepY * 2 + (sy < 0 ? 1 : 0);
-  PictureKey key{pic.key, bucket, stepX, keySy};
+  const bool coverage = pic.mode == PictureMode::Coverage;
+  PictureKey key{pic.key, bucket, stepX, keySy, coverage ? 1 : 0};
 
   auto it = pictures_.find(key);
-  if (it == pictures_.end() && recordedThisFrame_ >= kRecordsPerFrame) {
+  if (it == pictures_.end() && recordedThisFrame_ >= recordsPerFrame_) {
     // Over this frame's recording budget: a neighbouring angle stands in for now.
     for (int d = 1; d <= 4 && it == pictures_.end(); ++d)
       for (int sign : {1, -1}) {
@@ -372,6 +429,8 @@ bool CairoCanvas::DrawPicture(const Picture& pic, const std::function<void(Canva
         it = pictures_.find(near);
         if (it != pictures_.end()) break;
       }
+    // Either way the picture is not the one a later frame will show.
+    standIn_ = true;
     if (it == pictures_.end()) return false;
   }
   if (it == pictures_.end()) {
@@ -382,7 +441,7 @@ bool CairoCanvas::DrawPicture(const Picture& pic, const std::function<void(Canva
     cairo_matrix_t linear;  // R(qa) diag(qx, qy)
     cairo_matrix_init(&linear, qc * qx, qs * qx, -qs * qy, qc * qy, 0, 0);
     PictureEntry entry;
-    if (!RecordPicture(pic.bounds, linear, record, entry)) return false;
+    if (!RecordPicture(pic.bounds, linear, coverage ? CAIRO_FORMAT_A8 : CAIRO_FORMAT_ARGB32, record, entry)) return false;
     entry.lastUsed = frame_;
     ++recordedThisFrame_;
     pictureBytes_ += entry.bytes;
@@ -409,7 +468,7 @@ bool CairoCanvas::DrawPicture(const Picture& pic, const std::function<void(Canva
   return true;
 }
 
-bool CairoCanvas::RecordPicture(const Rect& b, const cairo_matrix_t& linear,
+bool CairoCanvas::RecordPicture(const Rect& b, const cairo_matrix_t& linear, cairo_format_t format,
                                 const std::function<void(Canvas&)>& record, PictureEntry& out) {
   double minX = 1e30, minY = 1e30, maxX = -1e30, maxY = -1e30;
   for (double px : {static_cast<double>(b.x), static_cast<double>(b.x + b.width)})
@@ -426,7 +485,7 @@ bool CairoCanvas::RecordPicture(const Rect& b, const cairo_matrix_t& linear,
   const int w = static_cast<int>(std::ceil(maxX)) + ox + 1;
   const int h = static_cast<int>(std::ceil(maxY)) + oy + 1;
   if (w <= 0 || h <= 0 || w > kMaxPictureSide || h > kMaxPictureSide) return false;
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  cairo_surface_t* surface = cairo_image_surface_create(format, w, h);
   if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(surface);
     return false;

@@ -45,6 +45,11 @@ class CairoCanvas final : public Canvas {
 
   void SetView(float centerX, float centerY, float halfHeight) override;
   void Clear(const ColorRGBA& color) override;
+  void SetClip(std::span<const PixelRect> rects) override;
+  void ResetClip() override;
+  bool TakeStandIn() override;
+  bool TakeDirectDrawing() override;
+  bool CopyPixelsFrom(Canvas& source, const PixelRect& rect) override;
 
   void Save() override;
   void Restore() override;
@@ -71,12 +76,15 @@ class CairoCanvas final : public Canvas {
 
   // Pictures are kept per key, per device rotation (1 degree steps, folded by the drawing's
   // symmetry) and per scale (1 % steps), and composited unrotated at whole pixels: a turning
-  // wheel costs a few small blits a frame once its angles have been seen. At most a few
+  // wheel costs a few small blits a frame once its angles have been seen. Coverage pictures
+  // are kept as 8-bit alpha (a quarter of the memory, and pixman's fastest masks). At most a few
   // pictures are recorded per frame (a nearby angle stands in meanwhile); pictures unused for
   // a few seconds are dropped.
   bool DrawPicture(const Picture& picture, const std::function<void(Canvas&)>& record) override;
   void picturesEnabled(bool on);
   bool picturesEnabled() const { return picturesOn_; }
+  // Pictures recorded per frame at most (SetView starts a frame) before neighbours stand in.
+  void recordsPerFrame(int n) { recordsPerFrame_ = n; }
   std::size_t pictureBytes() const { return pictureBytes_; }
   std::size_t pictureCount() const { return pictures_.size(); }
 
@@ -86,6 +94,7 @@ class CairoCanvas final : public Canvas {
     int angle;  // bucket index within the symmetry period
     int sx;     // scale steps
     int sy;     // scale steps, times two, plus one when mirrored
+    int mode;   // PictureMode: coverage is kept as 8-bit alpha
     friend bool operator==(const PictureKey&, const PictureKey&) = default;
   };
   struct PictureKeyHash {
@@ -98,9 +107,10 @@ class CairoCanvas final : public Canvas {
     std::uint64_t lastUsed = 0;
     std::size_t bytes = 0;
   };
+  bool CompositePicture(const Picture& picture, const std::function<void(Canvas&)>& record);
   void DropPictures(std::uint64_t unusedFor);
-  bool RecordPicture(const Rect& bounds, const cairo_matrix_t& linear, const std::function<void(Canvas&)>& record,
-                     PictureEntry& out);
+  bool RecordPicture(const Rect& bounds, const cairo_matrix_t& linear, cairo_format_t format,
+                     const std::function<void(Canvas&)>& record, PictureEntry& out);
 
   // A zero or non-finite transform would put the Cairo context into a permanent error state;
   // instead everything is skipped until the Restore that undoes it.
@@ -128,6 +138,9 @@ class CairoCanvas final : public Canvas {
   std::uint64_t frame_ = 0;  // SetView calls
   int recordedThisFrame_ = 0;
   bool recording_ = false;
+  bool standIn_ = false;  // a neighbouring picture stood in since TakeStandIn
+  bool direct_ = false;   // a picture was drawn from paths since TakeDirectDrawing
+  int recordsPerFrame_ = 24;
   bool picturesOn_ = true;
 };
 

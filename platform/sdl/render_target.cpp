@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "platform/camera.h"
@@ -19,10 +20,15 @@ namespace {
 
 struct Target {
   CairoCanvas canvas;
+  CairoCanvas still;  // the still layer under what changes (SceneRedraw)
+  SceneRedraw redraw;
   int hookId = -1;
   bool drawn = false;  // the surface holds a picture
-  std::function<void(const PixelBuffer&)> presenter;
+  Presenter presenter;
   unsigned presenterGeneration = 0;  // bumped by SetPresenter
+  // What changed since the presenter last ran (also drawing done outside the draw phase).
+  DirtyRegion unpresented;
+  std::int64_t drawnPictures = 0;
   std::vector<std::string> pending;
   std::vector<std::string> saving;  // the requests being saved now (swapped with pending)
   int failedRequests = 0;           // requested screenshots that could not be saved
@@ -33,14 +39,29 @@ Target& T() {
   return t;
 }
 
-// Draws the scene into the surface; false when the screen has no pixels.
+bool EnvFullRedraw() {
+  const char* v = std::getenv("COGSONG_FULL_REDRAW");
+  return v && std::strcmp(v, "1") == 0;
+}
+
+// Draws what changed into the surface; false when the screen has no pixels.
 bool Draw() {
   Target& t = T();
-  if (!t.canvas.Resize(Screen::width(), Screen::height())) {
+  const int w = Screen::width(), h = Screen::height();
+  const bool sameSize = t.canvas.ready() && t.canvas.width() == w && t.canvas.height() == h;
+  if (!t.canvas.Resize(w, h)) {
     t.drawn = false;
     return false;
   }
-  DrawScene(t.canvas);
+  const bool layered = t.still.Resize(w, h);
+  if (!sameSize || !t.drawn) {
+    t.redraw.Invalidate();  // a new surface holds no picture yet
+    t.unpresented.Reset(w, h);
+    t.unpresented.AddAll();
+  }
+  const DirtyRegion& region = t.redraw.Draw(t.canvas, w, h, layered ? &t.still : nullptr);
+  for (const PixelRect& r : region.rects()) t.unpresented.Add(r);
+  if (!region.empty()) ++t.drawnPictures;
   t.drawn = true;
   return true;
 }
@@ -64,11 +85,12 @@ void OnDrawPhase() {
   for (const std::string& path : t.saving)
     if (!Save(path)) ++t.failedRequests;
   t.saving.clear();
-  if (t.presenter && t.drawn) {
+  if (t.presenter && t.drawn && !t.unpresented.empty()) {
     // Moved out while it runs, so that a presenter may replace or detach itself.
     auto fn = std::move(t.presenter);
     const unsigned gen = t.presenterGeneration;
-    fn(t.canvas.pixels());
+    fn(t.canvas.pixels(), t.unpresented.rects());
+    t.unpresented.Reset(t.canvas.width(), t.canvas.height());
     if (t.presenterGeneration == gen) t.presenter = std::move(fn);
   }
 }
@@ -77,6 +99,7 @@ void OnDrawPhase() {
 // keeps leak checkers quiet about them.
 void ReleaseAtExit() {
   T().canvas.Release();
+  T().still.Release();
   cairo_debug_reset_static_data();
   FcFini();
 }
@@ -88,6 +111,7 @@ void Install() {
   static const bool atExit = (std::atexit(ReleaseAtExit), true);
   (void)atExit;
   if (t.hookId >= 0 && Frame::HasHook(t.hookId)) return;  // (Frame::ClearHooks removes it)
+  if (EnvFullRedraw()) t.redraw.alwaysWhole(true);
   t.hookId = Frame::AddHook(FramePhase::Draw, [](float) { OnDrawPhase(); });
 }
 
@@ -101,15 +125,22 @@ void Uninstall() {
   t.pending.shrink_to_fit();
   t.failedRequests = 0;
   t.canvas.Release();
+  t.still.Release();
+  t.redraw.Invalidate();
+  t.redraw.alwaysWhole(false);
   t.drawn = false;
 }
 
 bool installed() { return T().hookId >= 0 && Frame::HasHook(T().hookId); }
 
-void SetPresenter(std::function<void(const PixelBuffer&)> fn) {
+void SetPresenter(Presenter fn) {
   Install();
-  T().presenter = std::move(fn);
-  ++T().presenterGeneration;
+  Target& t = T();
+  t.presenter = std::move(fn);
+  ++t.presenterGeneration;
+  // A new presenter starts with the whole picture.
+  t.unpresented.Reset(t.canvas.width(), t.canvas.height());
+  t.unpresented.AddAll();
 }
 
 bool hasPresenter() { return static_cast<bool>(T().presenter); }
@@ -132,7 +163,19 @@ PixelBuffer RenderFrameToPixels() {
 
 bool SaveScreenshotNow(const std::string& path) {
   Install();
-  Draw();
+  // Drawn whole (a run's last picture, usually its only one): nothing to compare it with.
+  Target& t = T();
+  const int w = Screen::width(), h = Screen::height();
+  if (t.canvas.Resize(w, h)) {
+    DrawScene(t.canvas, w, h);
+    t.redraw.Invalidate();
+    t.unpresented.Reset(w, h);
+    t.unpresented.AddAll();
+    ++t.drawnPictures;
+    t.drawn = true;
+  } else {
+    t.drawn = false;
+  }
   return Save(path);
 }
 
@@ -141,9 +184,19 @@ PixelBuffer LastFramePixels() {
   return T().canvas.pixels();
 }
 
-void pictureCache(bool on) { T().canvas.picturesEnabled(on); }
+std::span<const PixelRect> LastChanged() { return T().redraw.lastRegion().rects(); }
+std::int64_t drawnPictures() { return T().drawnPictures; }
+
+void alwaysRedrawWhole(bool on) { T().redraw.alwaysWhole(on); }
+bool alwaysRedrawWhole() { return T().redraw.alwaysWhole(); }
+
+void pictureCache(bool on) {
+  if (on != T().canvas.picturesEnabled()) T().redraw.Invalidate();  // pictures and paths differ at edges
+  T().canvas.picturesEnabled(on);
+  T().still.picturesEnabled(on);
+}
 bool pictureCache() { return T().canvas.picturesEnabled(); }
-std::size_t pictureCacheBytes() { return T().canvas.pictureBytes(); }
+std::size_t pictureCacheBytes() { return T().canvas.pictureBytes() + T().still.pictureBytes(); }
 
 ColorRGBA PixelColor(const PixelBuffer& pixels, int x, int y) {
   if (pixels.empty() || x < 0 || y < 0 || x >= pixels.width || y >= pixels.height) return {0, 0, 0, 0};

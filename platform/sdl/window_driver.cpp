@@ -2,9 +2,12 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,22 +37,29 @@ using Clock = std::chrono::steady_clock;
 
 constexpr float kMaxStep = 0.1f;
 constexpr int kDefaultRefresh = 60;
+// While paused the driver sleeps in the event queue, waking this often to see a quit signal.
+constexpr int kPausedWaitMs = 100;
 
 bool EnvSet(const char* name) {
   const char* v = std::getenv(name);
   return v && *v;
 }
 
-Uint8 Channel(float c) { return static_cast<Uint8>(std::lround(std::clamp(c, 0.0f, 1.0f) * 255.0f)); }
+// SIGUSR1 asks for the window's counters in the log (scripts/window-cost.sh reads them).
+volatile std::sig_atomic_t g_countersAsked = 0;
+void OnCountersSignal(int) { g_countersAsked = 1; }
 
 // Everything the open window owns; closing happens in the destructor, so an exception thrown by
 // a frame still closes the window and leaves SDL as it found it.
+//
+// The picture goes straight into the window's own pixels (SDL's window surface, shared memory
+// with the X server), and only the rectangles that changed are copied and sent: no renderer,
+// no texture, no GL context (which on a machine without a GPU is a software GL with a thread
+// per core and a hundred megabytes).
 class SdlWindow {
  public:
   ~SdlWindow() {
     if (rumble_) Sdl::UninstallControllerRumble();
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (videoStarted_ && SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
@@ -63,13 +73,8 @@ class SdlWindow {
     }
     // The engine's own SIGINT/SIGTERM handlers ask for the quit; SDL must not replace them.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (o.softwareRenderer) {
-      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-      SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-    } else {
-      SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
-      SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
-    }
+    // The window surface in plain memory: without this SDL opens a GL context just to decide.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       Log::Error(std::string("Cannot open a window: ") + SDL_GetError());
       return false;
@@ -85,13 +90,8 @@ class SdlWindow {
       Log::Error(std::string("Cannot open a window: ") + SDL_GetError());
       return false;
     }
-    vsync_ = Application::targetFrameRate() <= 0;
-    if (!o.softwareRenderer) {
-      renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | (vsync_ ? SDL_RENDERER_PRESENTVSYNC : 0));
-      if (!renderer_) Log::Warning(std::string("No accelerated renderer (") + SDL_GetError() + "); drawing in software");
-    }
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer_) {
+    if (o.minWidth > 0 && o.minHeight > 0) SDL_SetWindowMinimumSize(window_, o.minWidth, o.minHeight);
+    if (!UpdateSize()) {
       Log::Error(std::string("Cannot open a window: ") + SDL_GetError());
       return false;
     }
@@ -101,87 +101,117 @@ class SdlWindow {
                                                                                          : kDefaultRefresh;
     float ddpi = 0;
     dpi_ = SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0 && ddpi > 0 ? ddpi : Screen::dpi();
-    UpdateSize();
+    Screen::Set(surface_.pixelWidth, surface_.pixelHeight, dpi_);
     return true;
   }
 
-  // The window's pixels may have changed size: the screen follows.
-  void UpdateSize() {
+  // The window's pixels may have changed size (or been replaced): the screen follows, and the
+  // next picture is drawn whole. False when the window has no surface.
+  bool UpdateSize() {
     SDL_GetWindowSize(window_, &surface_.windowWidth, &surface_.windowHeight);
-    if (SDL_GetRendererOutputSize(renderer_, &surface_.pixelWidth, &surface_.pixelHeight) != 0) {
-      surface_.pixelWidth = surface_.windowWidth;
-      surface_.pixelHeight = surface_.windowHeight;
+    pixels_ = SDL_GetWindowSurface(window_);
+    if (!pixels_) {
+      Log::Warning(std::string("The window has no pixels: ") + SDL_GetError());
+      surface_.pixelWidth = surface_.pixelHeight = 0;
+    } else {
+      surface_.pixelWidth = pixels_->w;
+      surface_.pixelHeight = pixels_->h;
     }
     Screen::Set(surface_.pixelWidth, surface_.pixelHeight, dpi_);
+    return pixels_ != nullptr;
   }
 
-  void SetVsync(bool on) {
-    if (on == vsync_) return;
-    vsync_ = on;
-    SDL_RenderSetVSync(renderer_, on ? 1 : 0);
-  }
-  // Whether presenting waits for the display (the software renderer never does).
-  bool presentWaits() const {
-    SDL_RendererInfo info{};
-    return vsync_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-  }
-
-  // The pixel-buffer path: a streaming texture the size of the picture, updated from it.
-  void Upload(const std::uint8_t* data, int width, int height, int stride) {
-    if (!data || width <= 0 || height <= 0) return;
-    if (!texture_ || width != textureWidth_ || height != textureHeight_) {
-      if (texture_) SDL_DestroyTexture(texture_);
-      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
-      if (!texture_) {
-        Log::Warning(std::string("Cannot show the picture: ") + SDL_GetError());
-        textureWidth_ = textureHeight_ = 0;
-        return;
-      }
-      SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
-      textureWidth_ = width;
-      textureHeight_ = height;
+  // Copies the changed rectangles of the picture into the window's pixels; they are sent to the
+  // screen by Present.
+  void Upload(const Rendering::PixelBuffer& p, std::span<const PixelRect> changed) {
+    if (!pixels_ || p.empty() || p.width != pixels_->w || p.height != pixels_->h) return;
+    if (SDL_MUSTLOCK(pixels_) && SDL_LockSurface(pixels_) != 0) return;
+    auto* dst = static_cast<std::uint8_t*>(pixels_->pixels);
+    const int bpp = pixels_->format->BytesPerPixel;
+    for (const PixelRect& r : changed) {
+      const PixelRect c = r.Intersection({0, 0, p.width, p.height});
+      if (c.empty()) continue;
+      SDL_ConvertPixels(c.width(), c.height(), SDL_PIXELFORMAT_ARGB8888,
+                        p.data + static_cast<std::size_t>(c.y0) * p.stride + static_cast<std::size_t>(c.x0) * 4, p.stride,
+                        pixels_->format->format,
+                        dst + static_cast<std::size_t>(c.y0) * pixels_->pitch + static_cast<std::size_t>(c.x0) * bpp,
+                        pixels_->pitch);
+      if (count_ < kMaxRects) rects_[count_] = SDL_Rect{c.x0, c.y0, c.width(), c.height()};
+      ++count_;  // more than kMaxRects: the whole window is sent
     }
-    SDL_UpdateTexture(texture_, nullptr, data, stride);
-    hasPicture_ = true;
+    if (SDL_MUSTLOCK(pixels_)) SDL_UnlockSurface(pixels_);
   }
 
-  // Shows the last picture uploaded, or, before there is one, the clear colour.
-  void Present(const ColorRGBA& clear, const WindowOptions& o) {
-    SDL_SetRenderDrawColor(renderer_, Channel(clear.r), Channel(clear.g), Channel(clear.b), 255);
-    SDL_RenderClear(renderer_);
-    if (hasPicture_ && texture_) SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-    if (o.inspectFrame) {
-      const int w = surface_.pixelWidth;
-      const int h = surface_.pixelHeight;
-      readBack_.assign(static_cast<std::size_t>(std::max(0, w)) * static_cast<std::size_t>(std::max(0, h)), 0);
-      if (w > 0 && h > 0 &&
-          SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, readBack_.data(), w * 4) == 0)
-        o.inspectFrame(readBack_.data(), w, h);
+  // Sends what Upload copied to the screen; nothing when nothing changed.
+  void Present(const WindowOptions& o) {
+    if (count_ > 0) {
+      if (count_ <= kMaxRects)
+        SDL_UpdateWindowSurfaceRects(window_, rects_, count_);
+      else
+        SDL_UpdateWindowSurface(window_);
+      ++presented_;
+      count_ = 0;
     }
-    SDL_RenderPresent(renderer_);
+    if (o.inspectFrame && pixels_) {
+      const int w = pixels_->w, h = pixels_->h;
+      readBack_.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+      if (SDL_MUSTLOCK(pixels_) && SDL_LockSurface(pixels_) != 0) return;
+      SDL_ConvertPixels(w, h, pixels_->format->format, pixels_->pixels, pixels_->pitch, SDL_PIXELFORMAT_ARGB8888,
+                        readBack_.data(), w * 4);
+      if (SDL_MUSTLOCK(pixels_)) SDL_UnlockSurface(pixels_);
+      o.inspectFrame(readBack_.data(), w, h);
+    }
+  }
+
+  // The system lost what the window showed (uncovered, say): the same pixels again.
+  void ShowAgain() {
+    if (!pixels_) return;
+    SDL_UpdateWindowSurface(window_);
+    ++presented_;
+  }
+
+  // Draws and shows the picture now, outside a frame (resized while paused).
+  void Redraw() {
+    const Rendering::PixelBuffer p = Rendering::RenderFrameToPixels();
+    if (p.empty()) return;
+    const PixelRect all{0, 0, p.width, p.height};
+    Upload(p, std::span<const PixelRect>(&all, 1));
+    Present({});
   }
 
   Uint32 id() const { return SDL_GetWindowID(window_); }
+  bool fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+  bool SetFullscreen(bool on) {
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+      Log::Warning(std::string("Cannot change to ") + (on ? "full screen" : "a window") + ": " + SDL_GetError());
+      return false;
+    }
+    UpdateSize();
+    return true;
+  }
+  void MinimumSize(int& w, int& h) const { SDL_GetWindowMinimumSize(window_, &w, &h); }
   const PointerSurface& surface() const { return surface_; }
   int refreshRate() const { return refreshRate_; }
+  std::int64_t presented() const { return presented_; }
 
  private:
+  static constexpr int kMaxRects = 64;
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
-  int textureWidth_ = 0;
-  int textureHeight_ = 0;
-  bool hasPicture_ = false;
+  SDL_Surface* pixels_ = nullptr;  // owned by the window
+  SDL_Rect rects_[kMaxRects] = {};
+  int count_ = 0;
+  std::int64_t presented_ = 0;
   bool rumble_ = false;
   bool videoStarted_ = false;
-  bool vsync_ = true;
   int refreshRate_ = kDefaultRefresh;
   float dpi_ = 160.0f;
   PointerSurface surface_;
   std::vector<std::uint32_t> readBack_;
 };
 
-SdlWindow* g_open = nullptr;
+// The open window; the Window:: posting functions may be called from other threads (SDL's event
+// queue is safe for that), so the pointer is atomic.
+std::atomic<SdlWindow*> g_open{nullptr};
 
 std::optional<WindowChange> ToWindowChange(Uint8 event) {
   switch (event) {
@@ -241,35 +271,47 @@ bool ToPointerEvent(const SDL_Event& ev, PointerEvent& out) {
   }
 }
 
-// `notify` false: the window is still opening; creating a renderer may hide and show it again,
+// One event. `notify` false: the window is still opening; it may be hidden and shown again,
 // which is no pause. The tracker follows silently.
-void PumpEvents(SdlWindow& w, PauseTracker& pause, bool notify = true) {
-  SDL_Event ev;
-  while (SDL_PollEvent(&ev)) {
-    if (ev.type == SDL_QUIT) {
-      Application::Quit();
-      continue;
-    }
-    if (ev.type == SDL_WINDOWEVENT) {
-      switch (ev.window.event) {
-        case SDL_WINDOWEVENT_CLOSE: Application::Quit(); break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-        case SDL_WINDOWEVENT_RESIZED: w.UpdateSize(); break;
-        default:
-          if (auto change = ToWindowChange(ev.window.event))
-            if (auto notice = pause.Apply(*change); notice && notify) AppEvents::Pause(*notice);
-          break;
-      }
-      continue;
-    }
-    PointerEvent pe;
-    if (ToPointerEvent(ev, pe)) Touch::Feed(pe, w.surface());
+void Handle(const SDL_Event& ev, SdlWindow& w, PauseTracker& pause, bool notify) {
+  if (ev.type == SDL_QUIT) {
+    Application::Quit();
+    return;
   }
+  if (ev.type == SDL_WINDOWEVENT) {
+    switch (ev.window.event) {
+      case SDL_WINDOWEVENT_CLOSE: Application::Quit(); break;
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+      case SDL_WINDOWEVENT_RESIZED:
+        w.UpdateSize();
+        if (pause.paused()) w.Redraw();  // no frame will draw it
+        break;
+      case SDL_WINDOWEVENT_EXPOSED: w.ShowAgain(); break;
+      default:
+        if (auto change = ToWindowChange(ev.window.event))
+          if (auto notice = pause.Apply(*change); notice && notify) AppEvents::Pause(*notice);
+        break;
+    }
+    return;
+  }
+  if (ev.type == SDL_KEYDOWN) {
+    // Keys by SDL's own names (platform/input.h holds the same table).
+    KeyEvent ke;
+    ke.key = Keys::FromName(SDL_GetKeyName(ev.key.keysym.sym));
+    ke.ctrl = (ev.key.keysym.mod & KMOD_CTRL) != 0;
+    ke.shift = (ev.key.keysym.mod & KMOD_SHIFT) != 0;
+    ke.alt = (ev.key.keysym.mod & KMOD_ALT) != 0;
+    ke.repeat = ev.key.repeat != 0;
+    if (ke.key != Key::Unknown) Keys::Post(ke);
+    return;
+  }
+  PointerEvent pe;
+  if (ToPointerEvent(ev, pe)) Touch::Feed(pe, w.surface());
 }
 
-ColorRGBA ClearColor() {
-  if (Camera* cam = Camera::main()) return cam->backgroundColor;
-  return Camera{}.backgroundColor;
+void PumpEvents(SdlWindow& w, PauseTracker& pause, bool notify = true) {
+  SDL_Event ev;
+  while (SDL_PollEvent(&ev)) Handle(ev, w, pause, notify);
 }
 
 bool Push(SDL_Event& ev) { return g_open && SDL_PushEvent(&ev) == 1; }
@@ -282,54 +324,75 @@ std::int64_t RunWindowed(const WindowOptions& options) {
   g_open = &window;
   struct Closing {
     bool drew = Frame::drawEnabled();
+    void (*counters)(int) = std::signal(SIGUSR1, OnCountersSignal);
     ~Closing() {
       g_open = nullptr;
       Frame::drawEnabled(drew);
+      std::signal(SIGUSR1, counters == SIG_ERR ? SIG_DFL : counters);
     }
   } closing;
   Frame::drawEnabled(true);  // a window always wants its picture
-  // Each frame's picture goes into the window's texture in the draw phase; the presenter goes
-  // away before the window does.
+  // Each frame's changes go into the window's pixels in the draw phase; the presenter goes away
+  // before the window does.
   Rendering::Install();
-  Rendering::SetPresenter([&window](const Rendering::PixelBuffer& p) { window.Upload(p.data, p.width, p.height, p.stride); });
+  Rendering::SetPresenter([&window](const Rendering::PixelBuffer& p, std::span<const PixelRect> changed) {
+    window.Upload(p, changed);
+  });
+  Window::SetFullscreenControl({[&window] { return window.fullscreen(); }, [&window](bool on) { return window.SetFullscreen(on); }});
   struct Detach {
-    ~Detach() { Rendering::SetPresenter({}); }
+    ~Detach() {
+      Rendering::SetPresenter({});
+      Window::SetFullscreenControl({});
+    }
   } detach;
+
+  const std::int64_t drawnAtOpen = Rendering::drawnPictures();
+  std::int64_t frames = 0;
+  auto reportCounters = [&] {
+    if (!g_countersAsked) return;
+    g_countersAsked = 0;
+    Log::Info("Window: " + std::to_string(frames) + " frames, " +
+              std::to_string(Rendering::drawnPictures() - drawnAtOpen) + " drawn, " +
+              std::to_string(window.presented()) + " presented");
+  };
 
   PauseTracker pause;
   PumpEvents(window, pause, false);
   if (pause.paused()) AppEvents::Pause(true);  // it opened minimised or without focus
-  std::int64_t frames = 0;
   Clock::time_point lastStart{};
   Clock::time_point deadline{};
+  bool fresh = true;  // the next frame follows no frame (the first, or the first after a pause)
   while (options.maxFrames < 0 || frames < options.maxFrames) {
     PumpEvents(window, pause);
+    reportCounters();
     if (Application::isQuitRequested()) break;
+    if (pause.paused()) {
+      // Paused (hidden, minimised or without focus): no frames and no drawing; the driver sleeps
+      // in the event queue until the resume, a close or a quit signal.
+      SDL_Event ev;
+      if (SDL_WaitEventTimeout(&ev, kPausedWaitMs)) Handle(ev, window, pause, true);
+      fresh = true;
+      continue;
+    }
 
     const int fps = Application::targetFrameRate();
-    window.SetVsync(fps <= 0);
     const double interval = fps > 0 ? 1.0 / fps : 1.0 / window.refreshRate();
-
     const Clock::time_point start = Clock::now();
     float dt = static_cast<float>(interval);
-    if (frames > 0) dt = std::clamp(std::chrono::duration<float>(start - lastStart).count(), 0.0f, kMaxStep);
+    // After a pause the game goes on where it stopped: the time spent paused is no step.
+    if (!fresh) dt = std::clamp(std::chrono::duration<float>(start - lastStart).count(), 0.0f, kMaxStep);
     lastStart = start;
 
     Frame::Run(dt);
-    window.Present(ClearColor(), options);
+    window.Present(options);
     ++frames;
 
-    // Without a waiting present (a target rate, or vsync that the renderer does not do) frames
-    // keep to a grid of deadlines, and start the grid again from now when they fall more than a
-    // frame behind. With vsync the present waits for the display; a cap just under the refresh
-    // rate still holds where it returns early.
+    // Frames keep to a grid of deadlines at the target rate (or the display's refresh), and
+    // start the grid again from now when they fall more than a frame behind.
     const auto step = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(interval));
-    if (!window.presentWaits()) {
-      deadline = frames == 1 ? start + step : deadline + step;
-      if (Clock::now() > deadline + step) deadline = Clock::now();
-    } else {
-      deadline = start + step * 9 / 10;
-    }
+    deadline = fresh ? start + step : deadline + step;
+    if (Clock::now() > deadline + step) deadline = Clock::now();
+    fresh = false;
     std::this_thread::sleep_until(deadline);
   }
   QuitSequence();
@@ -340,14 +403,37 @@ namespace Window {
 
 bool isOpen() { return g_open != nullptr; }
 
+bool MinimumSize(int& width, int& height) {
+  SdlWindow* open = g_open.load();
+  if (!open) return false;
+  open->MinimumSize(width, height);
+  return true;
+}
+
+bool PostKey(const KeyEvent& e) {
+  SdlWindow* open = g_open.load();
+  if (!open) return false;
+  SDL_Event ev{};
+  ev.type = SDL_KEYDOWN;
+  ev.key.windowID = open->id();
+  ev.key.state = SDL_PRESSED;
+  ev.key.repeat = e.repeat ? 1 : 0;
+  const std::string name(Keys::Name(e.key));
+  ev.key.keysym.sym = SDL_GetKeyFromName(name.c_str());
+  ev.key.keysym.scancode = SDL_GetScancodeFromKey(ev.key.keysym.sym);
+  ev.key.keysym.mod = static_cast<Uint16>((e.ctrl ? KMOD_LCTRL : 0) | (e.shift ? KMOD_LSHIFT : 0) | (e.alt ? KMOD_LALT : 0));
+  return Push(ev);
+}
+
 bool PostPointer(const PointerEvent& e) {
-  if (!g_open) return false;
+  SdlWindow* open = g_open.load();
+  if (!open) return false;
   SDL_Event ev{};
   switch (e.kind) {
     case PointerKind::MouseDown:
     case PointerKind::MouseUp:
       ev.type = e.kind == PointerKind::MouseDown ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-      ev.button.windowID = g_open->id();
+      ev.button.windowID = open->id();
       ev.button.which = e.emulated ? SDL_TOUCH_MOUSEID : 0;
       ev.button.button = static_cast<Uint8>(e.button);
       ev.button.state = e.kind == PointerKind::MouseDown ? SDL_PRESSED : SDL_RELEASED;
@@ -357,7 +443,7 @@ bool PostPointer(const PointerEvent& e) {
       break;
     case PointerKind::MouseMove:
       ev.type = SDL_MOUSEMOTION;
-      ev.motion.windowID = g_open->id();
+      ev.motion.windowID = open->id();
       ev.motion.which = e.emulated ? SDL_TOUCH_MOUSEID : 0;
       ev.motion.x = static_cast<Sint32>(e.x);
       ev.motion.y = static_cast<Sint32>(e.y);
@@ -368,7 +454,7 @@ bool PostPointer(const PointerEvent& e) {
       ev.type = e.kind == PointerKind::TouchDown ? SDL_FINGERDOWN
                 : e.kind == PointerKind::TouchUp ? SDL_FINGERUP
                                                  : SDL_FINGERMOTION;
-      ev.tfinger.windowID = g_open->id();
+      ev.tfinger.windowID = open->id();
       ev.tfinger.touchId = e.emulated ? SDL_MOUSE_TOUCHID : e.touchDevice;
       ev.tfinger.fingerId = e.touchFinger;
       ev.tfinger.x = e.x;
@@ -380,19 +466,21 @@ bool PostPointer(const PointerEvent& e) {
 }
 
 bool PostChange(WindowChange change) {
-  if (!g_open) return false;
+  SdlWindow* open = g_open.load();
+  if (!open) return false;
   SDL_Event ev{};
   ev.type = SDL_WINDOWEVENT;
-  ev.window.windowID = g_open->id();
+  ev.window.windowID = open->id();
   ev.window.event = FromWindowChange(change);
   return Push(ev);
 }
 
 bool PostClose() {
-  if (!g_open) return false;
+  SdlWindow* open = g_open.load();
+  if (!open) return false;
   SDL_Event ev{};
   ev.type = SDL_WINDOWEVENT;
-  ev.window.windowID = g_open->id();
+  ev.window.windowID = open->id();
   ev.window.event = SDL_WINDOWEVENT_CLOSE;
   return Push(ev);
 }

@@ -246,6 +246,14 @@ class CheckRun {
     const auto gear = static_cast<std::uint32_t>(board_.Index(out.firstStuck));
     Chain(gear, out.jam_.firstSocket, ws_.firstChain);
     Chain(gear, out.jam_.otherSocket, ws_.otherChain);
+    // What each drive makes of the wheel at the other socket: a single wheel turns against its
+    // driver; of two wheels, the one meshing with the driver turns against it and the other with it.
+    const GearTraits& t = Traits(board_.PieceAt(gear));
+    const PieceResult& r = ws_.pieces[gear];
+    const RotateDirection first = r.nearby[Side(out.jam_.firstSocket)];
+    const RotateDirection other = r.nearby[Side(out.jam_.otherSocket)];
+    out.jam_.firstSense = t.IsTwoWheel() ? first : GameExtension::OppositeRotateDirection(first);
+    out.jam_.otherSense = GameExtension::OppositeRotateDirection(other);
     out.jam_.firstChain = ws_.firstChain;
     out.jam_.otherChain = ws_.otherChain;
     out.hasJam_ = true;

@@ -71,12 +71,18 @@ struct Drive {
 // takes the one whose drive came last in the walk's order: the drive that set the senses and
 // angles the gear shows. When several Starts drive a socket, the chain is that of the last
 // walk that did (the one whose sense the socket keeps).
+//
+// The two drives disagree on the wheel at otherSocket (the one wheel of a single-wheel piece):
+// firstSense is the sense the first drive gives it, otherSense the sense the other drive gives
+// it, always opposite ways.
 struct JamExplanation {
   Cell gear;
   Direction firstSocket = Direction::None;
   Direction otherSocket = Direction::None;
   std::span<const Cell> firstChain;
   std::span<const Cell> otherChain;
+  RotateDirection firstSense = RotateDirection::None;
+  RotateDirection otherSense = RotateDirection::None;
 };
 
 class CheckResult {

@@ -25,8 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool database = data[0] & 1;
   try {
     if (database) {
-      FuzzSupport::Write("a.json", R"({"size": {"x": 2, "y": 1}, "Tiles": [[0], [1]], "Gears": [[1], [2]]})");
-      FuzzSupport::Write("b.json", R"({"size": {"x": 1, "y": 1}, "Tiles": [[0]], "Gears": [[0]]})");
+      // The two levels a database may name, written once.
+      static const bool levels = (FuzzSupport::Write("a.json", R"({"size": {"x": 2, "y": 1}, "Tiles": [[0], [1]], "Gears": [[1], [2]]})"),
+                                  FuzzSupport::Write("b.json", R"({"size": {"x": 1, "y": 1}, "Tiles": [[0]], "Gears": [[0]]})"), true);
+      (void)levels;
       const std::string path = FuzzSupport::Write("db.json", data + 1, size - 1);
       auto db = LevelFiles::LoadDatabase(path);
       Expect(!db->levels.empty(), "a loaded database holds a level");

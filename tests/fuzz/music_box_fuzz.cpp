@@ -1,53 +1,73 @@
-// The music box's files and the fireworks on any content: the first byte chooses which file
-// is replaced (the others are the shipped ones); each load succeeds or throws a DataError.
+// The music box's files and the fireworks on any content: the first byte chooses which file the
+// rest of the input is; the others stay the shipped ones. One file is parsed per input (the
+// animations and the timeline against the part paths of the shipped box, read once), and each
+// load succeeds within its limits or throws a DataError naming that file.
 #include <cstdint>
-#include <filesystem>
 #include <string>
-#include <vector>
 
 #include "fuzz_support.h"
 #include "platform/assets.h"
+#include "platform/data_file.h"
 #include "puzzle/level_data.h"
 #include "shell/music_box_assets.h"
 
 using FuzzSupport::Expect;
 
 namespace {
-const char* const kFiles[] = {"music_box.json", "animations.json", "win_timeline.json", "fireworks.json"};
+const MusicBoxAssets::PartPaths& ShippedPaths() {
+  static const MusicBoxAssets::PartPaths paths = [] {
+    MusicBoxAssets::PartPaths p;
+    const std::string file = Engine::Assets::Path("music_box/music_box.json");
+    MusicBoxAssets::ParseMusicBox(Engine::ReadDataFile(file, "Music box file"), file, p);
+    return p;
+  }();
+  return paths;
+}
+
+bool WithinLimits(const ParticleData& p) {
+  if (p.maxParticles < 1 || p.maxParticles > 10000 || p.subEmitterCount < 0 || p.subEmitterCount > 1000) return false;
+  for (const auto& b : p.bursts)
+    if (b.count < 0 || b.count > 10000) return false;
+  if (p.subEmitter && !WithinLimits(*p.subEmitter)) return false;
+  for (const auto& c : p.children)
+    if (!WithinLimits(c)) return false;
+  return true;
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzSupport::QuietLog();
   if (size == 0) return 0;
+  static const char* const kFiles[] = {"music_box.json", "animations.json", "win_timeline.json", "fireworks.json"};
   const int which = data[0] % 4;
-  namespace fs = std::filesystem;
-  const fs::path dir = FuzzSupport::ScratchDir() / "box";
-  // The shipped files, copied once; each run replaces one and puts it back afterwards.
-  static const std::vector<std::string> shipped = [&] {
-    fs::create_directories(dir);
-    std::vector<std::string> texts;
-    for (const char* f : kFiles) {
-      texts.push_back(FuzzSupport::Read(Engine::Assets::Path(std::string("music_box/") + f)));
-      FuzzSupport::Write(std::string("box/") + f, texts.back());
-    }
-    return texts;
-  }();
-  const std::string file = FuzzSupport::Write(std::string("box/") + kFiles[which], data + 1, size - 1);
-  struct Restore {
-    int which;
-    ~Restore() { FuzzSupport::Write(std::string("box/") + kFiles[which], shipped[static_cast<std::size_t>(which)]); }
-  } restore{which};
+  const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
+  const std::string file = kFiles[which];
+  const MusicBoxAssets::PartPaths& shipped = ShippedPaths();
   try {
-    if (which == 3) {
-      FireworksData fw = MusicBoxAssets::LoadFireworks(file);
-      Expect(!fw.fireworks.empty(), "at least one firework");
-      for (const auto& p : fw.fireworks)
-        Expect(p.subEmitter && p.maxParticles >= 1 && p.maxParticles <= 10000, "a firework bursts, within its particle limit");
-    } else {
-      MusicBoxData box = MusicBoxAssets::LoadMusicBox(dir.string());
-      Expect(box.prince.controller && box.princess.controller && box.winTimeline, "both figures animate and the box has its timeline");
+    switch (which) {
+      case 0: {
+        MusicBoxAssets::PartPaths paths;
+        MusicBoxData box = MusicBoxAssets::ParseMusicBox(text, file, paths);
+        Expect(!box.prince.figureParts.empty() && !box.princess.figureParts.empty(), "both figures have parts");
+        Expect(WithinLimits(box.kissParticle) && WithinLimits(box.stuckParticle), "the box's particles within their limits");
+        break;
+      }
+      case 1: {
+        const auto figures = MusicBoxAssets::ParseAnimations(text, file, shipped);
+        Expect(figures.prince && figures.princess, "both figures animate");
+        break;
+      }
+      case 2:
+        Expect(MusicBoxAssets::ParseWinTimeline(text, file, shipped) != nullptr, "the box has its timeline");
+        break;
+      default: {
+        FireworksData fw = MusicBoxAssets::ParseFireworks(text, file);
+        Expect(!fw.fireworks.empty(), "at least one firework");
+        for (const auto& p : fw.fireworks) Expect(p.subEmitter && WithinLimits(p), "a firework bursts, within its particle limits");
+      }
     }
-  } catch (const DataError&) {
+  } catch (const DataError& e) {
+    Expect(std::string(e.what()).rfind("Music box file " + file + ": ", 0) == 0, "the error names the file");
   }
   return 0;
 }

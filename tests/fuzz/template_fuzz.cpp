@@ -1,8 +1,9 @@
-// Object templates on any file, with every component reader the game registers: a template is
+// Object templates on any text, with every component reader the game registers: a template is
 // built or refused with a TemplateError, and a refused one leaves no object behind.
 #include <cstdint>
 
 #include "fuzz_support.h"
+#include "platform/data_file.h"
 #include "platform/scene.h"
 #include "platform/shape_readers.h"
 #include "platform/template_loader.h"
@@ -28,10 +29,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return true;
   }();
   (void)registered;
-  const std::string path = FuzzSupport::Write("template.json", data, size);
+  // Parsed in memory: the file reader has its own tests, and the parse is where LoadFile's
+  // JSON errors come from (a DataError, which LoadFile passes on as a TemplateError).
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  Engine::Json json;
+  try {
+    json = Engine::ParseJsonText(text, "template.json", "Template");
+  } catch (const DataError&) {
+    return 0;
+  }
   const int before = NextId();
   try {
-    Engine::GameObject* t = Engine::TemplateLoader::LoadFile(path);
+    Engine::GameObject* t = Engine::TemplateLoader::LoadJson(json, "template.json");
     Expect(t != nullptr && t->isTemplate(), "a template is made");
     Engine::DestroyImmediate(t);
   } catch (const Engine::TemplateError&) {

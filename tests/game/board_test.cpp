@@ -159,6 +159,15 @@ TEST_F(AssetCheckTest, GearTemplatesThatCannotBeDrivenAreRefused) {
            "children": [{"name": "W", "components": [{"type": "WheelRenderer"}]}]})", "socket Up is listed twice"},
       {R"({"name": "G", "components": [{"type": "Gear", "connectDirections": ["Up", "Down"], "gearTrans": ["W", "W"], "meshRenderers": ["W"]}],
            "children": [{"name": "W", "components": [{"type": "WheelRenderer"}]}]})", "1 renderers for 2 wheels"},
+      // A turn badge is a sprite, filled while the gear turns; a wheel's mark is one of three.
+      {R"({"name": "G", "components": [{"type": "Gear", "connectDirections": ["Up", "Down"], "gearTrans": ["W", "X"],
+           "meshRenderers": ["W", "X"], "turnBadges": ["W"]}],
+           "children": [{"name": "W", "components": [{"type": "WheelRenderer"}]}, {"name": "X", "components": [{"type": "WheelRenderer"}]}]})",
+       "field \"turnBadges[0]\""},
+      {R"({"name": "G", "components": [{"type": "Gear", "connectDirections": ["Up", "Down"], "gearTrans": ["W", "X"], "meshRenderers": ["W", "X"]}],
+           "children": [{"name": "W", "components": [{"type": "WheelRenderer", "mark": "Spinning"}]},
+                        {"name": "X", "components": [{"type": "WheelRenderer"}]}]})",
+       "expected None, RimTick or HatchedCentre"},
       // The pooler's index 4 is StraightV: its template must show a StraightV.
       {R"({"name": "G", "components": [{"type": "Gear", "connectDirections": ["Down", "Up"], "gearTrans": ["W", "X"], "meshRenderers": ["W", "X"]}],
            "children": [{"name": "W", "components": [{"type": "WheelRenderer"}]}, {"name": "X", "components": [{"type": "WheelRenderer"}]}]})",

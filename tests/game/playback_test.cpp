@@ -20,6 +20,7 @@
 #include "platform/time.h"
 #include "platform/tween.h"
 #include "puzzle/game_controller.h"
+#include "puzzle/game_settings.h"
 #include "puzzle/gear.h"
 #include "puzzle/object_pooler.h"
 #include "puzzle/sprite_collection.h"
@@ -488,6 +489,41 @@ TEST_F(PlaybackTest, WithoutFireworksTheWinStillPlaysTheMusicBox) {
   EXPECT_EQ(box->director->state(), PlayState::Playing);
   Step(150);
   EXPECT_EQ(gc->battleState, BattleState::GameOver);
+}
+
+// ---------------------------------------------------------------- reduced motion
+
+TEST_F(PlaybackTest, WithReducedMotionAJamStopsTheWheelsInTheStuckColourWithoutAShake) {
+  GameSettings::ReducedMotion(true);
+  Play(kJammed);
+  std::vector<float> base;
+  for (auto& g : gc->gearList) {
+    EXPECT_EQ(g->gearState(), GearState::Stuck) << ToString(g->gearType);
+    base.push_back(WheelZ(g.get()));
+  }
+  Step(40);
+  for (std::size_t i = 0; i < base.size(); ++i) {
+    const Gear* g = gc->gearList[i].get();
+    EXPECT_TRUE(SameColor(WheelColor(g), colors->stuckGearColor)) << i;
+    EXPECT_FALSE(Tweens::IsTweening(g->GearTrans()[0].get())) << i;
+    EXPECT_EQ(WheelZ(g), base[i]) << i;
+  }
+  // Switched off again, the next jam shakes as ever.
+  GameSettings::ReducedMotion(false);
+  for (auto& g : gc->gearList) g->SetStateForTest(GearState::Idle);
+  Check({"cccc", ".c..", "...."}, true);
+  Step(2);
+  EXPECT_TRUE(Tweens::IsTweening(At(1, 0)->GearTrans()[0].get()));
+}
+
+TEST_F(PlaybackTest, WithReducedMotionAWinPlaysTheMusicBoxAndSetsOffNoFireworks) {
+  GameSettings::ReducedMotion(true);
+  Play({"S.E"});
+  Check({"c.a"});
+  ASSERT_EQ(gc->battleState, BattleState::GameOver);
+  EXPECT_EQ(box->director->state(), PlayState::Playing);
+  Step(200);
+  for (auto& f : gc->fireworkEffs) EXPECT_FALSE(f->isPlaying());
 }
 
 }  // namespace

@@ -13,7 +13,9 @@
 #include "platform/time.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
+#include "puzzle/game_settings.h"
 #include "shell/screens_scene.h"
+#include "shell/sound_controller.h"
 #include "shell/ui_main_manager.h"
 
 using namespace Engine;
@@ -60,6 +62,8 @@ class ScreensTest : public ::testing::Test {
       c->isMain = true;
       c->orthographicSize = options.referenceHalfHeight;
       ui = BuildScreens(options);
+      SoundController::RegisterTemplate(std::make_shared<SoundData>(), std::make_shared<SoundData>());
+      SoundController::InstanceOrCreate();
     });
     ASSERT_NE(UIMainManager::Instance(), nullptr);
   }
@@ -247,6 +251,264 @@ TEST_F(ScreensTest, SwitchesHideTheInGameInterfaceOrTheResultPanel) {
   // Only a level button moves on.
   ASSERT_TRUE(TapScreen("nextLevelButton"));
   EXPECT_EQ(gameLevel(), 2);
+}
+
+// ---------------------------------------------------------------- the result panel's level
+
+TEST_F(ScreensTest, ALevelChangeCancelsTheResultPanelOfTheLevelBefore) {
+  // Every level is won at its start: each asks for its own panel 5 s after it starts.
+  Start(5, true);
+  Run(60);
+  ASSERT_TRUE(over().IsWaiting());
+  ASSERT_TRUE(TapScreen("nextLevelButton"));  // one second after the win
+  ASSERT_EQ(gameLevel(), 2);
+  Run(250);  // past the first level's five seconds
+  EXPECT_FALSE(over().IsVisible()) << "the panel of level 1 does not come over level 2";
+  Run(60);   // level 2's own five seconds
+  ASSERT_TRUE(over().IsVisible());
+  ASSERT_TRUE(TapScreen("gameoverPanel"));
+  EXPECT_EQ(gameLevel(), 3) << "its tap goes on from level 2, skipping nothing";
+
+  // A panel already showing goes away with its level too.
+  Run(301);
+  ASSERT_TRUE(over().IsVisible());
+  rig.gc->RestartGame();
+  EXPECT_FALSE(over().IsVisible());
+  EXPECT_TRUE(over().IsWaiting()) << "the level built again is won again and asks anew";
+}
+
+TEST_F(ScreensTest, ShowNowEndsTheWaitAndShowsThePanelOnce) {
+  Start(3, true);
+  ASSERT_TRUE(over().ShowNow());
+  ASSERT_TRUE(over().IsVisible());
+  EXPECT_EQ(ScreensAccess::titleTxt1(over())->text(), "Yahoooo!");
+  EXPECT_FALSE(over().IsWaiting());
+  EXPECT_FALSE(over().ShowNow()) << "nothing waits any more";
+  Run(400);
+  EXPECT_TRUE(over().IsVisible());
+}
+
+// ---------------------------------------------------------------- settings
+
+TEST_F(ScreensTest, TheSettingsButtonOpensThePanelAndEachSwitchWritesItsKeyAtOnce) {
+  Start(3, false);
+  SettingsPanel& settings = *ui->settingsPanel.get();
+  EXPECT_FALSE(settings.IsVisible());
+  FingerTap("settingButGo");
+  ASSERT_TRUE(settings.IsVisible());
+  EXPECT_TRUE(ui->AnyPopupOpen());
+  Run(20);
+
+  struct Case {
+    const char* field;
+    const char* key;
+    int stored;  // the value after the first tap (each starts at its default)
+    std::function<bool()> inEffect;
+  };
+  SoundController* sound = SoundController::Instance();
+  const Case cases[] = {
+      {"soundSwitch", "sound", 0, [&] { return sound->soundSource->enabled(); }},
+      {"musicSwitch", "music", 0, [&] { return sound->musicSource->enabled(); }},
+      {"vibrationSwitch", "vibration", 0, [&] { return sound->IsVibrationOn(); }},
+      {"reducedMotionSwitch", "reduced_motion", 1, [] { return GameSettings::ReducedMotion(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    SettingSwitch* sw = settings.Switch(c.field);
+    ASSERT_NE(sw, nullptr);
+    const bool before = sw->IsOn();
+    EXPECT_EQ(c.inEffect(), before);
+    FingerTap(c.field);
+    EXPECT_EQ(PlayerPrefs::GetInt(c.key, -1), c.stored);
+    EXPECT_EQ(sw->IsOn(), !before);
+    EXPECT_EQ(c.inEffect(), !before) << "a switch takes effect at once";
+    EXPECT_EQ(sw->stateTxt->text(), sw->IsOn() ? "On" : "Off");
+    FingerTap(c.field);
+    EXPECT_EQ(PlayerPrefs::GetInt(c.key, -1), 1 - c.stored);
+    EXPECT_EQ(sw->IsOn(), before);
+  }
+  // A tap on the card between its buttons keeps it open; one beside the card closes it, and
+  // nothing under the panel reacts to it.
+  const Vec3 label = Camera::main()->WorldToScreenPoint(settings.transform()->Find("Card/soundSwitchLabel")->position());
+  Touch::InjectDown(label.x, label.y);
+  Run(1);
+  Touch::InjectUp(label.x, label.y);
+  Run(1);
+  EXPECT_TRUE(settings.IsVisible());
+  FingerTap("nextLevelButton");
+  EXPECT_EQ(gameLevel(), 1);
+  EXPECT_FALSE(settings.IsVisible());
+  ui->OpenSettings();
+  Run(20);
+  FingerTap("closeSettingsButton");
+  EXPECT_FALSE(settings.IsVisible());
+  EXPECT_FALSE(ui->AnyPopupOpen());
+}
+
+TEST_F(ScreensTest, HowToPlayOpensOverTheSettingsAndClosingTheSettingsClosesBoth) {
+  Start(3, false);
+  SettingsPanel& settings = *ui->settingsPanel.get();
+  HowToPlayPanel& how = *ui->howToPlayPanel.get();
+  ASSERT_TRUE(TapScreen("settingButGo"));
+  Run(20);
+  FingerTap("howToPlayButton");
+  EXPECT_TRUE(how.IsVisible());
+  Run(20);
+  // Its close goes back to the settings.
+  FingerTap("closeHowToPlayButton");
+  EXPECT_FALSE(how.IsVisible());
+  EXPECT_TRUE(settings.IsVisible());
+  Run(20);
+  FingerTap("howToPlayButton");
+  Run(20);
+  settings.Close();
+  EXPECT_FALSE(how.IsVisible());
+  EXPECT_FALSE(settings.IsVisible());
+  // A tap beside the card closes the settings too.
+  ASSERT_TRUE(TapScreen("settingButGo"));
+  Run(20);
+  ASSERT_TRUE(TapScreen("settingsPanel"));
+  EXPECT_FALSE(settings.IsVisible());
+}
+
+TEST_F(ScreensTest, WithReducedMotionPanelsFadeWithoutThePop) {
+  Start(3, false);
+  Transform* panel = ui->settingsPanel->transform();
+  for (const bool reduced : {false, true}) {
+    SCOPED_TRACE(reduced);
+    GameSettings::ReducedMotion(reduced);
+    ui->OpenSettings();
+    Run(4);
+    EXPECT_LT(UIAlpha(ui->settingsPanel.get()), 1.0f);
+    if (reduced)
+      EXPECT_FLOAT_EQ(panel->localScale().x, 1.0f);
+    else
+      EXPECT_LT(panel->localScale().x, 1.0f);
+    Run(20);
+    ui->settingsPanel->Close();
+    Run(20);
+  }
+}
+
+// ---------------------------------------------------------------- level list and ending
+
+TEST_F(ScreensTest, TheLevelListLocksWhatLiesBeyondTheFurthestLevelAndPlaysWhatIsPicked) {
+  PlayerPrefs::SetInt("best_1", 2);
+  Start(7, false, 3);
+  db->levels[0]->par = 2;
+  db->levels[1]->par = 4;
+  LevelSelectPanel& list = *ui->levelSelectPanel.get();
+  FingerTap("levelSelectButton");
+  ASSERT_TRUE(list.IsVisible());
+  const std::vector<LevelSelectPanel::Entry> e = list.Entries();
+  ASSERT_EQ(e.size(), 7u);
+  EXPECT_TRUE(e[0].solved);
+  EXPECT_EQ(e[0].best, 2);
+  EXPECT_EQ(e[0].par, 2);
+  EXPECT_FALSE(e[1].solved);
+  EXPECT_FALSE(e[1].locked);
+  EXPECT_TRUE(e[2].current);
+  for (int n = 4; n <= 7; ++n) EXPECT_TRUE(e[static_cast<std::size_t>(n - 1)].locked) << n;
+  GameObject* one = list.transform()->Find("Card/levelButton1")->gameObject();
+  EXPECT_TRUE(one->transform()->Find("Check")->gameObject()->activeSelf());
+  EXPECT_EQ(one->transform()->Find("Best")->gameObject()->GetComponent<UIText>()->text(), "2/2");
+  EXPECT_EQ(list.transform()->Find("Card/levelButton2/Best")->gameObject()->GetComponent<UIText>()->text(), "par 4");
+  EXPECT_TRUE(list.transform()->Find("Card/levelButton5/Lock")->gameObject()->activeSelf());
+  Run(20);
+
+  FingerTap("levelButton5");
+  EXPECT_EQ(gameLevel(), 3) << "a locked level cannot be picked";
+  EXPECT_TRUE(list.IsVisible());
+  FingerTap("levelButton2");
+  EXPECT_EQ(gameLevel(), 2);
+  EXPECT_EQ(currentIndex(), 1);
+  EXPECT_EQ(boardWidth(), 4);
+  EXPECT_FALSE(list.IsVisible());
+}
+
+TEST_F(ScreensTest, TheLevelListPagesThroughTheChapters) {
+  struct Case {
+    std::vector<LevelChapter> chapters;
+    int levels;
+    std::vector<std::string> titles;
+    std::vector<int> firsts;
+  };
+  const Case cases[] = {
+      {{}, 6, {"All levels"}, {1}},
+      {{}, 45, {"All levels (1/3)", "All levels (2/3)", "All levels (3/3)"}, {1, 21, 41}},
+      {{{"Turns", 1, 3}, {"Locks", 4, 24}}, 27, {"Turns", "Locks (1/2)", "Locks (2/2)"}, {1, 4, 24}},
+  };
+  for (const Case& c : cases) {
+    LevelDatabase db;
+    db.levels.resize(static_cast<std::size_t>(c.levels));
+    db.chapters = c.chapters;
+    const auto pages = LevelSelectPanel::Pages(db);
+    ASSERT_EQ(pages.size(), c.titles.size());
+    int total = 0;
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+      EXPECT_EQ(pages[i].title, c.titles[i]);
+      EXPECT_EQ(pages[i].firstLevel, c.firsts[i]);
+      EXPECT_LE(pages[i].levelCount, LevelSelectPanel::kPageSize);
+      total += pages[i].levelCount;
+    }
+    EXPECT_EQ(total, c.levels) << "every level on one page";
+  }
+}
+
+TEST_F(ScreensTest, TheEndingCardFollowsTheFirstWinOfTheLastLevelOnce) {
+  Start(3, true, 2);
+  Run(300);
+  ASSERT_TRUE(TapScreen("gameoverPanel"));  // level 2 won: on to level 3, no card
+  EXPECT_FALSE(ui->endingPanel->IsVisible());
+  Run(300);
+  ASSERT_TRUE(TapScreen("gameoverPanel"));  // level 3, the last: the card
+  EXPECT_EQ(gameLevel(), 4);
+  ASSERT_TRUE(ui->endingPanel->IsVisible());
+  EXPECT_EQ(PlayerPrefs::GetInt("all_done", 0), 1);
+  // Level 4 is the first level again, built and won at its start before the card shows.
+  EXPECT_EQ(ScreensAccess::summaryTxt(*ui->endingPanel.get())->text(), "3 of 3 levels solved, 30 gold");
+  EXPECT_EQ(ScreensAccess::headTxt(*ui->endingPanel.get())->text(), "All levels complete");
+  EXPECT_EQ(ScreensAccess::nextTxt(*ui->endingPanel.get())->text(), "The levels begin again.");
+  Run(20);
+  FingerTap("playOnButton");
+  EXPECT_FALSE(ui->endingPanel->IsVisible());
+  // Level 6 is the last one again: won, tapped, no second card.
+  rig.gm->SetLevelNumber(6);
+  rig.gc->RestartGame();
+  Run(300);
+  ASSERT_TRUE(TapScreen("gameoverPanel"));
+  EXPECT_FALSE(ui->endingPanel->IsVisible());
+}
+
+TEST_F(ScreensTest, TheToolsArePressableOnlyWhenTheirCommandCanRun) {
+  Start(3, false);
+  auto pressable = [](const char* name) {
+    for (Button* b : FindObjectsOfType<Button>(true))
+      if (b->gameObject()->name() == name) return b->Pressable();
+    return false;
+  };
+  Run(1);
+  EXPECT_FALSE(pressable("undoButton"));
+  EXPECT_FALSE(pressable("redoButton"));
+  EXPECT_FALSE(pressable("restartButton"));
+  EXPECT_TRUE(pressable("hintButton"));
+  // A board with a piece to move: S . E over . F .
+  rig.gm->CurrentLevel = BoardRig::Level(3, 2, {{0, 0, GearType::Start}, {2, 0, GearType::End}, {1, 1, GearType::FourDir}});
+  rig.gc->RestartGame();
+  ASSERT_TRUE(rig.gc->ApplyMove({{1, 1}, {0, 1}}));
+  Run(1);
+  EXPECT_TRUE(pressable("undoButton"));
+  EXPECT_TRUE(pressable("restartButton"));
+  EXPECT_EQ(ScreensAccess::movesTxt(main())->text(), "Moves 1");
+  FingerTap("undoButton");
+  EXPECT_EQ(rig.gc->Moves(), 0);
+  EXPECT_TRUE(pressable("redoButton"));
+  EXPECT_FALSE(pressable("undoButton"));
+  FingerTap("redoButton");
+  EXPECT_EQ(rig.gc->Moves(), 1);
+  FingerTap("restartButton");
+  EXPECT_EQ(rig.gc->CurrentBoard(), rig.gc->FirstBoard());
+  EXPECT_EQ(ScreensAccess::movesTxt(main())->text(), "Moves 0");
 }
 
 }  // namespace

@@ -13,19 +13,22 @@ using App::ScriptRunner;
 TEST(ScriptParse, EveryCommandAndComments) {
   auto c = ParseScriptText(
       "# a comment\n\nwait 3\ndrag 0 1 2 -1\ndown 10 20.5\nmove 11 21\nup 12 22\ntap gameoverPanel\npause\n"
-      "resume  # trailing comment\nscreenshot a.png\ndump s.json\nquit\n",
+      "resume  # trailing comment\nscreenshot a.png\ndump s.json\nhold 1 -2\nrelease\nkey ctrl+z\nquit\n",
       "s.txt");
   using K = App::ScriptCommand::Kind;
   std::vector<K> kinds;
   for (auto& x : c) kinds.push_back(x.kind);
   EXPECT_EQ(kinds, (std::vector<K>{K::Wait, K::Drag, K::Down, K::Move, K::Up, K::Tap, K::Pause, K::Resume, K::Screenshot,
-                                   K::Dump, K::Quit}));
+                                   K::Dump, K::Hold, K::Release, K::Key, K::Quit}));
   EXPECT_EQ(c[0].frames, 3);
   EXPECT_EQ(c[0].line, 3);
   EXPECT_FLOAT_EQ(c[1].d, -1.0f);
   EXPECT_FLOAT_EQ(c[2].b, 20.5f);
   EXPECT_EQ(c[5].text, "gameoverPanel");
   EXPECT_EQ(c[9].text, "s.json");
+  EXPECT_FLOAT_EQ(c[10].a, 1.0f);
+  EXPECT_FLOAT_EQ(c[10].b, -2.0f);
+  EXPECT_EQ(c[12].key, (Engine::KeyEvent{Engine::Key::Z, true}));
 }
 
 TEST(ScriptParse, MalformedLinesNameFileLineAndWhatWasExpected) {
@@ -42,6 +45,11 @@ TEST(ScriptParse, MalformedLinesNameFileLineAndWhatWasExpected) {
       {"pause now\n", "expected 'pause' with nothing after it"},
       {"dump\n", "expected 'dump FILE'"},
       {"jump 3\n", "expected one of wait, drag"},
+      {"key\n", "expected 'key COMBO'"},
+      {"key ctrl+\n", "expected 'key COMBO'"},
+      {"key hyper+z\n", "expected 'key COMBO'"},
+      {"key Rightt\n", "expected 'key COMBO' with an SDL key name"},
+      {"key a b\n", "expected 'key COMBO'"},
       // Numbers past what a script can mean: no cast overflows, no endless wait.
       {"drag 9000000000000000000 0 0 0\n", "expected 'drag X1 Y1 X2 Y2' with four whole tile coordinates from -1000 to 1000"},
       {"drag 0 0 1001 0\n", "expected 'drag X1 Y1 X2 Y2'"},
@@ -53,6 +61,17 @@ TEST(ScriptParse, MalformedLinesNameFileLineAndWhatWasExpected) {
       // A word with a NUL inside is not a number.
       {"wait 12\0junk\n"s, "expected 'wait FRAMES'"},
       {"drag 0 0\0x 1 1\n"s, "expected 'drag X1 Y1 X2 Y2'"},
+      {"hold 1\n", "line 1: expected 'hold X Y' with two whole tile coordinates from -1000 to 1000"},
+      {"hold 1 1001\n", "expected 'hold X Y'"},
+      {"hold 1 1\nrelease now\n", "line 2: expected 'release' with nothing after it"},
+      // The finger of a hold stays down until its release: no second hold, no other finger
+      // command but a move in between, and no release without a hold.
+      {"release\n", "line 1: expected 'hold X Y' before 'release'"},
+      {"hold 1 1\nrelease\nrelease\n", "line 3: expected 'hold X Y' before 'release'"},
+      {"hold 1 1\nmove 3 4\nhold 2 2\n", "line 3: expected 'release' first (a gear is held since line 1)"},
+      {"hold 1 1\ndrag 0 0 1 0\n", "line 2: expected 'release' first"},
+      {"wait 1\nhold 1 1\ndown 5 5\n", "line 3: expected 'release' first (a gear is held since line 2)"},
+      {"hold 1 1\nup 5 5\n", "line 2: expected 'release' first"},
   };
   for (const auto& c : cases) {
     try {
@@ -106,6 +125,32 @@ TEST(ScriptRun, WaitsCountFramesAndADragTakesTenFrames) {
   expect.push_back("14 dump c");
   EXPECT_EQ(log, expect);
   EXPECT_TRUE(r.Finished());
+}
+
+TEST(ScriptRun, AHoldKeepsTheFingerDownUntilItsReleaseLiftsItWhereItWentDown) {
+  std::vector<std::string> log;
+  int frame = 0;
+  App::ScriptActions a;
+  auto at = [](float x, float y) { return std::to_string(int(x)) + "," + std::to_string(int(y)); };
+  a.dump = [&](const std::string& f) {
+    log.push_back(std::to_string(frame) + " dump " + f);
+    return true;
+  };
+  a.down = [&](float x, float y) { log.push_back(std::to_string(frame) + " down " + at(x, y)); };
+  a.move = [&](float x, float y) { log.push_back(std::to_string(frame) + " move " + at(x, y)); };
+  a.up = [&](float x, float y) { log.push_back(std::to_string(frame) + " up " + at(x, y)); };
+  a.tileCentre = [](int x, int y, float& px, float& py) {
+    px = 100.0f * static_cast<float>(x);
+    py = 100.0f * static_cast<float>(y);
+    return true;
+  };
+  // Commands in between run while the finger stays down; a move carries the gear, and the
+  // release lifts the finger on the gear's own tile, whatever the moves did.
+  ScriptRunner r(ParseScriptText("hold 2 -1\ndump held\nwait 2\nmove 450 80\nrelease\ndump after\nhold 0 0\n", "s"), a, "s");
+  for (frame = 1; frame <= 20 && !r.Finished(); ++frame) r.Step();
+  EXPECT_EQ(log, (std::vector<std::string>{"1 down 200,-100", "2 dump held", "4 move 450,80", "5 up 200,-100", "6 dump after",
+                                           "6 down 0,0"}));
+  EXPECT_TRUE(r.Finished()) << "a hold left open at the end is the script's last word";
 }
 
 TEST(ScriptRun, ADragWithoutABoardIsReportedAndSkipped) {

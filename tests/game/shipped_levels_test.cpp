@@ -1,14 +1,13 @@
 // Every level the game ships loads, is a puzzle (not won before a move), and is won by its
 // solution played move by move through the real game; the solutions are the solver's, stored
-// in tests/common/shipped_solutions.jsonl (`cogsong-levels solve --json`, see HACKING.md).
+// in tests/golden/solutions.json (scripts/store_solutions.sh, see HACKING.md).
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <map>
 #include <sstream>
 
 #include "board_fixture.h"
-#include "platform/json.h"
+#include "common/shipped_solutions.h"
 #include "puzzle/level_data.h"
 
 namespace {
@@ -20,26 +19,6 @@ std::string Read(const std::string& path) {
   std::stringstream ss;
   ss << in.rdbuf();
   return ss.str();
-}
-
-struct Stored {
-  int par = -1;
-  std::vector<Rules::Move> moves;
-};
-
-// The stored solutions by file name ("001.json").
-std::map<std::string, Stored> StoredSolutions() {
-  std::map<std::string, Stored> out;
-  std::istringstream lines(Read(kSource + "/tests/common/shipped_solutions.jsonl"));
-  for (std::string line; std::getline(lines, line);) {
-    const Engine::Json j = Engine::Json::parse(line);
-    const std::string file = j["file"].get<std::string>();
-    Stored s;
-    s.par = j["par"].is_null() ? -1 : j["par"].get<int>();
-    for (const auto& m : j["moves"]) s.moves.push_back({{m[0].get<int>(), m[1].get<int>()}, {m[2].get<int>(), m[3].get<int>()}});
-    out[file.substr(file.find_last_of('/') + 1)] = std::move(s);
-  }
-  return out;
 }
 
 TEST(ShippedLevels, TheDatabaseLoadsWithItsChaptersAndEveryLevelItsPar) {
@@ -58,21 +37,21 @@ class ShippedLevelPlay : public BoardFixture {};
 
 TEST_F(ShippedLevelPlay, EveryLevelWaitsForAMoveAndItsSolutionWinsMoveByMove) {
   const auto db = LevelFiles::LoadDatabase(kSource + "/assets/levels/database.json");
-  const auto stored = StoredSolutions();
-  ASSERT_EQ(stored.size(), db->levels.size()) << "every shipped level needs its solution in tests/common/shipped_solutions.jsonl";
-  for (const auto& level : db->levels) {
-    const std::string name = level->sourcePath.substr(level->sourcePath.find_last_of('/') + 1);
-    SCOPED_TRACE(name);
-    const auto it = stored.find(name);
-    ASSERT_NE(it, stored.end()) << "no stored solution";
-    const Stored& s = it->second;
+  const auto& stored = ShippedSolutions::All();
+  ASSERT_EQ(stored.size(), db->levels.size()) << "every shipped level needs its solution in tests/golden/solutions.json";
+  for (std::size_t i = 0; i < db->levels.size(); ++i) {
+    const auto& level = db->levels[i];
+    const ShippedSolutions::Solution& s = stored[i];
+    SCOPED_TRACE(s.file);
+    EXPECT_EQ(level->sourcePath, kSource + "/assets/levels/" + s.file) << "solutions.json lists the levels in play order";
     EXPECT_EQ(s.par, level->par.value_or(-2)) << "the stored solution is the solver's for this file";
-    EXPECT_EQ(static_cast<int>(s.moves.size()), s.par);
+    ASSERT_EQ(static_cast<int>(s.moves.size()), s.par);
     GameController* gc = Play(Read(level->sourcePath), 1);
     EXPECT_EQ(gc->battleState, BattleState::WaitForInput) << "won before any move";
-    for (std::size_t i = 0; i < s.moves.size(); ++i) {
-      ASSERT_EQ(gc->battleState, BattleState::WaitForInput) << "won before move " << i;
-      ASSERT_TRUE(gc->ApplyMove(s.moves[i])) << "move " << i << " is refused";
+    for (std::size_t m = 0; m < s.moves.size(); ++m) {
+      const auto& mv = s.moves[m];
+      ASSERT_EQ(gc->battleState, BattleState::WaitForInput) << "won before move " << m;
+      ASSERT_TRUE(gc->ApplyMove({{mv[0], mv[1]}, {mv[2], mv[3]}})) << "move " << m << " is refused";
       gc->DoCheckRotateGear();
     }
     EXPECT_EQ(gc->battleState, BattleState::GameOver) << "the solution does not win";

@@ -347,6 +347,30 @@ TEST_F(SoundControllerTest, MusicSwitchedOffIgnoresMusicCallsAndOnAgainStartsNot
   EXPECT_EQ(audio.stops, 0);
 }
 
+TEST_F(SoundControllerTest, ResumeBringsBackTheBackgroundAskedForLastEvenWhileTheMusicWasOff) {
+  SoundController* s = Make();
+  s->SetMusicOn(false);
+  s->ChangeBackgroundMusic(SoundType::None, 0.5f, true);
+  Seconds(3.0f);
+  EXPECT_TRUE(audio.plays.empty());
+  s->ResumeBackgroundMusic();  // still off: nothing
+  Seconds(1.0f);
+  EXPECT_TRUE(audio.plays.empty());
+
+  s->SetMusicOn(true);
+  s->ResumeBackgroundMusic();
+  Seconds(2.5f);
+  ASSERT_EQ(s->musicSource->clip(), melody);
+  EXPECT_TRUE(s->musicSource->isPlaying());
+  EXPECT_TRUE(s->musicSource->loop());
+  EXPECT_NEAR(s->musicSource->volume(), 0.5f, 1e-3f);
+  // While it plays, a resume starts nothing more.
+  const std::size_t plays = audio.plays.size();
+  s->ResumeBackgroundMusic();
+  Seconds(2.5f);
+  EXPECT_EQ(audio.plays.size(), plays);
+}
+
 TEST_F(SoundControllerTest, StopSoundStopsTheEffectsOnlyWhenEnabled) {
   SoundController* s = Make();
   s->PlayOneShot(SoundType::TakeOff, 1.0f);

@@ -299,28 +299,45 @@ TEST_F(RenderTest, DegenerateTransformsAndUnbalancedRestoresSpoilNothingElse) {
 
 TEST_F(RenderTest, HeadlessFramesDrawOnlyWhenAPictureIsWanted) {
   MakeCamera();
-  Square({0, 0, 0}, kRed);
+  FlatSquare* square = Square({0, 0, 0}, kRed, 0.5f);
   Frame::Run(1.0f / 60);
   EXPECT_TRUE(Rendering::LastFramePixels().empty()) << "nothing asked for a picture";
 
-  int presented = 0;
+  std::vector<std::vector<PixelRect>> calls;
   ColorRGBA seen{};
-  Rendering::SetPresenter([&](const Rendering::PixelBuffer& px) {
-    ++presented;
+  Rendering::SetPresenter([&](const Rendering::PixelBuffer& px, std::span<const PixelRect> changed) {
+    calls.emplace_back(changed.begin(), changed.end());
     EXPECT_EQ(px.width, 200);
     EXPECT_EQ(px.height, 300);
     EXPECT_GE(px.stride, 200 * 4);
     seen = Rendering::PixelColor(px, 100, 150);
   });
   Frame::Run(1.0f / 60);
-  Frame::Run(1.0f / 60);
-  EXPECT_EQ(presented, 2);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0], (std::vector<PixelRect>{{0, 0, 200, 300}})) << "the first call has the whole picture";
   EXPECT_TRUE(Near(seen, kRed));
+
+  Frame::Run(1.0f / 60);
+  EXPECT_EQ(calls.size(), 1u) << "nothing changed: nothing to show";
+
+  // The square (0.5 units, 50 px, about the centre) turns blue: only its pixels are shown again.
+  square->paint = kBlue;
+  Frame::Run(1.0f / 60);
+  ASSERT_EQ(calls.size(), 2u);
+  ASSERT_EQ(calls[1].size(), 1u);
+  const PixelRect r = calls[1][0];
+  EXPECT_LE(r.x0, 75);
+  EXPECT_GE(r.x1, 125);
+  EXPECT_LE(r.y0, 125);
+  EXPECT_GE(r.y1, 175);
+  EXPECT_LT(r.area(), 70 * 70) << "a little more than the square, not the picture";
+  EXPECT_TRUE(Near(seen, kBlue));
 
   Rendering::SetPresenter(nullptr);
   EXPECT_FALSE(Rendering::hasPresenter());
+  square->paint = kRed;
   Frame::Run(1.0f / 60);
-  EXPECT_EQ(presented, 2);
+  EXPECT_EQ(calls.size(), 2u);
 }
 
 TEST_F(RenderTest, ScreenshotIsTakenInTheDrawPhaseEvenWithDrawingOff) {
@@ -447,7 +464,7 @@ TEST_F(RenderTest, AttachedVectorSurfaceGetsPathsAndTheCanvasReturnsToPixels) {
 
   cairo_surface_t* svg = cairo_svg_surface_create(file.c_str(), 200, 300);
   ASSERT_TRUE(canvas.Attach(svg, 200, 300));
-  DrawScene(canvas);
+  DrawScene(canvas, 200, 300);
   EXPECT_TRUE(canvas.pixels().empty()) << "an SVG surface has no pixels to hand out";
   // Back to an image of the same size: a real image surface, not the attached one.
   ASSERT_TRUE(canvas.Resize(200, 300));
@@ -459,7 +476,7 @@ TEST_F(RenderTest, AttachedVectorSurfaceGetsPathsAndTheCanvasReturnsToPixels) {
   EXPECT_NE(text.str().find("<path"), std::string::npos);
   EXPECT_EQ(text.str().find("<image"), std::string::npos) << "drawn as paths, not as kept pictures";
 
-  DrawScene(canvas);
+  DrawScene(canvas, 200, 300);
   Rendering::PixelBuffer px = canvas.pixels();
   ASSERT_EQ(px.width, 200);
   int painted = 0;
@@ -551,6 +568,72 @@ TEST_F(RenderTest, WheelWindowsAndAxleAreSeeThrough) {
   EXPECT_GT(axle.b, axle.r + 0.4f) << Str(axle);
   ColorRGBA spoke = At(100 + 52, 150);  // along +x: metal
   EXPECT_GT(spoke.r, 0.6f) << Str(spoke);
+}
+
+TEST_F(RenderTest, WheelMarksShowATickOnTheRimOrAHatchedCentreAndOutlinedSpritesOnlyTheirEdge) {
+  MakeCamera();  // 100 px per unit, the origin at (100, 150)
+  auto light = [&](float x, float y) {
+    const ColorRGBA c = At(static_cast<int>(std::lround(100 + x * 100)), static_cast<int>(std::lround(150 - y * 100)));
+    return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
+  };
+  auto* wheel = Add<WheelRenderer>("wheel", {0, 0, 0});
+  wheel->radius = 0.9f;
+  wheel->teeth = 24;
+  wheel->toothDepth = 0.12f;
+  wheel->phaseDegrees = 0;
+  wheel->spokes = 0;  // a solid disc: only the hub and the axle cross the diagonal
+  wheel->baseColor = ColorRGBA::White();
+  wheel->material()->color = {0.5f, 0.5f, 0.5f, 1};
+  // Dark and light changes met along the diagonal across the stripes, through the centre.
+  auto crossings = [&] {
+    const float R = wheel->HatchRadius() * 0.95f;
+    int n = 0;
+    bool above = false;
+    for (int i = 0; i <= 200; ++i) {
+      const float t = -R + 2 * R * static_cast<float>(i) / 200;
+      const bool a = light(t * 0.7071f, -t * 0.7071f) > 0.45f;
+      if (i > 0 && a != above) ++n;
+      above = a;
+    }
+    return n;
+  };
+  const float tickAt = 0.5f * (wheel->TickInnerRadius() + wheel->TickOuterRadius());
+  Rendering::RenderFrameToPixels();
+  const float plainRim = light(tickAt, 0);
+  const int plainCrossings = crossings();
+
+  wheel->mark = WheelMark::RimTick;
+  Rendering::RenderFrameToPixels();
+  EXPECT_GT(light(tickAt, 0), 0.9f) << "a light tick across the rim";
+  EXPECT_LT(plainRim, 0.7f);
+  EXPECT_NEAR(light(0, tickAt), plainRim, 0.05f) << "one tick, along tooth 0";
+  // It turns with the wheel.
+  wheel->transform()->localEulerAngles({0, 0, 90});
+  Rendering::RenderFrameToPixels();
+  EXPECT_GT(light(0, tickAt), 0.9f);
+
+  wheel->mark = WheelMark::HatchedCentre;
+  for (float turn : {0.0f, 33.0f}) {
+    SCOPED_TRACE(turn);
+    wheel->transform()->localEulerAngles({0, 0, turn});
+    Rendering::RenderFrameToPixels();
+    // Light and dark stripes across the diagonal, however the wheel stands.
+    EXPECT_GE(crossings(), 12);
+  }
+  EXPECT_LE(plainCrossings, 6) << "the plain centre: hub, axle and groove";
+
+  Scene::Clear();
+  MakeCamera();
+  auto* ring = Add<SpriteRenderer>("outline", {0, 0, 0});
+  ring->shape = "circle";
+  ring->size = {1.2f, 1.2f};
+  ring->color(kRed);
+  ring->filled = false;
+  ring->outlineWidth = 0.1f;
+  Rendering::RenderFrameToPixels();
+  EXPECT_TRUE(Near(At(100, 150), kBackground)) << "hollow";
+  EXPECT_GT(At(100 + 55, 150).r, 0.7f) << "its edge, inside the shape's own";
+  EXPECT_TRUE(Near(At(100 + 63, 150), kBackground));
 }
 
 TEST_F(RenderTest, SpriteColourIsItsOwnTimesTheMaterialAndFades) {
@@ -689,6 +772,7 @@ TEST_F(RenderTest, DemoBoardDrawsEveryRendererWithoutComplaint) {
     if (c.gear >= 3) {
       wheel->baseColor = ColorRGBA::White();
       wheel->material()->color = c.gear == 3 ? idle : c.gear == 4 ? turning : stuck;
+      wheel->mark = c.gear == 4 ? WheelMark::RimTick : c.gear == 5 ? WheelMark::HatchedCentre : WheelMark::None;
     } else if (c.gear == 2) {
       wheel->baseColor = {0.78f, 0.80f, 0.84f, 1};  // steel
       wheel->roundHoles = true;
@@ -752,6 +836,13 @@ TEST_F(RenderTest, DemoBoardDrawsEveryRendererWithoutComplaint) {
   heart->shape = "heart";
   heart->size = {0.5f, 0.5f};
   heart->color({0.93f, 0.26f, 0.36f, 1});
+  // The goal's badge while it stands still: the heart's outline.
+  auto* still = Add<SpriteRenderer>("still", {(3 - 1.5f) * cell, 2.2f - 3 * cell, -0.2f});
+  still->shape = "heart";
+  still->size = {0.3f, 0.3f};
+  still->filled = false;
+  still->sortingOrder = 3;
+  still->color({0.86f, 0.22f, 0.36f, 1});
   auto* kiss = Add<GlowRenderer>("kiss glow", {0, -2.0f, 0.1f});
   kiss->radius = 0.75f;
   kiss->color({1.0f, 0.55f, 0.65f, 0.8f});

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/frame.h"
+#include "platform/render.h"
 #include "platform/log.h"
 #include "platform/scene.h"
 #include "platform/time.h"
@@ -67,4 +68,129 @@ TEST_F(SceneTest, RoutinesWaitAndStop) {
   EXPECT_EQ(step, 1);
   Frame::Run(1 / 60.f);
   EXPECT_EQ(step, 3);
+}
+
+// ---------------------------------------------------------------- the scene's lists
+
+namespace {
+std::vector<std::string> g_frame;
+
+// Overrides Update only: started silently, then updated.
+class Ticker : public Component {
+  ENGINE_COMPONENT(Ticker)
+ public:
+  std::string tag = "t";
+  std::function<void()> onUpdate;
+  void Update() override {
+    g_frame.push_back(tag + ".Update");
+    if (onUpdate) onUpdate();
+  }
+};
+// Inherits its Update from Ticker and adds nothing: still updated.
+class QuietTicker : public Ticker {
+  ENGINE_COMPONENT(QuietTicker)
+};
+// Overrides Start only, and runs early.
+class Starter : public Component {
+  ENGINE_COMPONENT(Starter)
+ public:
+  std::string tag = "s";
+  int ExecutionOrder() const override { return -5; }
+  void Start() override { g_frame.push_back(tag + ".Start"); }
+  void OnApplicationPause(bool) override { g_frame.push_back(tag + ".Pause"); }
+};
+// Overrides nothing the frame calls.
+class Inert : public Component {
+  ENGINE_COMPONENT(Inert)
+};
+// A renderer, listed with the renderers.
+class Dot : public Renderer {
+  ENGINE_COMPONENT(Dot)
+ public:
+  void Draw(Canvas&) override {}
+};
+
+std::vector<int> Ids(std::span<Component* const> list) {
+  std::vector<int> out;
+  for (Component* c : list)
+    if (c) out.push_back(c->GetInstanceID());
+  return out;
+}
+template <class T>
+std::vector<int> Ids(const std::vector<T*>& list) {
+  std::vector<int> out;
+  for (T* c : list) out.push_back(c->GetInstanceID());
+  return out;
+}
+}  // namespace
+
+TEST_F(SceneTest, ListsKeepCreationOrderThroughRemovalsAndCompaction) {
+  // Every removal leaves a hole; once holes outnumber entries the lists are squeezed. Through
+  // both, the listing order stays the creation order.
+  std::vector<Dot*> dots;
+  for (int i = 0; i < 120; ++i) dots.push_back(GameObject::Create("d" + std::to_string(i))->AddComponent<Dot>());
+  std::vector<Dot*> kept;
+  for (int i = 0; i < 120; ++i) {
+    if (i % 3 != 0) {
+      DestroyImmediate(dots[static_cast<std::size_t>(i)]->gameObject());
+    } else {
+      kept.push_back(dots[static_cast<std::size_t>(i)]);
+    }
+  }
+  for (int i = 0; i < 5; ++i) kept.push_back(GameObject::Create("late")->AddComponent<Dot>());
+  // One removed in the middle again, after the compaction.
+  DestroyImmediate(kept[7]->gameObject());
+  kept.erase(kept.begin() + 7);
+
+  EXPECT_EQ(Ids(FindObjectsOfType<Dot>()), Ids(kept));
+  EXPECT_EQ(Ids(Scene::Registered(Registry::Renderer)), Ids(kept));
+  std::vector<GameObject*> roots;
+  for (Dot* d : kept) roots.push_back(d->gameObject());
+  EXPECT_EQ(Ids(Scene::RootObjects()), Ids(roots)) << "roots in the order they became roots";
+  EXPECT_TRUE(Scene::Registered(Registry::Camera).empty());
+}
+
+TEST_F(SceneTest, FrameCallbacksReachTheClassesThatOverrideThemInFrameOrder) {
+  auto* a = GameObject::Create("a")->AddComponent<Ticker>();
+  a->tag = "a";
+  GameObject::Create("inert")->AddComponent<Inert>();
+  auto* s = GameObject::Create("s")->AddComponent<Starter>();
+  auto* q = GameObject::Create("q")->AddComponent<QuietTicker>();
+  q->tag = "q";
+  auto* victim = GameObject::Create("v")->AddComponent<Ticker>();
+  victim->tag = "v";
+  // a destroys v at once and makes a newcomer while the frame walks its list.
+  Ticker* newcomer = nullptr;
+  a->onUpdate = [&] {
+    if (newcomer) return;
+    DestroyImmediate(victim->gameObject());
+    newcomer = GameObject::Create("n")->AddComponent<Ticker>();
+    newcomer->tag = "n";
+  };
+  Frame::Run(1 / 60.f);
+  EXPECT_EQ(g_frame, (std::vector<std::string>{"s.Start", "a.Update", "q.Update"}))
+      << "Start in execution order first; the destroyed one skipped; the newcomer waits";
+  g_frame.clear();
+  Frame::Run(1 / 60.f);
+  EXPECT_EQ(g_frame, (std::vector<std::string>{"a.Update", "q.Update", "n.Update"}));
+
+  g_frame.clear();
+  AppEvents::Pause(true);
+  EXPECT_EQ(g_frame, (std::vector<std::string>{"s.Pause"})) << "notices go to those that listen";
+  (void)s;
+}
+
+TEST_F(SceneTest, ClearDestroysWhatItsDestroyHandlersMake) {
+  // A destroy handler that makes an object (a pooled effect returned, say) while everything
+  // goes: Clear still leaves nothing behind.
+  class Spawner : public Component {
+    ENGINE_COMPONENT(Spawner)
+   public:
+    void OnDestroy() override { GameObject::Create("spawned")->AddComponent<Dot>(); }
+  };
+  for (int i = 0; i < 50; ++i) GameObject::Create("x")->AddComponent<Spawner>();
+  Scene::Clear();
+  EXPECT_TRUE(Scene::RootObjects().empty());
+  EXPECT_TRUE(FindObjectsOfType<Component>(true).empty());
+  EXPECT_TRUE(Ids(Scene::Registered(Registry::Renderer)).empty());
 }

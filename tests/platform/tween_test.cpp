@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <cmath>
 #include <stdexcept>
 #include <vector>
@@ -287,6 +289,50 @@ TEST_F(TweenTest, KillStopsTheTargetsTweensWhereTheyStand) {
   EXPECT_EQ(Tweens::ActiveCount(), 0);
   EXPECT_EQ(Tweens::Kill(wheel), 0);
   spin.Kill();  // a handle to an ended tween is harmless
+}
+
+TEST_F(TweenTest, KillAmongManyTargetsStopsOnlyItsOwnAndSparesWhatItsCallbacksStart) {
+  // Tweens are kept per target: a board's worth of spinning wheels.
+  std::vector<Transform*> wheels;
+  for (int i = 0; i < 300; ++i) {
+    wheels.push_back(Wheel(0));
+    Tweens::LocalRotate(wheels.back(), {0, 0, -360}, 100.0f, RotateMode::LocalAxisAdd)
+        .SetEase(Ease::Linear)
+        .SetLoops(-1, LoopType::Incremental)
+        .SetSpeedBased();
+  }
+  Transform* target = wheels[157];
+  std::vector<std::string> order;
+  Tweens::LocalRotate(target, {0, 0, 10}, 1.0f).OnComplete([&] {
+    order.push_back("first");
+    // Started by a completion inside the Kill: on the same target (spared) and another.
+    Tweens::LocalRotate(target, {0, 0, 20}, 1.0f);
+    Tweens::LocalRotate(wheels[158], {0, 0, 20}, 1.0f);
+  });
+  Tweens::LocalRotate(target, {0, 0, 30}, 2.0f).OnComplete([&] { order.push_back("second"); });
+  Frames(3);
+  EXPECT_EQ(Tweens::ActiveCount(), 302);
+
+  EXPECT_EQ(Tweens::Kill(target, true), 3) << "its spin and its two turns, in the order they started";
+  EXPECT_EQ(order, (std::vector<std::string>{"first", "second"}));
+  EXPECT_TRUE(Tweens::IsTweening(target)) << "the turn its callback started lives on";
+  EXPECT_EQ(Tweens::ActiveCount(), 302 - 3 + 2);
+  for (int i : {0, 156, 158, 299}) EXPECT_TRUE(Tweens::IsTweening(wheels[static_cast<std::size_t>(i)])) << i;
+
+  // A restart with no frame between: every spin killed and started again, many times over.
+  for (int round = 0; round < 20; ++round)
+    for (Transform* w : wheels) {
+      Tweens::Kill(w);
+      Tweens::LocalRotate(w, {0, 0, -360}, 100.0f, RotateMode::LocalAxisAdd)
+          .SetEase(Ease::Linear)
+          .SetLoops(-1, LoopType::Incremental)
+          .SetSpeedBased();
+    }
+  EXPECT_EQ(Tweens::ActiveCount(), 300);
+  const float before = Z(wheels[3]);
+  Frames(6);
+  EXPECT_TRUE(AngleNear(Z(wheels[3]), before - 10, 0.05f)) << "one spin each, at its speed";
+  EXPECT_EQ(Tweens::Kill(wheels[3]), 1);
 }
 
 TEST_F(TweenTest, KillWithCompletionFinishesFiniteTweensAndOnlyStopsEndlessOnes) {

@@ -80,6 +80,64 @@ TEST_F(UITest, PanelFlagChangesAtOnceAndTheFadeAndPopFollowOverTheAnimationTime)
   EXPECT_TRUE(go->activeInHierarchy());
 }
 
+TEST_F(UITest, APanelWithoutPopFadesAtItsFullSizeBothWays) {
+  GameObject* go = GameObject::Create("Panel");
+  auto* panel = go->AddComponent<UIPanel>();
+  panel->visibleAtStart = false;
+  panel->pop = false;
+  Step(1);
+  EXPECT_EQ(panel->alpha(), 0.0f);
+  for (const bool show : {true, false}) {
+    SCOPED_TRACE(show ? "show" : "hide");
+    show ? panel->Show() : panel->Hide();
+    for (int f = 0; f < 20; ++f) {
+      Step(1);
+      EXPECT_FLOAT_EQ(go->transform()->localScale().x, 1.0f) << f;
+    }
+    EXPECT_FLOAT_EQ(panel->alpha(), show ? 1.0f : 0.0f);
+  }
+}
+
+// A renderer that records the colour it is painted with.
+class ColourProbe : public Renderer {
+  ENGINE_COMPONENT(ColourProbe)
+ public:
+  void Draw(Canvas&) override {}
+};
+
+TEST_F(UITest, AFigureDrawsItsWorldRenderersOverThePanelAndFadesThemWithIt) {
+  GameObject* panelGo = GameObject::Create("Panel");
+  auto* panel = panelGo->AddComponent<UIPanel>();
+  panel->visibleAtStart = false;
+  GameObject* figure = GameObject::Create("Figure");
+  figure->transform()->SetParent(panelGo->transform(), false);
+  GameObject* part = GameObject::Create("Wheel");
+  part->transform()->SetParent(figure->transform(), false);
+  auto* probe = part->AddComponent<ColourProbe>();
+  probe->sortingOrder = 5;
+  probe->material()->color = {1, 0.5f, 0.25f, 0.8f};
+  auto* label = figure->AddComponent<UIText>();
+  const int labelOrder = label->sortingOrder;
+  figure->AddComponent<UIFigure>()->sortingOffset = 1300;
+  Step(1);
+  EXPECT_EQ(probe->sortingOrder, 1305);
+  EXPECT_EQ(label->sortingOrder, labelOrder) << "UI renderers keep their order and fade by themselves";
+  EXPECT_FLOAT_EQ(probe->color().a, 0.0f);
+
+  panel->Show();
+  Step(6);
+  const float mid = probe->color().a;
+  EXPECT_GT(mid, 0.0f);
+  EXPECT_LT(mid, 0.8f);
+  Step(20);
+  EXPECT_FLOAT_EQ(probe->color().a, 0.8f);
+  EXPECT_FLOAT_EQ(probe->color().r, 1.0f);
+  EXPECT_FLOAT_EQ(probe->color().b, 0.25f);
+  panel->Hide();
+  Step(20);
+  EXPECT_FLOAT_EQ(probe->color().a, 0.0f);
+}
+
 TEST_F(UITest, UIColourMultipliesPanelAlphasAndGreysUnderAnEffect) {
   GameObject* outer = GameObject::Create("Outer");
   auto* outerPanel = outer->AddComponent<UIPanel>();
@@ -180,3 +238,49 @@ TEST_F(UITest, SharedBackgroundIsAnInstanceOfTheTemplateUnderTheParent) {
 }
 
 }  // namespace
+
+TEST_F(UITest, ANarrowScreenShrinksTheUIToItsWidthAndAnchorsKeepToTheEdges) {
+  const int w0 = Screen::width(), h0 = Screen::height();
+  GameObject* camGo = GameObject::Create("Main Camera");
+  camGo->transform()->position({0, 1, -10});
+  auto* cam = camGo->AddComponent<Camera>();
+  cam->isMain = true;
+  cam->orthographicSize = 5;
+  GameObject* root = GameObject::Create("UIRoot");
+  auto* canvas = root->AddComponent<UICanvas>();
+  canvas->referenceHalfHeight = 5;
+  canvas->referenceHalfWidth = 3;
+  auto child = [&](const std::string& name, float x, float y) {
+    GameObject* go = GameObject::Create(name);
+    go->transform()->SetParent(root->transform(), false);
+    go->transform()->localPosition({x, y, 0});
+    return go;
+  };
+  GameObject* top = child("top", 2.9f, 0);
+  auto* topAnchor = top->AddComponent<UIAnchor>();
+  topAnchor->distance = 0.5f;
+  GameObject* bottom = child("bottom", -2.9f, 0);
+  auto* bottomAnchor = bottom->AddComponent<UIAnchor>();
+  bottomAnchor->edge = UIAnchor::Edge::Bottom;
+  bottomAnchor->distance = 1;
+
+  struct Case {
+    int w, h;
+    float halfHeight;  // UI units from the centre to the top edge
+  };
+  for (const Case c : {Case{300, 1000, 10}, Case{1600, 1000, 5}, Case{600, 1000, 5}}) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    Screen::Set(c.w, c.h, 160);
+    Step(1);
+    EXPECT_FLOAT_EQ(canvas->halfHeight(), c.halfHeight);
+    const float pxPerUnit = static_cast<float>(c.h) / (2 * c.halfHeight);
+    const Vec3 t = cam->WorldToScreenPoint(top->transform()->position());
+    const Vec3 b = cam->WorldToScreenPoint(bottom->transform()->position());
+    EXPECT_NEAR(t.y, 0.5f * pxPerUnit, 0.01f) << "half a unit below the top edge";
+    EXPECT_NEAR(b.y, static_cast<float>(c.h) - pxPerUnit, 0.01f) << "a unit above the bottom edge";
+    EXPECT_NEAR(t.x, static_cast<float>(c.w) / 2 + 2.9f * pxPerUnit, 0.01f);
+    EXPECT_LE(t.x, static_cast<float>(c.w)) << "what fits the reference width fits the screen";
+    EXPECT_GE(b.x, 0.0f);
+  }
+  Screen::Set(w0, h0, 160);
+}

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/camera.h"
@@ -26,9 +28,14 @@ class NoticeProbe : public Component {
   ENGINE_COMPONENT(NoticeProbe)
  public:
   bool quitAgain = false;  // calls QuitSequence from its quit handler
-  void OnApplicationPause(bool pause) override { g_notices.push_back(pause ? "pause" : "resume"); }
+  std::vector<std::int64_t>* frames = nullptr;  // also notes the frame count at each notice
+  void OnApplicationPause(bool pause) override {
+    g_notices.push_back(pause ? "pause" : "resume");
+    if (frames) frames->push_back(Time::frameCount());
+  }
   void OnApplicationQuit() override {
     g_notices.push_back("quit");
+    if (frames) frames->push_back(Time::frameCount());
     if (quitAgain) QuitSequence();
   }
 };
@@ -150,15 +157,14 @@ TEST_F(AppFixture, WithoutADisplayTheWindowFailsWithOneErrorLine) {
   EXPECT_FALSE(Window::isOpen());
 }
 
-// SDL's dummy video driver needs no display. Asking it for an accelerated renderer fails and
-// falls back to software, and each attempt hides and shows the window again: that is no pause.
+// SDL's dummy video driver needs no display; the window it opens shows and hides as it is made,
+// which is no pause.
 TEST_F(AppFixture, OpeningTheWindowSendsNoPauseNotices) {
   ScopedEnv env;
   env.Set("SDL_VIDEODRIVER", "dummy");
   Probe();
   WindowOptions o;
   o.maxFrames = 2;
-  o.softwareRenderer = false;
   std::int64_t frames;
   {
     LogCapture quiet;
@@ -174,7 +180,6 @@ class WindowTest : public AppFixture {
  protected:
   // Runs the window; skips the test when no window can be opened here.
   std::int64_t Run(WindowOptions o) {
-    o.softwareRenderer = true;
     std::int64_t frames;
     {
       LogCapture quiet;
@@ -184,10 +189,12 @@ class WindowTest : public AppFixture {
         return frames;
       }
       for (const LogLine& l : quiet.Lines()) std::fprintf(stderr, "[log] %s\n", l.text.c_str());
+      logged_ = quiet.Texts();
     }
     return frames;
   }
   bool skipped_ = false;
+  std::vector<std::string> logged_;
 };
 
 #define RUN_OR_SKIP(frames, options)                                      \
@@ -253,25 +260,84 @@ TEST_F(WindowTest, WindowSigtermEndsTheRunWithTheQuitHandlersOnce) {
   EXPECT_EQ(Count("quit"), 1);
 }
 
-TEST_F(WindowTest, WindowFocusAndMinimiseBecomePausesAndResumesWithoutRepeats) {
+// The user, from outside the frame: while the window is paused no frame runs to post events.
+class Later {
+ public:
+  template <class Fn>
+  void At(int ms, Fn fn) {
+    threads_.emplace_back([ms, fn] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+      fn();
+    });
+  }
+  ~Later() {
+    for (auto& t : threads_) t.join();
+  }
+
+ private:
+  std::vector<std::thread> threads_;
+};
+
+TEST_F(WindowTest, WindowPausedByFocusAndMinimiseRunsNoFrameUntilTheResume) {
   Probe();
-  EveryFrame([](std::int64_t f) {
-    switch (f) {
-      case 1:
-        Window::PostChange(WindowChange::FocusLost);
-        Window::PostChange(WindowChange::Minimized);
-        break;
-      case 2: Window::PostChange(WindowChange::Restored); break;  // still without focus
-      case 3:
-        Window::PostChange(WindowChange::FocusGained);
-        Window::PostChange(WindowChange::FocusGained);
-        break;
-      case 4: Window::PostClose(); break;
+  Application::targetFrameRate(240);
+  std::vector<std::int64_t> framesAtNotice;
+  std::vector<float> steps;
+  EveryFrame([&](std::int64_t f) {
+    steps.push_back(Time::deltaTime());
+    if (f == 2) {
+      Window::PostChange(WindowChange::FocusLost);
+      Window::PostChange(WindowChange::Minimized);
     }
+    if (f == 5) Window::PostClose();
+  });
+  // The notices are logged with the frame count at that moment.
+  GameObject::Create("watch")->AddComponent<NoticeProbe>()->frames = &framesAtNotice;
+  Later user;
+  user.At(300, [] { Window::PostChange(WindowChange::Restored); });  // still without focus
+  user.At(500, [] {
+    Window::PostChange(WindowChange::FocusGained);
+    Window::PostChange(WindowChange::FocusGained);
   });
   RUN_OR_SKIP(frames, WindowOptions{});
-  EXPECT_EQ(frames, 4);
-  EXPECT_EQ(g_notices, (std::vector<std::string>{"pause", "resume", "quit"}));
+  EXPECT_EQ(frames, 5);
+  // Each notice once, although the probe and the watcher both hear it.
+  EXPECT_EQ(Count("pause"), 2);
+  EXPECT_EQ(Count("resume"), 2);
+  ASSERT_EQ(framesAtNotice.size(), 3u) << "pause, resume, quit";
+  EXPECT_EQ(framesAtNotice[0], 2) << "paused after frame 2";
+  EXPECT_EQ(framesAtNotice[1], 2) << "no frame ran while paused, for half a second";
+  ASSERT_EQ(steps.size(), 5u);
+  EXPECT_FLOAT_EQ(steps[2], 1.0f / 240) << "the first frame after the pause steps one frame, not the pause";
+}
+
+TEST_F(WindowTest, WindowPausedStillEndsOnACloseOrAQuitSignal) {
+  InstallQuitSignalHandlers();
+  for (bool signal : {false, true}) {
+    SCOPED_TRACE(signal ? "SIGTERM" : "close");
+    Scene::Clear();
+    Time::Reset();
+    Application::ClearQuitRequest();
+    g_notices.clear();
+    for (int id : hooks_) Frame::RemoveHook(id);
+    hooks_.clear();
+    Probe();
+    EveryFrame([](std::int64_t f) {
+      if (f == 1) Window::PostChange(WindowChange::Hidden);
+    });
+    Later user;
+    user.At(250, [signal] {
+      if (signal)
+        std::raise(SIGTERM);
+      else
+        Window::PostClose();
+    });
+    RUN_OR_SKIP(frames, WindowOptions{});
+    EXPECT_EQ(frames, 1);
+    EXPECT_EQ(g_notices, (std::vector<std::string>{"pause", "quit"}));
+  }
+  std::signal(SIGINT, SIG_DFL);
+  std::signal(SIGTERM, SIG_DFL);
 }
 
 TEST_F(WindowTest, WindowPointerEventsBecomeFingersInTheNextFrame) {
@@ -326,4 +392,64 @@ TEST_F(WindowTest, WindowPointerEventsBecomeFingersInTheNextFrame) {
                      "up#0@" + px(120 * sx) + "," + px(220 * sx) + " mouse f4",
                      "up#1@" + px(0.25f * w) + "," + px(0.5f * h) + " f4",
                  }));
+}
+
+TEST_F(WindowTest, WindowKeyPressesBecomeKeyEventsAndTheWindowKeepsItsMinimumAndGoesFullScreen) {
+  std::vector<std::string> got;
+  Keys::Reset();
+  Keys::Subscribe([&got](const KeyEvent& e) {
+    got.push_back(std::string(e.ctrl ? "ctrl+" : "") + (e.shift ? "shift+" : "") + std::string(Keys::Name(e.key)) + " f" +
+                  std::to_string(Time::frameCount()));
+  });
+  int minW = 0, minH = 0;
+  std::optional<bool> fullAfter;
+  EveryFrame([&](std::int64_t f) {
+    switch (f) {
+      case 1:
+        EXPECT_TRUE(Window::PostKey({Key::Z, true}));
+        EXPECT_TRUE(Window::PostKey({Key::RightBracket}));
+        EXPECT_TRUE(Window::MinimumSize(minW, minH));
+        EXPECT_FALSE(Window::isFullscreen());
+        break;
+      case 2:
+        EXPECT_TRUE(Window::PostKey({Key::U, false, true}));
+        Window::SetFullscreen(true);
+        break;
+      case 6:
+        fullAfter = Window::isFullscreen();
+        Window::SetFullscreen(false);
+        break;
+      case 8: Window::PostClose(); break;
+    }
+  });
+  WindowOptions o;
+  o.minWidth = 320;
+  o.minHeight = 400;
+  RUN_OR_SKIP(frames, o);
+  EXPECT_EQ(frames, 8);
+  EXPECT_EQ(got, (std::vector<std::string>{"ctrl+Z f2", "] f2", "shift+U f3"}));
+  EXPECT_EQ(minW, 320);
+  EXPECT_EQ(minH, 400);
+  ASSERT_TRUE(fullAfter);
+  EXPECT_TRUE(*fullAfter);
+  EXPECT_FALSE(Window::isFullscreen()) << "no window, no full screen";
+  Keys::Reset();
+}
+
+TEST_F(WindowTest, AStillPictureIsDrawnOnceAndTheCountersAreThereForTheAsking) {
+  GameObject* camGo = GameObject::Create("Main Camera");
+  auto* cam = camGo->AddComponent<Camera>();
+  cam->isMain = true;
+  Application::targetFrameRate(240);
+  EveryFrame([](std::int64_t f) {
+    if (f == 4) std::raise(SIGUSR1);  // answered before the next frame
+  });
+  WindowOptions o;
+  o.maxFrames = 6;
+  RUN_OR_SKIP(frames, o);
+  EXPECT_EQ(frames, 6);
+  // (An expose of the window when it is mapped sends its pixels again: one more presented.)
+  const auto line = std::find_if(logged_.begin(), logged_.end(),
+                                 [](const std::string& l) { return l.rfind("Window: 4 frames, 1 drawn, ", 0) == 0; });
+  EXPECT_NE(line, logged_.end()) << "nothing changed after the first picture: nothing drawn again";
 }

@@ -12,6 +12,7 @@
 #include "draw_board.h"
 #include "plain_walk.h"
 #include "puzzle/rules/check.h"
+#include "puzzle/rules/game_extension.h"
 
 namespace {
 
@@ -192,17 +193,24 @@ TEST_F(CheckTest, AJamNamesTheStuckGearItsTwoSocketsAndTheChainOfEachDrive) {
     D first, other;
     const char* firstChain;
     const char* otherChain;
+    // What each drive makes of the wheel at the other socket.
+    R firstSense, otherSense;
   };
   const Case cases[] = {
-      // The corner piece is driven counter-clockwise at both sockets, each through one gear.
-      {"corner", {"SF", "F4"}, {1, 1}, D::Left, D::Up, "(0,1)(0,0)", "(1,0)(0,0)"},
+      // The corner piece is driven counter-clockwise at both sockets, each through one gear. Its
+      // Up wheel meshes with the drive from above (so turns clockwise by it) and with its Left
+      // wheel, which the drive from the left turns clockwise (so the Up wheel counter-clockwise).
+      {"corner", {"SF", "F4"}, {1, 1}, D::Left, D::Up, "(0,1)(0,0)", "(1,0)(0,0)", R::CounterClockwise, R::Clockwise},
       // Each middle gear is driven from its own source and, the other way, through the other
       // middle gear by the far source: the first walk records its left socket, the second its right.
-      {"two sources", {"SFFS"}, {1, 0}, D::Right, D::Left, "(2,0)(3,0)", "(0,0)"},
+      // The gear at (2,0) turns counter-clockwise, so it would turn this one clockwise; the source
+      // on the left, counter-clockwise.
+      {"two sources", {"SFFS"}, {1, 0}, D::Right, D::Left, "(2,0)(3,0)", "(0,0)", R::Clockwise, R::CounterClockwise},
       // Both drives of the corner piece come through the middle gear, which two gears one link
       // nearer the source drive: the chain runs through the one whose drive came last in the
       // walk's order (the one below the source: the source lists it after the one beside it).
-      {"shared middle", {"SF.", "FFF", ".F4"}, {2, 2}, D::Left, D::Up, "(1,2)(1,1)(0,1)(0,0)", "(2,1)(1,1)(0,1)(0,0)"},
+      {"shared middle", {"SF.", "FFF", ".F4"}, {2, 2}, D::Left, D::Up, "(1,2)(1,1)(0,1)(0,0)", "(2,1)(1,1)(0,1)(0,0)",
+       R::CounterClockwise, R::Clockwise},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -215,6 +223,8 @@ TEST_F(CheckTest, AJamNamesTheStuckGearItsTwoSocketsAndTheChainOfEachDrive) {
     EXPECT_EQ(jam->otherSocket, c.other) << ToString(jam->otherSocket);
     EXPECT_EQ(Text(jam->firstChain), c.firstChain);
     EXPECT_EQ(Text(jam->otherChain), c.otherChain);
+    EXPECT_EQ(jam->firstSense, c.firstSense) << ToString(jam->firstSense);
+    EXPECT_EQ(jam->otherSense, c.otherSense) << ToString(jam->otherSense);
     // The two drives disagree as the jam test says.
     const PieceResult& g = r.At(c.gear);
     EXPECT_NE(g.NearbyRotateDir(c.first), R::None);
@@ -302,6 +312,9 @@ TEST(CheckAgainstPlainWalk, TheLinearWalkLeavesExactlyWhatThePlainWalkLeavesOnRa
     if (r.stuck) {
       ++boardsWithJam;
       ASSERT_NE(r.Jam(), nullptr);
+      // The two drives give the wheel at the other socket opposite senses.
+      EXPECT_NE(r.Jam()->firstSense, R::None);
+      EXPECT_EQ(r.Jam()->otherSense, GameExtension::OppositeRotateDirection(r.Jam()->firstSense));
       // Each chain runs from the stuck gear's neighbour back to a Start, one link at a time.
       for (auto [socket, chain] : {std::pair{r.Jam()->firstSocket, r.Jam()->firstChain}, std::pair{r.Jam()->otherSocket, r.Jam()->otherChain}}) {
         ASSERT_FALSE(chain.empty());

@@ -48,4 +48,20 @@ TEST(EndlessScenario, TheLevelAfterTheLastIsAGeneratedBoardItsSolutionWinsAndThe
   EXPECT_EQ(json::parse(ReadFile(d / "data/prefs.json"))["game_lvl"], count + 2);
 }
 
+TEST(EndlessScenario, TheEndingCardAfterTheLastLevelSaysEndlessBoardsFollow) {
+  TempDir d("endless_card");
+  const std::string first = ReadFile(std::string(COGSONG_SOURCE_DIR) + "/tests/golden/levels/first_001.json");
+  WriteFile(d.path() / "db/a.json", first);
+  WriteFile(d.path() / "db/database.json", R"({"levels": ["a.json"], "endless": true})");
+  WriteFile(d.path() / "data/prefs.json", R"({"game_lvl": 1})");
+  WriteFile(d.path() / "s.txt", "wait 2\ndrag 1 1 1 0\nwait 301\ntap gameoverPanel\nwait 20\ndump " + (d / "after.json") + "\n");
+  auto r = RunGame({"--headless", "--data-dir", d / "data", "--levels", d / "db/database.json", "--script", d / "s.txt"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const json after = json::parse(ReadFile(d / "after.json"));
+  EXPECT_EQ(after["screens"]["endingPanel"]["visible"], true);
+  EXPECT_EQ(after["screens"]["endingPanel"]["nextTxt"], "Endless boards follow, new every time.");
+  EXPECT_EQ(after["GameLevel"], 2);
+  EXPECT_EQ(after["CurrentLevel"], (json{{"index", -1}, {"endless", 1}}));
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Scenario {
@@ -68,7 +69,22 @@ class TempDir {
   static inline int counter_ = 0;
 };
 
-inline RunResult RunGame(const std::vector<std::string>& args) {
+// The program under test: the build's cogsong, or COGSONG_BIN_OVERRIDE when set (to run the
+// same rows against another build of the game, such as one from before a change).
+inline std::string Program() {
+  const char* over = std::getenv("COGSONG_BIN_OVERRIDE");
+  return over && *over ? std::string(over) : std::string(COGSONG_BIN);
+}
+
+struct RunOptions {
+  std::string program;                                     // empty: Program()
+  std::vector<std::pair<std::string, std::string>> env;    // set in the child only
+  unsigned timeoutSeconds = 120;                           // then the child gets SIGALRM
+  unsigned rssLimitMb = 2048;                              // a sanitizer build stops there
+  int uid = -1;                                            // run as this user (root only)
+};
+
+inline RunResult RunGame(const std::vector<std::string>& args, const RunOptions& opt = {}) {
   TempDir io("io");
   std::string outPath = io / "out.txt", errPath = io / "err.txt";
   pid_t pid = ::fork();
@@ -78,12 +94,27 @@ inline RunResult RunGame(const std::vector<std::string>& args) {
     (void)o;
     (void)e;
     std::vector<char*> argv;
-    std::string bin = COGSONG_BIN;
+    std::string bin = opt.program.empty() ? Program() : opt.program;
     argv.push_back(bin.data());
     std::vector<std::string> copy = args;
     for (auto& a : copy) argv.push_back(a.data());
     argv.push_back(nullptr);
-    ::setenv("ASAN_OPTIONS", "detect_leaks=1", 0);
+    // Leaks count as failures; a run that reads without bound is stopped at its memory limit
+    // instead of taking the machine's memory.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    std::string asanOptions = asan && *asan ? std::string(asan) + ":" : std::string("detect_leaks=1:");
+    asanOptions += "hard_rss_limit_mb=" + std::to_string(opt.rssLimitMb);
+    for (const auto& [k, v] : opt.env) {
+      if (k == "ASAN_OPTIONS")
+        asanOptions += ":" + v;
+      else
+        ::setenv(k.c_str(), v.c_str(), 1);
+    }
+    ::setenv("ASAN_OPTIONS", asanOptions.c_str(), 1);
+    if (opt.uid >= 0 && (::setgid(static_cast<gid_t>(opt.uid)) != 0 || ::setuid(static_cast<uid_t>(opt.uid)) != 0))
+      std::_Exit(126);
+    // The alarm outlives exec: a run that hangs ends with SIGALRM, status 128 + 14.
+    ::alarm(opt.timeoutSeconds);
     ::execv(bin.c_str(), argv.data());
     std::_Exit(127);
   }

@@ -72,7 +72,7 @@ bool WritePng(int size, const fs::path& file) {
   Engine::CairoCanvas canvas;
   canvas.picturesEnabled(false);
   if (!canvas.Resize(size, size)) return false;
-  Engine::DrawScene(canvas);
+  Engine::DrawScene(canvas, size, size);
   std::string error;
   if (!canvas.WritePng(file.string(), &error)) {
     std::fprintf(stderr, "make-icon: %s: %s\n", file.c_str(), error.c_str());
@@ -83,7 +83,7 @@ bool WritePng(int size, const fs::path& file) {
 
 bool WriteSvg(const fs::path& file) {
   std::string error;
-  if (Engine::CairoCanvas::WriteSvg(file.string(), kSvgSize, kSvgSize, [](Engine::CairoCanvas& c) { Engine::DrawScene(c); }, &error))
+  if (Engine::CairoCanvas::WriteSvg(file.string(), kSvgSize, kSvgSize, [](Engine::CairoCanvas& c) { Engine::DrawScene(c, kSvgSize, kSvgSize); }, &error))
     return true;
   std::fprintf(stderr, "make-icon: %s: cannot write the SVG (%s)\n", file.c_str(), error.c_str());
   return false;

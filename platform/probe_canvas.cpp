@@ -1,0 +1,276 @@
+#include "platform/probe_canvas.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace Engine {
+
+namespace {
+constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
+// Anti-aliasing reaches into the pixel next to an edge.
+constexpr double kEdgePad = 1.5;
+// A stroke's mitred corner reaches up to half the miter limit (Cairo's default, 10) times its
+// width beyond the path.
+constexpr double kMiterReach = 5.0;
+
+bool Finite(float v) { return std::isfinite(v); }
+
+std::uint64_t Bits(double v) {
+  std::uint64_t b;
+  std::memcpy(&b, &v, sizeof b);
+  return b;
+}
+}  // namespace
+
+void ProbeCanvas::Mix(std::uint64_t v) {
+  std::uint64_t h = hash_ ^ (v + 0x9E3779B97F4A7C15ull);
+  h = (h << 27) | (h >> 37);
+  hash_ = h * 0xBF58476D1CE4E5B9ull;
+}
+
+void ProbeCanvas::MixFloat(float v) {
+  std::uint32_t b;
+  std::memcpy(&b, &v, sizeof b);
+  Mix(b);
+}
+
+void ProbeCanvas::MixColor(const ColorRGBA& c) {
+  MixFloat(c.r);
+  MixFloat(c.g);
+  MixFloat(c.b);
+  MixFloat(c.a);
+}
+
+void ProbeCanvas::MixMatrix() {
+  for (double v : {m_.xx, m_.yx, m_.xy, m_.yy, m_.x0, m_.y0}) Mix(Bits(v));
+}
+
+void ProbeCanvas::SetView(float centerX, float centerY, float halfHeight) {
+  viewBad_ = !(halfHeight > 0) || !Finite(halfHeight) || !Finite(centerX) || !Finite(centerY);
+  view_ = Affine{};
+  if (!viewBad_) {
+    const double ppu = height_ / (2.0 * halfHeight);
+    view_ = {ppu, 0, 0, -ppu, width_ * 0.5 - centerX * ppu, height_ * 0.5 + centerY * ppu};
+  }
+  Begin();
+}
+
+void ProbeCanvas::Begin() {
+  m_ = view_;
+  depth_ = 0;
+  degenerateDepth_ = viewBad_ ? 0 : -1;
+  lost_ = false;
+  path_ = Box{};
+  painted_ = Box{};
+  hash_ = 0x84222325CBF29CE4ull;
+  stroked_ = false;
+}
+
+PixelRect ProbeCanvas::bounds() const {
+  if (lost_) return {0, 0, width_, height_};
+  if (painted_.empty()) return {};
+  // Far outside the screen every value is as good as the screen's edge.
+  auto clampD = [](double v) { return v < -1e8 ? -1e8 : (v > 1e8 ? 1e8 : v); };
+  return {static_cast<int>(std::floor(clampD(painted_.minX))), static_cast<int>(std::floor(clampD(painted_.minY))),
+          static_cast<int>(std::ceil(clampD(painted_.maxX))) + 1, static_cast<int>(std::ceil(clampD(painted_.maxY))) + 1};
+}
+
+void ProbeCanvas::MarkDegenerate() {
+  if (degenerateDepth_ < 0) degenerateDepth_ = depth_;
+}
+
+void ProbeCanvas::Save() {
+  if (depth_ < kMaxDepth) stack_[static_cast<std::size_t>(depth_)] = m_;
+  else lost_ = true;  // the transform cannot be followed any more
+  ++depth_;
+}
+
+void ProbeCanvas::Restore() {
+  if (depth_ == 0) return;  // the real canvas ignores an unbalanced restore too
+  --depth_;
+  if (depth_ < kMaxDepth) m_ = stack_[static_cast<std::size_t>(depth_)];
+  if (degenerateDepth_ > depth_) degenerateDepth_ = -1;
+}
+
+void ProbeCanvas::Translate(float x, float y) {
+  if (skipping()) return;
+  if (!Finite(x) || !Finite(y)) return MarkDegenerate();
+  m_.x0 += m_.xx * x + m_.xy * y;
+  m_.y0 += m_.yx * x + m_.yy * y;
+}
+
+void ProbeCanvas::Rotate(float degrees) {
+  if (skipping()) return;
+  if (!Finite(degrees)) return MarkDegenerate();
+  const double a = degrees * kDegToRad, c = std::cos(a), s = std::sin(a);
+  const Affine o = m_;
+  m_.xx = o.xx * c + o.xy * s;
+  m_.yx = o.yx * c + o.yy * s;
+  m_.xy = -o.xx * s + o.xy * c;
+  m_.yy = -o.yx * s + o.yy * c;
+}
+
+void ProbeCanvas::Scale(float sx, float sy) {
+  if (skipping()) return;
+  if (!Finite(sx) || !Finite(sy) || std::fabs(sx) < 1e-6f || std::fabs(sy) < 1e-6f) return MarkDegenerate();
+  m_.xx *= sx;
+  m_.yx *= sx;
+  m_.xy *= sy;
+  m_.yy *= sy;
+}
+
+void ProbeCanvas::AddPoint(double x, double y) { path_.Add(m_.xx * x + m_.xy * y + m_.x0, m_.yx * x + m_.yy * y + m_.y0); }
+
+void ProbeCanvas::AddLocalRect(double x0, double y0, double x1, double y1, double pad) {
+  Box b;
+  for (double px : {x0, x1})
+    for (double py : {y0, y1}) b.Add(m_.xx * px + m_.xy * py + m_.x0, m_.yx * px + m_.yy * py + m_.y0);
+  painted_.Add(b, pad);
+}
+
+double ProbeCanvas::DeviceScale() const { return std::max(std::hypot(m_.xx, m_.yx), std::hypot(m_.xy, m_.yy)); }
+
+void ProbeCanvas::BeginPath() {
+  path_ = Box{};
+  Mix(1);
+}
+
+void ProbeCanvas::MoveTo(float x, float y) {
+  if (skipping()) return;
+  Mix(2);
+  MixFloat(x);
+  MixFloat(y);
+  MixMatrix();
+  AddPoint(x, y);
+}
+
+void ProbeCanvas::LineTo(float x, float y) {
+  if (skipping()) return;
+  Mix(3);
+  MixFloat(x);
+  MixFloat(y);
+  MixMatrix();
+  AddPoint(x, y);
+}
+
+void ProbeCanvas::Arc(float cx, float cy, float r, float startDeg, float endDeg) {
+  if (skipping() || !(r > 0)) return;
+  Mix(4);
+  for (float v : {cx, cy, r, startDeg, endDeg}) MixFloat(v);
+  MixMatrix();
+  // The whole circle: a little more than the arc, never less.
+  for (double px : {cx - r, cx + r})
+    for (double py : {cy - r, cy + r}) AddPoint(px, py);
+}
+
+void ProbeCanvas::ClosePath() {
+  if (skipping()) return;
+  Mix(5);
+}
+
+void ProbeCanvas::Paint(double pad) { painted_.Add(path_, pad); }
+
+void ProbeCanvas::Fill(const ColorRGBA& color) {
+  if (!skipping()) {
+    Mix(6);
+    MixColor(color);
+    Paint(kEdgePad);
+  }
+  BeginPath();
+}
+
+void ProbeCanvas::FillPreserve(const ColorRGBA& color) {
+  if (skipping()) return;
+  Mix(7);
+  MixColor(color);
+  Paint(kEdgePad);
+}
+
+void ProbeCanvas::Stroke(const ColorRGBA& color, float width) {
+  if (!skipping() && width > 0) {
+    Mix(8);
+    MixColor(color);
+    MixFloat(width);
+    Paint(kMiterReach * width * DeviceScale() + kEdgePad);
+    stroked_ = true;
+  }
+  BeginPath();
+}
+
+void ProbeCanvas::StrokePreserve(const ColorRGBA& color, float width) {
+  if (skipping() || !(width > 0)) return;
+  Mix(9);
+  MixColor(color);
+  MixFloat(width);
+  Paint(kMiterReach * width * DeviceScale() + kEdgePad);
+  stroked_ = true;
+}
+
+void ProbeCanvas::FillLinear(float x0, float y0, const ColorRGBA& c0, float x1, float y1, const ColorRGBA& c1) {
+  if (!skipping()) {
+    Mix(10);
+    for (float v : {x0, y0, x1, y1}) MixFloat(v);
+    MixColor(c0);
+    MixColor(c1);
+    MixMatrix();  // a gradient is placed in user space
+    Paint(kEdgePad);
+  }
+  BeginPath();
+}
+
+void ProbeCanvas::FillRadial(float cx, float cy, float r0, const ColorRGBA& c0, float r1, const ColorRGBA& c1) {
+  if (!skipping()) {
+    Mix(11);
+    for (float v : {cx, cy, r0, r1}) MixFloat(v);
+    MixColor(c0);
+    MixColor(c1);
+    MixMatrix();
+    Paint(kEdgePad);
+  }
+  BeginPath();
+}
+
+float ProbeCanvas::TextWidth(std::string_view text, float height, bool bold) {
+  // A canvas that cannot measure now (no surface yet) answers 0: then an estimate wider than
+  // the widest DejaVu Sans glyph.
+  const float measured = metrics_ ? metrics_->TextWidth(text, height, bold) : 0.0f;
+  return measured > 0 ? measured : static_cast<float>(text.size()) * height * 1.1f;
+}
+
+void ProbeCanvas::Text(std::string_view text, float x, float y, float height, const ColorRGBA& color, TextAlign align,
+                       bool bold) {
+  if (skipping() || text.empty() || !(height > 0) || !Finite(height)) return;
+  Mix(12);
+  for (unsigned char ch : text) Mix(ch);
+  for (float v : {x, y, height}) MixFloat(v);
+  MixColor(color);
+  Mix(static_cast<std::uint64_t>(align) * 2 + (bold ? 1 : 0));
+  MixMatrix();
+  const float w = TextWidth(text, height, bold);
+  double left = x;
+  if (align == TextAlign::Center) left = x - w * 0.5;
+  if (align == TextAlign::Right) left = x - w;
+  // The baseline is at y and the world is y up: ascenders and accents above, descenders below;
+  // ink may stand a little beyond the advance.
+  AddLocalRect(left - 0.2 * height, y - 0.4 * height, left + w + 0.2 * height, y + 1.2 * height, kEdgePad);
+}
+
+bool ProbeCanvas::DrawPicture(const Picture& picture, const std::function<void(Canvas&)>&) {
+  if (skipping()) return true;
+  if (!(picture.bounds.width > 0) || !(picture.bounds.height > 0)) return true;
+  Mix(13);
+  Mix(picture.key);
+  for (float v : {picture.bounds.x, picture.bounds.y, picture.bounds.width, picture.bounds.height, picture.symmetry})
+    MixFloat(v);
+  Mix(static_cast<std::uint64_t>(picture.mode));
+  MixColor(picture.color);
+  MixMatrix();
+  // A kept picture is recorded at a pose rounded to 1 degree and 1 % of scale, padded by a
+  // pixel, and put down at a whole pixel: allow for all of it.
+  const Rect& b = picture.bounds;
+  const double extent = std::max(b.width, b.height) * DeviceScale();
+  AddLocalRect(b.x, b.y, b.x + b.width, b.y + b.height, 3.0 + 0.02 * extent);
+  return true;
+}
+
+}  // namespace Engine

@@ -1,0 +1,113 @@
+// A canvas that paints nothing. It reduces what a renderer draws to a hash of the drawing calls
+// (with their placement on the screen) and to the rectangle of device pixels they can touch, so
+// that the draw pass can tell which renderers look different from the last frame, and where.
+//
+// The rectangle is conservative: it holds every pixel the same calls paint on a real canvas
+// (anti-aliasing, stroke joins, text ink and the whole-pixel placement of kept pictures
+// included). Pictures are not recorded: the call itself (key, tint, pose) names the drawing.
+#pragma once
+#include <array>
+#include <cstdint>
+
+#include "platform/canvas.h"
+#include "platform/pixel_region.h"
+
+namespace Engine {
+
+class ProbeCanvas final : public Canvas {
+ public:
+  // Text widths come from `metrics` (the canvas that will paint, so that they match); without
+  // one, a generous estimate.
+  explicit ProbeCanvas(Canvas* metrics = nullptr) : metrics_(metrics) {}
+  void metrics(Canvas* m) { metrics_ = m; }
+
+  // Starts measuring one drawing: hash and rectangle are emptied and the transform goes back to
+  // the view.
+  void Begin();
+  std::uint64_t hash() const { return hash_; }
+  // Device pixels the calls since Begin can touch (not clipped to the screen).
+  PixelRect bounds() const;
+  // Whether a path was stroked since Begin (outside kept pictures, which are not recorded here).
+  bool stroked() const { return stroked_; }
+  // Mixes a value into the hash (the draw pass adds a renderer's place in the drawing order).
+  void Mix(std::uint64_t v);
+
+  void SetView(float centerX, float centerY, float halfHeight) override;
+  // The picture's size in pixels, for SetView (as the real canvas has).
+  void screen(int width, int height) {
+    width_ = width;
+    height_ = height;
+  }
+
+  void Save() override;
+  void Restore() override;
+  void Translate(float x, float y) override;
+  void Rotate(float degrees) override;
+  void Scale(float sx, float sy) override;
+
+  void BeginPath() override;
+  void MoveTo(float x, float y) override;
+  void LineTo(float x, float y) override;
+  void Arc(float cx, float cy, float r, float startDeg, float endDeg) override;
+  void ClosePath() override;
+
+  void Fill(const ColorRGBA& color) override;
+  void FillPreserve(const ColorRGBA& color) override;
+  void Stroke(const ColorRGBA& color, float width) override;
+  void StrokePreserve(const ColorRGBA& color, float width) override;
+  void FillLinear(float x0, float y0, const ColorRGBA& c0, float x1, float y1, const ColorRGBA& c1) override;
+  void FillRadial(float cx, float cy, float r0, const ColorRGBA& c0, float r1, const ColorRGBA& c1) override;
+
+  void Text(std::string_view text, float x, float y, float height, const ColorRGBA& color,
+            TextAlign align = TextAlign::Center, bool bold = false) override;
+  float TextWidth(std::string_view text, float height, bool bold = false) override;
+
+  bool DrawPicture(const Picture& picture, const std::function<void(Canvas&)>& record) override;
+
+ private:
+  struct Affine {
+    double xx = 1, yx = 0, xy = 0, yy = 1, x0 = 0, y0 = 0;
+  };
+  struct Box {
+    double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
+    bool empty() const { return minX > maxX; }
+    void Add(double x, double y) {
+      if (x < minX) minX = x;
+      if (x > maxX) maxX = x;
+      if (y < minY) minY = y;
+      if (y > maxY) maxY = y;
+    }
+    void Add(const Box& b, double pad) {
+      if (b.empty()) return;
+      Add(b.minX - pad, b.minY - pad);
+      Add(b.maxX + pad, b.maxY + pad);
+    }
+  };
+  bool skipping() const { return degenerateDepth_ >= 0 || lost_; }
+  void MarkDegenerate();
+  void AddPoint(double x, double y);
+  void AddLocalRect(double x0, double y0, double x1, double y1, double pad);
+  void MixMatrix();
+  void MixColor(const ColorRGBA& c);
+  void MixFloat(float v);
+  void Paint(double pad);
+  double DeviceScale() const;
+
+  static constexpr int kMaxDepth = 64;
+  Canvas* metrics_;
+  int width_ = 0;
+  int height_ = 0;
+  Affine view_;
+  Affine m_;
+  std::array<Affine, kMaxDepth> stack_{};
+  int depth_ = 0;
+  int degenerateDepth_ = -1;
+  bool viewBad_ = false;
+  bool lost_ = false;  // the transform stack overflowed: assume the whole screen
+  Box path_;
+  Box painted_;
+  std::uint64_t hash_ = 0;
+  bool stroked_ = false;
+};
+
+}  // namespace Engine

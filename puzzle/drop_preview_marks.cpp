@@ -1,0 +1,75 @@
+#include "puzzle/drop_preview_marks.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr Engine::ColorRGBA kGold{0.96f, 0.68f, 0.16f, 1.0f};
+constexpr Engine::ColorRGBA kGoldEdge{0.45f, 0.27f, 0.05f, 1.0f};
+constexpr Engine::ColorRGBA kGoldHalo{1.0f, 0.86f, 0.42f, 1.0f};
+constexpr Engine::ColorRGBA kRed{0.86f, 0.16f, 0.14f, 1.0f};
+constexpr float kDeg = 3.14159265f / 180.0f;
+
+Engine::ColorRGBA WithAlpha(Engine::ColorRGBA c, float a) { return {c.r, c.g, c.b, a}; }
+
+// An open arc, counter-clockwise from `from` to `to` degrees.
+void ArcPath(Engine::Canvas& canvas, float x, float y, float r, float from, float to) {
+  canvas.BeginPath();
+  canvas.MoveTo(x + r * std::cos(from * kDeg), y + r * std::sin(from * kDeg));
+  canvas.Arc(x, y, r, from, to);
+}
+}  // namespace
+
+void DropPreviewMarks::Show(std::span<const Mark> marks) {
+  marks_.assign(marks.begin(), marks.end());
+  shown_ = true;
+}
+
+void DropPreviewMarks::Hide() {
+  marks_.clear();
+  shown_ = false;
+}
+
+void DropPreviewMarks::Draw(Engine::Canvas& canvas) {
+  if (!shown_) return;
+  const float alpha = color().a;
+  if (alpha <= 0) return;
+  const float r = 0.30f * cellSize, line = 0.055f * cellSize;
+  for (const Mark& m : marks_) {
+    const float x = m.at.x, y = m.at.y;
+    switch (m.result) {
+      case Rules::DropResult::None: break;
+      case Rules::DropResult::Win:
+      case Rules::DropResult::Partial: {
+        // The arc of the goals that would turn, clockwise from the top; a full ring for all.
+        const float sweep = m.result == Rules::DropResult::Win ? 360.0f : 360.0f * std::clamp(m.share, 0.125f, 0.875f);
+        // Clockwise from the top is counter-clockwise from (90 - sweep) to 90. A faint wide halo
+        // keeps it soft on the cream tile, a thin darker edge lets it read without its colour.
+        ArcPath(canvas, x, y, r, 90.0f - sweep, 90.0f);
+        canvas.Stroke(WithAlpha(kGoldHalo, 0.35f * alpha), line * 2.8f);
+        ArcPath(canvas, x, y, r, 90.0f - sweep, 90.0f);
+        canvas.Stroke(WithAlpha(kGoldEdge, 0.45f * alpha), line * 1.45f);
+        ArcPath(canvas, x, y, r, 90.0f - sweep, 90.0f);
+        canvas.Stroke(WithAlpha(kGold, 0.95f * alpha), line);
+        if (m.result == Rules::DropResult::Partial) {
+          // The rest of the ring, barely there: a part of a whole.
+          ArcPath(canvas, x, y, r, 90.0f, 450.0f - sweep);
+          canvas.Stroke(WithAlpha(kGoldEdge, 0.25f * alpha), line * 0.4f);
+        }
+        break;
+      }
+      case Rules::DropResult::Jam: {
+        // A small notch cut into the top of the tile's inner edge, pointing in.
+        const float w = 0.10f * cellSize, h = 0.11f * cellSize, top = y + 0.37f * cellSize;
+        canvas.BeginPath();
+        canvas.MoveTo(x - w, top);
+        canvas.LineTo(x + w, top);
+        canvas.LineTo(x, top - h);
+        canvas.ClosePath();
+        canvas.FillPreserve(WithAlpha(kRed, 0.9f * alpha));
+        canvas.Stroke(WithAlpha({0.35f, 0.05f, 0.05f, 1}, 0.6f * alpha), 0.012f * cellSize);
+        break;
+      }
+    }
+  }
+}

@@ -1,0 +1,22 @@
+#include "shell/setting_switch.h"
+
+#include "shell/ui_widgets.h"
+
+void SettingSwitch::Toggle() {
+  const bool next = !IsOn();
+  if (set) set(next);
+  Sync();
+}
+
+void SettingSwitch::Sync() {
+  const bool on = IsOn();
+  if (Engine::UIImage* t = track.get()) t->color = on ? Widgets::kBrass : Widgets::kPlateOff;
+  if (Engine::Transform* k = knob.get()) k->localPosition({on ? kKnobTravel : -kKnobTravel, 0, 0});
+  if (Engine::UIText* s = stateTxt.get()) {
+    s->text(on ? "On" : "Off");
+    // The word sits on the side the knob left free.
+    Engine::Transform* st = s->transform();
+    st->localPosition({on ? -0.2f : 0.2f, 0, 0});
+    s->color = on ? Widgets::kInk : Widgets::kCream;
+  }
+}

@@ -1,0 +1,95 @@
+#include "shell/ui_widgets.h"
+
+namespace Widgets {
+
+using Engine::GameObject;
+using Engine::UIShape;
+
+GameObject* Child(Engine::Transform* parent, const std::string& name, float x, float y) {
+  GameObject* go = GameObject::Create(name);
+  go->transform()->SetParent(parent, false);
+  go->transform()->localPosition({x, y, 0});
+  return go;
+}
+
+Engine::UIImage* Image(GameObject* go, UIShape shape, Engine::Vec2 size, Engine::ColorRGBA color, float corner, int order) {
+  auto* img = go->AddComponent<Engine::UIImage>();
+  img->shape = shape;
+  img->size = size;
+  img->color = color;
+  img->cornerRadius = corner;
+  img->sortingOrder += order;
+  return img;
+}
+
+Engine::UIImage* RimmedImage(GameObject* go, UIShape shape, Engine::Vec2 size, Engine::ColorRGBA color, float corner, int order,
+                             float rim) {
+  Engine::UIImage* img = Image(go, shape, size, color, corner, order);
+  img->outlineWidth = rim;
+  img->outlineColor = kBrassDark;
+  return img;
+}
+
+Engine::UIText* Text(GameObject* go, const std::string& text, float height, Engine::ColorRGBA color, bool bold, int order) {
+  auto* t = go->AddComponent<Engine::UIText>();
+  t->text(text);
+  t->height = height;
+  t->color = color;
+  t->bold = bold;
+  t->sortingOrder += order;
+  return t;
+}
+
+Engine::Button* MakeButton(GameObject* go, Engine::Vec2 size, int priority) {
+  auto* b = go->AddComponent<Engine::Button>();
+  b->size = size;
+  b->priority = priority;
+  return b;
+}
+
+GameObject* IconButton(Engine::Transform* parent, const std::string& name, float x, float y, UIShape icon, float diameter, int order,
+                       int priority) {
+  GameObject* go = Child(parent, name, x, y);
+  RimmedImage(go, UIShape::Circle, {diameter, diameter}, kPlate, 0, order + 1);
+  // The left and right arrows sit a little off centre, towards their point.
+  const float nudge = icon == UIShape::ArrowRight ? 0.04f : icon == UIShape::ArrowLeft ? -0.04f : 0.0f;
+  GameObject* glyph = Child(go->transform(), "Icon", nudge * diameter / 0.8f, 0);
+  const bool arrow = icon == UIShape::ArrowLeft || icon == UIShape::ArrowRight;
+  const Engine::Vec2 size = arrow ? Engine::Vec2{0.425f * diameter, 0.525f * diameter} : Engine::Vec2{0.56f * diameter, 0.56f * diameter};
+  RimmedImage(glyph, icon, size, kBrass, 0, order + 2, 0.03f);
+  MakeButton(go, {diameter * 1.25f, diameter * 1.25f}, priority);
+  return go;
+}
+
+GameObject* PillButton(Engine::Transform* parent, const std::string& name, float x, float y, const std::string& label,
+                       Engine::Vec2 size, int order, int priority) {
+  GameObject* go = Child(parent, name, x, y);
+  RimmedImage(go, UIShape::Rect, size, kBrass, size.y / 2, order, 0.06f);
+  Engine::UIText* t = Text(Child(go->transform(), "Label", 0, 0), label, size.y * 0.5f, kInk, true, order);
+  t->shadow = false;
+  MakeButton(go, size, priority);
+  return go;
+}
+
+Popup MakePopup(Engine::Transform* parent, const std::string& name, const std::string& title, Engine::Vec2 cardSize, float cardY,
+                int order, int priority) {
+  Popup p;
+  p.panel = Child(parent, name, 0, 0);
+  auto* element = p.panel->AddComponent<Engine::UIPanel>();
+  element->visibleAtStart = false;
+  Image(p.panel, UIShape::Rect, {80, 80}, kBackdrop, 0, order);
+  p.backdrop = MakeButton(p.panel, {80, 80}, priority);
+
+  GameObject* card = Child(p.panel->transform(), "Card", 0, cardY);
+  RimmedImage(card, UIShape::Rect, cardSize, kCream, 0.35f, order + 1, 0.08f);
+  MakeButton(card, cardSize, priority + 1);
+  p.card = card->transform();
+
+  GameObject* ribbon = Child(p.card, "titleBg", 0, cardSize.y / 2);
+  RimmedImage(ribbon, UIShape::Rect, {std::min(4.6f, cardSize.x - 0.8f), 1.0f}, kBrass, 0.3f, order + 2, 0.07f);
+  p.title = Text(Child(p.card, "title", 0, cardSize.y / 2), title, 0.6f, {1, 1, 1, 1}, true, order);
+  p.title->maxWidth = std::min(4.6f, cardSize.x - 0.8f) - 0.4f;
+  return p;
+}
+
+}  // namespace Widgets

@@ -1,0 +1,366 @@
+// Drawing only what changed: the probe's measure of each renderer (what it paints and where),
+// the renderers' declared bounds that culling trusts, the region a change repaints, and the
+// list of rectangles that region is kept in.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <tuple>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/camera.h"
+#include "platform/draw.h"
+#include "platform/flat_map.h"
+#include "platform/particles.h"
+#include "platform/probe_canvas.h"
+#include "platform/rendering.h"
+#include "platform/scene.h"
+#include "platform/sdl/cairo_canvas.h"
+#include "platform/shapes.h"
+#include "platform/time.h"
+#include "platform/ui.h"
+
+using namespace Engine;
+
+namespace {
+
+constexpr int kW = 240;
+constexpr int kH = 320;
+
+std::string Str(const PixelRect& r) {
+  return "[" + std::to_string(r.x0) + ", " + std::to_string(r.y0) + " .. " + std::to_string(r.x1) + ", " +
+         std::to_string(r.y1) + ")";
+}
+
+bool Holds(const PixelRect& outer, const PixelRect& inner) {
+  return inner.empty() || (outer.x0 <= inner.x0 && outer.y0 <= inner.y0 && outer.x1 >= inner.x1 && outer.y1 >= inner.y1);
+}
+
+// The pixels that are not transparent.
+PixelRect Painted(CairoCanvas& canvas) {
+  const Rendering::PixelBuffer px = canvas.pixels();
+  PixelRect r{kW, kH, 0, 0};
+  for (int y = 0; y < px.height; ++y)
+    for (int x = 0; x < px.width; ++x) {
+      std::uint32_t v;
+      std::memcpy(&v, px.data + static_cast<std::size_t>(y) * px.stride + static_cast<std::size_t>(x) * 4, 4);
+      if ((v >> 24) == 0) continue;
+      r = {std::min(r.x0, x), std::min(r.y0, y), std::max(r.x1, x + 1), std::max(r.y1, y + 1)};
+    }
+  return r.x0 < r.x1 ? r : PixelRect{};
+}
+
+bool SamePixels(CairoCanvas& a, CairoCanvas& b) {
+  const Rendering::PixelBuffer pa = a.pixels(), pb = b.pixels();
+  for (int y = 0; y < kH; ++y)
+    if (std::memcmp(pa.data + static_cast<std::size_t>(y) * pa.stride, pb.data + static_cast<std::size_t>(y) * pb.stride,
+                    kW * 4) != 0)
+      return false;
+  return true;
+}
+
+class FlatSquare : public Renderer {
+  ENGINE_COMPONENT(FlatSquare)
+ public:
+  ColorRGBA paint{0.9f, 0.2f, 0.2f, 1};
+  void Draw(Canvas& canvas) override {
+    canvas.BeginPath();
+    canvas.RoundedRect(-0.25f, -0.25f, 0.5f, 0.5f, 0);
+    canvas.Fill(paint);
+  }
+};
+
+template <class T>
+T* Add(Vec3 pos, float angle = 0, Vec3 scale = {1, 1, 1}) {
+  GameObject* go = GameObject::Create("r");
+  go->transform()->position(pos);
+  go->transform()->localEulerAngles({0, 0, angle});
+  go->transform()->localScale(scale);
+  return go->AddComponent<T>();
+}
+
+class DrawTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Scene::Clear();
+    Time::Reset();
+    w0_ = Screen::width();
+    h0_ = Screen::height();
+    Screen::Set(kW, kH, 160);
+    Rendering::Install();  // (its exit handler frees the font caches the canvases fill)
+    for (CairoCanvas* c : {&a_, &b_}) ASSERT_TRUE(c->Resize(kW, kH));
+  }
+  void TearDown() override {
+    Rendering::Uninstall();
+    Scene::Clear();
+    Screen::Set(w0_, h0_, 160);
+  }
+  // Main camera at the origin, 2 * 2 units high (80 px per unit), on `background`.
+  Camera* MakeCamera(ColorRGBA background = {0.1f, 0.15f, 0.2f, 1}) {
+    GameObject* go = GameObject::Create("Main Camera");
+    go->transform()->position({0, 0, -10});
+    auto* cam = go->AddComponent<Camera>();
+    cam->isMain = true;
+    cam->orthographicSize = 2.0f;
+    cam->backgroundColor = background;
+    return cam;
+  }
+  CairoCanvas a_, b_;
+  int w0_ = 0, h0_ = 0;
+};
+
+// What the probe says one renderer paints, placed as the draw pass places it.
+PixelRect Probed(Canvas& metrics, Renderer* r) {
+  ProbeCanvas probe(&metrics);
+  probe.screen(kW, kH);
+  probe.SetView(0, 0, 2.0f);
+  Transform* t = r->transform();
+  const Vec3 p = t->position(), s = t->lossyScale();
+  probe.Save();
+  probe.Translate(p.x, p.y);
+  probe.Rotate(t->rotation().EulerAngles().z);
+  probe.Scale(s.x, s.y);
+  r->Draw(probe);
+  probe.Restore();
+  return probe.bounds();
+}
+
+// The renderer's declared bounds on the screen.
+PixelRect Declared(Renderer* r) {
+  Rect b;
+  if (!r->LocalBounds(b)) return {-100000, -100000, 100000, 100000};
+  const Camera* cam = Camera::main();
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+  for (float x : {b.x, b.x + b.width})
+    for (float y : {b.y, b.y + b.height}) {
+      const Vec3 sp = cam->WorldToScreenPoint(r->transform()->TransformPoint({x, y, 0}));
+      x0 = std::min(x0, sp.x);
+      x1 = std::max(x1, sp.x);
+      y0 = std::min(y0, sp.y);
+      y1 = std::max(y1, sp.y);
+    }
+  // Anti-aliasing may touch the pixel beside an edge.
+  return {static_cast<int>(std::floor(x0)) - 1, static_cast<int>(std::floor(y0)) - 1, static_cast<int>(std::ceil(x1)) + 1,
+          static_cast<int>(std::ceil(y1)) + 1};
+}
+
+}  // namespace
+
+TEST_F(DrawTest, ProbeAndDeclaredBoundsHoldEveryPixelARendererPaints) {
+  struct Case {
+    const char* what;
+    std::function<Renderer*()> make;
+  };
+  const Case cases[] = {
+      {"wheel lifted (its shadow blob reaches furthest)",
+       [] {
+         auto* w = Add<WheelRenderer>({0.3f, 0.2f, 0});
+         w->elevation = 2.5f;
+         return w;
+       }},
+      {"wheel turned and squashed", [] { return Add<WheelRenderer>({0.3f, 0.2f, 0}, 33, {1.3f, 0.8f, 1}); }},
+      {"wheel mirrored with round holes",
+       [] {
+         auto* w = Add<WheelRenderer>({-0.4f, -0.5f, 0}, 12, {-1, 1, 1});
+         w->roundHoles = true;
+         w->teeth = 9;
+         w->spokes = 3;
+         return w;
+       }},
+      {"locked goal tile, scaled down",
+       [] {
+         auto* tile = Add<TileRenderer>({0.1f, 0.3f, 0}, 0, {0.5f, 0.5f, 1});
+         tile->style = TileStyle::Locked;
+         tile->marker = TileMarker::End;
+         return tile;
+       }},
+      {"star sprite turned",
+       [] {
+         auto* s = Add<SpriteRenderer>({0.5f, -0.2f, 0}, 20);
+         s->shape = "star";
+         s->size = {1.2f, 0.7f};
+         return s;
+       }},
+      {"glow", [] { return Add<GlowRenderer>({-0.6f, 0.6f, 0}); }},
+      {"text", [] {
+         auto* text = Add<TextRenderer>({0, 1.2f, 0}, 8);
+         text->text = "Level 12 WWW";
+         text->height = 0.35f;
+         return text;
+       }},
+      {"arrow with an outline",
+       [] {
+         auto* img = Add<UIImage>({0.4f, -1.0f, 0}, 0);
+         img->shape = UIShape::ArrowRight;
+         img->size = {0.6f, 0.7f};
+         img->outlineWidth = 0.08f;
+         return img;
+       }},
+      {"particles flying in the world",
+       [] {
+         auto* ps = Add<ParticleSystem>({0, 0, 0});
+         ps->simulationSpace = ParticleSimulationSpace::World;
+         ps->startSpeed = {0.5f, 2.0f};
+         ps->shape = ParticleShape::Circle;
+         ps->shapeRadius = 0.3f;
+         ps->Emit(30);
+         ps->Step(0.3f);
+         return ps;
+       }},
+  };
+  for (bool pictures : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (pictures ? ", from pictures" : ", from paths"));
+      Scene::Clear();
+      MakeCamera({0, 0, 0, 0});
+      Renderer* r = c.make();
+      a_.picturesEnabled(pictures);
+      DrawScene(a_, kW, kH);
+      const PixelRect painted = Painted(a_);
+      ASSERT_FALSE(painted.empty());
+      const PixelRect probed = Probed(a_, r);
+      EXPECT_TRUE(Holds(probed, painted)) << "probed " << Str(probed) << ", painted " << Str(painted);
+      EXPECT_TRUE(Holds(Declared(r), painted)) << "declared " << Str(Declared(r)) << ", painted " << Str(painted);
+    }
+  }
+}
+
+TEST_F(DrawTest, ARedrawPaintsWhatChangedAndNothingWhenNothingDid) {
+  MakeCamera();
+  FlatSquare* moving = Add<FlatSquare>({-1, 1, 0});
+  FlatSquare* doomed = Add<FlatSquare>({1, -1, 0});
+  Add<WheelRenderer>({0.8f, 1.0f, 0}, 10);
+  SceneRedraw redraw;
+  EXPECT_TRUE(redraw.Draw(a_, kW, kH).full()) << "the first picture is whole";
+
+  EXPECT_TRUE(redraw.Draw(a_, kW, kH).empty()) << "nothing changed: nothing painted";
+
+  // The square (40 px) moves 0.5 units (40 px) right: its old and new places, about 80 x 40.
+  moving->transform()->position({-0.5f, 1, 0});
+  const DirtyRegion& region = redraw.Draw(a_, kW, kH);
+  ASSERT_FALSE(region.empty());
+  EXPECT_FALSE(region.full());
+  EXPECT_TRUE(region.Contains({20, 60, 100, 100})) << Str(region.bounds());
+  EXPECT_LT(region.area(), 90 * 50);
+  DrawScene(b_, kW, kH);
+  EXPECT_TRUE(SamePixels(a_, b_));
+
+  // A renderer that goes leaves the background behind; a colour change repaints in place.
+  DestroyImmediate(doomed->gameObject());
+  moving->paint = {0.2f, 0.9f, 0.2f, 1};
+  EXPECT_FALSE(redraw.Draw(a_, kW, kH).empty());
+  DrawScene(b_, kW, kH);
+  EXPECT_TRUE(SamePixels(a_, b_));
+
+  // A camera that moves changes every pixel.
+  Camera::main()->transform()->position({0.1f, 0, -10});
+  EXPECT_TRUE(redraw.Draw(a_, kW, kH).full());
+}
+
+TEST_F(DrawTest, StandInPicturesArePaintedAgainUntilTheExactOnesShow) {
+  // One picture recorded per frame: a dozen wheels at their own angles start with stand-ins
+  // (or paths) and are repainted, frame after frame, until every picture is exact.
+  MakeCamera();
+  for (int i = 0; i < 12; ++i)
+    Add<WheelRenderer>({-1.2f + 0.8f * static_cast<float>(i % 4), -1.2f + 1.0f * static_cast<float>(i / 4), 0},
+                       static_cast<float>(i) * 7.3f)
+        ->radius = 0.35f;
+  a_.recordsPerFrame(1);
+  b_.recordsPerFrame(1 << 20);
+  SceneRedraw redraw;
+  redraw.Draw(a_, kW, kH);
+  DrawScene(b_, kW, kH);
+  EXPECT_FALSE(SamePixels(a_, b_)) << "not every picture could be made in the first frame";
+  int frames = 0;
+  while (!redraw.Draw(a_, kW, kH).empty() && frames < 200) ++frames;
+  EXPECT_LT(frames, 200) << "the repaints end";
+  EXPECT_TRUE(SamePixels(a_, b_));
+}
+
+// ---------------------------------------------------------------- the region
+
+TEST(DirtyRegionTest, RectanglesMergeWhenTheyTouchStayApartOtherwiseAndFillTheScreenAtLast) {
+  struct Case {
+    const char* what;
+    std::vector<PixelRect> added;
+    std::vector<PixelRect> expected;  // in no particular order
+    bool full;
+  };
+  const Case cases[] = {
+      {"one", {{10, 10, 20, 20}}, {{10, 10, 20, 20}}, false},
+      {"clipped to the screen", {{-5, 90, 20, 150}}, {{0, 90, 20, 100}}, false},
+      {"empty ones are nothing", {{10, 10, 10, 20}, {5, 5, 4, 9}}, {}, false},
+      {"overlapping merge", {{10, 10, 20, 20}, {15, 15, 30, 25}}, {{10, 10, 30, 25}}, false},
+      {"near ones merge", {{10, 10, 20, 20}, {22, 10, 30, 20}}, {{10, 10, 30, 20}}, false},
+      {"far ones stay apart", {{0, 0, 10, 10}, {50, 50, 60, 60}}, {{0, 0, 10, 10}, {50, 50, 60, 60}}, false},
+      {"a bridge joins two", {{0, 0, 10, 10}, {40, 0, 50, 10}, {8, 2, 42, 8}}, {{0, 0, 50, 10}}, false},
+      {"most of the screen is all of it", {{0, 0, 90, 80}}, {{0, 0, 100, 100}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DirtyRegion r;
+    r.Reset(100, 100);
+    for (const PixelRect& a : c.added) r.Add(a);
+    std::vector<PixelRect> got(r.rects().begin(), r.rects().end());
+    auto less = [](const PixelRect& a, const PixelRect& b) { return std::tie(a.x0, a.y0) < std::tie(b.x0, b.y0); };
+    std::vector<PixelRect> want = c.expected;
+    std::sort(got.begin(), got.end(), less);
+    std::sort(want.begin(), want.end(), less);
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(r.full(), c.full);
+  }
+}
+
+TEST(DirtyRegionTest, ManyScatteredRectanglesStayFewAndCoverEveryOne) {
+  DirtyRegion r;
+  r.Reset(1000, 1000);
+  std::mt19937 rng(7);
+  std::vector<PixelRect> added;
+  for (int i = 0; i < 200; ++i) {
+    const int x = static_cast<int>(rng() % 990), y = static_cast<int>(rng() % 990);
+    added.push_back({x, y, x + 6, y + 6});
+    r.Add(added.back());
+  }
+  EXPECT_LE(r.rects().size(), static_cast<std::size_t>(DirtyRegion::kMaxRects));
+  for (const PixelRect& a : added) EXPECT_TRUE(r.Contains(a) || r.full()) << Str(a);
+  for (std::size_t i = 0; i < r.rects().size(); ++i)
+    for (std::size_t j = i + 1; j < r.rects().size(); ++j)
+      EXPECT_FALSE(r.rects()[i].Intersects(r.rects()[j])) << "each pixel is painted once";
+}
+
+// ---------------------------------------------------------------- the map the pass keeps
+
+TEST(FlatMapTest, BehavesAsAMapThroughInsertsAndErasesThatCollide) {
+  FlatMap<int, int> map;
+  std::map<int, int> reference;
+  std::mt19937 rng(11);
+  for (int step = 0; step < 20000; ++step) {
+    // Keys that are multiples of 64 crowd the same buckets.
+    const int key = 1 + static_cast<int>(rng() % 300) * 64;
+    if (rng() % 3 == 0) {
+      EXPECT_EQ(map.Erase(key), reference.erase(key) == 1);
+    } else {
+      map[key] = step;
+      reference[key] = step;
+    }
+    if (step % 1000 == 0) {
+      ASSERT_EQ(map.size(), reference.size());
+      for (const auto& [k, v] : reference) {
+        const int* found = map.Find(k);
+        ASSERT_NE(found, nullptr) << k;
+        EXPECT_EQ(*found, v);
+      }
+    }
+  }
+  int visited = 0;
+  map.ForEach([&](int k, int v) {
+    ++visited;
+    EXPECT_EQ(reference.at(k), v);
+  });
+  EXPECT_EQ(visited, static_cast<int>(reference.size()));
+  EXPECT_EQ(map.Find(0), nullptr) << "the empty key is never a key";
+}
