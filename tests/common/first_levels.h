@@ -2,7 +2,7 @@
 // listed in first_levels.json) with a solution each, as moves {fromX, fromY, toX, toY}: the
 // golden dumps were recorded playing them, so they keep meaning what they meant whatever the
 // shipped levels become. The shipped levels' own solutions are the solver's, stored in
-// tests/common/shipped_solutions.jsonl.
+// tests/golden/solutions.json (tests/common/shipped_solutions.h).
 #pragma once
 #include <array>
 #include <string>
