@@ -110,8 +110,10 @@ std::string Solutions(const Rules::SolveResult& r) {
 // Why a search did not answer, for a line after the file's name.
 std::string NotAnswered(const Rules::SolveResult& r, std::size_t maxStates) {
   if (r.status == Rules::SolveStatus::Cancelled) return "interrupted after " + std::to_string(r.states) + " states";
-  return "gave up after " + std::to_string(r.states) + " states (no win within " + std::to_string(r.depth) + " moves; the bound is " +
-         std::to_string(maxStates) + " states, raise it with --max-states)";
+  const std::string why = r.states < maxStates ? "the boards filled the search's memory bound of " +
+                                                     std::to_string(Rules::SolveOptions{}.maxMemory >> 20) + " MiB"
+                                               : "the bound is " + std::to_string(maxStates) + " states, raise it with --max-states";
+  return "gave up after " + std::to_string(r.states) + " states (no win within " + std::to_string(r.depth) + " moves; " + why + ")";
 }
 
 struct Common {
