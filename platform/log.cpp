@@ -24,7 +24,11 @@ struct LogFile {
   std::size_t maxBytes = 0;
   std::size_t bytes = 0;
   bool everOpened = false;
-  std::deque<std::string> early;
+  // The last lines before a file was first opened, as a ring: each slot keeps its storage, so
+  // a run that never opens a file (tests, tools) allocates nothing per line once it has grown.
+  std::vector<std::string> early;
+  std::size_t earlyNext = 0;   // the slot the next line goes to
+  std::size_t earlyCount = 0;  // lines held, at most kEarlyLines
 };
 LogFile& File() {
   static LogFile f;
@@ -85,8 +89,12 @@ void Write(LogLevel level, std::string_view first, std::string_view second) {
   if (f.file) {
     ToFile(f, Stamp(stamp), line);
   } else if (!f.everOpened) {
-    f.early.push_back(std::string(Stamp(stamp)) + line);
-    if (f.early.size() > kEarlyLines) f.early.pop_front();
+    if (f.early.size() < kEarlyLines) f.early.resize(kEarlyLines);
+    std::string& slot = f.early[f.earlyNext];
+    slot.assign(Stamp(stamp));
+    slot.append(line);
+    f.earlyNext = (f.earlyNext + 1) % kEarlyLines;
+    f.earlyCount = std::min(f.earlyCount + 1, kEarlyLines);
   }
   for (LogCapture* c : g_captures) {
     std::string text(first);
@@ -116,8 +124,12 @@ bool OpenFile(const std::string& path, std::size_t maxBytes) {
     }
     if (f.file) {
       f.everOpened = true;
-      for (const std::string& line : f.early) ToFile(f, {}, line);
+      // Oldest first: the ring's oldest line sits where the next one would go once it is full.
+      const std::size_t first = f.earlyCount < kEarlyLines ? 0 : f.earlyNext;
+      for (std::size_t i = 0; i < f.earlyCount; ++i) ToFile(f, {}, f.early[(first + i) % kEarlyLines]);
       f.early.clear();
+      f.early.shrink_to_fit();
+      f.earlyNext = f.earlyCount = 0;
       return true;
     }
     f.path.clear();
