@@ -160,7 +160,11 @@ std::string DumpStateText() {
       j["GameLevel"] = p->GameLevel;
       j["Gold"] = p->Gold();
     }
-    if (gm->levelDatabase && gm->CurrentLevel) j["CurrentLevel"] = {{"index", gm->levelDatabase->IndexOf(gm->CurrentLevel.get())}};
+    if (gm->levelDatabase && gm->CurrentLevel) {
+      j["CurrentLevel"] = {{"index", gm->levelDatabase->IndexOf(gm->CurrentLevel.get())}};
+      // A generated board after the last level: its number among them.
+      if (gm->CurrentLevel->endless) j["CurrentLevel"]["endless"] = gm->CurrentLevel->endless;
+    }
   }
   if (GameController* gc = GameController::Instance()) DumpBoard(j, *gc);
   if (const HintController* h = HintController::Instance()) {

@@ -47,11 +47,9 @@ class GameManager : public Korvane::Core::Runtime::Singleton::Singleton<GameMana
   void OnEnable() override;
   void OnDisable() override;
 
-  // Whether generated boards follow the database's last level (the ending card says so). The
-  // database file's "endless" flag is read by the level reader, but the game's database does not
-  // carry it (nor a generator) yet: until it does, the levels begin again after the last one, and
-  // this answers false. The seam for the endless boards: SetLevel and this.
-  bool EndlessAfterLast() const { return false; }
+  // Whether generated boards follow the database's last level (its "endless" flag; the ending
+  // card says so): SetLevel then picks them (LevelDatabase::GetLevel, EndlessLevel).
+  bool EndlessAfterLast() const { return levelDatabase && levelDatabase->endless; }
   // The level being played as the n-th level of the database (1-based), 0 when it is none of
   // them (no level, or one the database does not list).
   int CurrentLevelNumberInDatabase() const;

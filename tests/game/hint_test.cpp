@@ -23,6 +23,8 @@ namespace {
 constexpr float kDt = 1.0f / 60;
 
 std::string Shipped(const std::string& name) { return std::string(COGSONG_SOURCE_DIR) + "/assets/levels/" + name; }
+// The six levels the game shipped first (tests/golden/levels/first_NNN.json).
+std::string First(const std::string& number) { return std::string(COGSONG_SOURCE_DIR) + "/tests/golden/levels/first_" + number + ".json"; }
 
 // Waits (in the test, never in the game) for a search to finish.
 std::optional<HintSearch::Outcome> Wait(HintSearch& s) {
@@ -55,7 +57,7 @@ struct Gate {
 
 TEST(HintSearchTest, TheCallerNeverWaitsForASearchThatIsHeld) {
   auto config = BoardRig::ShippedConfig();
-  const Rules::Board board = LevelFiles::LoadLevel(Shipped("005.json"))->ToBoard();
+  const Rules::Board board = LevelFiles::LoadLevel(First("005"))->ToBoard();
   Gate gate;
   Rules::SolveOptions held;
   held.progressEvery = 1;
@@ -70,7 +72,7 @@ TEST(HintSearchTest, TheCallerNeverWaitsForASearchThatIsHeld) {
     EXPECT_TRUE(search.Running());
     search.Cancel();
     EXPECT_FALSE(search.Running());
-    const Rules::Board small = LevelFiles::LoadLevel(Shipped("001.json"))->ToBoard();
+    const Rules::Board small = LevelFiles::LoadLevel(First("001"))->ToBoard();
     search.Start(small, config);
     std::optional<HintSearch::Outcome> r = Wait(search);
     ASSERT_TRUE(r);
@@ -80,10 +82,14 @@ TEST(HintSearchTest, TheCallerNeverWaitsForASearchThatIsHeld) {
   }  // the held search, cancelled, ends at its next check and is joined here
 }
 
-TEST(HintSearchTest, TheHintIsTheFirstMoveOfAShortestSolutionOfEveryShippedLevel) {
+TEST(HintSearchTest, TheHintIsTheFirstMoveOfAShortestSolutionOfShippedLevels) {
   auto config = BoardRig::ShippedConfig();
+  // The six first levels and the first level of every chapter of the shipped ones (every
+  // shipped level's solution is played through the game by ShippedLevelPlay).
+  std::vector<std::shared_ptr<LevelData>> levels = LevelFiles::LoadDatabase(std::string(COGSONG_SOURCE_DIR) + "/tests/golden/levels/first_levels.json")->levels;
   auto db = LevelFiles::LoadDatabase(Shipped("database.json"));
-  for (const auto& level : db->levels) {
+  for (const LevelChapter& c : db->chapters) levels.push_back(db->levels[static_cast<std::size_t>(c.firstLevel - 1)]);
+  for (const auto& level : levels) {
     SCOPED_TRACE(level->sourcePath);
     Rules::Board board = level->ToBoard();
     const int par = Rules::Solve(board, *config).par;

@@ -16,11 +16,12 @@ namespace {
 
 TEST(KeyboardScenario, LevelOneIsSolvedAndLeftWithoutAMouse) {
   TempDir d("keys");
-  // Level 1: S . E over . F . ; the cursor starts on the FourDir.
+  // The first of the six first levels: S . E over . F . ; the cursor starts on the FourDir.
   WriteFile(d.path() / "s.txt", "wait 2\nkey Right\nkey space\nkey Up\nkey Return\nwait 3\ndump " + (d / "won.json") +
                                     "\nwait 300\nkey Return\nwait 3\ndump " + (d / "next.json") + "\nkey Escape\nwait 20\ndump " +
                                     (d / "settings.json") + "\nkey Escape\nwait 20\nkey ctrl+q\nwait 100\ndump " + (d / "late.json") + "\n");
-  auto r = RunGame({"--headless", "--script", d / "s.txt", "--data-dir", d / "data"});
+  auto r = RunGame({"--headless", "--script", d / "s.txt", "--data-dir", d / "data", "--levels",
+                    std::string(COGSONG_SOURCE_DIR) + "/tests/golden/levels/first_levels.json"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.CountPrefix("[error]"), 0) << r.err;
   json won = json::parse(ReadFile(d / "won.json"));

@@ -80,7 +80,7 @@ TEST(ProgressScenario, UndoTakesAPieceBackOffALockedTileAndRedoPutsItBack) {
 
 TEST(ProgressScenario, RestartPutsTheFirstBoardBackAndAnUndoTakesItBack) {
   TempDir d("restart");
-  Played p = Play(d, kSource + "/assets/levels/005.json",
+  Played p = Play(d, kSource + "/tests/golden/levels/first_005.json",
                   {"wait 2", "dump start", "drag 2 3 0 1", "wait 3", "drag 0 3 1 1", "wait 3", "dump played", "tap restartButton",
                    "wait 3", "dump restarted", "tap undoButton", "wait 3", "dump undone"});
   ASSERT_EQ(p.run.status, 0) << p.run.err;
@@ -101,9 +101,11 @@ TEST(ProgressScenario, RestartPutsTheFirstBoardBackAndAnUndoTakesItBack) {
 
 TEST(ProgressScenario, AFirstWinBringsGoldAndASecondWinOfTheSameLevelDoesNot) {
   TempDir d("gold");
+  // The six first levels: no par recorded, so a first win brings the 10 gold alone.
   Played p = Play(d, "",
                   {"wait 2", "drag 1 1 1 0", "wait 301", "dump first", "tap gameoverPanel", "wait 3", "tap previousLevelButton", "wait 3",
-                   "drag 1 1 1 0", "wait 301", "dump second"});
+                   "drag 1 1 1 0", "wait 301", "dump second"},
+                  {"--levels", kSource + "/tests/golden/levels/first_levels.json"});
   ASSERT_EQ(p.run.status, 0) << p.run.err;
   const json& first = p.dumps["first"];
   EXPECT_EQ(first["Gold"], 10);
@@ -123,7 +125,7 @@ TEST(ProgressScenario, AFirstWinBringsGoldAndASecondWinOfTheSameLevelDoesNot) {
 TEST(ProgressScenario, AHintsMoveIsAMoveOfAShortestSolution) {
   TempDir d("hint");
   WriteFile(d.path() / "data/prefs.json", R"({"Gold": 12})");
-  const std::string level = kSource + "/assets/levels/005.json";
+  const std::string level = kSource + "/tests/golden/levels/first_005.json";
   Played p = Play(d, level, {"wait 2", "tap hintButton", "wait 30", "dump hinted"});
   ASSERT_EQ(p.run.status, 0) << p.run.err;
   const json& h = p.dumps["hinted"];
@@ -142,8 +144,8 @@ TEST(ProgressScenario, AHintsMoveIsAMoveOfAShortestSolution) {
 
 TEST(ProgressScenario, TheEndingCardFollowsTheLastLevelOnce) {
   TempDir d("ending");
-  WriteFile(d.path() / "db/a.json", ReadFile(kSource + "/assets/levels/001.json"));
-  WriteFile(d.path() / "db/b.json", ReadFile(kSource + "/assets/levels/001.json"));
+  WriteFile(d.path() / "db/a.json", ReadFile(kSource + "/tests/golden/levels/first_001.json"));
+  WriteFile(d.path() / "db/b.json", ReadFile(kSource + "/tests/golden/levels/first_001.json"));
   WriteFile(d.path() / "db/database.json", R"({"levels": ["a.json", "b.json"]})");
   WriteFile(d.path() / "data/prefs.json", R"({"game_lvl": 2})");
   const std::vector<std::string> win = {"wait 2", "drag 1 1 1 0", "wait 301", "tap gameoverPanel", "wait 20", "dump after"};

@@ -76,8 +76,9 @@ TEST(SpineScenario, AFullLogFileIsPutAsideAndANewOneBegins) {
 TEST(SpineScenario, StoredLevelPastTheEndWrapsToTheFirst) {
   TempDir d("wrap");
   WriteFile(d.path() / "data/prefs.json", R"({"Gold": 7, "game_lvl": 7})");
-  // The shipped database has six levels.
-  auto r = RunGame({"--headless", "--frames", "1", "--data-dir", d / "data", "--dump-state", d / "s.json"});
+  // A database of six levels that is not endless.
+  auto r = RunGame({"--headless", "--frames", "1", "--data-dir", d / "data", "--levels",
+                    std::string(COGSONG_SOURCE_DIR) + "/tests/golden/levels/first_levels.json", "--dump-state", d / "s.json"});
   ASSERT_EQ(r.status, 0) << r.err;
   auto s = Dump(d / "s.json");
   EXPECT_EQ(s["GameLevel"], 7);
