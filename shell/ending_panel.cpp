@@ -21,6 +21,6 @@ void EndingPanel::Open() {
       return;
     }
   }
-  if (nextTxt && gm) nextTxt->text(gm->EndlessAfterLast() ? "Endless boards follow, new every time." : "The levels begin again.");
+  if (nextTxt && gm) nextTxt->text(gm->EndlessAfterLast() ? "Endless boards follow, a new one each level." : "The levels begin again.");
   Show();
 }

@@ -59,7 +59,7 @@ TEST(EndlessScenario, TheEndingCardAfterTheLastLevelSaysEndlessBoardsFollow) {
   ASSERT_EQ(r.status, 0) << r.err;
   const json after = json::parse(ReadFile(d / "after.json"));
   EXPECT_EQ(after["screens"]["endingPanel"]["visible"], true);
-  EXPECT_EQ(after["screens"]["endingPanel"]["nextTxt"], "Endless boards follow, new every time.");
+  EXPECT_EQ(after["screens"]["endingPanel"]["nextTxt"], "Endless boards follow, a new one each level.");
   EXPECT_EQ(after["GameLevel"], 2);
   EXPECT_EQ(after["CurrentLevel"], (json{{"index", -1}, {"endless", 1}}));
 }
