@@ -183,7 +183,9 @@ void ScriptRunner::Step() {
         break;
       case K::Screenshot:
         if (actions_.screenshot) actions_.screenshot(c.text);
-        break;
+        // The picture is drawn at the end of this frame: the next command waits for the next
+        // frame, or its first effects (a tap's opening fade, a key) would be in the picture.
+        return;
       case K::Quit:
         if (actions_.quit) actions_.quit();
         return;

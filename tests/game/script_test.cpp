@@ -127,6 +127,26 @@ TEST(ScriptRun, WaitsCountFramesAndADragTakesTenFrames) {
   EXPECT_TRUE(r.Finished());
 }
 
+// A screenshot is drawn at the end of its frame, so what follows it starts a frame later: a tap
+// right after it must not show in the picture.
+TEST(ScriptRun, TheCommandAfterAScreenshotRunsInTheNextFrame) {
+  std::vector<std::string> log;
+  int frame = 0;
+  App::ScriptActions a;
+  a.screenshot = [&](const std::string& f) { log.push_back(std::to_string(frame) + " screenshot " + f); };
+  a.tap = [&](const std::string& n) {
+    log.push_back(std::to_string(frame) + " tap " + n);
+    return true;
+  };
+  a.dump = [&](const std::string& f) {
+    log.push_back(std::to_string(frame) + " dump " + f);
+    return true;
+  };
+  ScriptRunner r(ParseScriptText("screenshot a.png\ntap settingButGo\ndump d\nscreenshot b.png\nscreenshot c.png\n", "s"), a, "s");
+  for (frame = 1; frame <= 10 && !r.Finished(); ++frame) r.Step();
+  EXPECT_EQ(log, (std::vector<std::string>{"1 screenshot a.png", "2 tap settingButGo", "3 dump d", "3 screenshot b.png", "4 screenshot c.png"}));
+}
+
 TEST(ScriptRun, AHoldKeepsTheFingerDownUntilItsReleaseLiftsItWhereItWentDown) {
   std::vector<std::string> log;
   int frame = 0;
