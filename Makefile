@@ -9,7 +9,7 @@ DESTDIR ?=
 
 FUZZ_SECONDS ?= 60
 
-.PHONY: deps build play test test-build bench tsan fuzz mutate clean install uninstall deb screenshot
+.PHONY: deps build levels play test test-build bench tsan fuzz mutate clean install uninstall deb screenshot
 
 # Installs whatever Debian package is missing (needs root or sudo on a fresh machine).
 deps:
@@ -19,6 +19,11 @@ deps:
 build: deps
 	@$(CMAKE) -S . -B build -DCMAKE_BUILD_TYPE=Release -DCOGSONG_TESTS=OFF >/dev/null
 	@$(CMAKE) --build build -j $(JOBS) --target cogsong
+
+# The level designers' tool, optimised: build/cogsong-levels (README, "The level tool").
+levels: deps
+	@$(CMAKE) -S . -B build -DCMAKE_BUILD_TYPE=Release -DCOGSONG_TESTS=OFF >/dev/null
+	@$(CMAKE) --build build -j $(JOBS) --target cogsong-levels
 
 play: build
 	@bash scripts/play.sh $(PLAY_ARGS)

@@ -2,7 +2,10 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdint>
+#include <algorithm>
+#include <filesystem>
 #include <memory>
+#include <sstream>
 
 #include "app/state_dump.h"
 #include "platform/data_file.h"
@@ -48,6 +51,7 @@ ScriptActions GameScriptActions() {
     return true;
   };
   actions.tap = [](const std::string& name) { return TapScreen(name); };
+  actions.key = [](const Engine::KeyEvent& key) { Engine::Keys::Post(key); };
   return actions;
 }
 }  // namespace
@@ -76,6 +80,11 @@ ParsedOptions ParseOptions(int argc, char** argv) {
   cli.add_option("--dump-state", o.dumpState, "At exit, write the game's state as JSON");
   cli.add_option("--seed", o.seed, "Seed of the shared random generator (0 to 4294967295)")
       ->check(CLI::Range(std::uint32_t{0}, std::uint32_t{4294967295u}));
+  cli.add_flag("--verbose", o.verbose, "Also print the info lines on standard error (they always go to cogsong.log in the data folder)");
+  std::string size;
+  cli.add_option("--size", size,
+                 "WxH: the window's size, or the picture's when headless (default 540x960; each side " + std::to_string(kMinSide) + " to " +
+                     std::to_string(kMaxSide) + ")");
   cli.footer("Exit status: 0 done; 1 a data file that does not fit, or progress, a dump or a screenshot that could not be "
              "written; 2 a wrong command line or script.");
   try {
@@ -87,6 +96,20 @@ ParsedOptions ParseOptions(int argc, char** argv) {
   } catch (const CLI::ParseError& e) {
     Engine::Log::Error("Command line: " + Engine::Excerpt(e.what(), 200) + " (see cogsong --help)");
     return {std::nullopt, kExitUsage};
+  }
+  if (!size.empty()) {
+    int w = 0, h = 0;
+    char x = 0;
+    std::istringstream in(size);
+    std::string rest;
+    const bool read = static_cast<bool>(in >> w >> x >> h) && (x == 'x' || x == 'X') && !(in >> rest);
+    if (!read || w < kMinSide || h < kMinSide || w > kMaxSide || h > kMaxSide || size.find_first_not_of("0123456789xX") != std::string::npos) {
+      Engine::Log::Error("Command line: --size: expected WIDTHxHEIGHT with each side from " + std::to_string(kMinSide) + " to " +
+                         std::to_string(kMaxSide) + ", found '" + Engine::Excerpt(size, 40) + "' (see cogsong --help)");
+      return {std::nullopt, kExitUsage};
+    }
+    o.width = w;
+    o.height = h;
   }
   if (!o.levels.empty() && !o.levelFile.empty()) {
     Engine::Log::Error("Command line: --levels and --level-file cannot be used together");
@@ -117,10 +140,15 @@ int LoadRun(const Options& o, LoadedRun& run) {
     return kExitData;
   }
   // The progress last: a run refused above leaves it untouched (nothing will save over it).
-  if (!Engine::PlayerPrefs::Open(o.dataDir.empty() ? Engine::PlayerPrefs::DefaultDataDir() : o.dataDir)) {
+  const std::string dataDir = o.dataDir.empty() ? Engine::PlayerPrefs::DefaultDataDir() : o.dataDir;
+  if (!Engine::PlayerPrefs::Open(dataDir)) {
     ReleaseRun();
     return kExitData;
   }
+  // The log lives beside the store (a folder that cannot be made or written is a warning).
+  std::error_code made;
+  std::filesystem::create_directories(dataDir, made);
+  Engine::Log::OpenFile(dataDir + "/" + kLogFileName);
   return kExitOk;
 }
 
@@ -158,11 +186,18 @@ int PlayRun(const Options& o, LoadedRun& run) {
       Engine::Frame::AddHook(Engine::FramePhase::Input, [&runner](float) { runner->Step(); }, -100);
     }
     if (o.headless) {
+      if (o.width > 0) Engine::Screen::Set(o.width, o.height, Engine::Screen::dpi());
       Engine::Frame::drawEnabled(false);
       Engine::RunHeadless(o.frames, 1.0f / 60.0f, [&runner] { return runner && runner->Finished(); });
     } else {
       Engine::WindowOptions window;
       window.maxFrames = o.frames;
+      if (o.width > 0) {
+        window.width = std::max(o.width, kMinWindowWidth);
+        window.height = std::max(o.height, kMinWindowHeight);
+      }
+      window.minWidth = kMinWindowWidth;
+      window.minHeight = kMinWindowHeight;
       if (Engine::RunWindowed(window) < 0) status = kExitUsage;  // no window: nothing ran
     }
     if (status == kExitOk) status = FinishRun(o, runner ? runner->failedDumps() : 0);
@@ -179,8 +214,10 @@ int PlayRun(const Options& o, LoadedRun& run) {
 }
 
 void ReleaseRun() {
+  Engine::Log::CloseFile();
   Engine::Scene::Clear();
   Engine::Frame::ClearHooks();
+  Engine::Keys::Reset();
   Engine::Rendering::Uninstall();
   Engine::PlayerPrefs::Reset();
 }
@@ -195,6 +232,11 @@ int RunGame(int argc, char** argv) {
   Engine::Application::platform(platform);
   Engine::Application::isHeadless(o.headless);
   if (o.seed) Engine::Random::InitState(*o.seed);
+  // A normal run prints warnings and errors; the info lines go to the log file.
+  Engine::Log::SetInfoEcho(o.verbose);
+  struct EchoBack {
+    ~EchoBack() { Engine::Log::SetInfoEcho(true); }
+  } echoBack;
 
   LoadedRun run;
   if (const int status = LoadRun(o, run); status != kExitOk) return status;

@@ -37,7 +37,22 @@ struct Options {
   std::string screenshot;
   std::string dumpState;
   std::optional<std::uint32_t> seed;
+  // --size WxH: the window's size, or the picture's when headless (0: the default 540 x 960).
+  int width = 0;
+  int height = 0;
+  // --verbose: info lines on standard error too (they always go to the log file).
+  bool verbose = false;
 };
+
+// The log file in the data folder (README, "Saves").
+inline constexpr const char* kLogFileName = "cogsong.log";
+
+// --size: each side from kMinSide to kMaxSide pixels; a window is never made smaller than
+// kMinWindowWidth x kMinWindowHeight.
+inline constexpr int kMinSide = 64;
+inline constexpr int kMaxSide = 8192;
+inline constexpr int kMinWindowWidth = 320;
+inline constexpr int kMinWindowHeight = 400;
 
 // Parses the command line. Returns the options, or the exit status when the run ends here
 // (--help and --version: 0; a wrong flag: kExitUsage with one error line).

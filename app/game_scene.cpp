@@ -9,11 +9,13 @@
 #include "puzzle/board_assets.h"
 #include "puzzle/game_configuration.h"
 #include "puzzle/game_controller.h"
+#include "shell/board_marks_scene.h"
 #include "shell/game_manager.h"
 #include "shell/music_box_assets.h"
 #include "shell/music_box_scene.h"
 #include "shell/play_layout.h"
 #include "shell/screens_scene.h"
+#include "shell/ui_main_manager.h"
 #include "shell/input_controller.h"
 #include "shell/project_constants.h"
 #include "shell/sound_controller.h"
@@ -111,12 +113,14 @@ void RegisterGameScene(const GameData& data) {
     ScreensOptions screens;
     screens.referenceHalfHeight = kCameraSize;
     screens.pieces = data.pooler.get();
-    BuildScreens(screens);
+    UIMainManager* ui = BuildScreens(screens);
 
     // --- Sound and touch input ---
     // The sound controller is kept across scene loads: made once, from its template.
     SoundController::InstanceOrCreate();
     Engine::GameObject::Create("InputController")->AddComponent<InputController>();
+    BuildHintMarks();
+    BuildKeys(ui->transform()->parent());
     // The drag surface: a held gear slides over its front face (tiles lie at z = 0, the camera
     // looks along +z from z = -10).
     Engine::GameObject* drag = Engine::GameObject::Create("DragSurface");
@@ -137,6 +141,8 @@ void RegisterGameScene(const GameData& data) {
     layout->settings.topBar = kTopBarReach;
     layout->settings.bottomBar = kLevelBarReach;
     layout->settings.minHalfHeight = kCameraSize;
+    // In a wide window the box goes beside the board.
+    layout->settings.arrangement = PlayArrangement::Auto;
   });
 }
 

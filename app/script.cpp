@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <sstream>
 
 #include "platform/data_file.h"
@@ -106,6 +107,11 @@ std::vector<ScriptCommand> ParseScriptText(const std::string& text, const std::s
       c.kind = ScriptCommand::Kind::Tap;
       if (argc != 1) throw fail("'tap NAME' with the field name of one button or panel");
       c.text = w[1];
+    } else if (verb == "key") {
+      c.kind = ScriptCommand::Kind::Key;
+      std::optional<Engine::KeyEvent> k = argc == 1 ? Engine::Keys::ParseCombo(w[1]) : std::nullopt;
+      if (!k) throw fail("'key COMBO' with an SDL key name (Right, space, Return, PageUp, F11, z, [ ...) after any of ctrl+, shift+, alt+");
+      c.key = *k;
     } else if (verb == "pause" || verb == "resume" || verb == "quit") {
       c.kind = verb == "pause" ? ScriptCommand::Kind::Pause : verb == "resume" ? ScriptCommand::Kind::Resume : ScriptCommand::Kind::Quit;
       if (argc != 0) throw fail("'" + verb + "' with nothing after it");
@@ -114,7 +120,7 @@ std::vector<ScriptCommand> ParseScriptText(const std::string& text, const std::s
       if (argc != 1) throw fail("'" + verb + " FILE' with one file name");
       c.text = w[1];
     } else {
-      throw fail("one of wait, drag, down, move, up, hold, release, tap, pause, resume, screenshot, dump, quit");
+      throw fail("one of wait, drag, down, move, up, hold, release, tap, key, pause, resume, screenshot, dump, quit");
     }
     using K = ScriptCommand::Kind;
     if (heldSince != 0 && (c.kind == K::Hold || c.kind == K::Drag || c.kind == K::Down || c.kind == K::Up))
@@ -177,7 +183,9 @@ void ScriptRunner::Step() {
         break;
       case K::Screenshot:
         if (actions_.screenshot) actions_.screenshot(c.text);
-        break;
+        // The picture is drawn at the end of this frame: the next command waits for the next
+        // frame, or its first effects (a tap's opening fade, a key) would be in the picture.
+        return;
       case K::Quit:
         if (actions_.quit) actions_.quit();
         return;
@@ -190,6 +198,9 @@ void ScriptRunner::Step() {
       case K::Up:
         if (actions_.up) actions_.up(c.a, c.b);
         return;
+      case K::Key:
+        if (actions_.key) actions_.key(c.key);
+        return;  // one key a frame, as a hand presses them
       case K::Tap:
         if (!actions_.tap || !actions_.tap(c.text))
           Engine::Log::Error("Script " + name_ + " line " + std::to_string(c.line) + ": there is no button or panel named '" +

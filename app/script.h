@@ -6,15 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "platform/input.h"
+
 namespace App {
 
 struct ScriptCommand {
-  enum class Kind { Wait, Drag, Down, Move, Up, Tap, Pause, Resume, Screenshot, Dump, Quit, Hold, Release };
+  enum class Kind { Wait, Drag, Down, Move, Up, Tap, Pause, Resume, Screenshot, Dump, Quit, Hold, Release, Key };
   Kind kind;
   int line = 0;
   long long frames = 0;          // wait
   float a = 0, b = 0, c = 0, d = 0;  // drag X1 Y1 X2 Y2, down/move/up PX PY, hold X Y
   std::string text;              // tap NAME, screenshot FILE, dump FILE
+  Engine::KeyEvent key;          // key COMBO
 };
 
 // Limits of the script's numbers (README): a wait of at most kMaxScriptWait frames (as --frames),
@@ -50,6 +53,8 @@ struct ScriptActions {
   std::function<bool(int x, int y, float& px, float& py)> tileCentre;
   // Presses a button or panel of the screens by field name; false when there is none.
   std::function<bool(const std::string& name)> tap;
+  // A key press, queued as the window queues one.
+  std::function<void(const Engine::KeyEvent& key)> key;
 };
 
 // Steps the script once per frame (call it from the frame's input phase).

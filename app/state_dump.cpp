@@ -7,7 +7,10 @@
 #include "puzzle/game_controller.h"
 #include "puzzle/gear.h"
 #include "puzzle/tile.h"
+#include "shell/coin_bar.h"
+#include "shell/game_keys.h"
 #include "shell/game_manager.h"
+#include "shell/hint_controller.h"
 #include "shell/screens_scene.h"
 #include "shell/ui_main_manager.h"
 
@@ -50,6 +53,8 @@ void DumpRuleViews(Engine::OrderedJson& j, const GameController& gc) {
 
 void DumpBoard(Engine::OrderedJson& j, const GameController& gc) {
   j["battleState"] = std::string(ToString(gc.battleState));
+  j["moves"] = gc.Moves();
+  j["history"] = gc.HistoryDepth();
   const Engine::Vec2i size = gc.gridSize();
   j["gridSize"] = {{"x", size.x}, {"y", size.y}};
   Engine::OrderedJson tiles = Engine::OrderedJson::array();
@@ -99,7 +104,8 @@ void DumpScreens(Engine::OrderedJson& j, const UIMainManager& ui) {
     screens["mainUIPanel"] = {{"visible", m->IsVisible()},
                               {"levelTxt", LabelText(label)},
                               {"levelTxtShown", Shown(label ? label->gameObject() : nullptr)},
-                              {"settingButGoShown", Shown(ScreensAccess::settingButGo(*m))}};
+                              {"settingButGoShown", Shown(ScreensAccess::settingButGo(*m))},
+                              {"movesTxt", LabelText(ScreensAccess::movesTxt(*m))}};
   }
   if (const GameOverPanel* g = ui.gameoverPanel.get()) {
     const Engine::UIEffect* eff = ScreensAccess::titleBgEff(*g);
@@ -108,9 +114,34 @@ void DumpScreens(Engine::OrderedJson& j, const UIMainManager& ui) {
                                 {"titleTxt1", LabelText(ScreensAccess::titleTxt1(*g))},
                                 {"titleTxt2", LabelText(ScreensAccess::titleTxt2(*g))},
                                 {"continueTxt", LabelText(ScreensAccess::continueTxt(*g))},
+                                {"rewardTxt", LabelText(ScreensAccess::rewardTxt(*g))},
                                 {"titleBgEff", grey ? "Grayscale" : "None"}};
   }
   screens["coinBarPanelGoShown"] = Shown(ui.coinBarPanelGo.get());
+  if (const Engine::GameObject* bar = ui.coinBarPanelGo.get())
+    if (const CoinBar* c = bar->GetComponent<CoinBar>()) screens["coinBarTxt"] = LabelText(c->goldTxt.get());
+  if (const LevelSelectPanel* p = ui.levelSelectPanel.get()) {
+    Engine::OrderedJson levels = Engine::OrderedJson::array();
+    for (const LevelSelectPanel::Entry& e : p->Entries())
+      levels.push_back({{"level", e.level}, {"locked", e.locked}, {"solved", e.solved}, {"best", e.best}, {"par", e.par}, {"current", e.current}});
+    const LevelSelectPanel::Page* page = p->CurrentPage();
+    screens["levelSelectPanel"] = {{"visible", p->IsVisible()},
+                                   {"pageTitleTxt", LabelText(ScreensAccess::pageTitleTxt(*p))},
+                                   {"page", page ? Engine::OrderedJson(p->PageIndex()) : Engine::OrderedJson(nullptr)},
+                                   {"levels", std::move(levels)}};
+  }
+  if (const MessagePanel* p = ui.messagePanel.get())
+    screens["messagePanel"] = {{"visible", p->IsVisible()},
+                               {"titleTxt", p->Title()},
+                               {"messageTxt1", p->Line(1)},
+                               {"messageTxt2", p->Line(2)},
+                               {"messageTxt3", p->Line(3)},
+                               {"offersWayOut", p->OffersWayOut()}};
+  if (const EndingPanel* p = ui.endingPanel.get())
+    screens["endingPanel"] = {{"visible", p->IsVisible()},
+                              {"headTxt", LabelText(ScreensAccess::headTxt(*p))},
+                              {"summaryTxt", LabelText(ScreensAccess::summaryTxt(*p))},
+                              {"nextTxt", LabelText(ScreensAccess::nextTxt(*p))}};
   if (const SettingsPanel* p = ui.settingsPanel.get()) {
     Engine::OrderedJson settings = {{"visible", p->IsVisible()}};
     for (const auto& ref : p->Switches())
@@ -129,9 +160,27 @@ std::string DumpStateText() {
       j["GameLevel"] = p->GameLevel;
       j["Gold"] = p->Gold();
     }
-    if (gm->levelDatabase && gm->CurrentLevel) j["CurrentLevel"] = {{"index", gm->levelDatabase->IndexOf(gm->CurrentLevel.get())}};
+    if (gm->levelDatabase && gm->CurrentLevel) {
+      j["CurrentLevel"] = {{"index", gm->levelDatabase->IndexOf(gm->CurrentLevel.get())}};
+      // A generated board after the last level: its number among them.
+      if (gm->CurrentLevel->endless) j["CurrentLevel"]["endless"] = gm->CurrentLevel->endless;
+    }
   }
   if (GameController* gc = GameController::Instance()) DumpBoard(j, *gc);
+  if (const HintController* h = HintController::Instance()) {
+    Engine::OrderedJson hint = {{"searching", h->Searching()}, {"firstHint", h->ShowsFirstHint()}};
+    if (const auto& m = h->Shown())
+      hint["shown"] = {{"from", {m->from.x, m->from.y}}, {"to", {m->to.x, m->to.y}}};
+    else
+      hint["shown"] = nullptr;
+    j["hint"] = std::move(hint);
+  }
+  if (const GameKeys* k = GameKeys::Instance()) {
+    const Engine::Button* focus = k->FocusedButton();
+    j["keyboard"] = {{"cursorShown", k->CursorShown()},
+                     {"cursor", {k->CursorCell().x, k->CursorCell().y}},
+                     {"focus", focus ? Engine::OrderedJson(focus->gameObject()->name()) : Engine::OrderedJson(nullptr)}};
+  }
   if (UIMainManager* ui = UIMainManager::Instance()) DumpScreens(j, *ui);
   return j.dump(2);
 }

@@ -69,6 +69,9 @@ GameController* StartGame(int n) {
   Engine::Time::Reset();
   Engine::Screen::Set(540, 960, 160);
   App::RegisterGameScene(LoadData(n));
+  // A player who has made a move before: level 1's first-time hint (a search at every start of
+  // level 1 until then) is no part of building a board.
+  Engine::PlayerPrefs::SetInt("first_hint", 1);
   Engine::Scene::Load("Game");
   Engine::Frame::drawEnabled(false);
   Engine::Frame::Run(1.0f / 60.0f);

@@ -66,15 +66,17 @@ endif()
 set(pkg_out "${CMAKE_BINARY_DIR}/packaging")
 configure_file(packaging/${COGSONG_APP_ID}.metainfo.xml.in "${pkg_out}/${COGSONG_APP_ID}.metainfo.xml" @ONLY)
 configure_file(packaging/cogsong.6.in "${pkg_out}/cogsong.6" @ONLY)
+configure_file(packaging/cogsong-levels.6.in "${pkg_out}/cogsong-levels.6" @ONLY)
 configure_file(packaging/changelog.in "${pkg_out}/changelog" @ONLY)
 # Manual pages and changelogs are installed compressed, without a time stamp (gzip -n).
-foreach(f cogsong.6 changelog)
+foreach(f cogsong.6 cogsong-levels.6 changelog)
   add_custom_command(OUTPUT "${pkg_out}/${f}.gz"
     COMMAND gzip -9 -n -c "${pkg_out}/${f}" > "${pkg_out}/${f}.gz"
     DEPENDS "${pkg_out}/${f}")
 endforeach()
 
-add_custom_target(cogsong-packaging ALL DEPENDS ${icon_files} "${pkg_out}/cogsong.6.gz" "${pkg_out}/changelog.gz")
+add_custom_target(cogsong-packaging ALL DEPENDS ${icon_files} "${pkg_out}/cogsong.6.gz" "${pkg_out}/cogsong-levels.6.gz"
+  "${pkg_out}/changelog.gz")
 
 # --- Install rules --------------------------------------------------------------------------
 
@@ -102,6 +104,7 @@ install(SCRIPT cmake/install_dirs.cmake)
 install(TARGETS cogsong RUNTIME DESTINATION "${COGSONG_INSTALL_BINDIR}")
 if(TARGET cogsong-levels)
   install(TARGETS cogsong-levels RUNTIME DESTINATION "${COGSONG_INSTALL_BINDIR}")
+  install(FILES "${pkg_out}/cogsong-levels.6.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
 endif()
 # The designers' notes (*.md) stay in the source tree; the game reads none of them.
 install(DIRECTORY assets/ DESTINATION "${COGSONG_INSTALL_DATADIR}" PATTERN "*.md" EXCLUDE)

@@ -222,4 +222,156 @@ void Reset() {
 
 }  // namespace Touch
 
+// ---------------------------------------------------------------------------------------------
+// Keys
+
+namespace {
+
+struct KeySubscription {
+  int id;
+  Keys::KeyHandler handler;
+  bool removed;
+};
+
+struct KeyState {
+  std::deque<KeyEvent> queue;
+  std::vector<KeySubscription> subscriptions;
+  int nextSubscription = 1;
+  int hook = 0;
+  int delivering = 0;
+};
+
+KeyState& K() {
+  static KeyState k;
+  return k;
+}
+
+void DeliverKeys() {
+  auto& k = K();
+  for (std::size_t n = k.queue.size(); n > 0 && !k.queue.empty(); --n) {
+    const KeyEvent e = k.queue.front();
+    k.queue.pop_front();
+    ++k.delivering;
+    const std::size_t count = k.subscriptions.size();
+    try {
+      for (std::size_t i = 0; i < count && i < k.subscriptions.size(); ++i) {
+        if (k.subscriptions[i].removed) continue;
+        Keys::KeyHandler handler = k.subscriptions[i].handler;
+        handler(e);
+      }
+    } catch (...) {
+      --k.delivering;
+      throw;
+    }
+    if (--k.delivering == 0) std::erase_if(k.subscriptions, [](const KeySubscription& s) { return s.removed; });
+  }
+}
+
+void EnsureKeyHook() {
+  auto& k = K();
+  if (k.hook != 0 && Frame::HasHook(k.hook)) return;
+  // After the fingers' delivery (order 0) of the same frame.
+  k.hook = Frame::AddHook(FramePhase::Input, [](float) { DeliverKeys(); }, 1);
+}
+
+struct KeyNameEntry {
+  Key key;
+  std::string_view name;
+};
+
+constexpr KeyNameEntry kKeyNames[] = {
+    {Key::Left, "Left"}, {Key::Right, "Right"}, {Key::Up, "Up"}, {Key::Down, "Down"},
+    {Key::Space, "Space"}, {Key::Return, "Return"}, {Key::KeypadEnter, "Keypad Enter"}, {Key::Escape, "Escape"},
+    {Key::Tab, "Tab"}, {Key::Backspace, "Backspace"}, {Key::PageUp, "PageUp"}, {Key::PageDown, "PageDown"},
+    {Key::Home, "Home"}, {Key::End, "End"},
+    {Key::F1, "F1"}, {Key::F2, "F2"}, {Key::F3, "F3"}, {Key::F4, "F4"}, {Key::F5, "F5"}, {Key::F6, "F6"},
+    {Key::F7, "F7"}, {Key::F8, "F8"}, {Key::F9, "F9"}, {Key::F10, "F10"}, {Key::F11, "F11"}, {Key::F12, "F12"},
+    {Key::A, "A"}, {Key::B, "B"}, {Key::C, "C"}, {Key::D, "D"}, {Key::E, "E"}, {Key::F, "F"}, {Key::G, "G"},
+    {Key::H, "H"}, {Key::I, "I"}, {Key::J, "J"}, {Key::K, "K"}, {Key::L, "L"}, {Key::M, "M"}, {Key::N, "N"},
+    {Key::O, "O"}, {Key::P, "P"}, {Key::Q, "Q"}, {Key::R, "R"}, {Key::S, "S"}, {Key::T, "T"}, {Key::U, "U"},
+    {Key::V, "V"}, {Key::W, "W"}, {Key::X, "X"}, {Key::Y, "Y"}, {Key::Z, "Z"},
+    {Key::Num0, "0"}, {Key::Num1, "1"}, {Key::Num2, "2"}, {Key::Num3, "3"}, {Key::Num4, "4"},
+    {Key::Num5, "5"}, {Key::Num6, "6"}, {Key::Num7, "7"}, {Key::Num8, "8"}, {Key::Num9, "9"},
+    {Key::LeftBracket, "["}, {Key::RightBracket, "]"}, {Key::Minus, "-"}, {Key::Equals, "="},
+    {Key::Comma, ","}, {Key::Period, "."}, {Key::Slash, "/"},
+};
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+namespace Keys {
+
+int Subscribe(KeyHandler handler) {
+  EnsureKeyHook();
+  auto& k = K();
+  const int id = k.nextSubscription++;
+  k.subscriptions.push_back({id, std::move(handler), false});
+  return id;
+}
+
+bool Unsubscribe(int subscription) {
+  auto& k = K();
+  auto it = std::find_if(k.subscriptions.begin(), k.subscriptions.end(),
+                         [&](const KeySubscription& s) { return s.id == subscription && !s.removed; });
+  if (it == k.subscriptions.end()) return false;
+  if (k.delivering > 0)
+    it->removed = true;
+  else
+    k.subscriptions.erase(it);
+  return true;
+}
+
+void Post(const KeyEvent& e) {
+  EnsureKeyHook();
+  K().queue.push_back(e);
+}
+
+int pendingEvents() { return static_cast<int>(K().queue.size()); }
+
+Key FromName(std::string_view name) {
+  for (const KeyNameEntry& e : kKeyNames)
+    if (SameIgnoringCase(e.name, name)) return e.key;
+  return Key::Unknown;
+}
+
+std::string_view Name(Key key) {
+  for (const KeyNameEntry& e : kKeyNames)
+    if (e.key == key) return e.name;
+  return "Unknown";
+}
+
+std::optional<KeyEvent> ParseCombo(std::string_view combo) {
+  KeyEvent e;
+  // Modifiers end with '+'; the key itself may be "+"-free only ("+" is no key of the table).
+  for (;;) {
+    const std::size_t plus = combo.find('+');
+    if (plus == std::string_view::npos) break;
+    const std::string_view mod = combo.substr(0, plus);
+    if (SameIgnoringCase(mod, "ctrl")) e.ctrl = true;
+    else if (SameIgnoringCase(mod, "shift")) e.shift = true;
+    else if (SameIgnoringCase(mod, "alt")) e.alt = true;
+    else return std::nullopt;
+    combo.remove_prefix(plus + 1);
+  }
+  e.key = FromName(combo);
+  if (e.key == Key::Unknown) return std::nullopt;
+  return e;
+}
+
+void Reset() {
+  auto& k = K();
+  if (k.hook != 0) Frame::RemoveHook(k.hook);
+  k = KeyState{};
+}
+
+}  // namespace Keys
+
 }  // namespace Engine

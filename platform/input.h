@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/math.h"
@@ -107,5 +108,56 @@ int pendingEvents();
 // next use adds it again, as after Frame::ClearHooks()).
 void Reset();
 }  // namespace Touch
+
+// Keys: the presses of the keyboard, beside the fingers. Backends and scripts queue them; they
+// are delivered in the Input phase of the next frame, in order, after the fingers' events of that
+// frame. Only presses (and the system's repeats while a key is held) are delivered; releases are
+// not. A key is named as SDL names it (SDL_GetKeyName): "Left", "Right", "Up", "Down", "Space",
+// "Return", "Keypad Enter", "Escape", "Tab", "Backspace", "PageUp", "PageDown", "Home", "End",
+// "F1" ... "F12", "A" ... "Z", "0" ... "9", "[", "]", "-", "=", ",", ".", "/"; the names are read
+// without regard to case.
+enum class Key : std::uint8_t {
+  Unknown,
+  Left, Right, Up, Down,
+  Space, Return, KeypadEnter, Escape, Tab, Backspace,
+  PageUp, PageDown, Home, End,
+  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+  A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+  Num0, Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9,
+  LeftBracket, RightBracket, Minus, Equals, Comma, Period, Slash,
+};
+
+struct KeyEvent {
+  Key key = Key::Unknown;
+  bool ctrl = false;
+  bool shift = false;
+  bool alt = false;
+  // A repeat the system sends while the key stays down.
+  bool repeat = false;
+  friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
+};
+
+namespace Keys {
+using KeyHandler = std::function<void(const KeyEvent&)>;
+
+// Returns a subscription id (> 0) for Unsubscribe.
+int Subscribe(KeyHandler handler);
+bool Unsubscribe(int subscription);
+// Queues a press (the backend's way in, and the script's).
+void Post(const KeyEvent& e);
+int pendingEvents();
+
+// The key of an SDL key name, without regard to case; Unknown for any other name.
+Key FromName(std::string_view name);
+// The SDL name of a key ("Unknown" for Key::Unknown).
+std::string_view Name(Key key);
+// A combination as scripts write it: modifiers "ctrl+", "shift+", "alt+" (any case, any order)
+// before a key name: "ctrl+z", "shift+U", "Right", "space". Nothing for an unknown key name, an
+// unknown modifier or an empty key.
+std::optional<KeyEvent> ParseCombo(std::string_view combo);
+
+// Forgets queued events and subscriptions (tests).
+void Reset();
+}  // namespace Keys
 
 }  // namespace Engine

@@ -1,15 +1,68 @@
 #include "platform/log.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <deque>
 #include <mutex>
+#include <string>
 
 namespace Engine {
 
 namespace {
 std::mutex g_mutex;
 bool g_echo = true;
+bool g_infoEcho = true;
 std::vector<LogCapture*> g_captures;
+
+// The log file, and the lines logged before one was first opened.
+struct LogFile {
+  std::FILE* file = nullptr;
+  std::string path;
+  std::size_t maxBytes = 0;
+  std::size_t bytes = 0;
+  bool everOpened = false;
+  // The last lines before a file was first opened, as a ring: each slot keeps its storage, so
+  // a run that never opens a file (tests, tools) allocates nothing per line once it has grown.
+  std::vector<std::string> early;
+  std::size_t earlyNext = 0;   // the slot the next line goes to
+  std::size_t earlyCount = 0;  // lines held, at most kEarlyLines
+};
+LogFile& File() {
+  static LogFile f;
+  return f;
+}
+constexpr std::size_t kEarlyLines = 200;
+
+// The local date and time before a line of the file ("2024-05-01 12:00:00 "), into `buf`.
+std::string_view Stamp(char (&buf)[32]) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  const std::size_t n = std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S ", &local);
+  return {buf, n};
+}
+
+// Renames a full file aside and starts another; the caller holds the mutex.
+void Rotate(LogFile& f) {
+  if (f.file) std::fclose(f.file);
+  std::rename(f.path.c_str(), (f.path + ".1").c_str());
+  f.file = std::fopen(f.path.c_str(), "a");
+  f.bytes = 0;
+}
+
+// Appends one line (its stamp, then the line itself); nothing is allocated.
+void ToFile(LogFile& f, std::string_view stamp, std::string_view line) {
+  if (!f.file) return;
+  if (f.bytes + stamp.size() + line.size() > f.maxBytes) Rotate(f);
+  if (!f.file) return;
+  if (!stamp.empty()) std::fwrite(stamp.data(), 1, stamp.size(), f.file);
+  if (!line.empty()) std::fwrite(line.data(), 1, line.size(), f.file);
+  std::fflush(f.file);
+  f.bytes += stamp.size() + line.size();
+}
 
 const char* Prefix(LogLevel level) {
   switch (level) {
@@ -24,14 +77,24 @@ const char* Prefix(LogLevel level) {
 namespace Log {
 void Write(LogLevel level, std::string_view first, std::string_view second) {
   std::lock_guard<std::mutex> lock(g_mutex);
-  if (g_echo) {
-    // One reused buffer: a line logged every frame allocates nothing once it has grown.
-    static std::string line;
-    line.assign(Prefix(level));
-    line.append(first);
-    line.append(second);
-    line.push_back('\n');
-    std::fwrite(line.data(), 1, line.size(), stderr);
+  // One reused buffer: a line logged every frame allocates nothing once it has grown.
+  static std::string line;
+  line.assign(Prefix(level));
+  line.append(first);
+  line.append(second);
+  line.push_back('\n');
+  if (g_echo && (level != LogLevel::Info || g_infoEcho)) std::fwrite(line.data(), 1, line.size(), stderr);
+  LogFile& f = File();
+  char stamp[32];
+  if (f.file) {
+    ToFile(f, Stamp(stamp), line);
+  } else if (!f.everOpened) {
+    if (f.early.size() < kEarlyLines) f.early.resize(kEarlyLines);
+    std::string& slot = f.early[f.earlyNext];
+    slot.assign(Stamp(stamp));
+    slot.append(line);
+    f.earlyNext = (f.earlyNext + 1) % kEarlyLines;
+    f.earlyCount = std::min(f.earlyCount + 1, kEarlyLines);
   }
   for (LogCapture* c : g_captures) {
     std::string text(first);
@@ -41,6 +104,50 @@ void Write(LogLevel level, std::string_view first, std::string_view second) {
 }
 void Write(LogLevel level, std::string_view text) { Write(level, text, {}); }
 void Info(std::string_view first, std::string_view second) { Write(LogLevel::Info, first, second); }
+void SetInfoEcho(bool echo) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_infoEcho = echo;
+}
+bool OpenFile(const std::string& path, std::size_t maxBytes) {
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    LogFile& f = File();
+    if (f.file) std::fclose(f.file);
+    f.path = path;
+    f.maxBytes = maxBytes > 0 ? maxBytes : kMaxFileBytes;
+    f.file = std::fopen(path.c_str(), "a");
+    if (f.file) {
+      std::fseek(f.file, 0, SEEK_END);
+      const long at = std::ftell(f.file);
+      f.bytes = at > 0 ? static_cast<std::size_t>(at) : 0;
+      if (f.bytes >= f.maxBytes) Rotate(f);
+    }
+    if (f.file) {
+      f.everOpened = true;
+      // Oldest first: the ring's oldest line sits where the next one would go once it is full.
+      const std::size_t first = f.earlyCount < kEarlyLines ? 0 : f.earlyNext;
+      for (std::size_t i = 0; i < f.earlyCount; ++i) ToFile(f, {}, f.early[(first + i) % kEarlyLines]);
+      f.early.clear();
+      f.early.shrink_to_fit();
+      f.earlyNext = f.earlyCount = 0;
+      return true;
+    }
+    f.path.clear();
+  }
+  Warning("Cannot write the log file " + path + ": " + std::strerror(errno));
+  return false;
+}
+void CloseFile() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  LogFile& f = File();
+  if (f.file) std::fclose(f.file);
+  f.file = nullptr;
+  f.path.clear();
+}
+std::string FilePath() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  return File().path;
+}
 void Info(std::string_view text) { Write(LogLevel::Info, text); }
 void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
 void Error(std::string_view text) { Write(LogLevel::Error, text); }

@@ -1,6 +1,9 @@
-// The engine log: every line goes to standard error as "[info] text", "[warning] text" or
-// "[error] text". Tests capture lines with LogCapture.
+// The engine log: lines go to standard error as "[info] text", "[warning] text" or
+// "[error] text" (info lines only while the info echo is on, as it is unless turned off), and,
+// once a log file is open, to the file as well, each after the local date and time. Tests
+// capture lines with LogCapture.
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -27,6 +30,20 @@ void Info(std::string_view first, std::string_view second);
 void Write(LogLevel level, std::string_view first, std::string_view second);
 // When false, lines are not printed to standard error (captures still see them).
 void SetEcho(bool echo);
+// When false, info lines are not printed to standard error (warnings and errors still are; the
+// file and captures see them all). On at the start.
+void SetInfoEcho(bool echo);
+
+// A log file at most this large: past it the file is renamed to PATH.1 (over an older one) and
+// a new one begins, so that the two take at most twice this.
+inline constexpr std::size_t kMaxFileBytes = 256 * 1024;
+// Appends every line from now on to `path` (made when missing), after the lines logged since the
+// start of the process before any file was open (the last 200 of them). False (and one warning)
+// when it cannot be opened.
+bool OpenFile(const std::string& path, std::size_t maxBytes = kMaxFileBytes);
+void CloseFile();
+// The open file's path, empty when none is open.
+std::string FilePath();
 }  // namespace Log
 
 // Collects every line logged while it lives (captures nest; each sees every line).

@@ -789,7 +789,7 @@ void TileRenderer::DrawShading(Canvas& canvas, float alpha) const {
 
 namespace {
 
-enum class SpriteShape { Square, Rounded, Circle, Heart, Star, Diamond, Ring, Triangle, Unknown };
+enum class SpriteShape { Square, Rounded, Circle, Heart, Star, Diamond, Ring, Triangle, Frame, Unknown };
 
 SpriteShape ParseShape(const std::string& s) {
   if (s == "square") return SpriteShape::Square;
@@ -800,6 +800,7 @@ SpriteShape ParseShape(const std::string& s) {
   if (s == "diamond") return SpriteShape::Diamond;
   if (s == "ring") return SpriteShape::Ring;
   if (s == "triangle") return SpriteShape::Triangle;
+  if (s == "frame") return SpriteShape::Frame;
   return SpriteShape::Unknown;
 }
 
@@ -857,6 +858,15 @@ void UnitShape(Canvas& canvas, SpriteShape shape) {
       canvas.MoveTo(0, 0.5f);
       canvas.LineTo(-0.5f, -0.5f);
       canvas.LineTo(0.5f, -0.5f);
+      canvas.ClosePath();
+      break;
+    case SpriteShape::Frame:
+      // A rounded square with a square hole: the inner edge runs clockwise.
+      canvas.RoundedRect(-0.5f, -0.5f, 1, 1, 0.18f);
+      canvas.MoveTo(-0.41f, -0.41f);
+      canvas.LineTo(-0.41f, 0.41f);
+      canvas.LineTo(0.41f, 0.41f);
+      canvas.LineTo(0.41f, -0.41f);
       canvas.ClosePath();
       break;
     case SpriteShape::Square:

@@ -127,7 +127,8 @@ class TileRenderer : public Renderer {
 };
 
 // A flat vector shape. Known shapes: "square", "rounded", "circle", "heart", "star",
-// "diamond", "ring", "triangle"; an unknown name draws a square and logs one warning.
+// "diamond", "ring", "triangle", "frame" (a rounded square outline); an unknown name draws a
+// square and logs one warning.
 class SpriteRenderer : public Renderer {
   ENGINE_COMPONENT(SpriteRenderer)
  public:

@@ -441,10 +441,15 @@ bool UIImage::LocalBounds(Rect& out) const {
 void UIText::Draw(Canvas& canvas) {
   const ColorRGBA c = UIColor(this, color);
   if (text_.empty() || c.a <= 0 || !(height > 0)) return;
+  float h = height;
+  if (maxWidth > 0) {
+    const float w = canvas.TextWidth(text_, h, bold);
+    if (w > maxWidth) h *= maxWidth / w;
+  }
   // Capitals of DejaVu Sans are about 0.73 em tall: this centres them on the origin.
-  const float baseline = -0.365f * height;
-  if (shadow) canvas.Text(text_, 0.04f * height, baseline - 0.06f * height, height, {0, 0, 0, 0.35f * c.a}, alignment, bold);
-  canvas.Text(text_, 0, baseline, height, c, alignment, bold);
+  const float baseline = -0.365f * h;
+  if (shadow) canvas.Text(text_, 0.04f * h, baseline - 0.06f * h, h, {0, 0, 0, 0.35f * c.a}, alignment, bold);
+  canvas.Text(text_, 0, baseline, h, c, alignment, bold);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -517,6 +522,14 @@ GameObject* SetupBackground(const GameObject* tmpl, Transform* parent) {
 }
 
 GameObject* Background() { return SharedBackground().get(); }
+
+Button* ButtonAt(const Vec2& screen) {
+  if (!PlaceMainCamera()) return nullptr;
+  for (UICanvas* c : FindObjectsOfType<UICanvas>()) c->Follow();
+  Vec3 world;
+  if (!UICanvas::ScreenToWorld(screen, world)) return nullptr;
+  return TopButtonAt(world);
+}
 }  // namespace UI
 
 }  // namespace Engine

@@ -204,6 +204,8 @@ class UIText : public Renderer {
   const std::string& text() const { return text_; }
   void text(std::string t) { text_ = std::move(t); }
   float height = 0.5f;
+  // When above 0: a text wider than this is drawn smaller, so that it fits.
+  float maxWidth = 0.0f;
   TextAlign alignment = TextAlign::Center;
   bool bold = false;
   bool shadow = true;
@@ -267,6 +269,9 @@ namespace UI {
 GameObject* SetupBackground(const GameObject* tmpl, Transform* parent);
 // The shared background, or nullptr before a set-up (or once it was destroyed).
 GameObject* Background();
+// The button a finger going down at this screen pixel would press (the top pressable one), or
+// nullptr: whoever else reads fingers leaves alone the touches a button takes.
+Button* ButtonAt(const Vec2& screen);
 }  // namespace UI
 
 }  // namespace Engine

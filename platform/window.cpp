@@ -17,4 +17,23 @@ std::optional<bool> PauseTracker::Apply(WindowChange change) {
   return after;
 }
 
+namespace Window {
+
+namespace {
+FullscreenControl& Control() {
+  static FullscreenControl c;
+  return c;
+}
+}  // namespace
+
+void SetFullscreenControl(FullscreenControl control) { Control() = std::move(control); }
+
+bool isFullscreen() { return Control().get && Control().get(); }
+
+bool SetFullscreen(bool on) { return Control().set && Control().set(on); }
+
+bool ToggleFullscreen() { return Control().set && Control().set(!isFullscreen()); }
+
+}  // namespace Window
+
 }  // namespace Engine

@@ -35,6 +35,9 @@ struct WindowOptions {
   int width = 540;
   int height = 960;
   bool resizable = true;
+  // The smallest size the window can be made (window coordinates; 0: none).
+  int minWidth = 0;
+  int minHeight = 0;
   // Run this many frames, then quit; below 0, run until quit is asked for.
   std::int64_t maxFrames = -1;
   // Tests and tools: called every frame once its picture is in the window, with a copy of what
@@ -65,11 +68,27 @@ class PauseTracker {
   bool hidden_ = false;
 };
 
-// Test support while RunWindowed runs (from frame hooks or components): queues an event in the
-// window's own event queue, as if the system had sent it, to be pumped at the next frame. Each
-// returns false when no window is open.
+// The open window (from frame hooks or components while RunWindowed runs). The Post functions are
+// test support: they queue an event in the window's own event queue, as if the system had sent
+// it, to be pumped at the next frame. Each returns false when no window is open.
 namespace Window {
 bool isOpen();
+// Full screen on the window's display (at the display's own size), or back to the window; false
+// without a window (headless), or when the system refuses (one warning).
+bool isFullscreen();
+bool SetFullscreen(bool on);
+bool ToggleFullscreen();
+// The backend's side of the three above: the open window's switch, set while a window is open
+// (empty functions: none is).
+struct FullscreenControl {
+  std::function<bool()> get;
+  std::function<bool(bool on)> set;
+};
+void SetFullscreenControl(FullscreenControl control);
+// The window's minimum size; false without a window.
+bool MinimumSize(int& width, int& height);
+// A key press, as if the system had sent it.
+bool PostKey(const KeyEvent& e);
 bool PostPointer(const PointerEvent& e);
 bool PostChange(WindowChange change);
 // The user closes the window.

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "core/events/event_manager.h"
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "puzzle/gear.h"
@@ -43,14 +44,24 @@ void GameController::StartLevel() {
   if (winVcam) winVcam->enabled(false);
   musicBox->Reset();
   GenerateMap();
+  // The history starts again with the first board; its first entry keeps its storage, so a
+  // restart of the same level allocates nothing for it.
+  history_.resize(1);
+  history_[0].board = board_;
+  history_[0].moves = 0;
+  at_ = 0;
+  Announce(BoardChangedEvent::Reason::LevelStart);
   DoCheckRotateGear();
 }
 
 void GameController::GenerateMap() {
-  const LevelData& level = Services().CurrentLevelData();
-  gridSize_ = level.size;
+  Services().CurrentLevelData().ToBoard(board_);
+  BuildBoard();
+}
+
+void GameController::BuildBoard() {
+  gridSize_ = {board_.width(), board_.height()};
   Grid.Reset(gridSize_.x, gridSize_.y);
-  level.ToBoard(board_);
   gearList.clear();
   for (auto& list : gearCategoryDict) list.clear();
   gearCategoryDict[static_cast<int>(GearCategory::Start)].reserve(2);
@@ -59,18 +70,18 @@ void GameController::GenerateMap() {
 
   Engine::Vec3 origin = gridTrans->position();
   startPos = origin;
-  startPos.x = origin.x - (cellSize.x * static_cast<float>(level.size.x) * 0.5f - cellSize.x * 0.5f);
-  startPos.y = origin.y + (cellSize.y * static_cast<float>(level.size.y) * 0.5f - cellSize.y * 0.5f);
+  startPos.x = origin.x - (cellSize.x * static_cast<float>(gridSize_.x) * 0.5f - cellSize.x * 0.5f);
+  startPos.y = origin.y + (cellSize.y * static_cast<float>(gridSize_.y) * 0.5f - cellSize.y * 0.5f);
 
   ObjectPooler& pooler = Services().BoardPooler();
-  for (int x = 0; x < level.size.x; ++x) {
-    for (int y = 0; y < level.size.y; ++y) {
+  for (int x = 0; x < gridSize_.x; ++x) {
+    for (int y = 0; y < gridSize_.y; ++y) {
       Engine::Vec3 position{startPos.x + cellSize.x * static_cast<float>(x), startPos.y - cellSize.y * static_cast<float>(y), startPos.z};
-      const TileType tileType = level.Tiles(x, y);
+      const TileType tileType = board_.Tile({x, y});
       Tile* tile = pooler.InstantiateTile(tileType, position, gridTrans.get());
       Grid(x, y) = tile;
       Gear* gear = nullptr;
-      const GearType gearType = level.Gears(x, y);
+      const GearType gearType = board_.Piece({x, y});
       if (gearType != GearType::None) {
         gear = pooler.InstantiateGear(gearType, position, nullptr);
         RequireTraitSockets(*gear, gearType);
@@ -115,7 +126,87 @@ bool GameController::ApplyMove(const Rules::Move& move) {
   origin->curGear = nullptr;
   gear->CurTile = target;
   target->curGear = gear;
+  Record();
+  Announce(BoardChangedEvent::Reason::Move);
   return true;
+}
+
+void GameController::Record() {
+  const int moves = Moves() + 1;
+  if (!history_.empty()) history_.resize(at_ + 1);
+  history_.push_back({board_, moves});
+  at_ = history_.size() - 1;
+}
+
+void GameController::Announce(BoardChangedEvent::Reason reason) {
+  boardChangedEvent_.reason = reason;
+  Korvane::Core::Runtime::EventManager::EventManager::Instance().Raise(boardChangedEvent_);
+}
+
+const Rules::Board& GameController::FirstBoard() const {
+  static const Rules::Board kNone;
+  return history_.empty() ? kNone : history_.front().board;
+}
+
+bool GameController::Undo() {
+  if (!CanUndo()) return false;
+  --at_;
+  ShowBoard(history_[at_].board, BoardChangedEvent::Reason::Undo);
+  return true;
+}
+
+bool GameController::Redo() {
+  if (!CanRedo()) return false;
+  ++at_;
+  ShowBoard(history_[at_].board, BoardChangedEvent::Reason::Redo);
+  return true;
+}
+
+bool GameController::Restart() {
+  if (!CanRestart()) return false;
+  history_.resize(at_ + 1);
+  history_.push_back({history_.front().board, 0});
+  at_ = history_.size() - 1;
+  ShowBoard(history_[at_].board, BoardChangedEvent::Reason::Restart);
+  return true;
+}
+
+void GameController::ShowBoard(const Rules::Board& target, BoardChangedEvent::Reason reason) {
+  // The cells whose piece differs (the tiles never change within a level).
+  std::size_t diff[2] = {0, 0};
+  std::size_t changed = 0;
+  for (std::size_t i = 0; i < board_.CellCount() && changed <= 2; ++i)
+    if (board_.PieceAt(i) != target.PieceAt(i)) {
+      if (changed < 2) diff[changed] = i;
+      ++changed;
+    }
+  const bool oneMove = changed == 2 && (board_.PieceAt(diff[0]) == GearType::None) != (board_.PieceAt(diff[1]) == GearType::None) &&
+                       board_.PieceAt(diff[0]) == target.PieceAt(diff[1]) && board_.PieceAt(diff[1]) == target.PieceAt(diff[0]);
+  if (oneMove) {
+    // The piece goes back (or forth) by itself, wherever it stands, a Locked tile included: the
+    // rest of the board keeps turning. It lands as a dropped piece does, still.
+    const bool fromFirst = board_.PieceAt(diff[0]) != GearType::None;
+    const Rules::Cell from = board_.CellAt(fromFirst ? diff[0] : diff[1]);
+    const Rules::Cell to = board_.CellAt(fromFirst ? diff[1] : diff[0]);
+    Tile* origin = Grid(from.x, from.y).get();
+    Tile* dest = Grid(to.x, to.y).get();
+    Gear* gear = origin->curGear.get();
+    gear->ResetRotate(true);
+    gear->transform()->position(dest->transform()->position());
+    origin->curGear = nullptr;
+    gear->CurTile = dest;
+    dest->curGear = gear;
+    board_ = target;
+  } else if (changed > 0) {
+    // Anything else is built afresh, as a level start builds it.
+    const Rules::Board copy = target;
+    RemoveAllObject();
+    musicBox->Reset();
+    board_ = copy;
+    BuildBoard();
+  }
+  Announce(reason);
+  DoCheckRotateGear();
 }
 
 void GameController::RemoveAllObject() {

@@ -83,6 +83,30 @@ class GameController : public Korvane::Core::Runtime::Singleton::Singleton<GameC
   // ones included.
   bool ApplyMove(const Rules::Move& move);
 
+  // The level's history. Every move that moves a piece is recorded with the board after it;
+  // undo and redo step back and forth through the boards and run the rotation check with its
+  // playback, as a drop does; a new move after an undo drops the boards ahead of it. Restart
+  // puts the level's first board back and is itself a step of the history (an undo takes the
+  // board of before the restart back). A level start (StartLevel: a new level, or the same one
+  // built again by RestartGame) clears the history. Nothing of it works once the level is won:
+  // input is closed, the level is over.
+  //
+  // Moves: drops that moved a piece, along the line of boards that led to the board on screen
+  // (an undo takes one back, a restart starts again from 0).
+  int Moves() const { return history_.empty() ? 0 : history_[at_].moves; }
+  // Steps Undo can take now (the dump's "history"), and steps Redo can take.
+  int HistoryDepth() const { return static_cast<int>(at_); }
+  int RedoDepth() const { return history_.empty() ? 0 : static_cast<int>(history_.size() - 1 - at_); }
+  bool CanUndo() const { return battleState == BattleState::WaitForInput && at_ > 0; }
+  bool CanRedo() const { return battleState == BattleState::WaitForInput && RedoDepth() > 0; }
+  // The board differs from the level's first one.
+  bool CanRestart() const { return battleState == BattleState::WaitForInput && !history_.empty() && !(board_ == history_.front().board); }
+  // Each returns whether the board changed; then the check has run on the new board.
+  bool Undo();
+  bool Redo();
+  bool Restart();
+  // The board the level started with (empty when none is built).
+  const Rules::Board& FirstBoard() const;
   // The touch input lifted the gear standing on `from`: the jam highlight stops, and with
   // showPreview the drop preview of that piece is computed (Rules::PreviewDrops on the board now
   // built; once, as the board does not change while the gear is held) and shown.
@@ -122,7 +146,14 @@ class GameController : public Korvane::Core::Runtime::Singleton::Singleton<GameC
  private:
   friend struct GameControllerTestAccess;
   void GenerateMap();
+  // Builds the tiles and gears of board_ (the level's own board, or one of its history).
+  void BuildBoard();
   void RemoveAllObject();
+  // Puts `target` (a board of the same size) on screen: a single move away, the gear moves;
+  // otherwise the board is built again. Then the check runs.
+  void ShowBoard(const Rules::Board& target, BoardChangedEvent::Reason reason);
+  void Record();
+  void Announce(BoardChangedEvent::Reason reason);
   void SetCamera();
   bool CheckRotateGear();
   // Copies a check's result onto every gear of the board.
@@ -150,6 +181,14 @@ class GameController : public Korvane::Core::Runtime::Singleton::Singleton<GameC
   Rules::Workspace workspace_;
   std::vector<Rules::Euler> startWheels_;
   LevelWonEvent levelWonEvent_;
+  BoardChangedEvent boardChangedEvent_;
+
+  struct Step {
+    Rules::Board board;
+    int moves = 0;
+  };
+  std::vector<Step> history_;
+  std::size_t at_ = 0;
   // The drop preview of the held gear (its own workspace: the check's result above stays), and
   // its marks as drawn.
   Rules::PreviewWorkspace previewWorkspace_;

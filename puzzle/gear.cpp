@@ -128,4 +128,7 @@ void Gear::Reset() {
     meshRenderers.at(i)->material()->color = Engine::ColorRGBA::White();
   }
   for (auto& g : glows) g->gameObject()->SetActive(false);
+  // A nudge still running when the gear went back to its pool.
+  Engine::Tweens::Kill(transform());
+  transform()->localRotation({});
 }

@@ -63,6 +63,9 @@ class Gear : public Engine::Component, public Korvane::Core::Runtime::Pool::IPoo
   // Playback.
   void ApplyRotate();
   void PlayStuck();
+  // A small shake of the whole piece (about 0.3 s) that says it cannot be picked up; none with
+  // reduced motion. It ends at rest, and a pool reset ends it.
+  void Nudge();
 
   void RemapRefs(const Engine::CloneContext& ctx) override {
     ctx.Remap(gearTrans);

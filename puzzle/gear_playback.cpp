@@ -1,4 +1,6 @@
 // How a gear shows the outcome of a rotation check: turning endlessly, resting, or shaking.
+#include <cmath>
+
 #include "platform/tween.h"
 #include "puzzle/game_settings.h"
 #include "puzzle/gear.h"
@@ -66,4 +68,20 @@ void Gear::PlayStuck() {
         .SetDelay(0.1f)
         .SetLoops(-1, Engine::LoopType::Restart);
   }
+}
+
+void Gear::Nudge() {
+  if (GameSettings::ReducedMotion()) return;
+  Engine::Transform* t = transform();
+  Engine::Tweens::Kill(t);
+  const Engine::Ref<Engine::Transform> ref(t);
+  // A damped wobble about the piece's centre: three swings of at most 7 degrees.
+  Engine::Tweens::To([] { return 0.0f; },
+                     [ref](float p) {
+                       if (Engine::Transform* tr = ref.get())
+                         tr->localEulerAngles({0, 0, 7.0f * std::sin(p * 6.2831853f * 3.0f) * (1.0f - p)});
+                     },
+                     1.0f, 0.3f, t)
+      .SetEase(Engine::Ease::Linear)
+      .SetLink(t);
 }

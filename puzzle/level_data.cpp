@@ -4,6 +4,7 @@
 
 #include "platform/data_file.h"
 #include "platform/json.h"
+#include "puzzle/rules/generator.h"
 #include "puzzle/rules/level_reader.h"
 
 void LevelData::OnSizeChanged() {
@@ -57,11 +58,25 @@ LevelData LevelData::FromBoard(const Rules::Board& board) {
 std::shared_ptr<LevelData> LevelDatabase::GetLevel(int levelIndex) const {
   const long long count = static_cast<long long>(levels.size());
   if (count == 0) throw std::out_of_range("The level database holds no level");
+  if (IsEndless(levelIndex)) return EndlessLevel(levelIndex);
   // Truncating remainder: its sign follows the dividend.
   const long long index = (static_cast<long long>(levelIndex) - 1) % count;
   if (index < 0 || index >= count)
     throw std::out_of_range("Level number " + std::to_string(levelIndex) + " maps outside the level database");
   return levels[static_cast<std::size_t>(index)];
+}
+
+std::shared_ptr<LevelData> LevelDatabase::EndlessLevel(int levelNumber) const {
+  const auto number = static_cast<std::uint64_t>(std::max<long long>(1, static_cast<long long>(levelNumber) - LevelCount()));
+  if (lastEndless_ && lastEndless_->endless == number) return lastEndless_;
+  // The generator asks the check for outcomes only: no offset table is read.
+  static const GameConfiguration kNoTables;
+  const Rules::GeneratedLevel g = Rules::EndlessLevel(number, kNoTables);
+  auto level = std::make_shared<LevelData>(LevelData::FromBoard(g.board));
+  level->par = g.solution.par;
+  level->endless = number;
+  lastEndless_ = level;
+  return level;
 }
 
 int LevelDatabase::ChapterOf(int levelNumber) const {
@@ -107,6 +122,7 @@ std::shared_ptr<LevelDatabase> LoadDatabase(const std::string& path) {
     throw DataError(e.what());
   }
   auto db = std::make_shared<LevelDatabase>();
+  db->endless = file.endless;
   const std::string dir = DirectoryOf(path);
   for (const std::string& name : file.levels)
     db->levels.push_back(LoadLevel(!name.empty() && name[0] == '/' ? name : dir + "/" + name));

@@ -1,5 +1,6 @@
 // A level (size, tile grid, gear grid) and the ordered database of levels.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,6 +32,9 @@ class LevelData {
   std::optional<int> par;
   // Index in LevelDatabase::chapters of the chapter holding the level; -1 when none does.
   int chapter = -1;
+  // A generated board after the last level: its number (1 for the first after the last level);
+  // 0 for a level of the database.
+  std::uint64_t endless = 0;
 
   // Editing support: resizes both grids to `size`, keeping the cells that still fit.
   void OnSizeChanged();
@@ -55,16 +59,31 @@ class LevelDatabase {
   std::vector<std::shared_ptr<LevelData>> levels;
   // In play order; empty when the database file names none.
   std::vector<LevelChapter> chapters;
+  // Level numbers past the last level are generated boards (Rules::EndlessLevel) instead of the
+  // list again from its first level.
+  bool endless = false;
 
   // The chapter holding level number `levelNumber`: an index in `chapters`, or -1 (no chapters,
   // or a number outside the list).
   int ChapterOf(int levelNumber) const;
+  int LevelCount() const { return static_cast<int>(levels.size()); }
+  // Level number `levelNumber` is a generated board: the database is endless and the number is
+  // past its last level.
+  bool IsEndless(int levelNumber) const { return endless && levelNumber > LevelCount(); }
 
-  // 1-based level number; wraps past the end back to the first level. Throws std::out_of_range
-  // on an empty list (or a number that maps outside it).
+  // 1-based level number. Past the last level: a generated board when the database is endless
+  // (EndlessLevel), otherwise the list again from its first level. Throws std::out_of_range on
+  // an empty list (or a number that maps outside it).
   std::shared_ptr<LevelData> GetLevel(int levelIndex) const;
-  // Position of a level in the list, -1 when absent.
+  // The generated board of level number `levelNumber` (past the last level), solved before it is
+  // returned (its par is set), the same board for the same number on every run. The last one
+  // made is kept, so asking again for the same number gives the same object.
+  std::shared_ptr<LevelData> EndlessLevel(int levelNumber) const;
+  // Position of a level in the list, -1 when absent (a generated board is in no list).
   int IndexOf(const LevelData* level) const;
+
+ private:
+  mutable std::shared_ptr<LevelData> lastEndless_;
 };
 
 // A data file that does not fit (declared in the engine layer, used by every reader).

@@ -4,6 +4,8 @@
 // (GameController::services, GameController::musicBox). The level's end is announced through the
 // event manager (LevelWonEvent), for the result panel and whoever else listens.
 #pragma once
+#include <cstdint>
+
 #include "core/events/game_event.h"
 #include "platform/scene.h"
 
@@ -46,5 +48,20 @@ class MusicBoxBase : public Engine::Component {
 
 // Raised by the level controller at the moment a level is won, after the win sequence has
 // started (music box timeline, fireworks) and before the board starts turning at the end of the
-// frame. The result panel listens for it.
-class LevelWonEvent : public Korvane::Core::Runtime::EventManager::GameEvent {};
+// frame. The result panel listens for it, and the profile (gold, best moves).
+class LevelWonEvent : public Korvane::Core::Runtime::EventManager::GameEvent {
+ public:
+  // Moves of the line that won it (GameController::Moves()).
+  int moves = 0;
+};
+
+// Raised by the level controller whenever the board on screen changes: a level starts (a new
+// one, or the same one built again), a move moves a piece, an undo, a redo or a restart. It
+// comes before the rotation check of the new board, so a level won at once is announced after
+// it. Whatever shows something about the board listens (a pending result panel, a hint, the
+// moves label).
+class BoardChangedEvent : public Korvane::Core::Runtime::EventManager::GameEvent {
+ public:
+  enum class Reason : std::uint8_t { LevelStart, Move, Undo, Redo, Restart };
+  Reason reason = Reason::LevelStart;
+};

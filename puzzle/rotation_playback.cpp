@@ -36,6 +36,7 @@ bool GameController::CheckFinishLevel() {
   battleState = BattleState::GameOver;
   StartCoroutine(PlayWinEff());
   // The result panel listens, when the scene has screens (board-only rigs have none).
+  levelWonEvent_.moves = Moves();
   Korvane::Core::Runtime::EventManager::EventManager::Instance().Raise(levelWonEvent_);
   return true;
 }

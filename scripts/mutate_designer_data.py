@@ -5,8 +5,9 @@ For every integer in assets/{templates,board,music_box,sounds,config}/*.json and
 values -1, 0, 1, 100000, 2^31-1 and -2^31 (the field's own value is skipped), one copy of the
 data differs from the shipped one in that field alone. The real game (by default the sanitizer
 build, build-test/cogsong) is installed beside the copy, the way a package finds its data
-(PREFIX/bin/cogsong with PREFIX/share/cogsong), and plays every shipped level with its solution
-(tests/golden/solutions.json) headless, a screenshot of each win so that everything is drawn.
+(PREFIX/bin/cogsong with PREFIX/share/cogsong), and plays shipped levels with their solutions
+(tests/golden/solutions.json; the first and the last level of each chapter) headless, a
+screenshot of each win so that everything is drawn.
 Each mutation is then one of:
 
   refused          exit status 1 and one "[error]" line naming the file and the field   (good)
@@ -110,10 +111,28 @@ def solve_script(out_dir, levels):
     return "\n".join(lines) + "\n"
 
 
+def played_levels(solutions):
+    """The shipped levels each run plays: the first and the last of every chapter of the
+    database (every piece kind, Locked tiles, two sources, the largest boards), or all of them
+    when it names no chapters. A hundred levels a run would be far too slow."""
+    with open(os.path.join(ROOT, "assets", "levels", "database.json")) as f:
+        db = json.load(f)
+    names = db["levels"]
+    firsts = [names.index(c["first"]) for c in db.get("chapters", [])]
+    if not firsts:
+        return solutions
+    picked = set()
+    for i, begin in enumerate(firsts):
+        end = firsts[i + 1] if i + 1 < len(firsts) else len(names)
+        picked.update({begin, end - 1})
+    by_file = {s["file"]: s for s in solutions}
+    return [by_file[names[i]] for i in sorted(picked)]
+
+
 class Prefix:
     """An installed copy of the game: PREFIX/bin/cogsong beside PREFIX/share/cogsong."""
 
-    def __init__(self, root, program):
+    def __init__(self, root, program, levels):
         self.root = root
         os.makedirs(os.path.join(root, "bin"))
         self.program = os.path.join(root, "bin", "cogsong")
@@ -123,6 +142,9 @@ class Prefix:
             shutil.copy2(program, self.program)
         self.data = os.path.join(root, "share", "cogsong")
         shutil.copytree(os.path.join(ROOT, "assets"), self.data)
+        # The installed database lists the levels played, in the order they are played.
+        with open(os.path.join(self.data, "levels", "database.json"), "w") as f:
+            json.dump({"levels": [l["file"] for l in levels]}, f)
 
 
 def run(prefix, work, levels, timeout):
@@ -189,7 +211,7 @@ def main():
     if not os.access(args.program, os.X_OK):
         sys.exit(f"{args.program}: no program there (make test-build builds build-test/cogsong)")
     with open(os.path.join(ROOT, "tests", "golden", "solutions.json")) as f:
-        levels = json.load(f)["levels"]
+        levels = played_levels(json.load(f)["levels"])
 
     mutations = []
     for folder in FOLDERS:
@@ -206,7 +228,7 @@ def main():
 
     tmp = tempfile.mkdtemp(prefix="cogsong_mutate_")
     try:
-        prefixes = [Prefix(os.path.join(tmp, f"p{i}"), args.program) for i in range(args.jobs)]
+        prefixes = [Prefix(os.path.join(tmp, f"p{i}"), args.program, levels) for i in range(args.jobs)]
         free = list(range(args.jobs))
         # The unchanged data (written the way the mutations are) must win every level.
         base = prefixes[0]

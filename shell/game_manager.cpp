@@ -1,10 +1,15 @@
 #include "shell/game_manager.h"
 
+#include <algorithm>
 #include <limits>
 
+#include "core/events/event_manager.h"
 #include "platform/log.h"
 #include "platform/time.h"
 #include "puzzle/rules/game_configuration.h"
+
+using Korvane::Core::Runtime::EventManager::EventDelegate;
+using Korvane::Core::Runtime::EventManager::EventManager;
 
 GameManager::GameManager() : firstTIme(true) {}
 
@@ -31,6 +36,28 @@ void GameManager::Init() {
   SetLevel();
 }
 
+void GameManager::OnEnable() { EventManager::Instance().AddListener(EventDelegate<LevelWonEvent>(this, &GameManager::OnLevelWon)); }
+
+void GameManager::OnDisable() {
+  EventManager::Instance().RemoveListener(EventDelegate<LevelWonEvent>(this, &GameManager::OnLevelWon));
+}
+
+int GameManager::CurrentLevelNumberInDatabase() const {
+  if (!levelDatabase || !CurrentLevel) return 0;
+  return levelDatabase->IndexOf(CurrentLevel.get()) + 1;
+}
+
+void GameManager::OnLevelWon(const LevelWonEvent& e) {
+  // Only the registered manager keeps the progress (a surplus copy waits for its removal).
+  if (Instance() != this || !playerProfile_) return;
+  LastWin w;
+  w.levelInDatabase = CurrentLevelNumberInDatabase();
+  w.moves = e.moves;
+  if (CurrentLevel) w.par = CurrentLevel->par;
+  w.reward = playerProfile_->RecordWin(w.levelInDatabase, w.moves, w.par);
+  lastWin_ = w;
+}
+
 void GameManager::SetupApplication() {
   auto p = Engine::Application::platform();
   if (p == Engine::RuntimePlatform::Android || p == Engine::RuntimePlatform::IPhonePlayer)
@@ -43,11 +70,21 @@ void GameManager::NextLevel() {
   // The level number grows without bound; it stops at the largest 32-bit value instead of
   // wrapping into negative numbers.
   if (playerProfile_->GameLevel < std::numeric_limits<int>::max()) playerProfile_->GameLevel += 1;
+  playerProfile_->ReachLevel(playerProfile_->GameLevel);
+  SetLevel();
+}
+
+void GameManager::SetLevelNumber(int levelNumber) {
+  playerProfile_->ReachLevel(playerProfile_->GameLevel);
+  playerProfile_->GameLevel = std::max(1, levelNumber);
+  playerProfile_->ReachLevel(playerProfile_->GameLevel);
   SetLevel();
 }
 
 void GameManager::PreviousLevel() {
   if (playerProfile_->GameLevel >= 2) {
+    // The level left behind stays reached.
+    playerProfile_->ReachLevel(playerProfile_->GameLevel);
     playerProfile_->GameLevel -= 1;
     SetLevel();
   }

@@ -3,6 +3,7 @@
 // board its data as PuzzleServices (the scene builder gives it to the level controller).
 #pragma once
 #include <memory>
+#include <optional>
 
 #include "core/process/process_manager.h"
 #include "core/singleton/singleton.h"
@@ -36,10 +37,30 @@ class GameManager : public Korvane::Core::Runtime::Singleton::Singleton<GameMana
   void SetLevel();
   void NextLevel();
   void PreviousLevel();
+  // Level number `levelNumber` (at least 1) becomes the one to play (the level list).
+  void SetLevelNumber(int levelNumber);
 
   void Update() override;
   void OnApplicationPause(bool pause) override;
   void OnApplicationQuit() override;
+  // While enabled, a won level is recorded in the profile (best moves, gold).
+  void OnEnable() override;
+  void OnDisable() override;
+
+  // Whether generated boards follow the database's last level (its "endless" flag; the ending
+  // card says so): SetLevel then picks them (LevelDatabase::GetLevel, EndlessLevel).
+  bool EndlessAfterLast() const { return levelDatabase && levelDatabase->endless; }
+  // The level being played as the n-th level of the database (1-based), 0 when it is none of
+  // them (no level, or one the database does not list).
+  int CurrentLevelNumberInDatabase() const;
+  // The last win recorded: which level, in how many moves, its par and what it brought.
+  struct LastWin {
+    int levelInDatabase = 0;
+    int moves = 0;
+    std::optional<int> par;
+    ::PlayerProfile::WinReward reward;
+  };
+  const std::optional<LastWin>& LastWinRecorded() const { return lastWin_; }
 
   bool firstTimePending() const { return firstTIme; }
 
@@ -52,8 +73,10 @@ class GameManager : public Korvane::Core::Runtime::Singleton::Singleton<GameMana
 
  private:
   void SetupApplication();
+  void OnLevelWon(const LevelWonEvent& e);
 
   std::unique_ptr<::PlayerProfile> playerProfile_;
   std::unique_ptr<ProcessManagerType> processManager_;
   bool firstTIme;
+  std::optional<LastWin> lastWin_;
 };

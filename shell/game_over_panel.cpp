@@ -1,26 +1,64 @@
 #include "shell/game_over_panel.h"
 
+#include "core/events/event_manager.h"
 #include "core/utils/wait_utils.h"
 #include "puzzle/game_controller.h"
 #include "shell/game_manager.h"
 #include "shell/main_panel_ui.h"
 #include "shell/ui_main_manager.h"
 
+using Korvane::Core::Runtime::EventManager::EventDelegate;
+using Korvane::Core::Runtime::EventManager::EventManager;
 using Korvane::Core::Runtime::Utils::WaitUtils;
 
-void GameOverPanel::WaitToShow(bool isWin) { StartCoroutine(CoWaitToShow(isWin)); }
+void GameOverPanel::OnEnable() {
+  EventManager::Instance().AddListener(EventDelegate<BoardChangedEvent>(this, &GameOverPanel::OnBoardChanged));
+}
+
+void GameOverPanel::OnDisable() {
+  EventManager::Instance().RemoveListener(EventDelegate<BoardChangedEvent>(this, &GameOverPanel::OnBoardChanged));
+}
+
+void GameOverPanel::OnBoardChanged(const BoardChangedEvent& e) {
+  if (e.reason == BoardChangedEvent::Reason::LevelStart) Cancel();
+}
+
+void GameOverPanel::WaitToShow(bool isWin) {
+  if (waiting_) StopCoroutine(waiting_);
+  waitingWin_ = isWin;
+  waiting_ = StartCoroutine(CoWaitToShow(isWin));
+}
 
 Engine::Routine GameOverPanel::CoWaitToShow(bool isWin) {
   co_await WaitUtils::Wait5Secs;
+  waiting_ = {};
   SetInfo(isWin);
+}
+
+bool GameOverPanel::ShowNow() {
+  if (!waiting_) return false;
+  StopCoroutine(waiting_);
+  waiting_ = {};
+  SetInfo(waitingWin_);
+  return true;
+}
+
+void GameOverPanel::Cancel() {
+  if (waiting_) StopCoroutine(waiting_);
+  waiting_ = {};
+  if (IsVisible()) Hide();
 }
 
 void GameOverPanel::SetInfo(bool _isWin) {
   isWin = _isWin;
+  // The level this panel is about, before its tap builds another (which may be won at once).
+  const GameManager* gm = GameManager::Instance();
+  shownLevel_ = gm && gm->LastWinRecorded() ? gm->LastWinRecorded()->levelInDatabase : 0;
   titleTxt1->text(isWin ? "Yahoooo!" : "Oops!");
   titleTxt2->text(isWin ? "Level Completed" : "Level Failed");
   titleBgEff->effectMode(isWin ? Engine::EffectMode::None : Engine::EffectMode::Grayscale);
   continueTxt->text(isWin ? "Tap to Continue!" : "Try Again!");
+  if (rewardTxt) rewardTxt->text(isWin && gm && gm->LastWinRecorded() ? RewardText(*gm->LastWinRecorded()) : std::string());
   Show();
 }
 
@@ -31,4 +69,15 @@ void GameOverPanel::NextLevel() {
     UIMainManager::Instance()->mainUIPanel->SetLevelInfo();
   }
   GameController::Instance()->RestartGame();
+  if (isWin) UIMainManager::Instance()->CheckShowEnding(shownLevel_);
+}
+
+std::string GameOverPanel::RewardText(const GameManager::LastWin& w) {
+  std::string s = std::to_string(w.moves) + (w.moves == 1 ? " move" : " moves");
+  if (w.par) s += " (par " + std::to_string(*w.par) + ")";
+  if (w.reward.gold > 0)
+    s += " \u00b7 +" + std::to_string(w.reward.gold) + " gold";
+  else if (w.reward.best && *w.reward.best < w.moves)
+    s += " \u00b7 best " + std::to_string(*w.reward.best);
+  return s;
 }

@@ -1,15 +1,23 @@
 #include "shell/input_controller.h"
 
+#include "platform/ui.h"
 #include "puzzle/game_controller.h"
 #include "puzzle/game_settings.h"
 #include "puzzle/tile.h"
 #include "shell/game_manager.h"
 #include "shell/project_constants.h"
 #include "shell/sound_controller.h"
+#include "shell/ui_main_manager.h"
 
 namespace {
 void PlaySound(SoundType type) {
   if (SoundController* sound = SoundController::Instance()) sound->PlayOneShot(type, 1.0f);
+}
+// Buzzes: a tap on a piece that cannot move, a drop that jams the board.
+constexpr std::int64_t kFixedPieceBuzz = 30;
+constexpr std::int64_t kJamBuzz = 80;
+void Buzz(std::int64_t milliseconds) {
+  if (SoundController* sound = SoundController::Instance()) sound->Vibrate(milliseconds);
 }
 }  // namespace
 
@@ -33,23 +41,51 @@ void InputController::OnDestroy() {
   }
 }
 
+void InputController::OnApplicationPause(bool pause) {
+  if (pause) CancelDrag();
+}
+
 bool InputController::Cast(const Engine::Finger& finger, int layerMask, Engine::RaycastHit& hit) const {
   if (!mainCamera) return false;
   const Engine::Ray ray = mainCamera->ScreenPointToRay({finger.screenPosition.x, finger.screenPosition.y, 0});
   return Engine::Physics::Raycast(ray, kRayDistance, layerMask, hit);
 }
 
-void InputController::OnFingerDown(const Engine::Finger& finger) {
-  GameController* gc = GameController::Instance();
-  if (!gc || gc->battleState != BattleState::WaitForInput) return;
+Tile* InputController::TileUnder(const Engine::Finger& finger) const {
   Engine::RaycastHit hit;
-  if (!Cast(finger, ProjectConstants::TileMask, hit)) return;
-  Tile* tile = hit.collider->gameObject()->GetComponent<Tile>();
-  if (!tile || !tile->curGear) return;
+  return Cast(finger, ProjectConstants::TileMask, hit) ? hit.collider->gameObject()->GetComponent<Tile>() : nullptr;
+}
+
+void InputController::OnFingerDown(const Engine::Finger& finger) {
+  // A second finger while a gear is held does nothing; nor does a touch a button takes (an
+  // open panel's backdrop covers the board).
+  if (isDrag || Engine::UI::ButtonAt(finger.screenPosition)) return;
+  GameController* gc = GameController::Instance();
+  if (!gc) return;
+  Tile* tile = TileUnder(finger);
+  if (!tile) return;
+  if (gc->battleState != BattleState::WaitForInput) {
+    // The level is won and its result panel waits: a touch on the board need not wait with it.
+    if (UIMainManager* ui = UIMainManager::Instance())
+      if (GameOverPanel* over = ui->gameoverPanel.get()) over->ShowNow();
+    return;
+  }
+  Lift(tile, finger.index);
+}
+
+bool InputController::Lift(Tile* tile, int holder) {
+  GameController* gc = GameController::Instance();
+  if (isDrag || !gc || gc->battleState != BattleState::WaitForInput || !tile || !tile->curGear) return false;
   Gear* gear = tile->curGear.get();
-  if (!gear->CanMove()) return;
+  if (!gear->CanMove()) {
+    gear->Nudge();
+    PlaySound(SoundType::Click);
+    Buzz(kFixedPieceBuzz);
+    return false;
+  }
   PlaySound(SoundType::TakeOff);
   isDrag = true;
+  holder_ = holder;
   selectedGear = gear;
   selectedGear->PickUp(true);
   tile->DoPlayPickupEff(true);
@@ -57,23 +93,37 @@ void InputController::OnFingerDown(const Engine::Finger& finger) {
   // What a drop on each empty tile would do, worked out now for the whole lift.
   const Engine::Vec2i from = tile->GridCoord();
   if (gc->HoldsGear(gear)) gc->GearLifted({from.x, from.y}, DropPreviewOn());
+  return true;
 }
 
 void InputController::OnFingerUpdate(const Engine::Finger& finger) {
-  if (!isDrag || !selectedGear) return;
+  if (!isDrag || !selectedGear || finger.index != holder_) return;
   Engine::RaycastHit hit;
   if (!Cast(finger, ProjectConstants::TransparentFXMask, hit)) return;
   const Engine::Vec3 toCamera = mainCamera->transform()->position() - hit.point;
   selectedGear->transform()->position(hit.point + toCamera.Normalized() / 3.0f);
 }
 
+void InputController::Carry(const Engine::Vec3& world) {
+  if (!isDrag || !selectedGear || !mainCamera) return;
+  const Engine::Vec3 toCamera = mainCamera->transform()->position() - world;
+  selectedGear->transform()->position(world + toCamera.Normalized() / 3.0f);
+}
+
 void InputController::OnFingerUp(const Engine::Finger& finger) {
+  if (!isDrag || !selectedGear || finger.index != holder_) return;
+  Drop(TileUnder(finger));
+}
+
+void InputController::CancelDrag() {
+  if (isDrag) Drop(nullptr);
+}
+
+void InputController::Drop(Tile* target) {
   if (!isDrag || !selectedGear) return;
   Gear* gear = selectedGear.get();
   Tile* origin = gear->CurTile.get();
   if (origin) origin->DoPlayPickupEff(false);
-  Engine::RaycastHit hit;
-  Tile* target = Cast(finger, ProjectConstants::TileMask, hit) ? hit.collider->gameObject()->GetComponent<Tile>() : nullptr;
   GameController* gc = GameController::Instance();
   if (gc && gc->HoldsGear(gear)) {
     // The level controller moves the piece, on its board and on screen, or sends it home.
@@ -92,4 +142,5 @@ void InputController::OnFingerUp(const Engine::Finger& finger) {
     gc->DoCheckRotateGear();
   }
   PlaySound(SoundType::Place);
+  if (gc && gc->LastJam()) Buzz(kJamBuzz);
 }

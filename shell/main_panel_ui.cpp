@@ -3,7 +3,23 @@
 #include <string>
 
 #include "puzzle/game_controller.h"
+#include "puzzle/level_data.h"
+#include "shell/game_commands.h"
 #include "shell/game_manager.h"
+#include "shell/hint_controller.h"
+
+namespace {
+// A tool's button: pressable when its command can run; its icon dims when it cannot.
+void Enable(Engine::GameObject* button, bool on) {
+  if (!button) return;
+  if (auto* b = button->GetComponent<Engine::Button>()) b->interactable = on;
+  if (Engine::Transform* icon = button->transform()->Find("Icon"))
+    if (auto* img = icon->gameObject()->GetComponent<Engine::UIImage>()) {
+      img->color.a = on ? 1.0f : 0.3f;
+      img->outlineColor.a = on ? 1.0f : 0.3f;
+    }
+}
+}  // namespace
 
 void MainPanelUI::SetLevelInfo() {
   levelTxt->text("Level " + std::to_string(GameManager::Instance()->PlayerProfile()->GameLevel));
@@ -24,4 +40,27 @@ void MainPanelUI::PreviousLevel() {
 void MainPanelUI::ShowUI(bool isShown) {
   settingButGo->SetActive(isShown);
   levelTxt->gameObject()->SetActive(isShown);
+  for (Engine::GameObject* g : {undoButton.get(), redoButton.get(), restartButton.get(), hintButton.get(), levelSelectButton.get()})
+    if (g) g->SetActive(isShown);
+  if (movesTxt) movesTxt->gameObject()->SetActive(isShown);
+}
+
+std::string MainPanelUI::MovesText(int moves, int par) {
+  std::string s = "Moves " + std::to_string(moves);
+  if (par >= 0) s += " \u00b7 par " + std::to_string(par);
+  return s;
+}
+
+void MainPanelUI::Update() {
+  const GameController* gc = GameController::Instance();
+  const HintController* hint = HintController::Instance();
+  Enable(undoButton.get(), GameCommands::CanUndo());
+  Enable(redoButton.get(), GameCommands::CanRedo());
+  Enable(restartButton.get(), GameCommands::CanRestart());
+  Enable(hintButton.get(), gc && gc->battleState == BattleState::WaitForInput && !(hint && hint->Searching()));
+  if (movesTxt && gc) {
+    const GameManager* gm = GameManager::Instance();
+    const int par = gm && gm->CurrentLevel && gm->CurrentLevel->par ? *gm->CurrentLevel->par : -1;
+    movesTxt->text(MovesText(gc->Moves(), par));
+  }
 }

@@ -1,5 +1,7 @@
-// The main panel: the number of the level being played, a settings button, and buttons that
-// step to the next or the previous level.
+// The main panel: the top bar (the coin bar, the level list button, the settings button), and
+// the level bar below the board: the number of the level being played between the buttons that
+// step to the next or the previous level, and above it the tools (undo, redo, restart, hint)
+// around the moves made.
 #pragma once
 #include "shell/base_ui.h"
 
@@ -10,23 +12,41 @@ class MainPanelUI : public BaseUI {
  public:
   // Shows the saved level number before the first frame.
   void Start() override { SetLevelInfo(); }
+  // Each tool can be pressed only while its command can run (dimmed otherwise); the moves label
+  // follows the board.
+  void Update() override;
 
   // The label reads "Level {0}" with the profile's GameLevel.
   void SetLevelInfo();
   // The level buttons: change the level, update the label, rebuild the board.
   void NextLevel();
   void PreviousLevel();
-  // Activates or deactivates the settings button and the level label.
+  // Activates or deactivates the settings button, the level label and the tools.
   void ShowUI(bool isShown);
+
+  // What the moves label says: "Moves 2", with the par when the level has one ("Moves 2 · par 3").
+  static std::string MovesText(int moves, int par);
 
   void RemapRefs(const Engine::CloneContext& ctx) override {
     BaseUI::RemapRefs(ctx);
     ctx.Remap(settingButGo);
     ctx.Remap(levelTxt);
+    ctx.Remap(movesTxt);
+    ctx.Remap(undoButton);
+    ctx.Remap(redoButton);
+    ctx.Remap(restartButton);
+    ctx.Remap(hintButton);
+    ctx.Remap(levelSelectButton);
   }
 
  private:
   friend struct ScreensAccess;
   Engine::Ref<Engine::GameObject> settingButGo;
   Engine::Ref<Engine::UIText> levelTxt;
+  Engine::Ref<Engine::UIText> movesTxt;
+  Engine::Ref<Engine::GameObject> undoButton;
+  Engine::Ref<Engine::GameObject> redoButton;
+  Engine::Ref<Engine::GameObject> restartButton;
+  Engine::Ref<Engine::GameObject> hintButton;
+  Engine::Ref<Engine::GameObject> levelSelectButton;
 };

@@ -51,6 +51,7 @@ PlayLayoutResult BoxAbove(const PlayLayoutInput& in) {
   const float ui = h * uiShrink / std::max(in.uiHalfHeight, 1e-3f);
   const float top = boardH * 0.5f;  // with the margin
   PlayLayoutResult r;
+  r.arrangement = PlayArrangement::BoxAbove;
   r.cameraHalfHeight = h;
   // The board and the box, stacked, sit in the middle of the space between the bars.
   const float stackMid = boxH * s * 0.5f;
@@ -66,13 +67,74 @@ PlayLayoutResult BoxAbove(const PlayLayoutInput& in) {
   return r;
 }
 
+// Between the box and the board when they stand side by side (world units at the box's scale 1).
+constexpr float kRowGap = 0.6f;
+
+PlayLayoutResult BoxBeside(const PlayLayoutInput& in) {
+  const float a = in.screenAspect > 0 ? in.screenAspect : 1.0f;
+  const float h0 = std::max(in.minHalfHeightBeside, 1e-3f);
+  const float boardW = static_cast<float>(std::max(in.grid.x, 0)) * in.cellSize.x + 2 * kBoardMargin * in.cellSize.x;
+  const float boardH = static_cast<float>(std::max(in.grid.y, 0)) * in.cellSize.y + 2 * kBoardMargin * in.cellSize.y;
+  const float boxW = std::max(in.box.width, 1e-3f) + 2 * kBoxSide;
+  const float boxH = std::max(in.box.height, 1e-3f);
+  const float uiShrink = std::min(1.0f, a * in.uiHalfHeight / std::max(in.uiHalfWidth, 1e-3f));
+  const float bars = (in.topBar + in.bottomBar + 2 * kBarMargin) * uiShrink / std::max(in.uiHalfHeight, 1e-3f);
+  const float free = std::max(2.0f - bars, 0.05f);
+
+  // The row of the box and the board fills the width or the height between the bars; the box
+  // keeps its size on the screen as the view zooms out, as long as it fits the height and the
+  // width the board leaves (a narrow screen shrinks it: that arrangement is then not chosen).
+  auto scale = [&](float h) {
+    const float byWidth = std::max((2 * h * a - boardW) / (boxW + kRowGap), 1e-3f);
+    return std::min({std::max(1.0f, h / h0), free * h / boxH, byWidth});
+  };
+  float h = h0, s = 1;
+  for (int i = 0; i < 100; ++i) {
+    s = scale(h);
+    const float needV = std::max(boardH, boxH * s) / free;
+    const float needH = (boardW + (boxW + kRowGap) * s) / (2 * a);
+    const float next = std::max({h0, needV, needH});
+    const bool settled = std::fabs(next - h) <= 1e-5f * next;
+    h = next;
+    if (settled) break;
+  }
+  s = scale(h);
+
+  const float ui = h * uiShrink / std::max(in.uiHalfHeight, 1e-3f);
+  PlayLayoutResult r;
+  r.arrangement = PlayArrangement::BoxBeside;
+  r.cameraHalfHeight = h;
+  r.boxScale = s;
+  const float cols = static_cast<float>(std::max(in.grid.x, 0)), rows = static_cast<float>(std::max(in.grid.y, 0));
+  r.board = {-cols * in.cellSize.x * 0.5f, -rows * in.cellSize.y * 0.5f, cols * in.cellSize.x, rows * in.cellSize.y};
+  // The box's right edge a gap left of the board (with its margin), its middle level with the
+  // board's.
+  const float boxRight = -boardW * 0.5f - kRowGap * s;
+  r.boxPosition = {boxRight - (in.box.x + in.box.width) * s, -(in.box.y + in.box.height * 0.5f) * s};
+  r.boxBounds = {r.boxPosition.x + in.box.x * s, r.boxPosition.y + in.box.y * s, in.box.width * s, in.box.height * s};
+  // The row in the middle of the width, and in the middle of the height between the bars.
+  const float rowLeft = r.boxBounds.x - kBoxSide * s;
+  r.cameraCenter = {(rowLeft + boardW * 0.5f) * 0.5f, (in.topBar - in.bottomBar) * ui * 0.5f};
+  const float halfW = h * a;
+  r.playArea = {r.cameraCenter.x - halfW, r.cameraCenter.y - h + in.bottomBar * ui, 2 * halfW,
+                2 * h - (in.topBar + in.bottomBar) * ui};
+  return r;
+}
+
 }  // namespace
 
 PlayLayoutResult ComputePlayLayout(const PlayLayoutInput& in) {
   switch (in.arrangement) {
-    case PlayArrangement::BoxAbove: break;
+    case PlayArrangement::BoxAbove: return BoxAbove(in);
+    case PlayArrangement::BoxBeside: return BoxBeside(in);
+    case PlayArrangement::Auto: break;
   }
-  return BoxAbove(in);
+  // Side by side when that shows the board larger (a shorter view) and the box no smaller.
+  const PlayLayoutResult above = BoxAbove(in);
+  const PlayLayoutResult beside = BoxBeside(in);
+  const bool boardLarger = beside.cameraHalfHeight < above.cameraHalfHeight * 0.999f;
+  const bool boxAsLarge = beside.boxScale / beside.cameraHalfHeight >= above.boxScale / above.cameraHalfHeight * 0.999f;
+  return boardLarger && boxAsLarge ? beside : above;
 }
 
 void PlayLayout::Start() { Apply(); }

@@ -1,6 +1,6 @@
 // Where the play area goes on the screen: the camera is fitted to the board, with the music box
-// above it, between the top bar (coin bar, settings) and the level bar, for any board size and
-// any window shape.
+// above it (or, in a wide window, beside it), between the top bar (coin bar, settings) and the
+// level bar, for any board size and any window shape.
 //
 // The board stays centred on its node at the origin (the tiles are placed from it). The view
 // shows at least `minHalfHeight` world units above and below its centre, so small boards keep
@@ -18,9 +18,10 @@
 #include "platform/physics.h"
 #include "platform/scene.h"
 
-// How the board and the box share the screen. Portrait windows stack them; a later
-// arrangement puts the box beside the board in wide windows.
-enum class PlayArrangement : std::uint8_t { BoxAbove };
+// How the board and the box share the screen: stacked (the box above the board), side by side
+// (the box on the board's left, for wide windows), or the game's choice: side by side when that
+// shows the board larger and the box no smaller, stacked otherwise.
+enum class PlayArrangement : std::uint8_t { BoxAbove, BoxBeside, Auto };
 
 struct PlayLayoutInput {
   Engine::Vec2i grid;             // columns and rows of the board
@@ -34,10 +35,14 @@ struct PlayLayoutInput {
   float topBar = 1.0f;            // from the top edge down to the bottom of the top bar
   float bottomBar = 1.45f;        // from the bottom edge up to the top of the level bar
   float minHalfHeight = 6.5f;     // the view never shows less than this (world units)
+  // Side by side, the view is short: it may show as little as this (the box at its drawn size
+  // then fills most of the height beside the board).
+  float minHalfHeightBeside = 4.2f;
   PlayArrangement arrangement = PlayArrangement::BoxAbove;
 };
 
 struct PlayLayoutResult {
+  PlayArrangement arrangement = PlayArrangement::BoxAbove;  // the one laid out (never Auto)
   Engine::Vec2 cameraCenter;      // the gameplay camera's world x, y
   float cameraHalfHeight = 0;     // its orthographicSize
   Engine::Vec2 boxPosition;       // the music box's origin

@@ -1,5 +1,6 @@
 #include "shell/player_profile.h"
 
+#include <algorithm>
 #include <limits>
 #include <string>
 
@@ -67,4 +68,49 @@ void PlayerProfile::Save() {
   Engine::PlayerPrefs::SetInt(PlayerPrefParameter::GAME_LEVEL, GameLevel);
   Engine::PlayerPrefs::Save();
   Engine::Log::Info("______Finish saving player data");
+}
+
+std::string PlayerProfile::BestMovesKey(int n) { return std::string(PlayerPrefParameter::BEST_MOVES_PREFIX) + std::to_string(n); }
+
+std::optional<int> PlayerProfile::BestMoves(int n) const {
+  const std::string key = BestMovesKey(n);
+  if (!Engine::PlayerPrefs::HasKey(key)) return std::nullopt;
+  const int v = Engine::PlayerPrefs::GetInt(key, -1);
+  if (v < 0) return std::nullopt;
+  return v;
+}
+
+int PlayerProfile::FurthestLevel() const { return std::max(GameLevel, Engine::PlayerPrefs::GetInt(PlayerPrefParameter::FURTHEST_LEVEL, 1)); }
+
+void PlayerProfile::ReachLevel(int levelNumber) {
+  if (levelNumber > Engine::PlayerPrefs::GetInt(PlayerPrefParameter::FURTHEST_LEVEL, 1))
+    Engine::PlayerPrefs::SetInt(PlayerPrefParameter::FURTHEST_LEVEL, levelNumber);
+}
+
+PlayerProfile::WinReward PlayerProfile::RecordWin(int n, int moves, std::optional<int> par) {
+  WinReward r;
+  if (n < 1) {
+    r.firstWin = true;
+    r.gold = kFirstWinGold;
+    r.best = moves;
+    AddGold(r.gold);
+    return r;
+  }
+  const std::optional<int> before = BestMoves(n);
+  r.firstWin = !before;
+  r.newBest = !before || moves < *before;
+  r.best = r.newBest ? moves : *before;
+  if (r.newBest) Engine::PlayerPrefs::SetInt(BestMovesKey(n), moves);
+  const bool inPar = par && moves <= *par;
+  const bool wasInPar = par && before && *before <= *par;
+  r.parBonus = inPar && !wasInPar;
+  r.gold = (r.firstWin ? kFirstWinGold : 0) + (r.parBonus ? kParBonusGold : 0);
+  if (r.gold > 0) AddGold(r.gold);
+  return r;
+}
+
+bool PlayerProfile::SpendGold(int cost) {
+  if (cost < 0 || gold < cost) return false;
+  AddGold(-cost);
+  return true;
 }

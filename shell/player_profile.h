@@ -1,6 +1,9 @@
 // The player's saved state: gold and the 1-based number of the level to play, kept in the
 // preference store. Values live in memory between saves.
 #pragma once
+#include <optional>
+#include <string>
+
 #include "shell/change_gold_event.h"
 
 class PlayerProfile {
@@ -22,6 +25,39 @@ class PlayerProfile {
 
   void Load();
   void Save();
+
+  // Gold the game gives and takes (README, "Gold").
+  static constexpr int kFirstWinGold = 10;
+  static constexpr int kParBonusGold = 5;
+  static constexpr int kHintCost = 5;
+
+  // The progress of level n of the database (1-based), kept in the store under "best_<n>".
+  static std::string BestMovesKey(int n);
+  // The fewest moves level n was won in; none before its first win (or for a stored value below 0).
+  std::optional<int> BestMoves(int n) const;
+  bool IsSolved(int n) const { return BestMoves(n).has_value(); }
+  // The furthest level number reached: at least GameLevel (stored under "max_lvl" once the
+  // player steps back from it, or on to a level past it).
+  int FurthestLevel() const;
+  // Stores `levelNumber` as the furthest level when it lies beyond the stored one.
+  void ReachLevel(int levelNumber);
+
+  // What a win brought.
+  struct WinReward {
+    int gold = 0;
+    bool firstWin = false;
+    bool parBonus = false;  // won in par moves (or fewer) for the first time
+    bool newBest = false;
+    std::optional<int> best;  // the best after this win
+  };
+  // Records a win of level n in `moves` against its par (none: no bonus): the best move count
+  // is stored, and the gold is added (and announced): kFirstWinGold the first time the level is
+  // won, kParBonusGold the first time it is won in par. n below 1 (a board outside the
+  // database) records nothing and gives the first-win gold.
+  WinReward RecordWin(int n, int moves, std::optional<int> par);
+  // Takes `cost` gold and announces it when there is that much; false (and nothing taken)
+  // otherwise.
+  bool SpendGold(int cost);
 
   // The event object this profile reuses for every announcement.
   const ChangeGoldEvent& GoldEvent() const { return changeGoldEvent; }

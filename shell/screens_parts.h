@@ -10,9 +10,15 @@ class Transform;
 // Sorting orders and button priorities of the pop-up panels, bottom to top. A panel's buttons
 // take priorities above its own (see Widgets::MakePopup).
 namespace PopupLayer {
+inline constexpr int kLevelSelect = 150;
 inline constexpr int kSettings = 200;
 inline constexpr int kHowToPlay = 300;
+inline constexpr int kMessage = 400;
+inline constexpr int kEnding = 500;
 }  // namespace PopupLayer
 
+LevelSelectPanel* BuildLevelSelectPanel(Engine::Transform* root, const ScreensOptions& options);
 SettingsPanel* BuildSettingsPanel(Engine::Transform* root, const ScreensOptions& options);
 HowToPlayPanel* BuildHowToPlayPanel(Engine::Transform* root, const ScreensOptions& options);
+MessagePanel* BuildMessagePanel(Engine::Transform* root, const ScreensOptions& options);
+EndingPanel* BuildEndingPanel(Engine::Transform* root, const ScreensOptions& options);

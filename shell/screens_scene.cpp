@@ -2,6 +2,8 @@
 
 #include "platform/scene.h"
 #include "platform/ui.h"
+#include "shell/coin_bar.h"
+#include "shell/game_commands.h"
 #include "shell/screens_parts.h"
 #include "shell/ui_widgets.h"
 
@@ -50,6 +52,13 @@ UIMainManager* BuildScreens(const ScreensOptions& options) {
   RimmedImage(coinBar, UIShape::Rect, {1.9f, 0.62f}, kPlate, 0.31f);
   GameObject* coin = Child(coinBar->transform(), "Coin", -0.64f, 0);
   RimmedImage(coin, UIShape::Circle, {0.46f, 0.46f}, kBrass, 0, 1);
+  GameObject* coinMark = Child(coin->transform(), "Mark", 0, 0);
+  Image(coinMark, UIShape::Star, {0.26f, 0.26f}, kBrassDark, 0, 2);
+  auto* coinBarComp = coinBar->AddComponent<CoinBar>();
+  coinBarComp->coin = coin->transform();
+  coinBarComp->goldTxt = Text(Child(coinBar->transform(), "goldTxt", 0.22f, 0), "0", 0.4f, kCream, true, 1);
+
+  GameObject* levels = IconButton(topBar, "levelSelectButton", 2.05f, -0.6f, UIShape::Grid, 0.66f);
 
   GameObject* settings = Child(topBar, "settingButGo", 2.95f, -0.6f);
   RimmedImage(settings, UIShape::Circle, {0.66f, 0.66f}, kPlate);
@@ -67,6 +76,17 @@ UIMainManager* BuildScreens(const ScreensOptions& options) {
   GameObject* prev = IconButton(levelBar, "previousLevelButton", -1.85f, barY, UIShape::ArrowLeft);
   GameObject* next = IconButton(levelBar, "nextLevelButton", 1.85f, barY, UIShape::ArrowRight);
   ScreensAccess::Set(*mainPanel, settings, levelTxt);
+
+  // The tools above the level bar: undo, redo, the moves made, restart, hint.
+  const float toolY = barY + 1.08f;
+  GameObject* undo = IconButton(levelBar, "undoButton", -2.6f, toolY, UIShape::Undo, 0.74f);
+  GameObject* redo = IconButton(levelBar, "redoButton", -1.7f, toolY, UIShape::Redo, 0.74f);
+  GameObject* restart = IconButton(levelBar, "restartButton", 1.7f, toolY, UIShape::Restart, 0.74f);
+  GameObject* hint = IconButton(levelBar, "hintButton", 2.6f, toolY, UIShape::Bulb, 0.74f);
+  GameObject* movesGo = Child(levelBar, "movesTxt", 0, toolY);
+  RimmedImage(movesGo, UIShape::Rect, {2.3f, 0.56f}, kPlate, 0.28f);
+  UIText* movesTxt = Text(movesGo, "Moves 0", 0.3f, kCream, true);
+  ScreensAccess::SetTools(*mainPanel, movesTxt, undo, redo, restart, hint, levels);
 
   // Result panel: backdrop, card, title ribbon and texts.
   GameObject* overGo = Child(rootT, "gameoverPanel", 0, 0);
@@ -87,13 +107,20 @@ UIMainManager* BuildScreens(const ScreensOptions& options) {
   UIText* t2 = Text(Child(card->transform(), "titleTxt2", 0, 0.45f), "", 0.5f, kInk, true, 100);
   UIText* cont = Text(Child(card->transform(), "continueTxt", 0, -0.95f), "", 0.42f, kBrassDark, false, 100);
   cont->shadow = false;
+  UIText* reward = Text(Child(card->transform(), "rewardTxt", 0, -0.2f), "", 0.32f, kInkSoft, true, 100);
+  reward->shadow = false;
+  reward->maxWidth = 5.0f;
   ScreensAccess::Set(*overPanel, t1, t2, cont, titleBgEff);
+  ScreensAccess::SetReward(*overPanel, reward);
 
   manager->mainUIPanel = mainPanel;
   manager->gameoverPanel = overPanel;
   manager->coinBarPanelGo = coinBar;
+  manager->levelSelectPanel = BuildLevelSelectPanel(rootT, options);
   manager->settingsPanel = BuildSettingsPanel(rootT, options);
   manager->howToPlayPanel = BuildHowToPlayPanel(rootT, options);
+  manager->messagePanel = BuildMessagePanel(rootT, options);
+  manager->endingPanel = BuildEndingPanel(rootT, options);
   ScreensAccess::Set(*manager, bgPanel, options.showGameOver, options.showInGameUI);
 
   // The button bindings.
@@ -104,6 +131,11 @@ UIMainManager* BuildScreens(const ScreensOptions& options) {
   Bind(next, mainRef, [](MainPanelUI& p) { p.NextLevel(); });
   Bind(overGo, overRef, [](GameOverPanel& p) { p.NextLevel(); });
   Bind(settings, managerRef, [](UIMainManager& m) { m.OpenSettings(); });
+  Bind(levels, managerRef, [](UIMainManager& m) { m.OpenLevelSelect(); });
+  Bind(undo, managerRef, [](UIMainManager&) { GameCommands::Undo(); });
+  Bind(redo, managerRef, [](UIMainManager&) { GameCommands::Redo(); });
+  Bind(restart, managerRef, [](UIMainManager&) { GameCommands::Restart(); });
+  Bind(hint, managerRef, [](UIMainManager&) { GameCommands::Hint(); });
   return manager;
 }
 

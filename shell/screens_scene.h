@@ -25,11 +25,12 @@ namespace Engine {
 class Transform;
 }
 
-// The screens' layout in UI units: the top bar (coin bar, settings button) reaches this far down
-// from the top edge of the screen, the level bar this far up from the bottom edge, and both fit
-// in this half width (a narrower screen shrinks the UI until they do).
+// The screens' layout in UI units: the top bar (coin bar, level list and settings buttons)
+// reaches this far down from the top edge of the screen, the level bar with the tools above it
+// this far up from the bottom edge, and both fit in this half width (a narrower screen shrinks
+// the UI until they do).
 inline constexpr float kTopBarReach = 1.0f;
-inline constexpr float kLevelBarReach = 1.45f;
+inline constexpr float kLevelBarReach = 2.45f;
 inline constexpr float kScreensHalfWidth = 3.6f;
 
 struct ScreensOptions {
@@ -61,6 +62,8 @@ struct ScreensAccess {
   static Engine::UIText* continueTxt(const GameOverPanel& p) { return p.continueTxt.get(); }
   static Engine::UIEffect* titleBgEff(const GameOverPanel& p) { return p.titleBgEff.get(); }
   static bool isWin(const GameOverPanel& p) { return p.isWin; }
+  static Engine::UIText* rewardTxt(const GameOverPanel& p) { return p.rewardTxt.get(); }
+  static void SetReward(GameOverPanel& p, Engine::UIText* reward) { p.rewardTxt = reward; }
   static bool showGameOver(const UIMainManager& m) { return m.showGameOver; }
   static bool showInGameUI(const UIMainManager& m) { return m.showInGameUI; }
 
@@ -68,6 +71,48 @@ struct ScreensAccess {
     p.settingButGo = settingButGo;
     p.levelTxt = levelTxt;
   }
+  static void SetTools(MainPanelUI& p, Engine::UIText* moves, Engine::GameObject* undo, Engine::GameObject* redo,
+                       Engine::GameObject* restart, Engine::GameObject* hint, Engine::GameObject* levelSelect) {
+    p.movesTxt = moves;
+    p.undoButton = undo;
+    p.redoButton = redo;
+    p.restartButton = restart;
+    p.hintButton = hint;
+    p.levelSelectButton = levelSelect;
+  }
+  static Engine::UIText* movesTxt(const MainPanelUI& p) { return p.movesTxt.get(); }
+  static void Set(LevelSelectPanel& p, Engine::UIText* title, Engine::UIText* info, Engine::GameObject* prev, Engine::GameObject* next,
+                  Engine::GameObject* close, std::vector<Engine::Ref<Engine::GameObject>> buttons) {
+    p.pageTitleTxt = title;
+    p.pageInfoTxt = info;
+    p.previousPageButton = prev;
+    p.nextPageButton = next;
+    p.closeLevelSelectButton = close;
+    p.levelButtons = std::move(buttons);
+  }
+  static Engine::UIText* pageTitleTxt(const LevelSelectPanel& p) { return p.pageTitleTxt.get(); }
+  static void Set(MessagePanel& p, Engine::UIText* title, Engine::UIText* line1, Engine::UIText* line2, Engine::GameObject* undo,
+                  Engine::GameObject* restart, Engine::GameObject* close) {
+    p.titleTxt = title;
+    p.messageTxt1 = line1;
+    p.messageTxt2 = line2;
+    p.messageUndoButton = undo;
+    p.messageRestartButton = restart;
+    p.closeMessageButton = close;
+  }
+  static void SetOk(MessagePanel& p, Engine::GameObject* ok, Engine::UIText* line3) {
+    p.messageOkButton = ok;
+    p.messageTxt3 = line3;
+  }
+  static void Set(EndingPanel& p, Engine::UIText* summary, Engine::UIText* next, Engine::GameObject* playOn) {
+    p.summaryTxt = summary;
+    p.nextTxt = next;
+    p.playOnButton = playOn;
+  }
+  static Engine::UIText* summaryTxt(const EndingPanel& p) { return p.summaryTxt.get(); }
+  static Engine::UIText* headTxt(const EndingPanel& p) { return p.headTxt.get(); }
+  static void SetHead(EndingPanel& p, Engine::UIText* head) { p.headTxt = head; }
+  static Engine::UIText* nextTxt(const EndingPanel& p) { return p.nextTxt.get(); }
   static void Set(GameOverPanel& p, Engine::UIText* t1, Engine::UIText* t2, Engine::UIText* cont, Engine::UIEffect* eff) {
     p.titleTxt1 = t1;
     p.titleTxt2 = t2;

@@ -120,20 +120,24 @@ HowToPlayPanel* BuildHowToPlayPanel(Transform* root, const ScreensOptions& optio
       {"endFigure", TileType::Normal, GearType::End, "End: it must turn", "for the level to be won."},
       {"pieceFigure", TileType::Normal, GearType::FourDir, "Drag a piece on a dark plate", "onto an empty tile."},
       {"blockFigure", TileType::Normal, GearType::Block, "Block: it can be moved,", "but it turns nothing."},
-      {"lockedFigure", TileType::Locked, GearType::FourDir, "Locked tile: a piece dropped", "here stays for good."},
+      {"lockedFigure", TileType::Locked, GearType::None, "Locked tile: a piece dropped", "here stays for good."},
   };
   float y = height / 2 - 2.15f;
   for (const Entry& e : entries) {
     Figure(p.card, e.name, left + 0.95f, y, 0.95f, options.pieces, e.tile, e.gear, order + 3);
-    Line(p.card, std::string(e.name) + "Text1", left + 1.75f, y + 0.2f, e.first, 0.3f, true, order + 3);
-    Line(p.card, std::string(e.name) + "Text2", left + 1.75f, y - 0.2f, e.second, 0.3f, false, order + 3, kInkSoft);
+    // The lines stop short of the card's right edge.
+    Line(p.card, std::string(e.name) + "Text1", left + 1.75f, y + 0.2f, e.first, 0.3f, true, order + 3)->maxWidth = width - 2.05f;
+    Line(p.card, std::string(e.name) + "Text2", left + 1.75f, y - 0.2f, e.second, 0.3f, false, order + 3, kInkSoft)->maxWidth =
+        width - 2.05f;
     y -= 1.32f;
   }
   Engine::UIText* jam = Text(Child(p.card, "jam", 0, y + 0.25f), "Gears driven both ways jam and shake.", 0.3f, kInk, true, order + 3);
   jam->shadow = false;
+  jam->maxWidth = width - 0.6f;
   Engine::UIText* undo = Text(Child(p.card, "undo", 0, y - 0.2f), "Undo, Restart and Hint are always there.", 0.3f, kInkSoft, false,
                               order + 3);
   undo->shadow = false;
+  undo->maxWidth = width - 0.6f;
   // The cues that do not rest on colour, and the preview under a held piece.
   Engine::UIText* cues = Text(Child(p.card, "cues", 0, y - 0.75f), "A tick on the rim: turning. Stripes: jammed.", 0.28f,
                               kInkSoft, false, order + 3);

@@ -1,6 +1,8 @@
 #include "shell/sound_controller.h"
 
+#include "core/utils/vibration_utils.h"
 #include "core/utils/wait_utils.h"
+#include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
 #include "platform/time.h"
@@ -75,6 +77,16 @@ void SoundController::SetMusicOn(bool isOn) {
   if (musicSource) musicSource->enabled(isOn);
 }
 void SoundController::SetVibrationOn(bool isOn) { IsVibrationOn(isOn); }
+
+void SoundController::Vibrate(std::int64_t milliseconds) {
+  if (!isVibrationOn) return;
+  try {
+    Korvane::Core::Runtime::Utils::VibrationUtils::Vibrate(milliseconds);
+  } catch (const Engine::Android::JavaException& e) {
+    if (!vibrateWarned_) Engine::Log::Warning(std::string("Cannot vibrate: ") + e.what());
+    vibrateWarned_ = true;
+  }
+}
 
 void SoundController::PlayEffectClip(const Engine::AudioClipPtr& clip, float volumeScale) {
   soundSource->volume(volumeScale);

@@ -11,6 +11,7 @@
 // The scene makes one from the template "SoundController" (RegisterTemplate) unless one lives
 // already; it survives scene loads.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -57,6 +58,10 @@ class SoundController : public Korvane::Core::Runtime::Singleton::Singleton<Soun
   void IsMusicOn(bool value);
   bool IsVibrationOn() const { return isVibrationOn; }
   void IsVibrationOn(bool value);
+
+  // A short buzz of the device's vibrator (a game controller's rumble on the desktop), when the
+  // vibration switch is on; a platform that cannot vibrate is warned about once and left alone.
+  void Vibrate(std::int64_t milliseconds);
 
   // The switch and its source.
   void SetSoundOn(bool isOn);
@@ -108,6 +113,7 @@ class SoundController : public Korvane::Core::Runtime::Singleton::Singleton<Soun
   Engine::AudioClipPtr backgroundClip_;
   std::optional<SoundType> backgroundType_;
   float backgroundVolume_ = 0.5f;
+  bool vibrateWarned_ = false;
   bool isSoundOn = true;
   bool isMusicOn = true;
   bool isVibrationOn = true;

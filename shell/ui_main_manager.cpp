@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "core/events/event_manager.h"
+#include "platform/prefs.h"
+#include "shell/game_manager.h"
+#include "shell/player_pref_parameter.h"
 
 namespace {
 using Korvane::Core::Runtime::EventManager::EventDelegate;
@@ -16,6 +19,9 @@ UIMainManager::UIMainManager(const UIMainManager& o)
       coinBarPanelGo(o.coinBarPanelGo),
       settingsPanel(o.settingsPanel),
       howToPlayPanel(o.howToPlayPanel),
+      levelSelectPanel(o.levelSelectPanel),
+      messagePanel(o.messagePanel),
+      endingPanel(o.endingPanel),
       background(o.background),
       showGameOver(o.showGameOver),
       showInGameUI(o.showInGameUI),
@@ -59,8 +65,49 @@ void UIMainManager::OpenSettings() {
   if (SettingsPanel* s = settingsPanel.get()) s->Open();
 }
 
+namespace {
+// The pop-ups from the top down: a later one lies over the ones before it.
+template <class F>
+bool TopDown(const UIMainManager& m, F fn) {
+  BaseUI* panels[] = {m.endingPanel.get(), m.messagePanel.get(), m.howToPlayPanel.get(), m.settingsPanel.get(),
+                      m.levelSelectPanel.get()};
+  for (BaseUI* p : panels)
+    if (p && p->IsVisible() && fn(*p)) return true;
+  return false;
+}
+}  // namespace
+
+void UIMainManager::OpenLevelSelect() {
+  if (LevelSelectPanel* l = levelSelectPanel.get()) l->Open();
+}
+
 bool UIMainManager::AnyPopupOpen() const {
-  const SettingsPanel* s = settingsPanel.get();
-  const HowToPlayPanel* h = howToPlayPanel.get();
-  return (s && s->IsVisible()) || (h && h->IsVisible());
+  return TopDown(*this, [](BaseUI&) { return true; });
+}
+
+BaseUI* UIMainManager::TopPopup() const {
+  BaseUI* top = nullptr;
+  TopDown(*this, [&top](BaseUI& p) {
+    top = &p;
+    return true;
+  });
+  return top;
+}
+
+bool UIMainManager::CloseTopPopup() {
+  return TopDown(*this, [](BaseUI& p) {
+    p.Hide();
+    return true;
+  });
+}
+
+bool UIMainManager::CheckShowEnding(int wonLevelInDatabase) {
+  GameManager* gm = GameManager::Instance();
+  EndingPanel* card = endingPanel.get();
+  if (!gm || !card || !gm->levelDatabase) return false;
+  const int last = static_cast<int>(gm->levelDatabase->levels.size());
+  if (wonLevelInDatabase != last || Engine::PlayerPrefs::GetInt(PlayerPrefParameter::ALL_LEVELS_DONE, 0) == 1) return false;
+  Engine::PlayerPrefs::SetInt(PlayerPrefParameter::ALL_LEVELS_DONE, 1);
+  card->Open();
+  return true;
 }

@@ -8,7 +8,10 @@
 #include "platform/ui.h"
 #include "puzzle/puzzle_services.h"
 #include "shell/game_over_panel.h"
+#include "shell/ending_panel.h"
 #include "shell/how_to_play_panel.h"
+#include "shell/level_select_panel.h"
+#include "shell/message_panel.h"
 #include "shell/main_panel_ui.h"
 #include "shell/settings_panel.h"
 
@@ -27,6 +30,9 @@ class UIMainManager : public Korvane::Core::Runtime::Singleton::Singleton<UIMain
   Engine::Ref<Engine::GameObject> coinBarPanelGo;
   Engine::Ref<SettingsPanel> settingsPanel;
   Engine::Ref<HowToPlayPanel> howToPlayPanel;
+  Engine::Ref<LevelSelectPanel> levelSelectPanel;
+  Engine::Ref<MessagePanel> messagePanel;
+  Engine::Ref<EndingPanel> endingPanel;
 
   // Pop-ups waiting to be shown, first in first out; null until the set-up (or the first
   // AddQueuePopup) makes it. Nothing takes elements out.
@@ -47,8 +53,18 @@ class UIMainManager : public Korvane::Core::Runtime::Singleton::Singleton<UIMain
 
   // The settings button: opens the settings panel.
   void OpenSettings();
-  // Whether a pop-up panel (settings, how to play, ...) is open; the result panel is not one.
+  // The level list button.
+  void OpenLevelSelect();
+  // Whether a pop-up panel (settings, how to play, the level list, a message, the ending card)
+  // is open; the result panel is not one.
   bool AnyPopupOpen() const;
+  // The pop-up on top of those open, or nullptr.
+  BaseUI* TopPopup() const;
+  // Closes the pop-up on top; false when none is open.
+  bool CloseTopPopup();
+  // After the result panel's tap: the ending card, when the level it showed won (n-th of the
+  // database) was the database's last and the card was never shown. Returns whether it opened.
+  bool CheckShowEnding(int wonLevelInDatabase);
 
   void CheckShowSummonSpecial() {}
   void SetDefaultBgChangeScene() {}
@@ -60,6 +76,9 @@ class UIMainManager : public Korvane::Core::Runtime::Singleton::Singleton<UIMain
     ctx.Remap(coinBarPanelGo);
     ctx.Remap(settingsPanel);
     ctx.Remap(howToPlayPanel);
+    ctx.Remap(levelSelectPanel);
+    ctx.Remap(messagePanel);
+    ctx.Remap(endingPanel);
   }
 
  private:

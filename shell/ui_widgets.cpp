@@ -88,6 +88,7 @@ Popup MakePopup(Engine::Transform* parent, const std::string& name, const std::s
   GameObject* ribbon = Child(p.card, "titleBg", 0, cardSize.y / 2);
   RimmedImage(ribbon, UIShape::Rect, {std::min(4.6f, cardSize.x - 0.8f), 1.0f}, kBrass, 0.3f, order + 2, 0.07f);
   p.title = Text(Child(p.card, "title", 0, cardSize.y / 2), title, 0.6f, {1, 1, 1, 1}, true, order);
+  p.title->maxWidth = std::min(4.6f, cardSize.x - 0.8f) - 0.4f;
   return p;
 }
 

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <string>
 
@@ -15,6 +16,25 @@ constexpr int kChunkSize = 1024;
 constexpr int kFirstChannels = 16;
 constexpr int kMaxChannels = 64;
 
+// ALSA prints its own lines to standard error when it finds no card (SDL's ALSA driver opens
+// the default device first). The library SDL loads is the one loaded here: its error handler,
+// set to one that says nothing, keeps those lines off the console. Without libasound nothing is
+// done (SDL then has no ALSA driver to try either).
+extern "C" void SilentAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietAlsa() {
+  static const bool done = [] {
+    void* lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+    if (!lib) return true;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(lib, "snd_lib_error_set_handler"))) set(&SilentAlsaError);
+    // The library stays loaded for SDL, which opens it again by the same name.
+    return true;
+  }();
+  (void)done;
+}
+
 bool OpenDevice() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, 2, kChunkSize) != 0) {
@@ -26,15 +46,18 @@ bool OpenDevice() {
 }  // namespace
 
 std::unique_ptr<MixerAudioBackend> OpenMixerAudio() {
+  QuietAlsa();
   if (!OpenDevice()) {
     const std::string first = SDL_GetError();
     if (SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     // Above an SDL_AUDIODRIVER of the environment, which may be the driver that just failed.
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
     if (!OpenDevice()) {
-      Log::Warning("No audio device (" + first + "; dummy driver: " + SDL_GetError() + "): running silent");
+      Log::Warning("No sound device (" + first + "; dummy driver: " + SDL_GetError() + "): sound is off");
       return nullptr;
     }
+    // The game runs on with a device that plays to nowhere (the mixer keeps its time).
+    Log::Warning("No sound device (" + first + "): sound is off");
   }
   return std::make_unique<MixerAudioBackend>();
 }

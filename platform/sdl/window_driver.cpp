@@ -90,6 +90,7 @@ class SdlWindow {
       Log::Error(std::string("Cannot open a window: ") + SDL_GetError());
       return false;
     }
+    if (o.minWidth > 0 && o.minHeight > 0) SDL_SetWindowMinimumSize(window_, o.minWidth, o.minHeight);
     if (!UpdateSize()) {
       Log::Error(std::string("Cannot open a window: ") + SDL_GetError());
       return false;
@@ -179,6 +180,16 @@ class SdlWindow {
   }
 
   Uint32 id() const { return SDL_GetWindowID(window_); }
+  bool fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+  bool SetFullscreen(bool on) {
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+      Log::Warning(std::string("Cannot change to ") + (on ? "full screen" : "a window") + ": " + SDL_GetError());
+      return false;
+    }
+    UpdateSize();
+    return true;
+  }
+  void MinimumSize(int& w, int& h) const { SDL_GetWindowMinimumSize(window_, &w, &h); }
   const PointerSurface& surface() const { return surface_; }
   int refreshRate() const { return refreshRate_; }
   std::int64_t presented() const { return presented_; }
@@ -283,6 +294,17 @@ void Handle(const SDL_Event& ev, SdlWindow& w, PauseTracker& pause, bool notify)
     }
     return;
   }
+  if (ev.type == SDL_KEYDOWN) {
+    // Keys by SDL's own names (platform/input.h holds the same table).
+    KeyEvent ke;
+    ke.key = Keys::FromName(SDL_GetKeyName(ev.key.keysym.sym));
+    ke.ctrl = (ev.key.keysym.mod & KMOD_CTRL) != 0;
+    ke.shift = (ev.key.keysym.mod & KMOD_SHIFT) != 0;
+    ke.alt = (ev.key.keysym.mod & KMOD_ALT) != 0;
+    ke.repeat = ev.key.repeat != 0;
+    if (ke.key != Key::Unknown) Keys::Post(ke);
+    return;
+  }
   PointerEvent pe;
   if (ToPointerEvent(ev, pe)) Touch::Feed(pe, w.surface());
 }
@@ -316,8 +338,12 @@ std::int64_t RunWindowed(const WindowOptions& options) {
   Rendering::SetPresenter([&window](const Rendering::PixelBuffer& p, std::span<const PixelRect> changed) {
     window.Upload(p, changed);
   });
+  Window::SetFullscreenControl({[&window] { return window.fullscreen(); }, [&window](bool on) { return window.SetFullscreen(on); }});
   struct Detach {
-    ~Detach() { Rendering::SetPresenter({}); }
+    ~Detach() {
+      Rendering::SetPresenter({});
+      Window::SetFullscreenControl({});
+    }
   } detach;
 
   const std::int64_t drawnAtOpen = Rendering::drawnPictures();
@@ -376,6 +402,28 @@ std::int64_t RunWindowed(const WindowOptions& options) {
 namespace Window {
 
 bool isOpen() { return g_open != nullptr; }
+
+bool MinimumSize(int& width, int& height) {
+  SdlWindow* open = g_open.load();
+  if (!open) return false;
+  open->MinimumSize(width, height);
+  return true;
+}
+
+bool PostKey(const KeyEvent& e) {
+  SdlWindow* open = g_open.load();
+  if (!open) return false;
+  SDL_Event ev{};
+  ev.type = SDL_KEYDOWN;
+  ev.key.windowID = open->id();
+  ev.key.state = SDL_PRESSED;
+  ev.key.repeat = e.repeat ? 1 : 0;
+  const std::string name(Keys::Name(e.key));
+  ev.key.keysym.sym = SDL_GetKeyFromName(name.c_str());
+  ev.key.keysym.scancode = SDL_GetScancodeFromKey(ev.key.keysym.sym);
+  ev.key.keysym.mod = static_cast<Uint16>((e.ctrl ? KMOD_LCTRL : 0) | (e.shift ? KMOD_LSHIFT : 0) | (e.alt ? KMOD_LALT : 0));
+  return Push(ev);
+}
 
 bool PostPointer(const PointerEvent& e) {
   SdlWindow* open = g_open.load();

@@ -19,7 +19,9 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
+#include <array>
 
 #include "puzzle/rules/game_extension.h"
 #include "puzzle/rules/gear_traits.h"
@@ -69,6 +71,129 @@ std::uint64_t AddSaturating(std::uint64_t a, std::uint64_t b) {
 
 constexpr std::uint32_t kNotFound = std::numeric_limits<std::uint32_t>::max();
 
+// Can a board still be won, where at least one Normal cell is empty? Then every arrangement of
+// its movable pieces on Normal tiles reaches every other (each move takes a piece to any empty
+// cell), and a piece can still be dropped on any empty Locked tile once the others stand where
+// they belong: the board can be won exactly when some placement of its movable pieces on its
+// empty cells (Normal, or Locked) wins. A won board is a driven network, grown link by link
+// from the Starts, plus pieces no driven gear links to (they change nothing). So the search
+// grows networks: from a board (the pieces not yet placed held aside), place a piece of a kind
+// left on an empty cell next to a driven gear, with a socket facing it; a won network with the
+// leftover pieces parked where no driven gear links to them is the answer. Networks met twice
+// (other orders of the same placements) are searched once.
+enum class Reach { Yes, No, Unknown, Cancelled };
+
+class WinSearch {
+ public:
+  WinSearch(const Board& board, const GameConfiguration& config, std::size_t maxNodes, const std::atomic<bool>* cancel)
+      : config_(config), maxNodes_(maxNodes), cancel_(cancel), board_(board) {
+    for (std::size_t i = 0; i < board_.CellCount(); ++i) {
+      const GearType p = board_.PieceAt(i);
+      if (board_.TileAt(i) == TileType::Normal && Traits(p).movable) {
+        ++left_[static_cast<std::size_t>(p)];
+        board_.SetPieceAt(i, GearType::None);
+      }
+      if (board_.PieceAt(i) == GearType::None) open_.push_back(static_cast<std::uint32_t>(i));
+    }
+  }
+
+  Reach Run() { return Grow(); }
+
+ private:
+  bool Driven(Cell c) const { return board_.Contains(c) && check_->At(c).connected; }
+
+  Reach Grow() {
+    if (!seen_.insert(board_).second) return Reach::No;
+    if (seen_.size() > maxNodes_) return Reach::Unknown;
+    if (cancel_ != nullptr && cancel_->load(std::memory_order_relaxed)) return Reach::Cancelled;
+    CheckOptions o;
+    o.outcomeOnly = true;
+    const CheckResult& r = Check(board_, config_, ws_, o);
+    check_ = &r;
+    if (r.outcome == Outcome::Won && Park()) return Reach::Yes;
+    // Where a piece can join the network: an empty cell beside a driven gear that faces it.
+    struct Spot {
+      std::uint32_t cell;
+      std::uint8_t facing;  // sides towards a driven gear with a socket there
+    };
+    std::vector<Spot> spots;
+    for (std::uint32_t i : open_) {
+      if (board_.PieceAt(i) != GearType::None) continue;
+      const Cell c = board_.CellAt(i);
+      std::uint8_t facing = 0;
+      for (Direction d : {Direction::Up, Direction::Right, Direction::Down, Direction::Left}) {
+        const Cell n = Neighbour(c, d);
+        if (Driven(n) && Traits(board_.Piece(n)).HasSocket(GameExtension::GetOppositeDirection(d)))
+          facing = static_cast<std::uint8_t>(facing | (1u << (static_cast<unsigned>(d) - 1)));
+      }
+      if (facing) spots.push_back({i, facing});
+    }
+    bool unknown = false;
+    for (const Spot& spot : spots)
+      for (std::size_t k = 0; k < left_.size(); ++k) {
+        if (left_[k] == 0 || (Traits(static_cast<GearType>(k)).SocketMask() & spot.facing) == 0) continue;
+        --left_[k];
+        board_.SetPieceAt(spot.cell, static_cast<GearType>(k));
+        const Reach r = Grow();
+        board_.SetPieceAt(spot.cell, GearType::None);
+        ++left_[k];
+        if (r == Reach::Yes || r == Reach::Cancelled) return r;
+        unknown = unknown || r == Reach::Unknown;
+        if (seen_.size() > maxNodes_) return Reach::Unknown;
+      }
+    return unknown ? Reach::Unknown : Reach::No;
+  }
+
+  // The pieces left, each on an empty cell where no driven gear links to it (the check of the
+  // network just made is in check_).
+  bool Park() {
+    std::vector<GearType> pieces;
+    for (std::size_t k = 0; k < left_.size(); ++k) pieces.insert(pieces.end(), left_[k], static_cast<GearType>(k));
+    if (pieces.empty()) return true;
+    std::vector<std::vector<std::uint32_t>> safe(pieces.size());
+    for (std::size_t j = 0; j < pieces.size(); ++j)
+      for (std::uint32_t i : open_) {
+        if (board_.PieceAt(i) != GearType::None) continue;
+        const Cell c = board_.CellAt(i);
+        bool links = false;
+        for (Direction d : {Direction::Up, Direction::Right, Direction::Down, Direction::Left}) {
+          const Cell n = Neighbour(c, d);
+          links = links || (Traits(pieces[j]).HasSocket(d) && Driven(n) && Traits(board_.Piece(n)).HasSocket(GameExtension::GetOppositeDirection(d)));
+        }
+        if (!links) safe[j].push_back(i);
+      }
+    std::vector<std::size_t> order(pieces.size());
+    for (std::size_t j = 0; j < order.size(); ++j) order[j] = j;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return safe[a].size() < safe[b].size(); });
+    Board parked = board_;
+    std::vector<bool> used(board_.CellCount(), false);
+    auto place = [&](auto& self, std::size_t at) -> bool {
+      if (at == order.size()) return IsWon(parked, config_, parkWs_);
+      const std::size_t j = order[at];
+      for (std::uint32_t cell : safe[j]) {
+        if (used[cell]) continue;
+        used[cell] = true;
+        parked.SetPieceAt(cell, pieces[j]);
+        if (self(self, at + 1)) return true;
+        parked.SetPieceAt(cell, GearType::None);
+        used[cell] = false;
+      }
+      return false;
+    };
+    return place(place, 0);
+  }
+
+  const GameConfiguration& config_;
+  std::size_t maxNodes_;
+  const std::atomic<bool>* cancel_;
+  Board board_;
+  std::array<std::size_t, 16> left_{};
+  std::vector<std::uint32_t> open_;  // the cells a piece may be placed on
+  std::unordered_set<Board, BoardHash> seen_;
+  Workspace ws_, parkWs_;
+  const CheckResult* check_ = nullptr;
+};
+
 class Search {
  public:
   Search(const Board& start, const GameConfiguration& config, const SolveOptions& options)
@@ -78,6 +203,7 @@ class Search {
       const GearType piece = start.PieceAt(i);
       const TileType tile = start.TileAt(i);
       if (piece == GearType::End) ends_.push_back(static_cast<std::uint32_t>(i));
+      if (piece == GearType::Start) starts_.push_back(static_cast<std::uint32_t>(i));
       const bool changes = tile == TileType::Normal ? piece == GearType::None || Traits(piece).movable : piece == GearType::None;
       if (!changes) continue;
       varCell_.push_back(static_cast<std::uint32_t>(i));
@@ -222,7 +348,58 @@ class Search {
         }
       if (!linked) return false;
     }
+    if (!EndsReached()) return false;
     return IsWon(scratch_, config_, workspace_);
+  }
+
+  // Every End is linked, gear to gear, to a Start: a flood over the links, without the senses.
+  bool EndsReached() {
+    if (ends_.empty()) return true;
+    if (++floodStamp_ == 0) {
+      std::fill(flood_.begin(), flood_.end(), 0u);
+      floodStamp_ = 1;
+    }
+    if (flood_.size() < scratch_.CellCount()) flood_.resize(scratch_.CellCount(), 0u);
+    stack_.clear();
+    for (std::uint32_t s : starts_) {
+      flood_[s] = floodStamp_;
+      stack_.push_back(s);
+    }
+    const auto rows = static_cast<std::uint32_t>(scratch_.height());
+    const auto cells = static_cast<std::uint32_t>(scratch_.CellCount());
+    while (!stack_.empty()) {
+      const std::uint32_t c = stack_.back();
+      stack_.pop_back();
+      const GearTraits& t = Traits(scratch_.PieceAt(c));
+      for (std::uint8_t k = 0; k < t.socketCount; ++k) {
+        const Direction d = t.sockets[k];
+        std::uint32_t n;
+        switch (d) {
+          case Direction::Up:
+            if (c % rows == 0) continue;
+            n = c - 1;
+            break;
+          case Direction::Down:
+            if (c % rows + 1 == rows) continue;
+            n = c + 1;
+            break;
+          case Direction::Right:
+            if (c + rows >= cells) continue;
+            n = c + rows;
+            break;
+          default:
+            if (c < rows) continue;
+            n = c - rows;
+            break;
+        }
+        if (flood_[n] == floodStamp_ || !Traits(scratch_.PieceAt(n)).HasSocket(GameExtension::GetOppositeDirection(d))) continue;
+        flood_[n] = floodStamp_;
+        stack_.push_back(n);
+      }
+    }
+    for (std::uint32_t e : ends_)
+      if (flood_[e] != floodStamp_) return false;
+    return true;
   }
 
   // The lifts and empty cells of the board in the scratch board, as cells that can change.
@@ -308,84 +485,169 @@ class Search {
     return moves;
   }
 
+  // Calls visit(hash) for every board one move before board `t`, with that board in candidate_:
+  // a movable piece of `t` goes back to an empty Normal cell, where it was lifted from.
+  template <class Visit>
+  void ForEachPredecessor(std::uint32_t t, Visit visit) {
+    std::memcpy(candidate_.data(), StateAt(t), stride_);
+    const std::uint64_t hash = hashes_[t];
+    std::vector<std::uint32_t> pieces, origins;
+    for (std::size_t v = 0; v < varCell_.size(); ++v) {
+      const std::uint8_t p = Get(candidate_.data(), v);
+      if (p != 0 && Traits(static_cast<GearType>(p)).movable) pieces.push_back(static_cast<std::uint32_t>(v));
+      if (p == 0 && varLifts_[v]) origins.push_back(static_cast<std::uint32_t>(v));
+    }
+    for (std::uint32_t b : pieces) {
+      const std::uint8_t p = Get(candidate_.data(), b);
+      for (std::uint32_t a : origins) {
+        Set(candidate_.data(), b, 0);
+        Set(candidate_.data(), a, p);
+        visit(hash ^ keys_[b * 16 + p] ^ keys_[a * 16 + p]);
+        Set(candidate_.data(), a, 0);
+        Set(candidate_.data(), b, p);
+      }
+    }
+  }
+
+  // Legal moves of board `s`: its lifts times its empty cells.
+  std::size_t MoveCount(std::uint32_t s) const {
+    std::size_t lifts = 0, empty = 0;
+    for (std::size_t v = 0; v < varCell_.size(); ++v) {
+      const std::uint8_t p = Get(StateAt(s), v);
+      empty += p == 0;
+      lifts += p != 0 && varLifts_[v];
+    }
+    return lifts * empty;
+  }
+
   // The figures of the boards on the path: which boards lie on a shortest solution (backwards
-  // from the won ones, layer by layer), their moves and good moves, the chance of a random
-  // player, and the traps one drop on a Locked tile off the path.
+  // from the won ones, one layer at a time, through the boards one move before each), their
+  // moves and good moves, the chance of a random player, and the traps one drop on a Locked tile
+  // off the path.
   void Analyse(SolveResult& r) {
-    const int par = r.par;
-    const std::size_t total = layerBegin_[static_cast<std::size_t>(par) + 1];
+    const auto par = static_cast<std::size_t>(r.par);
+    const std::size_t total = layerBegin_[par + 1];
     std::vector<std::uint8_t> onPath(total, 0);
-    for (std::uint32_t w : won_) onPath[w] = 1;
     struct Edge {
       std::uint32_t from, to;
     };
-    std::vector<Edge> edges;
-    std::vector<std::uint32_t> moveCount(total, 0);
-    std::vector<std::vector<std::uint8_t>> trapCandidates;
-    std::unordered_set<std::string> trapSeen;
-    std::vector<std::uint32_t> good;
-    std::vector<std::vector<std::uint8_t>> lockedDrops;
-    SolveAnalysis a;
-    for (int d = par - 1; d >= 0; --d) {
-      const std::size_t begin = layerBegin_[static_cast<std::size_t>(d)], end = layerBegin_[static_cast<std::size_t>(d) + 1];
-      for (std::size_t s = begin; s < end; ++s) {
+    // The boards on the path of each layer, and the good moves out of each layer.
+    std::vector<std::vector<std::uint32_t>> path(par + 1);
+    std::vector<std::vector<Edge>> edges(par);
+    path[par] = won_;
+    for (std::uint32_t w : won_) onPath[w] = 1;
+    for (std::size_t d = par; d-- > 0;) {
+      const std::size_t begin = layerBegin_[d], end = layerBegin_[d + 1];
+      for (std::uint32_t t : path[d + 1]) {
         if (Cancelled()) return;
-        good.clear();
-        lockedDrops.clear();
-        const std::size_t nextEnd = layerBegin_[static_cast<std::size_t>(d) + 2];
-        const Stop stop = ForEachMove(static_cast<std::uint32_t>(s), [&](std::uint32_t, std::uint32_t t, std::uint8_t, std::uint64_t h) {
-          const std::uint32_t seen = Find(candidate_.data(), h);
-          if (seen != kNotFound && seen >= end && seen < nextEnd && onPath[seen])
-            good.push_back(seen);
-          else if (!varLifts_[t])
-            lockedDrops.push_back(candidate_);
-          return Stop::None;
+        ForEachPredecessor(t, [&](std::uint64_t h) {
+          const std::uint32_t p = Find(candidate_.data(), h);
+          if (p == kNotFound || p < begin || p >= end) return;
+          edges[d].push_back({p, t});
+          if (!onPath[p]) {
+            onPath[p] = 1;
+            path[d].push_back(p);
+          }
         });
-        if (stop == Stop::Cancel) return;
-        moveCount[s] = static_cast<std::uint32_t>(lifts_.size() * empties_.size());
-        if (good.empty()) continue;
-        onPath[s] = 1;
-        for (std::uint32_t t : good) edges.push_back({static_cast<std::uint32_t>(s), t});
-        for (auto& drop : lockedDrops)
-          if (trapSeen.insert(std::string(drop.begin(), drop.end())).second) trapCandidates.push_back(std::move(drop));
       }
     }
-    // The chance of a random player, forwards along the edges (which were listed layer by
-    // layer from the last).
+    SolveAnalysis a;
+    // The chance of a random player, forwards along the good moves.
     std::vector<double> chance(total, 0.0);
+    std::vector<std::uint32_t> moves(total, 0);
     chance[0] = 1.0;
     std::size_t pathMoves = 0, pathGood = 0, pathExpanded = 0;
-    for (auto e = edges.rbegin(); e != edges.rend();) {
-      // The edges of one board are together; walk them as a group.
-      const std::uint32_t s = e->from;
-      std::size_t n = 0;
-      for (auto g = e; g != edges.rend() && g->from == s; ++g) ++n;
-      for (std::size_t i = 0; i < n; ++i, ++e) chance[e->to] += chance[s] / static_cast<double>(moveCount[s]);
-      pathMoves += moveCount[s];
-      pathGood += n;
-      ++pathExpanded;
+    for (std::size_t d = 0; d < par; ++d) {
+      for (std::uint32_t s : path[d]) {
+        moves[s] = static_cast<std::uint32_t>(MoveCount(s));
+        pathMoves += moves[s];
+        ++pathExpanded;
+      }
+      for (const Edge& e : edges[d]) chance[e.to] += chance[e.from] / static_cast<double>(moves[e.from]);
+      pathGood += edges[d].size();
     }
     double p = 0;
     for (std::uint32_t w : won_) p += chance[w];
-    for (std::size_t s = 0; s < total; ++s) a.pathBoards += onPath[s];
+    for (const auto& layer : path) a.pathBoards += layer.size();
     a.meanMoves = pathExpanded ? static_cast<double>(pathMoves) / static_cast<double>(pathExpanded) : 0;
     a.meanGoodMoves = pathExpanded ? static_cast<double>(pathGood) / static_cast<double>(pathExpanded) : 0;
-    a.randomBits = p > 0 ? -std::log2(p) : std::numeric_limits<double>::infinity();
-    // Traps: a search from each candidate, stopping at its first win.
+    a.randomBits = p >= 1.0 ? 0.0 : p > 0 ? -std::log2(p) : std::numeric_limits<double>::infinity();
+    // Traps: the drops on an empty Locked tile from a board on the path that leave it, each
+    // board searched once, stopping at its first win. Boards that differ only in where their
+    // free pieces stand share the answer (Stratum), so each stratum is searched once.
+    std::unordered_set<std::string> trapSeen;
+    std::vector<std::vector<std::uint8_t>> trapCandidates;
+    for (std::size_t d = 0; d < par; ++d) {
+      const std::size_t next = layerBegin_[d + 1], nextEnd = layerBegin_[d + 2];
+      for (std::uint32_t s : path[d]) {
+        std::memcpy(candidate_.data(), StateAt(s), stride_);
+        ListMoves(candidate_.data());
+        const std::uint64_t hash = hashes_[s];
+        for (std::uint32_t f : lifts_) {
+          const std::uint8_t piece = Get(candidate_.data(), f);
+          for (std::uint32_t t : empties_) {
+            if (varLifts_[t]) continue;
+            Set(candidate_.data(), f, 0);
+            Set(candidate_.data(), t, piece);
+            const std::uint32_t seen = Find(candidate_.data(), hash ^ keys_[f * 16 + piece] ^ keys_[t * 16 + piece]);
+            const bool good = seen != kNotFound && seen >= next && seen < nextEnd && onPath[seen];
+            if (!good && trapSeen.insert(std::string(candidate_.begin(), candidate_.end())).second) trapCandidates.push_back(candidate_);
+            Set(candidate_.data(), t, 0);
+            Set(candidate_.data(), f, piece);
+          }
+        }
+      }
+    }
+    std::unordered_map<std::string, SolveStatus> answers;
     for (const auto& state : trapCandidates) {
       if (Cancelled()) return;
-      Load(state.data());
-      SolveOptions sub;
-      sub.maxStates = options_.maxStates;
-      sub.maxMemory = options_.maxMemory;
-      sub.cancel = options_.cancel;
-      sub.countSolutions = false;
-      const SolveResult t = Solve(scratch_, config_, sub);
-      if (t.status == SolveStatus::Cancelled) return;
-      if (t.status == SolveStatus::Unsolvable) ++a.deadEnds;
-      if (t.status == SolveStatus::GaveUp) ++a.deadEndsUnknown;
+      auto [known, fresh] = answers.try_emplace(Stratum(state.data()), SolveStatus::Solved);
+      if (fresh) known->second = CanStillWinState(state.data());
+      if (known->second == SolveStatus::Cancelled) return;
+      if (known->second == SolveStatus::Unsolvable) ++a.deadEnds;
+      if (known->second == SolveStatus::GaveUp) ++a.deadEndsUnknown;
     }
     r.analysis = a;
+  }
+
+  SolveStatus CanStillWinState(const std::uint8_t* state) {
+    Load(state);
+    SolveOptions sub;
+    sub.maxStates = options_.maxStates;
+    sub.maxMemory = options_.maxMemory;
+    sub.cancel = options_.cancel;
+    return CanStillWin(scratch_, config_, sub);
+  }
+
+  // What decides whether a board can still be won. A drop on a Locked tile is the one move that
+  // cannot be undone; every other move takes a piece to any empty cell, so while one Normal cell
+  // is empty, every arrangement of the pieces on Normal tiles can reach every other. Such boards
+  // share a stratum: the pieces on the Locked tiles that were empty at the start, and the
+  // kinds (with counts) of the pieces on Normal tiles. A board with no empty Normal cell is a
+  // stratum of its own.
+  std::string Stratum(const std::uint8_t* state) const {
+    std::string key;
+    std::array<std::uint16_t, 16> loose{};
+    bool roomy = false;
+    for (std::size_t v = 0; v < varCell_.size(); ++v) {
+      const std::uint8_t p = Get(state, v);
+      if (!varLifts_[v])
+        key += static_cast<char>('a' + p);
+      else if (p == 0)
+        roomy = true;
+      else
+        ++loose[p];
+    }
+    if (!roomy) {
+      key.assign(1, '#');
+      key.append(reinterpret_cast<const char*>(state), stride_);
+      return key;
+    }
+    for (std::uint16_t n : loose) {
+      key += ',';
+      key += std::to_string(n);
+    }
+    return key;
   }
 
   SolveResult& Finish(SolveResult& r, SolveStatus status) {
@@ -406,7 +668,9 @@ class Search {
   // The board being expanded (fixed cells never change in it).
   Board scratch_;
   Workspace workspace_;
-  std::vector<std::uint32_t> ends_;
+  std::vector<std::uint32_t> ends_, starts_;
+  std::vector<std::uint32_t> flood_, stack_;
+  std::uint32_t floodStamp_ = 0;
   // The cells that can change (board indexes), and whether a piece there can be lifted.
   std::vector<std::uint32_t> varCell_;
   std::vector<bool> varLifts_;
@@ -431,6 +695,27 @@ class Search {
 
 SolveResult Solve(const Board& board, const GameConfiguration& config, const SolveOptions& options) {
   return Search(board, config, options).Run();
+}
+
+SolveStatus CanStillWin(const Board& board, const GameConfiguration& config, const SolveOptions& options) {
+  bool roomy = false;
+  for (std::size_t i = 0; i < board.CellCount() && !roomy; ++i)
+    roomy = board.TileAt(i) == TileType::Normal && board.PieceAt(i) == GearType::None;
+  if (!roomy) {
+    // No move but drops on Locked tiles: the few boards it reaches are searched as they come.
+    SolveOptions sub = options;
+    sub.countSolutions = false;
+    sub.analyse = false;
+    sub.progress = nullptr;
+    return Solve(board, config, sub).status;
+  }
+  switch (WinSearch(board, config, options.maxStates, options.cancel).Run()) {
+    case Reach::Yes: return SolveStatus::Solved;
+    case Reach::No: return SolveStatus::Unsolvable;
+    case Reach::Unknown: return SolveStatus::GaveUp;
+    case Reach::Cancelled: break;
+  }
+  return SolveStatus::Cancelled;
 }
 
 std::optional<Move> NextMove(const Board& board, const GameConfiguration& config, SolveOptions options) {

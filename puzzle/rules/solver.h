@@ -111,6 +111,14 @@ SolveResult Solve(const Board& board, const GameConfiguration& config, const Sol
 // won, or the search gave up or was cancelled. Stops at the first won board it meets.
 std::optional<Move> NextMove(const Board& board, const GameConfiguration& config, SolveOptions options = {});
 
+// Whether `board` can still be won, in however many moves: Solved (yes), Unsolvable (no: a
+// drop on a Locked tile took a piece the win needs, or put one where it jams), GaveUp (the
+// search met options.maxStates) or Cancelled. Much cheaper than Solve when the answer is no:
+// while one Normal cell is empty, every arrangement of the movable pieces on Normal tiles
+// reaches every other, so it searches the placements that make a driven network, not the
+// moves. For a game that tells a player who trapped themselves to undo or restart.
+SolveStatus CanStillWin(const Board& board, const GameConfiguration& config, const SolveOptions& options = {});
+
 // Every legal move of `board`, lifts in board order, each to every empty cell in board order:
 // the moves the search tries.
 std::vector<Move> LegalMoves(const Board& board);

@@ -1,5 +1,6 @@
 // The level loader on any file: it loads a level whose grids fit its size (within the board
-// limit) or refuses it with a DataError naming the file; nothing else escapes. The first byte
+// limit) and whose par is within its range, and a database whose chapters hold every level
+// once, or refuses it with a DataError naming the file; nothing else escapes. The first byte
 // chooses between a level file and a level database naming two level files.
 #include <cstdint>
 #include <string>
@@ -12,6 +13,7 @@ using FuzzSupport::Expect;
 namespace {
 void CheckLevel(const LevelData& l) {
   Expect(l.size.x >= 1 && l.size.x <= kMaxBoardSide && l.size.y >= 1 && l.size.y <= kMaxBoardSide, "board size within the limit");
+  Expect(!l.par || (*l.par >= 0 && *l.par <= Rules::kMaxPar), "a par within its range");
   Expect(l.Tiles.GetLength(0) == l.size.x && l.Tiles.GetLength(1) == l.size.y, "tile grid fits the size");
   Expect(l.Gears.GetLength(0) == l.size.x && l.Gears.GetLength(1) == l.size.y, "gear grid fits the size");
 }
@@ -31,6 +33,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       auto db = LevelFiles::LoadDatabase(path);
       Expect(!db->levels.empty(), "a loaded database holds a level");
       for (const auto& l : db->levels) CheckLevel(*l);
+      // Chapters, when there are any, follow one another and hold every level once.
+      int next = 1;
+      for (std::size_t c = 0; c < db->chapters.size(); ++c) {
+        const LevelChapter& ch = db->chapters[c];
+        Expect(ch.firstLevel == next && ch.levelCount >= 1 && !ch.name.empty(), "chapters follow one another");
+        for (int n = ch.firstLevel; n <= ch.LastLevel(); ++n)
+          Expect(db->levels[static_cast<std::size_t>(n - 1)]->chapter == static_cast<int>(c), "a level knows its chapter");
+        next = ch.LastLevel() + 1;
+      }
+      Expect(db->chapters.empty() || next == db->LevelCount() + 1, "the chapters hold every level");
     } else {
       const std::string path = FuzzSupport::Write("level.json", data + 1, size - 1);
       CheckLevel(*LevelFiles::LoadLevel(path));

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <filesystem>
+#include <optional>
 
 #include "core/events/event_manager.h"
 #include "platform/frame.h"
@@ -127,6 +128,92 @@ TEST_F(GameManagerTest, GoldArithmeticAndAnnouncements) {
   EXPECT_EQ(p.GoldEvent().Gold(), 11);
   p.RaiseGoldEvent();
   EXPECT_EQ(listener.seen, std::vector<int>{11});
+}
+
+TEST_F(GameManagerTest, WinsGiveGoldOnceAndTheParBonusOnceAndKeepTheBestMoves) {
+  GameManager* gm = Make();
+  ::PlayerProfile& p = *gm->PlayerProfile();
+  struct Win {
+    int level, moves;
+    std::optional<int> par;
+    int gold;  // brought by this win
+    std::optional<int> best;
+  };
+  // In order, on one profile.
+  const Win wins[] = {
+      {1, 5, 3, 10, 5},             // first win, over par: the win's gold only
+      {1, 6, 3, 0, 5},              // a second win brings nothing, and keeps the best
+      {1, 3, 3, 5, 3},              // in par for the first time: the bonus
+      {1, 2, 3, 0, 2},              // under par again: a new best, no second bonus
+      {2, 4, 4, 15, 4},             // first win in par: both at once
+      {3, 7, std::nullopt, 10, 7},  // no par: no bonus ever
+      {3, 1, std::nullopt, 0, 1},
+  };
+  int gold = 0;
+  for (const Win& w : wins) {
+    SCOPED_TRACE("level " + std::to_string(w.level) + " in " + std::to_string(w.moves));
+    listener.seen.clear();
+    const ::PlayerProfile::WinReward r = p.RecordWin(w.level, w.moves, w.par);
+    gold += w.gold;
+    EXPECT_EQ(r.gold, w.gold);
+    EXPECT_EQ(p.Gold(), gold);
+    EXPECT_EQ(listener.seen, w.gold > 0 ? std::vector<int>{gold} : std::vector<int>{}) << "announced when it changed";
+    EXPECT_EQ(p.BestMoves(w.level), w.best);
+    EXPECT_EQ(PlayerPrefs::GetInt("best_" + std::to_string(w.level), -1), *w.best);
+  }
+  EXPECT_FALSE(p.IsSolved(4));
+  // A stored best below 0 (a hand-edited store) counts as no win.
+  PlayerPrefs::SetInt("best_4", -2);
+  EXPECT_FALSE(p.IsSolved(4));
+  EXPECT_EQ(p.RecordWin(4, 3, std::nullopt).gold, ::PlayerProfile::kFirstWinGold);
+}
+
+TEST_F(GameManagerTest, GoldIsSpentOnlyWhenThereIsEnough) {
+  GameManager* gm = Make();
+  ::PlayerProfile& p = *gm->PlayerProfile();
+  p.Gold(7);
+  listener.seen.clear();
+  EXPECT_TRUE(p.SpendGold(5));
+  EXPECT_EQ(p.Gold(), 2);
+  EXPECT_FALSE(p.SpendGold(5));
+  EXPECT_FALSE(p.SpendGold(-5));
+  EXPECT_EQ(p.Gold(), 2);
+  EXPECT_EQ(listener.seen, std::vector<int>{2});
+}
+
+TEST_F(GameManagerTest, TheFurthestLevelFollowsTheStepsAndIsKept) {
+  PlayerPrefs::SetInt("game_lvl", 3);
+  GameManager* gm = Make(5);
+  ::PlayerProfile& p = *gm->PlayerProfile();
+  EXPECT_EQ(p.FurthestLevel(), 3);
+  gm->NextLevel();
+  EXPECT_EQ(p.FurthestLevel(), 4);
+  gm->PreviousLevel();
+  gm->PreviousLevel();
+  EXPECT_EQ(p.FurthestLevel(), 4) << "stepping back keeps it";
+  gm->SetLevelNumber(1);
+  EXPECT_EQ(gm->CurrentLevel, gm->levelDatabase->levels[0]);
+  EXPECT_EQ(PlayerPrefs::GetInt("max_lvl", 0), 4);
+}
+
+TEST_F(GameManagerTest, AWonLevelIsRecordedAsTheLevelOfTheDatabaseItIs) {
+  GameManager* gm = Make(3);
+  gm->NextLevel();
+  gm->levelDatabase->levels[1]->par = 2;
+  LevelWonEvent won;
+  won.moves = 2;
+  EM::EventManager::Instance().Raise(won);
+  ASSERT_TRUE(gm->LastWinRecorded());
+  EXPECT_EQ(gm->LastWinRecorded()->levelInDatabase, 2);
+  EXPECT_EQ(gm->LastWinRecorded()->reward.gold, ::PlayerProfile::kFirstWinGold + ::PlayerProfile::kParBonusGold);
+  EXPECT_EQ(gm->PlayerProfile()->BestMoves(2), 2);
+  // Level 5 of a three-level database is its second level again: solved already.
+  gm->NextLevel();
+  gm->NextLevel();
+  gm->NextLevel();
+  EM::EventManager::Instance().Raise(won);
+  EXPECT_EQ(gm->LastWinRecorded()->levelInDatabase, 2);
+  EXPECT_EQ(gm->LastWinRecorded()->reward.gold, 0);
 }
 
 TEST_F(GameManagerTest, EeaRegionReadsTheStore) {

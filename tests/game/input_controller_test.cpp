@@ -8,9 +8,12 @@
 #include "platform/camera.h"
 #include "platform/input.h"
 #include "platform/tween.h"
+#include "puzzle/game_settings.h"
 #include "puzzle/sprite_collection.h"
 #include "recording_audio.h"
+#include "platform/android_bridge.h"
 #include "shell/input_controller.h"
+#include "shell/sound_controller.h"
 
 namespace {
 
@@ -106,35 +109,49 @@ struct IgnoredTouch {
   const char* name;
   int x, y;
   bool gameOver;
+  bool fixed;  // a piece that cannot be moved: it answers with a nudge and a click
 };
 
 class InputIgnoredTouchTest : public InputControllerTest, public ::testing::WithParamInterface<IgnoredTouch> {};
 
-// Row 0: Start, FourDir on a Locked tile, End; row 1: an empty tile, a movable FourDir.
+// Row 0: Start, FourDir on a Locked tile, an empty tile, End; row 1: a movable FourDir at (2, 1).
+// Not won: the End is not driven.
 TEST_P(InputIgnoredTouchTest, TouchLiftsNothing) {
   const IgnoredTouch& c = GetParam();
-  Start(LevelJson(3, 2, {{S, 0}, {F, F}, {E, 0}}, {{0, 0}, {L, 0}, {0, 0}}));
+  Start(LevelJson(4, 2, {{S, 0}, {F, 0}, {0, F}, {E, 0}}, {{0, 0}, {L, 0}, {0, 0}, {0, 0}}));
+  ASSERT_EQ(gc->battleState, BattleState::WaitForInput);
   if (c.gameOver) gc->battleState = BattleState::GameOver;
   Tile* tile = gc->Grid(c.x, c.y).get();
   const Engine::ColorRGBA before = Face(tile);
   Down(c.x, c.y);
+  Gear* g = tile->curGear.get();
+  if (c.fixed) {
+    EXPECT_EQ(audio.OneShots(), std::vector<std::string>{"click"});
+    Frames(8);
+    EXPECT_NE(g->transform()->localRotation(), Engine::Quat{}) << "it shakes";
+  }
   Frames(30);
   EXPECT_FALSE(input()->IsDragging());
   EXPECT_EQ(input()->SelectedGear(), nullptr);
-  EXPECT_TRUE(audio.shots.empty());
+  if (!c.fixed) {
+    EXPECT_TRUE(audio.shots.empty());
+  }
   EXPECT_TRUE(SameColor(Face(tile), before));
-  if (Gear* g = tile->curGear.get()) {
+  if (g) {
     EXPECT_TRUE(GlowsHidden(g));
+    EXPECT_EQ(g->transform()->localRotation(), Engine::Quat{}) << "and comes to rest";
   }
   // The finger going up afterwards drops nothing and runs no check: no place sound.
+  audio.shots.clear();
   UpAt(TileScreen(0, 1));
   EXPECT_TRUE(audio.shots.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Touches, InputIgnoredTouchTest,
-                         ::testing::Values(IgnoredTouch{"StartGear", 0, 0, false}, IgnoredTouch{"EndGear", 2, 0, false},
-                                           IgnoredTouch{"GearOnLockedTile", 1, 0, false}, IgnoredTouch{"EmptyTile", 0, 1, false},
-                                           IgnoredTouch{"MovableGearWhenGameOver", 1, 1, true}),
+                         ::testing::Values(IgnoredTouch{"StartGear", 0, 0, false, true}, IgnoredTouch{"EndGear", 3, 0, false, true},
+                                           IgnoredTouch{"GearOnLockedTile", 1, 0, false, true},
+                                           IgnoredTouch{"EmptyTile", 0, 1, false, false},
+                                           IgnoredTouch{"MovableGearWhenGameOver", 2, 1, true, false}),
                          [](const ::testing::TestParamInfo<IgnoredTouch>& i) { return std::string(i.param.name); });
 
 // Start (0,0) drives FourDir (1,0), which drives FourDir (2,0); the End (3,1) stands apart.
@@ -287,11 +304,11 @@ TEST_F(InputControllerTest, EmptyLockedTileAcceptsADropAndTheGearIsFixedThere) {
   EXPECT_EQ(gc->Grid(1, 1)->curGear.get(), nullptr);
   EXPECT_EQ(g->CurTile.get(), gc->Grid(1, 0).get());
   ExpectBoardInStepWithTheTiles();
-  // Standing on a Locked tile it can no longer be lifted.
+  // Standing on a Locked tile it can no longer be lifted: a touch only clicks.
   audio.shots.clear();
   Down(1, 0);
   EXPECT_FALSE(input()->IsDragging());
-  EXPECT_TRUE(audio.shots.empty());
+  EXPECT_EQ(audio.OneShots(), std::vector<std::string>{"click"});
 }
 
 // The main panel's level buttons rebuild the board whatever the finger does. A gear lifted from
@@ -325,6 +342,100 @@ TEST_F(InputControllerTest, DestroyedControllerNoLongerHearsFingers) {
   Down(1, 1);
   Frames(2);
   EXPECT_TRUE(audio.shots.empty());
+}
+
+TEST_F(InputControllerTest, WithReducedMotionAFixedPieceOnlyClicks) {
+  GameSettings::ReducedMotion(true);
+  Start(LevelJson(3, 2, {{S, 0}, {0, F}, {E, 0}}));
+  Down(0, 0);
+  EXPECT_EQ(audio.OneShots(), std::vector<std::string>{"click"});
+  for (int f = 0; f < 20; ++f) {
+    Frames(1);
+    EXPECT_EQ(GearAt(gc, 0, 0)->transform()->localRotation(), Engine::Quat{}) << f;
+  }
+}
+
+// Row 0: Start, FourDir A, empty; row 1: empty, FourDir B, empty; the End (3, 1) apart.
+TEST_F(InputControllerTest, ASecondFingerIsIgnoredWhileAGearIsHeldAndTheFirstOneDropsIt) {
+  Start(LevelJson(4, 2, {{S, 0}, {F, F}, {0, 0}, {0, E}}));
+  Gear* a = GearAt(gc, 1, 0);
+  Gear* b = GearAt(gc, 1, 1);
+  const Engine::Vec3 pa = TileScreen(1, 0), pb = TileScreen(1, 1), empty = TileScreen(2, 0), other = TileScreen(2, 1);
+  Engine::Touch::InjectDown(pa.x, pa.y, 0);
+  Frames(1);
+  ASSERT_EQ(input()->SelectedGear(), a);
+  // The second finger touches B, moves and is lifted over an empty tile: nothing of it counts.
+  Engine::Touch::InjectDown(pb.x, pb.y, 1);
+  Frames(1);
+  EXPECT_EQ(input()->SelectedGear(), a);
+  EXPECT_TRUE(GlowsHidden(b));
+  const Engine::Vec3 held = a->transform()->position();
+  Engine::Touch::InjectMove(other.x, other.y, 1);
+  Frames(2);
+  EXPECT_EQ(a->transform()->position(), held) << "the held gear follows its own finger only";
+  Engine::Touch::InjectUp(other.x, other.y, 1);
+  Frames(1);
+  EXPECT_TRUE(input()->IsDragging());
+  EXPECT_EQ(gc->Grid(2, 1)->curGear.get(), nullptr);
+  EXPECT_EQ(gc->Grid(1, 1)->curGear.get(), b);
+  // The first finger carries A on and drops it.
+  Engine::Touch::InjectMove(empty.x, empty.y, 0);
+  Frames(1);
+  Engine::Touch::InjectUp(empty.x, empty.y, 0);
+  Frames(1);
+  EXPECT_FALSE(input()->IsDragging());
+  EXPECT_EQ(gc->Grid(2, 0)->curGear.get(), a);
+  EXPECT_TRUE(GlowsHidden(a));
+  ExpectBoardInStepWithTheTiles();
+  EXPECT_EQ(audio.OneShots(), (std::vector<std::string>{"take_off", "place"}));
+}
+
+TEST_F(InputControllerTest, APauseWhileAGearIsHeldSendsItHome) {
+  Start(LevelJson(3, 2, {{S, 0}, {0, F}, {E, 0}}));
+  Gear* g = GearAt(gc, 1, 1);
+  Down(1, 1);
+  MoveTo(TileScreen(1, 0));
+  ASSERT_TRUE(input()->IsDragging());
+  Engine::AppEvents::Pause(true);
+  EXPECT_FALSE(input()->IsDragging());
+  EXPECT_EQ(gc->Grid(1, 1)->curGear.get(), g);
+  EXPECT_EQ(g->transform()->position(), gc->Grid(1, 1)->transform()->position());
+  EXPECT_TRUE(GlowsHidden(g));
+  // The finger that comes up after the pause finds nothing held.
+  audio.shots.clear();
+  UpAt(TileScreen(1, 0));
+  EXPECT_EQ(gc->Grid(1, 0)->curGear.get(), nullptr);
+  EXPECT_TRUE(audio.shots.empty());
+}
+
+// Records the desktop vibrator's rumbles.
+class FakeRumble : public Engine::Android::RumbleDevice {
+ public:
+  void Rumble(std::uint32_t ms) override { rumbles.push_back(static_cast<int>(ms)); }
+  void Stop() override {}
+  std::vector<int> rumbles;
+};
+
+// Row 0: Start, FourDir, an empty tile, Start; row 1: a FourDir under the empty tile, and an
+// End apart (so the level is not won at its start).
+TEST_F(InputControllerTest, AFixedPieceAndAJammingDropBuzzWhileTheVibrationSwitchIsOn) {
+  FakeRumble rumble;
+  Engine::Android::SetCurrent(nullptr);
+  Engine::Android::SetRumbleDevice(&rumble);
+  Start(LevelJson(5, 2, {{S, 0}, {F, 0}, {0, F}, {S, 0}, {0, E}}));
+  Down(0, 0);
+  UpAt(TileScreen(0, 0));
+  EXPECT_EQ(rumble.rumbles, std::vector<int>{30}) << "a touch on a piece that cannot move";
+  Down(2, 1);
+  MoveTo(TileScreen(2, 0));
+  UpAt(TileScreen(2, 0));
+  ASSERT_NE(gc->LastJam(), nullptr);
+  EXPECT_EQ(rumble.rumbles, (std::vector<int>{30, 80})) << "a drop that jams";
+  SoundController::Instance()->SetVibrationOn(false);
+  Down(3, 0);
+  UpAt(TileScreen(3, 0));
+  EXPECT_EQ(rumble.rumbles.size(), 2u) << "switched off: nothing";
+  Engine::Android::SetRumbleDevice(nullptr);
 }
 
 }  // namespace

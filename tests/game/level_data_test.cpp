@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "puzzle/rules/game_configuration.h"
 #include "puzzle/rules/game_extension.h"
+#include "puzzle/rules/solver.h"
 
 namespace {
 
@@ -139,11 +141,42 @@ TEST_F(LevelFileTest, DatabaseListsLevelsRelativeToItselfAndRefusesAnEmptyList) 
   EXPECT_FALSE(db->levels[0]->par);
 }
 
+TEST(LevelDatabaseTest, AnEndlessDatabaseGeneratesBoardsPastItsLastLevel) {
+  LevelDatabase db;
+  for (int i = 0; i < 3; ++i) db.levels.push_back(MakeLevel(1, 1));
+  EXPECT_EQ(db.GetLevel(4), db.levels[0]) << "a database that is not endless wraps";
+  db.endless = true;
+  EXPECT_FALSE(db.IsEndless(3));
+  EXPECT_TRUE(db.IsEndless(4));
+  EXPECT_EQ(db.GetLevel(3), db.levels[2]);
+  const auto first = db.GetLevel(4);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(db.IndexOf(first.get()), -1) << "a generated board is in no list";
+  EXPECT_EQ(first->endless, 1u);
+  EXPECT_EQ(first->chapter, -1);
+  EXPECT_EQ(db.GetLevel(4), first) << "asked again, the same board";
+  const Rules::Board board = first->ToBoard();
+  const Rules::SolveResult r = Rules::Solve(board, GameConfiguration{});
+  EXPECT_EQ(r.status, Rules::SolveStatus::Solved);
+  EXPECT_EQ(first->par, r.par);
+  EXPECT_GE(r.par, 1);
+  const auto second = db.GetLevel(5);
+  EXPECT_EQ(second->endless, 2u);
+  EXPECT_NE(second->ToBoard(), board);
+  // Another database, another run: board 1 is the same board.
+  LevelDatabase other;
+  other.levels.push_back(MakeLevel(2, 2));
+  other.endless = true;
+  EXPECT_EQ(other.GetLevel(2)->ToBoard(), board);
+  EXPECT_EQ(db.ChapterOf(4), -1);
+}
+
 TEST_F(LevelFileTest, ParAndChaptersReachTheLevelsAndLevelNumbers) {
   Write("one.json", R"({"size": {"x": 1, "y": 1}, "Tiles": [[0]], "Gears": [[1]], "par": 0})");
   Write("two.json", R"({"size": {"x": 2, "y": 1}, "Tiles": [[0], [0]], "Gears": [[1], [2]], "par": 3})");
   auto db = LevelFiles::LoadDatabase(Write("db.json", R"({"levels": ["one.json", "two.json", "one.json"],
-      "chapters": [{"name": "First steps", "first": "one.json"}, {"name": "Then", "first": "two.json"}]})"));
+      "chapters": [{"name": "First steps", "first": "one.json"}, {"name": "Then", "first": "two.json"}], "endless": true})"));
+  EXPECT_TRUE(db->endless);
   ASSERT_EQ(db->chapters.size(), 2u);
   EXPECT_EQ(db->chapters[1].name, "Then");
   EXPECT_EQ(db->chapters[1].firstLevel, 2);

@@ -80,6 +80,61 @@ TEST(PlayLayoutFit, SmallBoardsKeepTheDrawnSizeAndLargeOnesZoomOutWithTheBox) {
               0.05f);
 }
 
+TEST(PlayLayoutFit, SideBySideTheBoxStandsLeftOfTheBoardAndBothFitBetweenTheBars) {
+  const Size boards[] = {{1, 1}, {3, 2}, {7, 9}, {9, 7}, {16, 16}, {64, 64}, {1, 40}, {40, 1}};
+  const Size screens[] = {{960, 540}, {1000, 300}, {800, 800}, {1600, 500}, {540, 960}};
+  for (Size b : boards)
+    for (Size sc : screens) {
+      SCOPED_TRACE(Name(b, sc));
+      PlayLayoutInput in;
+      in.grid = {b.w, b.h};
+      in.screenAspect = static_cast<float>(sc.w) / static_cast<float>(sc.h);
+      in.box = {-2.9f, -2.1f, 5.8f, 4.5f};
+      in.arrangement = PlayArrangement::BoxBeside;
+      const PlayLayoutResult r = ComputePlayLayout(in);
+      EXPECT_EQ(r.arrangement, PlayArrangement::BoxBeside);
+      EXPECT_GE(r.cameraHalfHeight, in.minHalfHeightBeside);
+      EXPECT_TRUE(Inside(r.board, r.playArea)) << "the board between the bars and inside the sides";
+      EXPECT_TRUE(Inside(r.boxBounds, r.playArea)) << "the box too";
+      EXPECT_LE(r.boxBounds.x + r.boxBounds.width, r.board.x) << "the box left of the board, not over it";
+      const float halfW = r.cameraHalfHeight * in.screenAspect;
+      EXPECT_TRUE(Inside(r.playArea, {r.cameraCenter.x - halfW, r.cameraCenter.y - r.cameraHalfHeight, 2 * halfW,
+                                      2 * r.cameraHalfHeight}));
+    }
+}
+
+// The game lets the shape choose: side by side where that shows the board larger, the box no
+// smaller.
+TEST(PlayLayoutFit, WideWindowsPutTheBoxBesideTheBoardAndTallOnesAboveIt) {
+  struct Case {
+    Size board;
+    Size screen;
+    PlayArrangement want;
+  };
+  const Case cases[] = {
+      {{3, 2}, {540, 960}, PlayArrangement::BoxAbove},   {{7, 7}, {540, 960}, PlayArrangement::BoxAbove},
+      {{3, 2}, {300, 1000}, PlayArrangement::BoxAbove},  {{3, 2}, {960, 540}, PlayArrangement::BoxBeside},
+      {{7, 7}, {960, 540}, PlayArrangement::BoxBeside},  {{3, 2}, {1600, 500}, PlayArrangement::BoxBeside},
+      {{4, 4}, {800, 800}, PlayArrangement::BoxAbove},  {{40, 1}, {960, 540}, PlayArrangement::BoxAbove},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Name(c.board, c.screen));
+    PlayLayoutInput in;
+    in.grid = {c.board.w, c.board.h};
+    in.screenAspect = static_cast<float>(c.screen.w) / static_cast<float>(c.screen.h);
+    in.box = {-2.9f, -2.1f, 5.8f, 4.5f};
+    in.arrangement = PlayArrangement::Auto;
+    const PlayLayoutResult chosen = ComputePlayLayout(in);
+    EXPECT_EQ(chosen.arrangement, c.want);
+    // Side by side only where it shows the board larger than stacked.
+    in.arrangement = PlayArrangement::BoxAbove;
+    const PlayLayoutResult above = ComputePlayLayout(in);
+    if (chosen.arrangement == PlayArrangement::BoxBeside) {
+      EXPECT_LT(chosen.cameraHalfHeight, above.cameraHalfHeight);
+    }
+  }
+}
+
 // ------------------------------------------------------------------------------------------
 // The real scene on the screen.
 
@@ -224,7 +279,9 @@ TEST_F(PlayLayoutScene, AResizedWindowAndANewLevelAreLaidOutAgain) {
   Screen::Set(1200, 500, 160);  // the window is made wide and low
   Engine::Frame::Run(1.0f / 60);
   ExpectLaidOut(gc, "12x3 after the resize");
-  EXPECT_FLOAT_EQ(Camera::main()->orthographicSize, 6.5f) << "a wide window has room: the view closes in again";
+  EXPECT_LT(Camera::main()->orthographicSize, portraitSize) << "a wide window has room: the view closes in again";
+  const PixelBox board = ScreenBox(gc->Grid(0, 0)->gameObject());
+  EXPECT_LT(ScreenBox(Named("MusicBoxPlace")).x1, board.x0) << "the box beside the board";
 
   Screen::Set(540, 960, 160);
   ASSERT_TRUE(TapScreen("nextLevelButton"));

@@ -253,6 +253,41 @@ TEST_F(ScreensTest, SwitchesHideTheInGameInterfaceOrTheResultPanel) {
   EXPECT_EQ(gameLevel(), 2);
 }
 
+// ---------------------------------------------------------------- the result panel's level
+
+TEST_F(ScreensTest, ALevelChangeCancelsTheResultPanelOfTheLevelBefore) {
+  // Every level is won at its start: each asks for its own panel 5 s after it starts.
+  Start(5, true);
+  Run(60);
+  ASSERT_TRUE(over().IsWaiting());
+  ASSERT_TRUE(TapScreen("nextLevelButton"));  // one second after the win
+  ASSERT_EQ(gameLevel(), 2);
+  Run(250);  // past the first level's five seconds
+  EXPECT_FALSE(over().IsVisible()) << "the panel of level 1 does not come over level 2";
+  Run(60);   // level 2's own five seconds
+  ASSERT_TRUE(over().IsVisible());
+  ASSERT_TRUE(TapScreen("gameoverPanel"));
+  EXPECT_EQ(gameLevel(), 3) << "its tap goes on from level 2, skipping nothing";
+
+  // A panel already showing goes away with its level too.
+  Run(301);
+  ASSERT_TRUE(over().IsVisible());
+  rig.gc->RestartGame();
+  EXPECT_FALSE(over().IsVisible());
+  EXPECT_TRUE(over().IsWaiting()) << "the level built again is won again and asks anew";
+}
+
+TEST_F(ScreensTest, ShowNowEndsTheWaitAndShowsThePanelOnce) {
+  Start(3, true);
+  ASSERT_TRUE(over().ShowNow());
+  ASSERT_TRUE(over().IsVisible());
+  EXPECT_EQ(ScreensAccess::titleTxt1(over())->text(), "Yahoooo!");
+  EXPECT_FALSE(over().IsWaiting());
+  EXPECT_FALSE(over().ShowNow()) << "nothing waits any more";
+  Run(400);
+  EXPECT_TRUE(over().IsVisible());
+}
+
 // ---------------------------------------------------------------- settings
 
 TEST_F(ScreensTest, TheSettingsButtonOpensThePanelAndEachSwitchWritesItsKeyAtOnce) {
@@ -353,6 +388,127 @@ TEST_F(ScreensTest, WithReducedMotionPanelsFadeWithoutThePop) {
     ui->settingsPanel->Close();
     Run(20);
   }
+}
+
+// ---------------------------------------------------------------- level list and ending
+
+TEST_F(ScreensTest, TheLevelListLocksWhatLiesBeyondTheFurthestLevelAndPlaysWhatIsPicked) {
+  PlayerPrefs::SetInt("best_1", 2);
+  Start(7, false, 3);
+  db->levels[0]->par = 2;
+  db->levels[1]->par = 4;
+  LevelSelectPanel& list = *ui->levelSelectPanel.get();
+  FingerTap("levelSelectButton");
+  ASSERT_TRUE(list.IsVisible());
+  const std::vector<LevelSelectPanel::Entry> e = list.Entries();
+  ASSERT_EQ(e.size(), 7u);
+  EXPECT_TRUE(e[0].solved);
+  EXPECT_EQ(e[0].best, 2);
+  EXPECT_EQ(e[0].par, 2);
+  EXPECT_FALSE(e[1].solved);
+  EXPECT_FALSE(e[1].locked);
+  EXPECT_TRUE(e[2].current);
+  for (int n = 4; n <= 7; ++n) EXPECT_TRUE(e[static_cast<std::size_t>(n - 1)].locked) << n;
+  GameObject* one = list.transform()->Find("Card/levelButton1")->gameObject();
+  EXPECT_TRUE(one->transform()->Find("Check")->gameObject()->activeSelf());
+  EXPECT_EQ(one->transform()->Find("Best")->gameObject()->GetComponent<UIText>()->text(), "2/2");
+  EXPECT_EQ(list.transform()->Find("Card/levelButton2/Best")->gameObject()->GetComponent<UIText>()->text(), "par 4");
+  EXPECT_TRUE(list.transform()->Find("Card/levelButton5/Lock")->gameObject()->activeSelf());
+  Run(20);
+
+  FingerTap("levelButton5");
+  EXPECT_EQ(gameLevel(), 3) << "a locked level cannot be picked";
+  EXPECT_TRUE(list.IsVisible());
+  FingerTap("levelButton2");
+  EXPECT_EQ(gameLevel(), 2);
+  EXPECT_EQ(currentIndex(), 1);
+  EXPECT_EQ(boardWidth(), 4);
+  EXPECT_FALSE(list.IsVisible());
+}
+
+TEST_F(ScreensTest, TheLevelListPagesThroughTheChapters) {
+  struct Case {
+    std::vector<LevelChapter> chapters;
+    int levels;
+    std::vector<std::string> titles;
+    std::vector<int> firsts;
+  };
+  const Case cases[] = {
+      {{}, 6, {"All levels"}, {1}},
+      {{}, 45, {"All levels (1/3)", "All levels (2/3)", "All levels (3/3)"}, {1, 21, 41}},
+      {{{"Turns", 1, 3}, {"Locks", 4, 24}}, 27, {"Turns", "Locks (1/2)", "Locks (2/2)"}, {1, 4, 24}},
+  };
+  for (const Case& c : cases) {
+    LevelDatabase db;
+    db.levels.resize(static_cast<std::size_t>(c.levels));
+    db.chapters = c.chapters;
+    const auto pages = LevelSelectPanel::Pages(db);
+    ASSERT_EQ(pages.size(), c.titles.size());
+    int total = 0;
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+      EXPECT_EQ(pages[i].title, c.titles[i]);
+      EXPECT_EQ(pages[i].firstLevel, c.firsts[i]);
+      EXPECT_LE(pages[i].levelCount, LevelSelectPanel::kPageSize);
+      total += pages[i].levelCount;
+    }
+    EXPECT_EQ(total, c.levels) << "every level on one page";
+  }
+}
+
+TEST_F(ScreensTest, TheEndingCardFollowsTheFirstWinOfTheLastLevelOnce) {
+  Start(3, true, 2);
+  Run(300);
+  ASSERT_TRUE(TapScreen("gameoverPanel"));  // level 2 won: on to level 3, no card
+  EXPECT_FALSE(ui->endingPanel->IsVisible());
+  Run(300);
+  ASSERT_TRUE(TapScreen("gameoverPanel"));  // level 3, the last: the card
+  EXPECT_EQ(gameLevel(), 4);
+  ASSERT_TRUE(ui->endingPanel->IsVisible());
+  EXPECT_EQ(PlayerPrefs::GetInt("all_done", 0), 1);
+  // Level 4 is the first level again, built and won at its start before the card shows.
+  EXPECT_EQ(ScreensAccess::summaryTxt(*ui->endingPanel.get())->text(), "3 of 3 levels solved, 30 gold");
+  EXPECT_EQ(ScreensAccess::headTxt(*ui->endingPanel.get())->text(), "All levels complete");
+  EXPECT_EQ(ScreensAccess::nextTxt(*ui->endingPanel.get())->text(), "The levels begin again.");
+  Run(20);
+  FingerTap("playOnButton");
+  EXPECT_FALSE(ui->endingPanel->IsVisible());
+  // Level 6 is the last one again: won, tapped, no second card.
+  rig.gm->SetLevelNumber(6);
+  rig.gc->RestartGame();
+  Run(300);
+  ASSERT_TRUE(TapScreen("gameoverPanel"));
+  EXPECT_FALSE(ui->endingPanel->IsVisible());
+}
+
+TEST_F(ScreensTest, TheToolsArePressableOnlyWhenTheirCommandCanRun) {
+  Start(3, false);
+  auto pressable = [](const char* name) {
+    for (Button* b : FindObjectsOfType<Button>(true))
+      if (b->gameObject()->name() == name) return b->Pressable();
+    return false;
+  };
+  Run(1);
+  EXPECT_FALSE(pressable("undoButton"));
+  EXPECT_FALSE(pressable("redoButton"));
+  EXPECT_FALSE(pressable("restartButton"));
+  EXPECT_TRUE(pressable("hintButton"));
+  // A board with a piece to move: S . E over . F .
+  rig.gm->CurrentLevel = BoardRig::Level(3, 2, {{0, 0, GearType::Start}, {2, 0, GearType::End}, {1, 1, GearType::FourDir}});
+  rig.gc->RestartGame();
+  ASSERT_TRUE(rig.gc->ApplyMove({{1, 1}, {0, 1}}));
+  Run(1);
+  EXPECT_TRUE(pressable("undoButton"));
+  EXPECT_TRUE(pressable("restartButton"));
+  EXPECT_EQ(ScreensAccess::movesTxt(main())->text(), "Moves 1");
+  FingerTap("undoButton");
+  EXPECT_EQ(rig.gc->Moves(), 0);
+  EXPECT_TRUE(pressable("redoButton"));
+  EXPECT_FALSE(pressable("undoButton"));
+  FingerTap("redoButton");
+  EXPECT_EQ(rig.gc->Moves(), 1);
+  FingerTap("restartButton");
+  EXPECT_EQ(rig.gc->CurrentBoard(), rig.gc->FirstBoard());
+  EXPECT_EQ(ScreensAccess::movesTxt(main())->text(), "Moves 0");
 }
 
 }  // namespace

@@ -13,13 +13,13 @@ using App::ScriptRunner;
 TEST(ScriptParse, EveryCommandAndComments) {
   auto c = ParseScriptText(
       "# a comment\n\nwait 3\ndrag 0 1 2 -1\ndown 10 20.5\nmove 11 21\nup 12 22\ntap gameoverPanel\npause\n"
-      "resume  # trailing comment\nscreenshot a.png\ndump s.json\nhold 1 -2\nrelease\nquit\n",
+      "resume  # trailing comment\nscreenshot a.png\ndump s.json\nhold 1 -2\nrelease\nkey ctrl+z\nquit\n",
       "s.txt");
   using K = App::ScriptCommand::Kind;
   std::vector<K> kinds;
   for (auto& x : c) kinds.push_back(x.kind);
   EXPECT_EQ(kinds, (std::vector<K>{K::Wait, K::Drag, K::Down, K::Move, K::Up, K::Tap, K::Pause, K::Resume, K::Screenshot,
-                                   K::Dump, K::Hold, K::Release, K::Quit}));
+                                   K::Dump, K::Hold, K::Release, K::Key, K::Quit}));
   EXPECT_EQ(c[0].frames, 3);
   EXPECT_EQ(c[0].line, 3);
   EXPECT_FLOAT_EQ(c[1].d, -1.0f);
@@ -28,6 +28,7 @@ TEST(ScriptParse, EveryCommandAndComments) {
   EXPECT_EQ(c[9].text, "s.json");
   EXPECT_FLOAT_EQ(c[10].a, 1.0f);
   EXPECT_FLOAT_EQ(c[10].b, -2.0f);
+  EXPECT_EQ(c[12].key, (Engine::KeyEvent{Engine::Key::Z, true}));
 }
 
 TEST(ScriptParse, MalformedLinesNameFileLineAndWhatWasExpected) {
@@ -44,6 +45,11 @@ TEST(ScriptParse, MalformedLinesNameFileLineAndWhatWasExpected) {
       {"pause now\n", "expected 'pause' with nothing after it"},
       {"dump\n", "expected 'dump FILE'"},
       {"jump 3\n", "expected one of wait, drag"},
+      {"key\n", "expected 'key COMBO'"},
+      {"key ctrl+\n", "expected 'key COMBO'"},
+      {"key hyper+z\n", "expected 'key COMBO'"},
+      {"key Rightt\n", "expected 'key COMBO' with an SDL key name"},
+      {"key a b\n", "expected 'key COMBO'"},
       // Numbers past what a script can mean: no cast overflows, no endless wait.
       {"drag 9000000000000000000 0 0 0\n", "expected 'drag X1 Y1 X2 Y2' with four whole tile coordinates from -1000 to 1000"},
       {"drag 0 0 1001 0\n", "expected 'drag X1 Y1 X2 Y2'"},
@@ -119,6 +125,26 @@ TEST(ScriptRun, WaitsCountFramesAndADragTakesTenFrames) {
   expect.push_back("14 dump c");
   EXPECT_EQ(log, expect);
   EXPECT_TRUE(r.Finished());
+}
+
+// A screenshot is drawn at the end of its frame, so what follows it starts a frame later: a tap
+// right after it must not show in the picture.
+TEST(ScriptRun, TheCommandAfterAScreenshotRunsInTheNextFrame) {
+  std::vector<std::string> log;
+  int frame = 0;
+  App::ScriptActions a;
+  a.screenshot = [&](const std::string& f) { log.push_back(std::to_string(frame) + " screenshot " + f); };
+  a.tap = [&](const std::string& n) {
+    log.push_back(std::to_string(frame) + " tap " + n);
+    return true;
+  };
+  a.dump = [&](const std::string& f) {
+    log.push_back(std::to_string(frame) + " dump " + f);
+    return true;
+  };
+  ScriptRunner r(ParseScriptText("screenshot a.png\ntap settingButGo\ndump d\nscreenshot b.png\nscreenshot c.png\n", "s"), a, "s");
+  for (frame = 1; frame <= 10 && !r.Finished(); ++frame) r.Step();
+  EXPECT_EQ(log, (std::vector<std::string>{"1 screenshot a.png", "2 tap settingButGo", "3 dump d", "3 screenshot b.png", "4 screenshot c.png"}));
 }
 
 TEST(ScriptRun, AHoldKeepsTheFingerDownUntilItsReleaseLiftsItWhereItWentDown) {

@@ -6,6 +6,8 @@
 // taken away tell nothing apart: the colours alone do not carry the states through.
 #include <gtest/gtest.h>
 
+#include "platform/prefs.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -161,6 +163,8 @@ class StateCuesTest : public BoardFixture {
   // measures every gear in it as `vision` sees it.
   std::vector<Seen> Look(const std::string& level, int frames, Vision vision, bool withoutCues = false) {
     Engine::Scene::Clear();
+    // Level 1's first-time hint (its glow and arrow over a piece) is none of the gears' looks.
+    Engine::PlayerPrefs::SetInt("first_hint", 1);
     GameController* gc = Play(level, frames);
     if (withoutCues) {
       // The game as it was before the cues: colour alone.

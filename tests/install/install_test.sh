@@ -25,7 +25,7 @@ DESTDIR=$dest "$cmake" --install "$build" --prefix /usr >"$work/install.log" || 
 }
 
 # Every kind of file in its place.
-for f in bin/cogsong share/cogsong/levels/database.json share/cogsong/templates/gear_start.json \
+for f in bin/cogsong bin/cogsong-levels share/man/man6/cogsong-levels.6.gz share/cogsong/levels/database.json share/cogsong/templates/gear_start.json \
   share/cogsong/sounds/place.wav share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
   share/icons/hicolor/scalable/apps/$id.svg share/man/man6/cogsong.6.gz share/doc/cogsong/copyright \
   share/doc/cogsong/changelog.gz share/doc/cogsong/screenshot.png; do
@@ -100,15 +100,23 @@ appstreamcli validate-tree --no-net --strict "$dest" >"$work/tree.log" 2>&1 || {
   cat "$work/tree.log" >&2
   fail "appstreamcli validate-tree"
 }
-gzip -dc "$root/share/man/man6/cogsong.6.gz" >"$work/cogsong.6"
-warnings=$(LC_ALL=C.UTF-8 groff -man -ww -z -Tutf8 "$work/cogsong.6" 2>&1)
-[ -z "$warnings" ] || fail "the manual page has warnings: $warnings"
-# Every flag of the program is in the manual page.
-sed 's/\\-/-/g' "$work/cogsong.6" >"$work/cogsong.6.txt"
+# Both programs' manual pages: no groff warning, and every flag of the program's help (for the
+# level tool, of each command's) is in its page.
+for prog in cogsong cogsong-levels; do
+  gzip -dc "$root/share/man/man6/$prog.6.gz" >"$work/$prog.6"
+  warnings=$(LC_ALL=C.UTF-8 groff -man -ww -z -Tutf8 "$work/$prog.6" 2>&1)
+  [ -z "$warnings" ] || fail "the manual page of $prog has warnings: $warnings"
+  sed 's/\\-/-/g' "$work/$prog.6" >"$work/$prog.6.txt"
+done
 flags=$("$root/bin/cogsong" --help | grep -o -- '--[a-z][a-z-]*' | sort -u)
 [ -n "$flags" ] || fail "cogsong --help lists no flags"
 for flag in $flags; do
   grep -q -F -- "$flag" "$work/cogsong.6.txt" || fail "the manual page does not mention $flag"
+done
+flags=$(for c in solve check rate generate; do "$root/bin/cogsong-levels" "$c" --help; done | grep -o -- '--[a-z][a-z-]*' | sort -u)
+[ -n "$flags" ] || fail "cogsong-levels lists no flags"
+for flag in $flags; do
+  grep -q -F -- "$flag" "$work/cogsong-levels.6.txt" || fail "the level tool's manual page does not mention $flag"
 done
 
 # Uninstalling removes every file and every folder the install made: here, all of $dest.

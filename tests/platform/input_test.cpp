@@ -255,3 +255,78 @@ TEST_F(TouchTest, MouseAndTouchScreenFingersAreSeparateFingers) {
   Touch::Feed(e, s);
   EXPECT_EQ(Step(), (Calls{"up#0@10,20 mouse", "update#1@50,100"}));
 }
+
+// ---------------------------------------------------------------- keys
+
+namespace {
+
+class KeysTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Scene::Clear();
+    Time::Reset();
+    Touch::Reset();
+    Keys::Reset();
+    g_log.clear();
+  }
+  void TearDown() override {
+    Keys::Reset();
+    Touch::Reset();
+    Scene::Clear();
+  }
+};
+
+std::string Describe(const KeyEvent& e) {
+  return std::string(e.ctrl ? "ctrl+" : "") + (e.shift ? "shift+" : "") + (e.alt ? "alt+" : "") + std::string(Keys::Name(e.key)) +
+         (e.repeat ? " again" : "");
+}
+
+}  // namespace
+
+TEST_F(KeysTest, CombinationsReadAsScriptsWriteThem) {
+  struct Case {
+    const char* combo;
+    std::optional<KeyEvent> want;
+  };
+  const Case cases[] = {
+      {"ctrl+z", KeyEvent{Key::Z, true, false, false, false}},
+      {"Right", KeyEvent{Key::Right}},
+      {"space", KeyEvent{Key::Space}},
+      {"SHIFT+u", KeyEvent{Key::U, false, true, false, false}},
+      {"alt+shift+F11", KeyEvent{Key::F11, false, true, true, false}},
+      {"pagedown", KeyEvent{Key::PageDown}},
+      {"[", KeyEvent{Key::LeftBracket}},
+      {"Keypad Enter", KeyEvent{Key::KeypadEnter}},
+      {"ctrl+", std::nullopt},
+      {"meta+z", std::nullopt},
+      {"Rightt", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Keys::ParseCombo(c.combo), c.want) << c.combo;
+  // Every key's name reads back as the key.
+  for (int k = 1; k <= static_cast<int>(Key::Slash); ++k) {
+    const Key key = static_cast<Key>(k);
+    EXPECT_EQ(Keys::FromName(Keys::Name(key)), key) << Keys::Name(key);
+  }
+  EXPECT_EQ(Keys::FromName("Menu"), Key::Unknown);
+}
+
+TEST_F(KeysTest, PressesArriveInOrderInTheNextFrameAfterTheFingers) {
+  Touch::SubscribeFingerDown([](const Finger& f) { g_log.push_back(Describe("down", f)); });
+  int second = 0;
+  const int first = Keys::Subscribe([](const KeyEvent& e) { g_log.push_back("a " + Describe(e)); });
+  second = Keys::Subscribe([&second](const KeyEvent& e) {
+    g_log.push_back("b " + Describe(e));
+    // A handler that leaves during a delivery still gets this press, and no later one.
+    Keys::Unsubscribe(second);
+  });
+  Keys::Post({Key::Z, true});
+  Touch::InjectDown(1, 2);
+  Keys::Post({Key::Right, false, false, false, true});
+  EXPECT_EQ(Keys::pendingEvents(), 2);
+  EXPECT_TRUE(g_log.empty()) << "nothing before the frame";
+  Frame::Run(1.0f / 60);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"down#0@1,2", "a ctrl+Z", "b ctrl+Z", "a Right again"}));
+  EXPECT_TRUE(Keys::Unsubscribe(first));
+  EXPECT_FALSE(Keys::Unsubscribe(first));
+}

@@ -28,7 +28,11 @@ class MixerAudioTest : public ::testing::Test {
     Engine::LogCapture log;
     audio = Engine::Sdl::OpenMixerAudio();
     ASSERT_NE(audio, nullptr) << (log.Lines().empty() ? std::string() : log.Texts().front());
-    EXPECT_TRUE(log.Lines().empty());
+    // One line says so, and the sound library's own lines stay off the console.
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].level, Engine::LogLevel::Warning);
+    EXPECT_EQ(log.Texts()[0].rfind("No sound device (", 0), 0u) << log.Texts()[0];
+    EXPECT_NE(log.Texts()[0].find("): sound is off"), std::string::npos) << log.Texts()[0];
     Engine::Audio::SetBackend(audio.get());
   }
   void TearDown() override {

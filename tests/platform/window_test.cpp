@@ -394,6 +394,48 @@ TEST_F(WindowTest, WindowPointerEventsBecomeFingersInTheNextFrame) {
                  }));
 }
 
+TEST_F(WindowTest, WindowKeyPressesBecomeKeyEventsAndTheWindowKeepsItsMinimumAndGoesFullScreen) {
+  std::vector<std::string> got;
+  Keys::Reset();
+  Keys::Subscribe([&got](const KeyEvent& e) {
+    got.push_back(std::string(e.ctrl ? "ctrl+" : "") + (e.shift ? "shift+" : "") + std::string(Keys::Name(e.key)) + " f" +
+                  std::to_string(Time::frameCount()));
+  });
+  int minW = 0, minH = 0;
+  std::optional<bool> fullAfter;
+  EveryFrame([&](std::int64_t f) {
+    switch (f) {
+      case 1:
+        EXPECT_TRUE(Window::PostKey({Key::Z, true}));
+        EXPECT_TRUE(Window::PostKey({Key::RightBracket}));
+        EXPECT_TRUE(Window::MinimumSize(minW, minH));
+        EXPECT_FALSE(Window::isFullscreen());
+        break;
+      case 2:
+        EXPECT_TRUE(Window::PostKey({Key::U, false, true}));
+        Window::SetFullscreen(true);
+        break;
+      case 6:
+        fullAfter = Window::isFullscreen();
+        Window::SetFullscreen(false);
+        break;
+      case 8: Window::PostClose(); break;
+    }
+  });
+  WindowOptions o;
+  o.minWidth = 320;
+  o.minHeight = 400;
+  RUN_OR_SKIP(frames, o);
+  EXPECT_EQ(frames, 8);
+  EXPECT_EQ(got, (std::vector<std::string>{"ctrl+Z f2", "] f2", "shift+U f3"}));
+  EXPECT_EQ(minW, 320);
+  EXPECT_EQ(minH, 400);
+  ASSERT_TRUE(fullAfter);
+  EXPECT_TRUE(*fullAfter);
+  EXPECT_FALSE(Window::isFullscreen()) << "no window, no full screen";
+  Keys::Reset();
+}
+
 TEST_F(WindowTest, AStillPictureIsDrawnOnceAndTheCountersAreThereForTheAsking) {
   GameObject* camGo = GameObject::Create("Main Camera");
   auto* cam = camGo->AddComponent<Camera>();

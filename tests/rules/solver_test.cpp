@@ -157,7 +157,7 @@ void Enumerate(const Board& b, int left, double chance, std::vector<Board>& trai
 Board RandomBoard(std::mt19937& rng) {
   const G movable[] = {G::FourDir, G::StraightV, G::StartghtH, G::Cross_U_R, G::Cross_R_D, G::Cross_D_L, G::Cross_L_U, G::Block};
   auto below = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
-  Board b(2 + below(2), 2 + below(2));
+  Board b(2 + below(2), 2 + below(3));
   std::vector<Cell> cells;
   for (int x = 0; x < b.width(); ++x)
     for (int y = 0; y < b.height(); ++y) cells.push_back({x, y});
@@ -166,7 +166,7 @@ Board RandomBoard(std::mt19937& rng) {
   b.SetPiece(cells[next++], G::Start);
   if (below(4) == 0) b.SetPiece(cells[next++], G::Start);
   b.SetPiece(cells[next++], G::End);
-  for (int i = 1 + below(2); i > 0 && next < cells.size(); --i) b.SetPiece(cells[next++], movable[below(8)]);
+  for (int i = 1 + below(3); i > 0 && next < cells.size(); --i) b.SetPiece(cells[next++], movable[below(8)]);
   for (int i = below(3); i > 0; --i) b.SetTile(cells[static_cast<std::size_t>(below(static_cast<int>(cells.size())))], TileType::Locked);
   return b;
 }
@@ -174,13 +174,14 @@ Board RandomBoard(std::mt19937& rng) {
 TEST(Solver, AgreesWithThePlainSearchOnRandomSmallBoards) {
   std::mt19937 rng(20240611);
   int solved = 0, unsolvable = 0, withTraps = 0;
-  for (int round = 0; round < 160; ++round) {
+  for (int round = 0; round < 200; ++round) {
     const Board b = RandomBoard(rng);
     SCOPED_TRACE(Text(b));
     const Plain plain = PlainBfs(b);
     SolveOptions options;
     options.analyse = true;
     const SolveResult r = Solve(b, Config(), options);
+    EXPECT_EQ(CanStillWin(b, Config()), plain.par < 0 ? SolveStatus::Unsolvable : SolveStatus::Solved);
     if (plain.par < 0) {
       ++unsolvable;
       EXPECT_EQ(r.status, SolveStatus::Unsolvable);
@@ -247,6 +248,33 @@ TEST(Solver, TheFiguresOfOneBoardOnThePath) {
   EXPECT_EQ(free.analysis->deadEnds, 0u);
 }
 
+TEST(Solver, CanStillWinSearchesPlacementsNotMoves) {
+  struct Case {
+    const char* why;
+    std::vector<std::string> rows, locked;
+    SolveStatus want;
+  };
+  const Case cases[] = {
+      {"won as it stands", {"SFE"}, {}, SolveStatus::Solved},
+      {"the piece goes in the gap", {"S.E", "F.."}, {}, SolveStatus::Solved},
+      {"the only piece was dropped on a Locked tile", {"S.E", ".F."}, {"...", ".#."}, SolveStatus::Unsolvable},
+      // S drives E at once; the FourDir, wherever it goes, is driven by two gears that disagree
+      // (beside the corner piece and E, or beside S and the corner on the right).
+      {"the win needs no piece but the one left cannot stand anywhere", {"2SF", ".E4"}, {"#..", "..#"}, SolveStatus::Unsolvable},
+      {"the same with a free cell where it does no harm", {"2SF", ".E."}, {"#..", "..."}, SolveStatus::Solved},
+      // No empty Normal cell: only the drop on the Locked tile is a move.
+      // No empty Normal cell: the only moves are drops on the Locked tiles.
+      {"a full board whose drop wins", {"S.E", "F.B"}, {".#.", ".#."}, SolveStatus::Solved},
+      {"a full board whose drops cannot link", {"S.E", "V.B"}, {".#.", ".#."}, SolveStatus::Unsolvable},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const Board b = Draw(c.rows, c.locked);
+    EXPECT_EQ(CanStillWin(b, Config()), c.want) << ToString(CanStillWin(b, Config()));
+    EXPECT_EQ(Solve(b, Config()).status == SolveStatus::Solved, c.want == SolveStatus::Solved) << "the moves agree";
+  }
+}
+
 // A board with thousands of reachable boards and no win: Cross_U_R pieces can never link S to
 // E across a row.
 Board Roomy() { return Draw({"S....E", "......", "1111.."}); }
@@ -274,6 +302,13 @@ TEST(Solver, BoundsGiveUpAndTheCancelFlagStops) {
   const SolveResult c = Solve(Roomy(), Config(), cancelled);
   EXPECT_EQ(c.status, SolveStatus::Cancelled);
   EXPECT_EQ(c.states, 1u);
+  // An End walled in: the placement search grows every network of FourDirs before it knows.
+  const Board walled = Draw({"S...BE", "FFFF.B"}, {"....##", ".....#"});
+  EXPECT_EQ(CanStillWin(walled, Config(), cancelled), SolveStatus::Cancelled);
+  EXPECT_EQ(CanStillWin(walled, Config()), SolveStatus::Unsolvable);
+  SolveOptions few;
+  few.maxStates = 3;
+  EXPECT_EQ(CanStillWin(walled, Config(), few), SolveStatus::GaveUp);
 
   // Raised while the search runs (from its own progress call): it stops soon after.
   cancel = false;

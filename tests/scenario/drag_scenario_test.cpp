@@ -20,15 +20,16 @@ struct DragCase {
   int fourDirX, fourDirY;
 };
 
-// Shipped level 001: Start (0,0), FourDir (1,1), End (2,0) on a 3 x 2 board; the FourDir joins
-// them from (1,0).
+// The first level the game shipped (tests/golden/levels/first_001.json): Start (0,0), FourDir
+// (1,1), End (2,0) on a 3 x 2 board; the FourDir joins them from (1,0).
 class DragScenario : public ::testing::TestWithParam<DragCase> {};
 
 TEST_P(DragScenario, ScriptedDragOnTheFirstShippedLevel) {
   const DragCase& c = GetParam();
   TempDir d("drag");
   WriteFile(d.path() / "script.txt", c.script);
-  auto r = RunGame({"--headless", "--data-dir", d / "data", "--script", d / "script.txt", "--dump-state", d / "s.json"});
+  auto r = RunGame({"--headless", "--data-dir", d / "data", "--level-file", std::string(COGSONG_SOURCE_DIR) + "/tests/golden/levels/first_001.json",
+                    "--script", d / "script.txt", "--dump-state", d / "s.json"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.CountPrefix("[error] "), 0) << r.err;
   json s = json::parse(ReadFile(d / "s.json"));

@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "common/shipped_solutions.h"
+#include "common/first_levels.h"
 #include "run_game.h"
 
 using nlohmann::json;
@@ -24,7 +24,8 @@ const std::string kSource = COGSONG_SOURCE_DIR;
 
 struct GoldenCase {
   std::string name;
-  // A level file relative to the source tree; empty plays the shipped database.
+  // A level file relative to the source tree, played as a database of one level; empty plays
+  // the first six levels' database.
   std::string level;
   // Script lines; a line "dump" writes the next dump of the scenario. The state at exit is the
   // last dump.
@@ -40,10 +41,10 @@ void DragAndDump(std::vector<std::string>& script, int x1, int y1, int x2, int y
 
 std::vector<GoldenCase> Cases() {
   std::vector<GoldenCase> cases;
-  // Every shipped level, dumped at its start and after each move of its solution; the wheels
-  // then turn for half a second.
-  for (const auto& s : ShippedSolutions::All()) {
-    GoldenCase c{"level_" + std::string(s.file).substr(0, 3), "assets/levels/" + std::string(s.file), {"wait 2", "dump"}};
+  // Each of the first six levels, dumped at its start and after each move of its solution; the
+  // wheels then turn for half a second.
+  for (const auto& s : FirstLevels::All()) {
+    GoldenCase c{"level_" + s.file.substr(s.file.size() - 8, 3), s.file, {"wait 2", "dump"}};
     for (const auto& m : s.moves) DragAndDump(c.script, m[0], m[1], m[2], m[3]);
     c.script.push_back("wait 30");
     cases.push_back(std::move(c));
@@ -66,7 +67,7 @@ std::vector<GoldenCase> Cases() {
   {
     // Refused drops on the first shipped level: on the End's tile, on its own tile, off the board;
     // each runs the check. Then the winning move.
-    GoldenCase c{"refused_drops", "assets/levels/001.json", {"wait 2"}};
+    GoldenCase c{"refused_drops", "tests/golden/levels/first_001.json", {"wait 2"}};
     DragAndDump(c.script, 1, 1, 2, 0);
     DragAndDump(c.script, 1, 1, 1, 1);
     DragAndDump(c.script, 1, 1, 6, -3);
@@ -89,8 +90,8 @@ std::vector<GoldenCase> Cases() {
     cases.push_back(std::move(c));
   }
   {
-    // The shipped database from a fresh start: level 1 solved, the result panel, its tap, and
-    // level 2 built.
+    // The first six levels' database from a fresh start: level 1 solved, the result panel, its
+    // tap, and level 2 built.
     GoldenCase c{"database_win_and_tap", "", {"wait 2"}};
     DragAndDump(c.script, 1, 1, 1, 0);
     c.script.insert(c.script.end(), {"wait 300", "dump", "tap gameoverPanel", "wait 3", "dump"});
@@ -125,10 +126,8 @@ TEST_P(GoldenDumps, EveryDumpMatchesTheGoldenFile) {
   WriteFile(d.path() / "script.txt", script);
   std::vector<std::string> args = {"--headless", "--seed", "7", "--data-dir", d / "data", "--script", d / "script.txt",
                                    "--dump-state", d / "end.json"};
-  if (!c.level.empty()) {
-    args.push_back("--level-file");
-    args.push_back(kSource + "/" + c.level);
-  }
+  args.push_back(c.level.empty() ? "--levels" : "--level-file");
+  args.push_back(kSource + "/" + (c.level.empty() ? std::string(FirstLevels::kDatabase) : c.level));
   auto r = RunGame(args);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.CountPrefix("[error]"), 0) << r.err;

@@ -358,8 +358,11 @@ TEST_P(HostileSave, AFailedSaveFailsTheRunAndKeepsTheOldFile) {
   EXPECT_NE(r.err.find("[error] Could not save preferences to " + (d / "data/prefs.json") + ": "), std::string::npos) << r.err;
   EXPECT_NE(r.err.find(row.reason), std::string::npos) << r.err;
   EXPECT_EQ(ReadFile(d / "data/prefs.json"), kPrefs);
+  // No temporary file stays (the log file is the run's own).
   for (const auto& e : fs::directory_iterator(d.path() / "data"))
-    EXPECT_EQ(e.path().filename(), "prefs.json") << "left behind: " << e.path();
+    if (e.path().filename() != "cogsong.log") {
+      EXPECT_EQ(e.path().filename(), "prefs.json") << "left behind: " << e.path();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, HostileSave, ::testing::ValuesIn(kSaveRows),

@@ -66,4 +66,31 @@ TEST(ScreensScenario, TapOfAnUnknownNameIsAScriptErrorAndAHiddenPanelIgnoresTheT
   EXPECT_EQ(s["GameLevel"], 1);
 }
 
+// Level 1 of the shipped database is won by one drag; the result panel then waits 5 s.
+TEST(ScreensScenario, ALevelChangeWhileTheResultPanelWaitsCancelsIt) {
+  TempDir d("screens_stale");
+  WriteFile(d.path() / "s.txt", "wait 2\ndrag 1 1 1 0\nwait 60\ntap nextLevelButton\nwait 300\ndump " + (d / "after.json") +
+                                    "\ntap gameoverPanel\nwait 2\ndump " + (d / "tapped.json") + "\n");
+  auto r = RunGame({"--headless", "--script", d / "s.txt", "--data-dir", d / "data"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  json s = json::parse(ReadFile(d / "after.json"));
+  EXPECT_EQ(s["GameLevel"], 2);
+  EXPECT_EQ(s["battleState"], "WaitForInput");
+  EXPECT_EQ(s["screens"]["gameoverPanel"]["visible"], false) << "the panel of level 1 stays away from level 2";
+  // A tap where that panel would have been does not skip level 2.
+  EXPECT_EQ(json::parse(ReadFile(d / "tapped.json"))["GameLevel"], 2);
+}
+
+TEST(ScreensScenario, ATapOnTheBoardWhileTheResultPanelWaitsShowsItAtOnce) {
+  TempDir d("screens_now");
+  WriteFile(d.path() / "s.txt", "wait 2\ndrag 1 1 1 0\nwait 30\ndrag 0 0 0 0\nwait 3\ndump " + (d / "after.json") + "\n");
+  auto r = RunGame({"--headless", "--script", d / "s.txt", "--data-dir", d / "data"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  json s = json::parse(ReadFile(d / "after.json"));
+  EXPECT_EQ(s["battleState"], "GameOver");
+  EXPECT_EQ(s["screens"]["gameoverPanel"]["visible"], true);
+  EXPECT_EQ(s["screens"]["gameoverPanel"]["titleTxt1"], "Yahoooo!");
+  EXPECT_EQ(s["GameLevel"], 1) << "the tap only shows the panel";
+}
+
 }  // namespace

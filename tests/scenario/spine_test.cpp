@@ -26,7 +26,7 @@ int IndexOf(const std::vector<std::string>& lines, const std::string& line, int 
 
 TEST(SpineScenario, FreshStartSavesDefaultsOnQuit) {
   TempDir d("fresh");
-  auto r = RunGame({"--headless", "--frames", "5", "--data-dir", d / "data", "--dump-state", d / "s.json"});
+  auto r = RunGame({"--headless", "--verbose", "--frames", "5", "--data-dir", d / "data", "--dump-state", d / "s.json"});
   ASSERT_EQ(r.status, 0) << r.err;
   auto lines = r.ErrLines();
   int q = IndexOf(lines, "[info] ---------------OnApplicationQuit");
@@ -41,11 +41,44 @@ TEST(SpineScenario, FreshStartSavesDefaultsOnQuit) {
   EXPECT_EQ(s["CurrentLevel"]["index"], 0);
 }
 
+TEST(SpineScenario, ANormalRunPrintsWarningsOnlyAndKeepsItsInfoLinesInTheLogFile) {
+  TempDir d("console");
+  WriteFile(d.path() / "data/prefs.json", R"({"game_lvl": 0})");  // one warning
+  auto r = RunGame({"--headless", "--frames", "3", "--data-dir", d / "data"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.CountPrefix("[info] "), 0) << r.err;
+  EXPECT_EQ(r.CountPrefix("[warning] "), 1) << r.err;
+  const std::string log = ReadFile(d / "data/cogsong.log");
+  for (const std::string& line : {kSave1, kSave2, std::string("[info] ---------------OnApplicationQuit")})
+    EXPECT_NE(log.find(line + "\n"), std::string::npos) << line << " in\n" << log;
+  EXPECT_NE(log.find("[warning] Stored level number 0"), std::string::npos) << "the log holds every line";
+  // With --verbose the console gets them too; the next run's lines follow in the same file.
+  auto v = RunGame({"--headless", "--verbose", "--frames", "3", "--data-dir", d / "data"});
+  ASSERT_EQ(v.status, 0) << v.err;
+  EXPECT_EQ(v.CountErr(kSave1), 1) << v.err;
+  const std::string both = ReadFile(d / "data/cogsong.log");
+  EXPECT_EQ(both.rfind(log, 0), 0u);
+  EXPECT_GT(both.size(), log.size());
+}
+
+TEST(SpineScenario, AFullLogFileIsPutAsideAndANewOneBegins) {
+  TempDir d("logsize");
+  const std::string old(300 * 1024, 'x');
+  WriteFile(d.path() / "data/cogsong.log", old);
+  auto r = RunGame({"--headless", "--frames", "2", "--data-dir", d / "data"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadFile(d / "data/cogsong.log.1"), old);
+  const std::string fresh = ReadFile(d / "data/cogsong.log");
+  EXPECT_LT(fresh.size(), 4096u);
+  EXPECT_NE(fresh.find(kSave1), std::string::npos);
+}
+
 TEST(SpineScenario, StoredLevelPastTheEndWrapsToTheFirst) {
   TempDir d("wrap");
   WriteFile(d.path() / "data/prefs.json", R"({"Gold": 7, "game_lvl": 7})");
-  // The shipped database has six levels.
-  auto r = RunGame({"--headless", "--frames", "1", "--data-dir", d / "data", "--dump-state", d / "s.json"});
+  // A database of six levels that is not endless.
+  auto r = RunGame({"--headless", "--frames", "1", "--data-dir", d / "data", "--levels",
+                    std::string(COGSONG_SOURCE_DIR) + "/tests/golden/levels/first_levels.json", "--dump-state", d / "s.json"});
   ASSERT_EQ(r.status, 0) << r.err;
   auto s = Dump(d / "s.json");
   EXPECT_EQ(s["GameLevel"], 7);
@@ -65,7 +98,7 @@ TEST(SpineScenario, StoredLevelBelowOneStartsAtOneWithAWarning) {
 TEST(SpineScenario, PauseSavesAndAndroidSwallowsTheFirstResume) {
   TempDir d("pause");
   WriteFile(d.path() / "script.txt", "wait 2\npause\nwait 1\nresume\nwait 1\npause\nresume\n");
-  auto r = RunGame({"--headless", "--platform", "android", "--data-dir", d / "data", "--script", d / "script.txt"});
+  auto r = RunGame({"--headless", "--verbose", "--platform", "android", "--data-dir", d / "data", "--script", d / "script.txt"});
   ASSERT_EQ(r.status, 0) << r.err;
   auto lines = r.ErrLines();
   int p = IndexOf(lines, "[info] ---------------OnApplicationPause = True");

@@ -1,0 +1,70 @@
+// A hint's search off the frame: the solver (Rules::Solve) runs on a worker thread on its own
+// copy of the board, bounded in states and with a cancel flag; the frame asks, without ever
+// waiting, whether it has finished.
+//
+//   HintSearch search;
+//   search.Start(gc.CurrentBoard(), config);   // returns at once
+//   ... every frame:
+//   if (auto r = search.Take()) ...            // nothing while it runs
+//   search.Cancel();                           // the board changed: the answer is of no use
+//
+// Running and Take never wait for the search: they read a flag the worker sets last (a thread
+// is joined only once that flag is up). Cancel and a new Start only raise the old search's
+// cancel flag and let it go; its thread is joined once it has ended (at a later Start, Cancel or
+// Take), or at destruction, which raises the flag first, so that wait is one check of the
+// solver's at most.
+#pragma once
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "puzzle/rules/solver.h"
+
+class HintSearch {
+ public:
+  // Boards a hint may look at (about 60 MB at the largest boards); past it the hint gives up.
+  static constexpr std::size_t kMaxStates = 500'000;
+
+  HintSearch() = default;
+  ~HintSearch();
+  HintSearch(const HintSearch&) = delete;
+  HintSearch& operator=(const HintSearch&) = delete;
+
+  struct Outcome {
+    Rules::SolveStatus status = Rules::SolveStatus::GaveUp;
+    int par = -1;
+    // The first move of a shortest solution (none when won as it stands, or not solved).
+    std::optional<Rules::Move> next;
+    // The board it was asked about.
+    Rules::Board board;
+  };
+
+  // Starts a search of `board` (copied). `config` must outlive the search: hand it in through a
+  // shared pointer. `options` (tests) overrides the bounds; its cancel flag is the search's own.
+  // With `onWorker` false the search runs here and now, and Take has its outcome at once: the
+  // headless driver's way, so that a script's hint lands on the same frame on any machine.
+  void Start(const Rules::Board& board, std::shared_ptr<const GameConfiguration> config, Rules::SolveOptions options = {},
+             bool onWorker = true);
+  // Abandons the running search (its result will not be read).
+  void Cancel();
+  // Whether a search was started and has not been consumed, cancelled or finished.
+  bool Running() const;
+  // The finished search's outcome, once: nothing while it runs, when none was started, and on
+  // every call after the one that took it.
+  std::optional<Outcome> Take();
+
+ private:
+  struct Job {
+    std::atomic<bool> cancel{false};
+    std::atomic<bool> done{false};
+    Outcome outcome;
+    std::thread thread;
+  };
+  void Reap();
+
+  std::shared_ptr<Job> job_;
+  // Cancelled searches whose threads have not ended yet.
+  std::vector<std::shared_ptr<Job>> leaving_;
+};

@@ -1,0 +1,467 @@
+#include "puzzle/rules/generator.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdlib>
+#include <iterator>
+#include <string>
+
+#include "puzzle/rules/check.h"
+#include "puzzle/rules/game_extension.h"
+#include "puzzle/rules/gear_traits.h"
+#include "puzzle/rules/level_reader.h"
+
+namespace Rules {
+
+namespace {
+
+constexpr Direction kSides[4] = {Direction::Up, Direction::Right, Direction::Down, Direction::Left};
+
+std::uint64_t Mix(std::uint64_t x) {
+  x += 0x9E3779B97F4A7C15ull;
+  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+  x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+  return x ^ (x >> 31);
+}
+
+// SplitMix64: small, fast, and the same numbers everywhere.
+class Random {
+ public:
+  explicit Random(std::uint64_t seed) : state_(seed) {}
+  std::uint64_t Next() { return Mix(state_++ * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull); }
+  // 0 to n - 1 (n >= 1).
+  std::size_t Below(std::size_t n) { return static_cast<std::size_t>(Next() % n); }
+  bool Percent(unsigned p) { return Below(100) < p; }
+  template <class T>
+  void Shuffle(std::vector<T>& v) {
+    for (std::size_t i = v.size(); i > 1; --i) std::swap(v[i - 1], v[Below(i)]);
+  }
+
+ private:
+  std::uint64_t state_;
+};
+
+std::uint8_t Bit(Direction d) { return static_cast<std::uint8_t>(1u << (static_cast<unsigned>(d) - 1)); }
+
+int Distance(Cell a, Cell b) { return std::abs(a.x - b.x) + std::abs(a.y - b.y); }
+
+// One candidate level, built and then tested.
+class Candidate {
+ public:
+  Candidate(const GeneratorSpec& spec, Random& rng) : spec_(spec), rng_(rng), board_(spec.width, spec.height) {
+    const std::size_t n = board_.CellCount();
+    net_.assign(n, false);
+    chain_.assign(n, false);
+    need_.assign(n, 0);
+    dropped_.assign(n, false);
+  }
+
+  // The won arrangement; false when this draw cannot make one.
+  bool BuildSolved() {
+    if (!PlaceSourcesAndGoals()) return false;
+    if (!LayChains()) return false;
+    if (!FillChains()) return false;
+    PlaceLeftovers();
+    if (!PlaceWalls()) return false;
+    PlaceLocked();
+    return true;
+  }
+
+  const Board& board() const { return board_; }
+
+  // The scramble: some pieces, each lifted once, in a random order. The pieces of the chains
+  // go first (each one moved is a move of the solution), then the Blocks (one standing on a
+  // chain's cell is a move more), then the rest. A piece never lands on a chain's cell that
+  // wants a piece of its own kind (that would undo the move); a Block likes such cells.
+  void Scramble() {
+    std::vector<std::uint32_t> forced, chainPieces, blocks, others;
+    std::vector<GearType> solved(board_.CellCount());
+    for (std::uint32_t i = 0; i < board_.CellCount(); ++i) {
+      solved[i] = board_.PieceAt(i);
+      if (!Traits(board_.PieceAt(i)).movable) continue;
+      if (dropped_[i])
+        forced.push_back(i);
+      else if (board_.TileAt(i) != TileType::Normal)
+        continue;
+      else if (chain_[i])
+        chainPieces.push_back(i);
+      else if (board_.PieceAt(i) == GearType::Block)
+        blocks.push_back(i);
+      else
+        others.push_back(i);
+    }
+    rng_.Shuffle(chainPieces);
+    rng_.Shuffle(blocks);
+    rng_.Shuffle(others);
+    std::vector<std::uint32_t> order = forced;
+    for (const auto* group : {&chainPieces, &blocks, &others}) order.insert(order.end(), group->begin(), group->end());
+    const std::size_t most = order.size();
+    const std::size_t least = std::min(most, std::max<std::size_t>(forced.size(), static_cast<std::size_t>(std::max(spec_.minPar, 1))));
+    order.resize(least + rng_.Below(most - least + 1));
+    rng_.Shuffle(order);
+    for (std::uint32_t from : order) {
+      const GearType piece = board_.PieceAt(from);
+      std::vector<std::uint32_t> empty, inTheWay;
+      for (std::uint32_t i = 0; i < board_.CellCount(); ++i) {
+        if (i == from || board_.PieceAt(i) != GearType::None || board_.TileAt(i) != TileType::Normal || solved[i] == piece) continue;
+        empty.push_back(i);
+        if (chain_[i]) inTheWay.push_back(i);
+      }
+      if (empty.empty()) continue;
+      const unsigned likes = piece == GearType::Block ? 80u : 30u;
+      const std::uint32_t to = !inTheWay.empty() && rng_.Percent(likes) ? inTheWay[rng_.Below(inTheWay.size())] : empty[rng_.Below(empty.size())];
+      board_.SetPieceAt(to, piece);
+      board_.SetPieceAt(from, GearType::None);
+    }
+  }
+
+ private:
+  // The Starts at least two apart; each further Start, and each End, within reach of the
+  // pieces from the Starts and Ends placed before it (so that the chains can be laid with the
+  // pieces there are), and at least two from every Start.
+  bool PlaceSourcesAndGoals() {
+    std::vector<std::uint32_t> cells(board_.CellCount());
+    for (std::uint32_t i = 0; i < cells.size(); ++i) cells[i] = i;
+    rng_.Shuffle(cells);
+    const int joins = std::max(1, spec_.ends + spec_.starts - 1);
+    const int reach = std::max(2, static_cast<int>(PiecesForChains()) / joins + 1);
+    std::vector<std::uint32_t> placed;
+    auto fits = [&](std::uint32_t c) {
+      if (std::find(placed.begin(), placed.end(), c) != placed.end()) return false;
+      for (std::uint32_t s : starts_)
+        if (Distance(board_.CellAt(c), board_.CellAt(s)) < 2) return false;
+      if (placed.empty()) return true;
+      for (std::uint32_t p : placed)
+        if (Distance(board_.CellAt(c), board_.CellAt(p)) <= reach) return true;
+      return false;
+    };
+    auto place = [&](int count, std::vector<std::uint32_t>& into) {
+      for (int k = 0; k < count; ++k) {
+        std::uint32_t found = UINT32_MAX;
+        for (std::uint32_t c : cells)
+          if (fits(c)) {
+            found = c;
+            break;
+          }
+        if (found == UINT32_MAX) return false;
+        into.push_back(found);
+        placed.push_back(found);
+        rng_.Shuffle(cells);
+      }
+      return true;
+    };
+    if (!place(1, starts_) || !place(spec_.ends, ends_) || !place(spec_.starts - 1, starts_)) return false;
+    for (std::uint32_t s : starts_) board_.SetPieceAt(s, GearType::Start);
+    for (std::uint32_t e : ends_) board_.SetPieceAt(e, GearType::End);
+    return true;
+  }
+
+  // A shortest route from `from` to a cell with target[c], through empty cells that are not in
+  // `avoid`, neighbours tried in a random order; from `from` to the target, both included.
+  std::vector<std::uint32_t> Route(std::uint32_t from, const std::vector<bool>& target, const std::vector<bool>& avoid) {
+    const std::size_t n = board_.CellCount();
+    std::vector<std::uint32_t> came(n, UINT32_MAX);
+    std::vector<std::uint32_t> queue{from};
+    came[from] = from;
+    for (std::size_t head = 0; head < queue.size(); ++head) {
+      const std::uint32_t c = queue[head];
+      std::vector<Direction> sides(kSides, kSides + 4);
+      rng_.Shuffle(sides);
+      for (Direction d : sides) {
+        const Cell nc = Neighbour(board_.CellAt(c), d);
+        if (!board_.Contains(nc)) continue;
+        const auto ni = static_cast<std::uint32_t>(board_.Index(nc));
+        if (came[ni] != UINT32_MAX) continue;
+        if (target[ni]) {
+          came[ni] = c;
+          std::vector<std::uint32_t> route{ni};
+          for (std::uint32_t at = c; at != from; at = came[at]) route.push_back(at);
+          route.push_back(from);
+          std::reverse(route.begin(), route.end());
+          return route;
+        }
+        if (avoid[ni] || board_.PieceAt(ni) != GearType::None) continue;
+        came[ni] = c;
+        queue.push_back(ni);
+      }
+    }
+    return {};
+  }
+
+  // A route that may bend through a random empty cell on the way.
+  std::vector<std::uint32_t> WindingRoute(std::uint32_t from, const std::vector<bool>& target) {
+    std::vector<bool> avoid = net_;
+    if (rng_.Percent(60)) {
+      std::vector<std::uint32_t> free;
+      for (std::uint32_t i = 0; i < board_.CellCount(); ++i)
+        if (board_.PieceAt(i) == GearType::None && !net_[i] && !target[i]) free.push_back(i);
+      if (!free.empty()) {
+        std::vector<bool> at(board_.CellCount(), false);
+        at[free[rng_.Below(free.size())]] = true;
+        std::vector<std::uint32_t> first = Route(from, at, avoid);
+        if (!first.empty()) {
+          for (std::uint32_t c : first) avoid[c] = true;
+          avoid[first.back()] = false;
+          std::vector<std::uint32_t> second = Route(first.back(), target, avoid);
+          if (!second.empty()) {
+            first.insert(first.end(), second.begin() + 1, second.end());
+            return first;
+          }
+        }
+      }
+    }
+    return Route(from, target, net_);
+  }
+
+  void Join(const std::vector<std::uint32_t>& route) {
+    for (std::size_t i = 0; i + 1 < route.size(); ++i) {
+      const Cell a = board_.CellAt(route[i]), b = board_.CellAt(route[i + 1]);
+      for (Direction d : kSides)
+        if (Neighbour(a, d) == b) {
+          need_[route[i]] |= Bit(d);
+          need_[route[i + 1]] |= Bit(GameExtension::GetOppositeDirection(d));
+        }
+    }
+    for (std::size_t i = 0; i < route.size(); ++i) {
+      if (i > 0 && i + 1 < route.size()) chain_[route[i]] = true;
+      net_[route[i]] = true;
+    }
+  }
+
+  // The most cells the chains may take.
+  std::size_t PiecesForChains() const {
+    if (!spec_.chainKinds.empty()) return static_cast<std::size_t>(std::max(spec_.maxChain, 1));
+    std::size_t n = 0;
+    for (GearType g : spec_.pieces) n += g != GearType::Block;
+    return n;
+  }
+
+  bool LayChains() {
+    const std::size_t n = board_.CellCount();
+    std::vector<std::uint32_t> ends = ends_;
+    rng_.Shuffle(ends);
+    net_[starts_[rng_.Below(starts_.size())]] = true;
+    for (std::uint32_t e : ends) {
+      std::vector<bool> target = net_;
+      const std::vector<std::uint32_t> route = WindingRoute(e, target);
+      if (route.empty()) return false;
+      Join(route);
+    }
+    for (std::uint32_t s : starts_) {
+      if (net_[s]) continue;
+      std::vector<bool> target = net_;
+      const std::vector<std::uint32_t> route = WindingRoute(s, target);
+      if (route.empty()) return false;
+      Join(route);
+    }
+    // The chains take most of the pieces: a level whose pieces are mostly decoys is a short one.
+    std::size_t chain = 0;
+    for (std::size_t i = 0; i < n; ++i) chain += chain_[i];
+    if (!spec_.chainKinds.empty()) return chain <= PiecesForChains() && static_cast<int>(chain) >= spec_.minChain;
+    return chain <= PiecesForChains() && chain * 10 >= PiecesForChains() * 6;
+  }
+
+  // A piece of the list on every cell of the chains; the branching cells first (only a FourDir
+  // has three sides).
+  bool FillChains() {
+    pool_ = spec_.pieces;
+    if (!spec_.chainKinds.empty()) return FillChainsWithKinds();
+    std::vector<std::uint32_t> cells;
+    for (std::uint32_t i = 0; i < board_.CellCount(); ++i)
+      if (chain_[i]) cells.push_back(i);
+    rng_.Shuffle(cells);
+    std::stable_sort(cells.begin(), cells.end(), [&](std::uint32_t a, std::uint32_t b) {
+      return std::popcount(static_cast<unsigned>(need_[a])) > std::popcount(static_cast<unsigned>(need_[b]));
+    });
+    for (std::uint32_t c : cells) {
+      std::vector<std::size_t> fits;
+      for (std::size_t k = 0; k < pool_.size(); ++k) {
+        const GearTraits& t = Traits(pool_[k]);
+        if (pool_[k] == GearType::Block) continue;
+        if ((t.SocketMask() & need_[c]) == need_[c] && (t.IsSingleWheel() || t.SocketMask() == need_[c])) fits.push_back(k);
+      }
+      if (fits.empty()) return false;
+      const std::size_t k = fits[rng_.Below(fits.size())];
+      board_.SetPieceAt(c, pool_[k]);
+      pool_.erase(pool_.begin() + static_cast<std::ptrdiff_t>(k));
+    }
+    return true;
+  }
+
+  // Each cell of the chains takes a kind of spec_.chainKinds that fits it; the pieces of the
+  // list are all left over.
+  bool FillChainsWithKinds() {
+    for (std::uint32_t c = 0; c < board_.CellCount(); ++c) {
+      if (!chain_[c]) continue;
+      std::vector<GearType> fits;
+      for (GearType k : spec_.chainKinds) {
+        const GearTraits& t = Traits(k);
+        if ((t.SocketMask() & need_[c]) == need_[c] && (t.IsSingleWheel() || t.SocketMask() == need_[c])) fits.push_back(k);
+      }
+      if (fits.empty()) return false;
+      board_.SetPieceAt(c, fits[rng_.Below(fits.size())]);
+    }
+    return true;
+  }
+
+  void PlaceLeftovers() {
+    std::vector<std::uint32_t> empty;
+    for (std::uint32_t i = 0; i < board_.CellCount(); ++i)
+      if (board_.PieceAt(i) == GearType::None) empty.push_back(i);
+    rng_.Shuffle(empty);
+    for (std::size_t k = 0; k < pool_.size() && k < empty.size(); ++k) board_.SetPieceAt(empty[k], pool_[k]);
+  }
+
+  // Walls: fixed pieces on Locked tiles on cells the won arrangement leaves empty, linked to
+  // nothing there: most of them gears whose sockets face no neighbour's (the machinery of a
+  // workshop, which a piece dropped beside one may drive), the rest Blocks.
+  bool PlaceWalls() {
+    std::vector<std::uint32_t> empty;
+    for (std::uint32_t i = 0; i < board_.CellCount(); ++i)
+      if (board_.PieceAt(i) == GearType::None) empty.push_back(i);
+    if (empty.size() < static_cast<std::size_t>(spec_.walls)) return false;
+    rng_.Shuffle(empty);
+    constexpr GearType kGears[] = {GearType::FourDir,   GearType::StraightV, GearType::StartghtH, GearType::Cross_U_R,
+                                   GearType::Cross_R_D, GearType::Cross_D_L, GearType::Cross_L_U};
+    for (int k = 0; k < spec_.walls; ++k) {
+      const std::uint32_t c = empty[static_cast<std::size_t>(k)];
+      GearType wall = GearType::Block;
+      if (rng_.Percent(70)) {
+        std::vector<GearType> inert;
+        for (GearType g : kGears) {
+          bool links = false;
+          for (Direction d : kSides) {
+            const Cell n = Neighbour(board_.CellAt(c), d);
+            links = links || (Traits(g).HasSocket(d) && Traits(board_.Piece(n)).HasSocket(GameExtension::GetOppositeDirection(d)));
+          }
+          if (!links) inert.push_back(g);
+        }
+        if (!inert.empty()) wall = inert[rng_.Below(inert.size())];
+      }
+      board_.SetPieceAt(c, wall);
+      board_.SetTile(board_.CellAt(c), TileType::Locked);
+    }
+    return true;
+  }
+
+  // Locked tiles on cells that are neither Start nor End. A chain piece on one either stands
+  // there from the start or is dropped there by the solution.
+  void PlaceLocked() {
+    std::vector<std::uint32_t> cells;
+    for (std::uint32_t i = 0; i < board_.CellCount(); ++i)
+      if (board_.TileAt(i) == TileType::Normal && (!Traits(board_.PieceAt(i)).hasCategory || Traits(board_.PieceAt(i)).movable)) cells.push_back(i);
+    rng_.Shuffle(cells);
+    for (int k = 0; k < spec_.locked && static_cast<std::size_t>(k) < cells.size(); ++k) {
+      const std::uint32_t c = cells[static_cast<std::size_t>(k)];
+      board_.SetTile(board_.CellAt(c), TileType::Locked);
+      if (chain_[c] && rng_.Percent(50)) dropped_[c] = true;
+    }
+  }
+
+  const GeneratorSpec& spec_;
+  Random& rng_;
+  Board board_;
+  std::vector<std::uint32_t> starts_, ends_;
+  std::vector<bool> net_, chain_, dropped_;
+  std::vector<std::uint8_t> need_;
+  std::vector<GearType> pool_;
+};
+
+}  // namespace
+
+std::string SpecError(const GeneratorSpec& spec) {
+  if (spec.width < 1 || spec.height < 1 || spec.width > kMaxLevelSide || spec.height > kMaxLevelSide)
+    return "the size must be 1 to " + std::to_string(kMaxLevelSide) + " in each direction";
+  if (spec.locked < 0 || spec.starts < 0 || spec.ends < 0) return "a count below zero";
+  if (spec.starts < 1) return "a level needs a Start";
+  for (GearType g : spec.pieces)
+    if (!Traits(g).movable) return "a piece that cannot be moved: " + std::string(ToString(g));
+  for (GearType g : spec.chainKinds)
+    if (!Traits(g).movable || g == GearType::Block) return "a kind that cannot be part of a chain: " + std::string(ToString(g));
+  if (!spec.chainKinds.empty() && (spec.minChain < 1 || spec.maxChain < spec.minChain)) return "the chain length range is empty";
+  const long long cells = static_cast<long long>(spec.width) * spec.height;
+  if (static_cast<long long>(spec.pieces.size()) + spec.starts + spec.ends > cells) return "more pieces than cells";
+  if (spec.walls < 0) return "a count below zero";
+  if (static_cast<long long>(spec.pieces.size()) + spec.starts + spec.ends + spec.walls > cells) return "more pieces and walls than cells";
+  if (spec.locked + spec.walls > cells - spec.starts - spec.ends) return "more Locked tiles than cells that are neither Start nor End";
+  if (spec.minPar < 1 || spec.maxPar < spec.minPar) return "the par range is empty (the least par is 1: a level is never won before a move)";
+  if (spec.attempts < 1) return "no attempt";
+  return {};
+}
+
+std::optional<GeneratedLevel> Generate(const GeneratorSpec& spec, std::uint64_t seed, const GameConfiguration& config,
+                                       const std::atomic<bool>* cancel) {
+  Random rng(Mix(seed));
+  Workspace ws;
+  for (int attempt = 1; attempt <= spec.attempts; ++attempt) {
+    if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) return std::nullopt;
+    Candidate c(spec, rng);
+    if (!c.BuildSolved() || !IsWon(c.board(), config, ws)) continue;
+    c.Scramble();
+    if (IsWon(c.board(), config, ws)) continue;
+    SolveOptions options;
+    options.maxStates = spec.maxStates;
+    options.cancel = cancel;
+    options.countSolutions = spec.countSolutions;
+    SolveResult r = Solve(c.board(), config, options);
+    if (r.status != SolveStatus::Solved || r.par < spec.minPar || r.par > spec.maxPar) continue;
+    return GeneratedLevel{c.board(), std::move(r), attempt};
+  }
+  return std::nullopt;
+}
+
+GeneratedLevel EndlessLevel(std::uint64_t number, const GameConfiguration& config) {
+  Random rng(Mix(number ^ 0xC0650B0A4D5Eull));
+  // How far along the ramp: 0 at the first board, 1 from board 30 on.
+  const double ramp = static_cast<double>(std::min<std::uint64_t>(number, 30)) / 30.0;
+  const GearType kinds[] = {GearType::FourDir,   GearType::StraightV, GearType::StartghtH, GearType::Cross_U_R,
+                            GearType::Cross_R_D, GearType::Cross_D_L, GearType::Cross_L_U};
+  GeneratorSpec spec;
+  spec.width = 4 + (ramp >= 0.5) + (number % 3 == 0 && ramp >= 1.0);
+  spec.height = 5 + (ramp >= 0.3) + (number % 2 == 0 && ramp >= 1.0);
+  // The chains of FourDirs and two kinds of two-wheel piece (fewer kinds, a smaller search).
+  spec.chainKinds = {GearType::FourDir, kinds[1 + rng.Below(std::size(kinds) - 1)], kinds[1 + rng.Below(std::size(kinds) - 1)]};
+  if (rng.Percent(50)) spec.pieces.push_back(spec.chainKinds[rng.Below(spec.chainKinds.size())]);
+  for (int i = static_cast<int>(rng.Below(2 + (ramp > 0.5))); i > 0; --i) spec.pieces.push_back(GearType::Block);
+  spec.locked = ramp > 0.3 ? static_cast<int>(rng.Below(3)) : 0;
+  spec.starts = 1 + (ramp > 0.4 && rng.Percent(30));
+  spec.ends = 1 + (ramp > 0.2 && rng.Percent(35));
+  // Each further Start or End is one more chain to lay.
+  spec.minChain = 3 + static_cast<int>(ramp * 2);
+  spec.maxChain = spec.minChain + 2 * (spec.starts + spec.ends - 1);
+  // Walls keep the empty cells to about five, the search to a few tens of thousands of boards.
+  const int cells = spec.width * spec.height;
+  spec.walls = std::max(0, cells - spec.starts - spec.ends - static_cast<int>(spec.pieces.size()) - spec.maxChain - 5);
+  spec.minPar = 3 + static_cast<int>(ramp * 2);
+  spec.maxPar = spec.minPar + 3;
+  spec.maxStates = 12'000;
+  spec.attempts = 16;
+  spec.countSolutions = false;
+  for (std::uint64_t round = 0; round < 12; ++round) {
+    if (auto g = Generate(spec, Mix(number * 16 + round), config)) return std::move(*g);
+    // Ask for less, a step at a time: a par lower by one, a wall more (a smaller search).
+    if (spec.minPar > 2) --spec.minPar;
+    ++spec.walls;
+  }
+  // A plain board of FourDirs from one Start to one End: it practically always passes.
+  GeneratorSpec plain;
+  plain.width = 4;
+  plain.height = 5;
+  plain.chainKinds = {GearType::FourDir};
+  plain.minChain = 2;
+  plain.maxChain = 6;
+  plain.minPar = 2;
+  plain.maxStates = 12'000;
+  plain.attempts = 50;
+  plain.countSolutions = false;
+  if (auto g = Generate(plain, Mix(number * 16 + 15), config)) return std::move(*g);
+  // Never reached in practice (the boards above are built to be solvable); still a board that is
+  // solved and won in one move, so that the game never shows one that cannot be won.
+  Board b(3, 2);
+  b.SetPiece({0, 0}, GearType::Start);
+  b.SetPiece({2, 0}, GearType::End);
+  b.SetPiece({1, 1}, GearType::FourDir);
+  return GeneratedLevel{b, Solve(b, config), 0};
+}
+
+}  // namespace Rules

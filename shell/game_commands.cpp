@@ -1,0 +1,77 @@
+#include "shell/game_commands.h"
+
+#include "puzzle/game_controller.h"
+#include "shell/game_manager.h"
+#include "shell/hint_controller.h"
+#include "shell/input_controller.h"
+#include "shell/sound_controller.h"
+#include "shell/ui_main_manager.h"
+
+namespace GameCommands {
+
+namespace {
+GameController* Board() { return GameController::Instance(); }
+bool Holding() {
+  const InputController* input = InputController::Instance();
+  return input && input->IsDragging();
+}
+// The place sound: the board changed as a drop changes it.
+bool Placed(bool changed) {
+  if (changed)
+    if (SoundController* s = SoundController::Instance()) s->PlayOneShot(SoundType::Place, 1.0f);
+  return changed;
+}
+MainPanelUI* MainPanel() {
+  UIMainManager* ui = UIMainManager::Instance();
+  return ui ? ui->mainUIPanel.get() : nullptr;
+}
+}  // namespace
+
+bool CanUndo() { return Board() && !Holding() && Board()->CanUndo(); }
+bool CanRedo() { return Board() && !Holding() && Board()->CanRedo(); }
+bool CanRestart() { return Board() && !Holding() && Board()->CanRestart(); }
+
+bool Undo() { return CanUndo() && Placed(Board()->Undo()); }
+bool Redo() { return CanRedo() && Placed(Board()->Redo()); }
+bool Restart() { return CanRestart() && Placed(Board()->Restart()); }
+
+bool NextLevel() {
+  MainPanelUI* p = MainPanel();
+  if (!p) return false;
+  p->NextLevel();
+  return true;
+}
+
+bool PreviousLevel() {
+  MainPanelUI* p = MainPanel();
+  if (!p) return false;
+  p->PreviousLevel();
+  return true;
+}
+
+bool GoToLevel(int levelNumber) {
+  GameManager* gm = GameManager::Instance();
+  MainPanelUI* p = MainPanel();
+  if (!gm || !p || !gm->PlayerProfile() || levelNumber < 1 || levelNumber > gm->PlayerProfile()->FurthestLevel()) return false;
+  gm->SetLevelNumber(levelNumber);
+  p->SetLevelInfo();
+  if (GameController* gc = Board()) gc->RestartGame();
+  return true;
+}
+
+bool Hint() {
+  HintController* h = HintController::Instance();
+  return h && h->RequestHint();
+}
+
+bool BackOut() {
+  if (UIMainManager* ui = UIMainManager::Instance(); ui && ui->CloseTopPopup()) return true;
+  if (InputController* input = InputController::Instance(); input && input->IsDragging()) {
+    input->CancelDrag();
+    return true;
+  }
+  if (UIMainManager* ui = UIMainManager::Instance()) ui->OpenSettings();
+  return true;
+}
+
+}  // namespace GameCommands

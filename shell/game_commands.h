@@ -1,0 +1,29 @@
+// What the player can ask for, whatever asks: a button of the level bar, a key, the script.
+// Each does nothing (and returns false) when it cannot be done now: the level is over (won),
+// a gear is held, or there is nothing to undo, redo or restart.
+#pragma once
+
+namespace GameCommands {
+
+bool Undo();
+bool Redo();
+// Puts the level's first board back (undoable).
+bool Restart();
+bool CanUndo();
+bool CanRedo();
+bool CanRestart();
+
+// The level buttons: the next or previous level number, the board built afresh.
+bool NextLevel();
+bool PreviousLevel();
+// Plays level number `levelNumber` (the level list).
+bool GoToLevel(int levelNumber);
+
+// A hint: the next move of a shortest solution, for gold (HintController).
+bool Hint();
+
+// Escape: closes the top pop-up panel, or puts a held gear back; with neither, opens the
+// settings. Returns what it did as true (it always does something).
+bool BackOut();
+
+}  // namespace GameCommands

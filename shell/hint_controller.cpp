@@ -1,0 +1,154 @@
+#include "shell/hint_controller.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/events/event_manager.h"
+#include "platform/prefs.h"
+#include "platform/render.h"
+#include "platform/time.h"
+#include "puzzle/game_controller.h"
+#include "puzzle/game_settings.h"
+#include "shell/game_manager.h"
+#include "shell/input_controller.h"
+#include "shell/player_pref_parameter.h"
+#include "shell/ui_main_manager.h"
+
+using Korvane::Core::Runtime::EventManager::EventDelegate;
+using Korvane::Core::Runtime::EventManager::EventManager;
+
+namespace {
+constexpr float kRadToDeg = 57.2957795f;
+}
+
+void HintController::OnEnable() {
+  EventManager::Instance().AddListener(EventDelegate<BoardChangedEvent>(this, &HintController::OnBoardChanged));
+}
+
+void HintController::OnDisable() {
+  EventManager::Instance().RemoveListener(EventDelegate<BoardChangedEvent>(this, &HintController::OnBoardChanged));
+  Clear();
+}
+
+void HintController::OnBoardChanged(const BoardChangedEvent& e) {
+  const bool wasFirst = free_ && shown_;
+  Clear();
+  // The first move after the first-time hint: it is done with.
+  if (wasFirst && e.reason == BoardChangedEvent::Reason::Move) Engine::PlayerPrefs::SetInt(PlayerPrefParameter::FIRST_HINT_DONE, 1);
+  if (e.reason != BoardChangedEvent::Reason::LevelStart) return;
+  const GameManager* gm = GameManager::Instance();
+  const GameController* gc = GameController::Instance();
+  if (!gm || !gc || !gm->PlayerProfile() || gm->PlayerProfile()->GameLevel != 1 ||
+      Engine::PlayerPrefs::GetInt(PlayerPrefParameter::FIRST_HINT_DONE, 0) == 1)
+    return;
+  free_ = true;
+  // Level 1 is the easiest of boards: a short search finds its move, and a board that needs a
+  // long one (a level of one's own played as level 1) gets no first-time hint.
+  Rules::SolveOptions first = searchOptions;
+  first.maxStates = std::min(first.maxStates, kFirstHintMaxStates);
+  search_.Start(gc->CurrentBoard(), gm->GameConfig, first, !Engine::Application::isHeadless() || searchOnWorker);
+}
+
+void HintController::Clear() {
+  search_.Cancel();
+  shown_.reset();
+  free_ = false;
+  if (glow) glow->SetActive(false);
+  if (arrow) arrow->SetActive(false);
+  if (caption) caption->SetActive(false);
+}
+
+bool HintController::RequestHint() {
+  GameController* gc = GameController::Instance();
+  GameManager* gm = GameManager::Instance();
+  const InputController* input = InputController::Instance();
+  if (!gc || !gm || !gm->PlayerProfile() || gc->battleState != BattleState::WaitForInput || search_.Running()) return false;
+  if (input && input->IsDragging()) return false;
+  PlayerProfile& profile = *gm->PlayerProfile();
+  if (profile.Gold() < PlayerProfile::kHintCost) {
+    Message("Not enough gold",
+            {"A hint costs " + std::to_string(PlayerProfile::kHintCost) + " gold; you have " + std::to_string(profile.Gold()) + ".",
+             "A new level won brings " + std::to_string(PlayerProfile::kFirstWinGold) + " gold.", "Undo and Restart are always free."},
+            false);
+    return false;
+  }
+  Clear();
+  // Off the frame in a window; headless runs (scripts, tests) search within the frame, so a
+  // hint lands on the same frame on any machine.
+  search_.Start(gc->CurrentBoard(), gm->GameConfig, searchOptions, !Engine::Application::isHeadless() || searchOnWorker);
+  return true;
+}
+
+void HintController::Update() {
+  if (std::optional<HintSearch::Outcome> r = search_.Take()) {
+    GameController* gc = GameController::Instance();
+    GameManager* gm = GameManager::Instance();
+    // Only an answer about the board on screen counts (any change cancels the search).
+    if (gc && gm && gm->PlayerProfile() && r->board == gc->CurrentBoard()) {
+      switch (r->status) {
+        case Rules::SolveStatus::Solved:
+          if (r->next && (free_ || gm->PlayerProfile()->SpendGold(PlayerProfile::kHintCost))) Show(*r->next);
+          break;
+        case Rules::SolveStatus::Unsolvable:
+          if (!free_)
+            Message("No way out", {"This board can no longer be won:", "a piece is trapped on a Locked tile.", "Undo or restart, for nothing."},
+                    true);
+          break;
+        case Rules::SolveStatus::GaveUp:
+          if (!free_) Message("No hint this time", {"This board is too large to search.", "No gold was taken."}, false);
+          break;
+        case Rules::SolveStatus::Cancelled: break;
+      }
+    }
+  }
+  if (!shown_ || !glow) return;
+  // The glow breathes, twice a second (steady with reduced motion).
+  pulse_ += Engine::Time::deltaTime();
+  const float a = GameSettings::ReducedMotion() ? 0.9f : 0.65f + 0.3f * std::sin(pulse_ * 6.2831853f * 0.9f);
+  for (Engine::Renderer* r : glow->GetComponents<Engine::Renderer>()) {
+    Engine::ColorRGBA c = r->color();
+    c.a = a;
+    r->material()->color = c;
+  }
+}
+
+void HintController::Show(const Rules::Move& move) {
+  GameController* gc = GameController::Instance();
+  if (!gc) return;
+  shown_ = move;
+  pulse_ = 0;
+  const Engine::Vec3 from = gc->CellPosition(move.from.x, move.from.y);
+  const Engine::Vec3 to = gc->CellPosition(move.to.x, move.to.y);
+  if (glow) {
+    glow->transform()->position(from);
+    glow->SetActive(true);
+  }
+  if (arrow) {
+    // The arrow starts at the piece's edge and ends at the tile's; it points along +y.
+    const float dx = to.x - from.x, dy = to.y - from.y;
+    const float length = std::sqrt(dx * dx + dy * dy);
+    arrow->transform()->position(from);
+    arrow->transform()->localEulerAngles({0, 0, std::atan2(dy, dx) * kRadToDeg - 90.0f});
+    // The head's tip lands inside the target tile; the shaft runs from the piece's centre to it.
+    Engine::Transform* shaft = arrow->transform()->Find("Shaft");
+    const float head = std::max(0.3f, length - 0.45f);
+    if (shaft) {
+      shaft->localPosition({0, head / 2, 0});
+      shaft->localScale({1, head, 1});
+    }
+    if (arrowHead) arrowHead->localPosition({0, head, 0});
+    arrow->SetActive(true);
+  }
+  if (caption && free_) {
+    // Under the board, in the middle.
+    const Engine::Vec3 low = gc->CellPosition(0, gc->gridSize().y - 1);
+    const Engine::Vec3 right = gc->CellPosition(gc->gridSize().x - 1, 0);
+    caption->transform()->position({(low.x + right.x) / 2, low.y - 0.8f, low.z});
+    caption->SetActive(true);
+  }
+}
+
+void HintController::Message(const std::string& title, const std::vector<std::string>& lines, bool offerWayOut) {
+  if (UIMainManager* ui = UIMainManager::Instance())
+    if (MessagePanel* m = ui->messagePanel.get()) m->ShowMessage(title, lines, offerWayOut);
+}

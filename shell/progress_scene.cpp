@@ -1,0 +1,120 @@
+// The level list, the message panel and the ending card.
+#include "shell/screens_parts.h"
+#include "shell/ui_widgets.h"
+
+namespace {
+
+using Engine::GameObject;
+using Engine::Transform;
+using Engine::UIShape;
+using namespace Widgets;
+
+Engine::UIText* Label(Transform* parent, const std::string& name, float x, float y, const std::string& text, float height, bool bold,
+                      int order, Engine::ColorRGBA color = kInk) {
+  Engine::UIText* t = Text(Child(parent, name, x, y), text, height, color, bold, order);
+  t->shadow = false;
+  return t;
+}
+
+// A cross in the ribbon's corner that closes the card.
+GameObject* CloseButton(Transform* card, const std::string& name, Engine::Vec2 cardSize, int order) {
+  return IconButton(card, name, cardSize.x / 2 - 0.2f, cardSize.y / 2 + 0.05f, UIShape::Cross, 0.7f, order + 3, order + 4);
+}
+
+}  // namespace
+
+LevelSelectPanel* BuildLevelSelectPanel(Transform* root, const ScreensOptions&) {
+  const int order = PopupLayer::kLevelSelect;
+  const Engine::Vec2 size{6.6f, 10.2f};
+  Popup p = MakePopup(root, "levelSelectPanel", "Levels", size, 0.0f, order, order);
+  auto* panel = p.panel->AddComponent<LevelSelectPanel>();
+
+  Engine::UIText* title = Label(p.card, "pageTitleTxt", 0, 3.95f, "", 0.42f, true, order + 3);
+  Engine::UIText* info = Label(p.card, "pageInfoTxt", 0, 3.45f, "", 0.28f, false, order + 3, kInkSoft);
+  GameObject* prev = IconButton(p.card, "previousPageButton", -2.7f, 3.7f, UIShape::ArrowLeft, 0.7f, order + 3, order + 3);
+  GameObject* next = IconButton(p.card, "nextPageButton", 2.7f, 3.7f, UIShape::ArrowRight, 0.7f, order + 3, order + 3);
+
+  std::vector<Engine::Ref<GameObject>> buttons;
+  for (int r = 0; r < LevelSelectPanel::kRows; ++r)
+    for (int c = 0; c < LevelSelectPanel::kColumns; ++c) {
+      const float x = -2.175f + 1.45f * static_cast<float>(c);
+      const float y = 2.35f - 1.42f * static_cast<float>(r);
+      GameObject* b = Child(p.card, "levelButton", x, y);
+      RimmedImage(b, UIShape::Rect, {1.22f, 1.22f}, kBrass, 0.24f, order + 3);
+      Label(b->transform(), "Number", 0, 0.13f, "", 0.46f, true, order + 4);
+      Label(b->transform(), "Best", 0, -0.34f, "", 0.24f, true, order + 4, kInkSoft);
+      GameObject* check = Child(b->transform(), "Check", 0.4f, 0.4f);
+      Image(check, UIShape::Circle, {0.4f, 0.4f}, kGreen, 0, order + 4);
+      RimmedImage(Child(check->transform(), "Mark", 0, 0), UIShape::Check, {0.3f, 0.3f}, kCream, 0, order + 5, 0.0f);
+      GameObject* lock = Child(b->transform(), "Lock", 0, 0);
+      Image(lock, UIShape::Padlock, {0.62f, 0.62f}, kInkSoft, 0, order + 4);
+      MakeButton(b, {1.3f, 1.3f}, order + 3);
+      const Engine::Ref<LevelSelectPanel> ref(panel);
+      const Engine::Ref<GameObject> self(b);
+      b->GetComponent<Engine::Button>()->onClick = [ref, self] {
+        LevelSelectPanel* l = ref.get();
+        GameObject* go = self.get();
+        if (!l || !go) return;
+        // The button is named after the level it shows: "levelButton<n>".
+        const std::string n = go->name().substr(std::string("levelButton").size());
+        if (!n.empty()) l->Pick(std::stoi(n));
+      };
+      buttons.emplace_back(b);
+    }
+  GameObject* close = CloseButton(p.card, "closeLevelSelectButton", size, order);
+  ScreensAccess::Set(*panel, title, info, prev, next, close, std::move(buttons));
+
+  const Engine::Ref<LevelSelectPanel> ref(panel);
+  Bind(prev, ref, [](LevelSelectPanel& l) { l.PreviousPage(); });
+  Bind(next, ref, [](LevelSelectPanel& l) { l.NextPage(); });
+  Bind(close, ref, [](LevelSelectPanel& l) { l.Close(); });
+  Bind(p.panel, ref, [](LevelSelectPanel& l) { l.Close(); });
+  return panel;
+}
+
+MessagePanel* BuildMessagePanel(Transform* root, const ScreensOptions&) {
+  const int order = PopupLayer::kMessage;
+  const Engine::Vec2 size{6.2f, 4.8f};
+  Popup p = MakePopup(root, "messagePanel", "", size, 0.5f, order, order);
+  auto* panel = p.panel->AddComponent<MessagePanel>();
+  Engine::UIText* line1 = Label(p.card, "messageTxt1", 0, 1.05f, "", 0.32f, true, order + 3);
+  Engine::UIText* line2 = Label(p.card, "messageTxt2", 0, 0.55f, "", 0.3f, false, order + 3, kInkSoft);
+  Engine::UIText* line3 = Label(p.card, "messageTxt3", 0, 0.1f, "", 0.3f, false, order + 3, kInkSoft);
+  line1->maxWidth = line2->maxWidth = line3->maxWidth = size.x - 0.6f;
+  GameObject* undo = PillButton(p.card, "messageUndoButton", -1.35f, -1.3f, "Undo", {2.3f, 0.72f}, order + 3, order + 3);
+  GameObject* restart = PillButton(p.card, "messageRestartButton", 1.35f, -1.3f, "Restart", {2.3f, 0.72f}, order + 3, order + 3);
+  GameObject* ok = PillButton(p.card, "messageOkButton", 0, -1.3f, "OK", {2.3f, 0.72f}, order + 3, order + 3);
+  GameObject* close = CloseButton(p.card, "closeMessageButton", size, order);
+  ScreensAccess::Set(*panel, p.title, line1, line2, undo, restart, close);
+  ScreensAccess::SetOk(*panel, ok, line3);
+  Bind(ok, Engine::Ref<MessagePanel>(panel), [](MessagePanel& m) { m.Close(); });
+  const Engine::Ref<MessagePanel> ref(panel);
+  Bind(undo, ref, [](MessagePanel& m) { m.UndoAndClose(); });
+  Bind(restart, ref, [](MessagePanel& m) { m.RestartAndClose(); });
+  Bind(close, ref, [](MessagePanel& m) { m.Close(); });
+  Bind(p.panel, ref, [](MessagePanel& m) { m.Close(); });
+  return panel;
+}
+
+EndingPanel* BuildEndingPanel(Transform* root, const ScreensOptions&) {
+  const int order = PopupLayer::kEnding;
+  const Engine::Vec2 size{6.4f, 6.2f};
+  Popup p = MakePopup(root, "endingPanel", "Well done!", size, 0.3f, order, order);
+  auto* panel = p.panel->AddComponent<EndingPanel>();
+  for (int k = -1; k <= 1; ++k) {
+    const float s = k == 0 ? 1.05f : 0.78f;
+    RimmedImage(Child(p.card, "Star", 1.25f * static_cast<float>(k), k == 0 ? 1.75f : 1.55f), UIShape::Star, {s, s}, kBrass, 0, order + 3,
+                0.05f);
+  }
+  Engine::UIText* head = Label(p.card, "headTxt", 0, 0.55f, "All levels complete", 0.52f, true, order + 3);
+  head->maxWidth = size.x - 0.6f;
+  Engine::UIText* summary = Label(p.card, "summaryTxt", 0, -0.15f, "", 0.32f, false, order + 3, kInkSoft);
+  Engine::UIText* next = Label(p.card, "nextTxt", 0, -0.7f, "", 0.32f, true, order + 3);
+  summary->maxWidth = next->maxWidth = size.x - 0.6f;
+  GameObject* playOn = PillButton(p.card, "playOnButton", 0, -1.95f, "Play on", {2.8f, 0.8f}, order + 3, order + 3);
+  ScreensAccess::Set(*panel, summary, next, playOn);
+  ScreensAccess::SetHead(*panel, head);
+  const Engine::Ref<EndingPanel> ref(panel);
+  Bind(playOn, ref, [](EndingPanel& e) { e.Close(); });
+  return panel;
+}
