@@ -9,9 +9,11 @@
 // the End turns and the level is not won (no fireworks or result panel in the measurement).
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <filesystem>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "alloc_count.h"
 #include "app/game_scene.h"
@@ -158,6 +160,43 @@ void BM_DrawFrame(benchmark::State& state) {
   StopGame();
 }
 
+// One frame of what the window does, into the 540 x 960 target, with the changed rectangles
+// copied out as the window copies them into its pixels: `turning` 0 is the first shipped level
+// (only its Start turns: the window at rest), 1 the 8 x 8 board whose gears all turn. The
+// counters say how many frames painted something and the share of the picture painted.
+void BM_WindowFrame(benchmark::State& state) {
+  const bool turning = state.range(0) != 0;
+  Engine::Scene::Clear();
+  Engine::Time::Reset();
+  Engine::Screen::Set(540, 960, 160);
+  App::GameData data = LoadData(8);
+  if (!turning) data.levels->levels[0] = LevelFiles::LoadLevel(Engine::Assets::Path("levels/001.json"));
+  App::RegisterGameScene(data);
+  Engine::Scene::Load("Game");
+  Engine::Frame::drawEnabled(true);
+  std::vector<std::uint32_t> window(540u * 960u);
+  std::int64_t painted = 0;
+  Engine::Rendering::SetPresenter([&](const Engine::Rendering::PixelBuffer& p, std::span<const Engine::PixelRect> changed) {
+    for (const Engine::PixelRect& r : changed) {
+      painted += r.area();
+      for (int y = r.y0; y < r.y1; ++y)
+        std::memcpy(&window[static_cast<std::size_t>(y) * 540 + static_cast<std::size_t>(r.x0)],
+                    p.data + static_cast<std::size_t>(y) * p.stride + static_cast<std::size_t>(r.x0) * 4,
+                    static_cast<std::size_t>(r.width()) * 4);
+    }
+  });
+  for (int i = 0; i < 430; ++i) Engine::Frame::Run(1.0f / 60.0f);  // the pictures warm
+  painted = 0;
+  const std::int64_t drawnBefore = Engine::Rendering::drawnPictures();
+  const std::uint64_t before = Bench::AllocationCount();
+  for (auto _ : state) Engine::Frame::Run(1.0f / 60.0f);
+  Report(state, Bench::AllocationCount() - before, static_cast<double>(GameController::Instance()->gearList.size()));
+  const double frames = static_cast<double>(state.iterations());
+  state.counters["drawn_share"] = static_cast<double>(Engine::Rendering::drawnPictures() - drawnBefore) / frames;
+  state.counters["painted_share"] = static_cast<double>(painted) / frames / (540.0 * 960.0);
+  StopGame();
+}
+
 // Destroying the whole scene of a built board (what quitting does after the quit notices).
 void BM_SceneClear(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
@@ -187,5 +226,6 @@ BENCHMARK(BM_RestartGame)->Apply(Sizes);
 BENCHMARK(BM_HeadlessFrame)->Apply(Sizes);
 BENCHMARK(BM_DrawFrame)->Apply(Sizes);
 BENCHMARK(BM_SceneClear)->Apply(Sizes)->Iterations(2);
+BENCHMARK(BM_WindowFrame)->ArgName("turning")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

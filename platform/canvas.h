@@ -3,7 +3,9 @@
 // is already placed at the renderer's world transform, so a renderer draws in local space.
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <functional>
+#include <span>
 #include <string_view>
 
 #include "platform/math.h"
@@ -24,6 +26,22 @@ struct Picture {
   PictureMode mode = PictureMode::Paint;
   ColorRGBA color = ColorRGBA::White();
 };
+
+// FNV-1a over a tag and the bits of a few numbers: the key of a kept picture. Every renderer
+// that keeps pictures on a canvas shares its keys, so each drawing has a tag of its own
+// (platform/shapes.cpp takes 1 to 15, the UI 16 and up).
+inline std::uint64_t PictureKey(std::uint64_t tag, std::span<const float> values) {
+  std::uint64_t h = 0xcbf29ce484222325ull ^ (tag * 0x9E3779B97F4A7C15ull);
+  for (float v : values) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    for (int k = 0; k < 4; ++k) {
+      h ^= (bits >> (8 * k)) & 0xFF;
+      h *= 0x100000001B3ull;
+    }
+  }
+  return h;
+}
 
 class Canvas {
  public:

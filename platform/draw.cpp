@@ -27,10 +27,20 @@ struct DrawItem {
   Vec2 scale;
 };
 
+// A parent's world pose, worked out once per pass for all its children.
+struct ParentPose {
+  std::uint64_t pass = 0;
+  Vec3 position;
+  Quat rotation;
+  Vec3 scale;
+};
+
 // What the cameras and renderers of the scene are now. Kept between frames so the pass reuses
 // its memory.
 struct PassState {
   std::vector<DrawItem> items;
+  FlatMap<const Transform*, ParentPose> parents;
+  std::uint64_t pass = 0;
   Camera* mainCamera = nullptr;
   VirtualCamera* vcam = nullptr;
   // The view: world point at the centre, half height, half width (world units).
@@ -68,6 +78,31 @@ void Place(PassState& s) {
   s.mainCamera->orthographicSize = s.vcam->orthographicSize;
 }
 
+// Transform::WorldPose with the parents' poses kept for the pass (the parts of a figure share
+// their chain of parents): each level is the parent's pose applied to the local one, in the
+// same order, so the values are those of WorldPose to the last bit.
+void WorldPose(PassState& s, const Transform* t, Vec3& position, Quat& rotation, Vec3& scale) {
+  const Transform* parent = t->parent();
+  if (!parent) {
+    position = t->localPosition();
+    rotation = t->localRotation();
+    scale = t->localScale();
+    return;
+  }
+  const ParentPose* p = s.parents.Find(parent);
+  if (!p || p->pass != s.pass) {
+    ParentPose made;
+    made.pass = s.pass;
+    WorldPose(s, parent, made.position, made.rotation, made.scale);
+    ParentPose& slot = s.parents[parent];  // (after the walk above, which may have grown the map)
+    slot = made;
+    p = &slot;
+  }
+  position = p->position + p->rotation * Vec3::Scale(p->scale, t->localPosition());
+  rotation = p->rotation * t->localRotation();
+  scale = Vec3::Scale(p->scale, t->localScale());
+}
+
 // Whether a renderer's declared bounds, placed like the canvas will place it, reach into the
 // view. Renderers that declare none are always in view.
 bool InView(const PassState& s, const DrawItem& item) {
@@ -101,14 +136,18 @@ bool Collect(PassState& s, int width, int height) {
   s.cy = cp.y;
   s.halfH = s.mainCamera->orthographicSize;
   s.halfW = height > 0 ? s.halfH * static_cast<float>(width) / static_cast<float>(height) : s.halfH;
-  for (Component* c : Scene::Registered(Registry::Renderer)) {
+  // Poses kept from earlier passes are stale (and their transforms may be gone): a new pass
+  // number tells them apart; the map is emptied once it outgrows the scene.
+  ++s.pass;
+  const std::span<Component* const> renderers = Scene::Registered(Registry::Renderer);
+  if (s.parents.size() > 2 * renderers.size() + 1024) s.parents.Clear();
+  for (Component* c : renderers) {
     auto* r = static_cast<Renderer*>(c);
     if (!r || !r->isActiveAndEnabled()) continue;
-    Transform* t = r->transform();
-    const Vec3 pos = t->position();
-    const Vec3 scale = t->lossyScale();
-    DrawItem item{r, r->creationSequence(), r->GetInstanceID(), r->sortingOrder, pos, t->rotation().EulerAngles().z,
-                  {scale.x, scale.y}};
+    Vec3 pos, scale;
+    Quat rotation;
+    WorldPose(s, r->transform(), pos, rotation, scale);
+    DrawItem item{r, r->creationSequence(), r->GetInstanceID(), r->sortingOrder, pos, rotation.EulerZ(), {scale.x, scale.y}};
     if (InView(s, item)) s.items.push_back(item);
   }
   std::sort(s.items.begin(), s.items.end(), [](const DrawItem& a, const DrawItem& b) {
@@ -181,11 +220,20 @@ void SceneRedraw::Paint(Canvas& canvas, const DirtyRegion& region, std::size_t f
       Seen* seen = seen_.Find(item.id);
       if (!seen || !seen->bounds.Intersects(rect)) continue;
       Engine::Draw(canvas, item);
-      if (canvas.TakeStandIn()) seen->provisional = true;
+      const bool whole = region.full() || rect.Contains(seen->bounds);
+      if (canvas.TakeStandIn()) {
+        // Not the picture a later frame shows, and maybe a little larger: painted again next
+        // time, over all it may have reached.
+        seen->provisional = true;
+        seen->bounds = seen->bounds.Union(seen->reach);
+      }
       if (canvas.TakeDirectDrawing()) {
         // Its paths may hold strokes, which a clip may have cut: whole next time.
-        seen->stroked = true;
-        if (!region.Contains(seen->bounds)) seen->provisional = true;
+        seen->drewPaths = true;
+        seen->bounds = seen->bounds.Union(seen->reach);
+        if (!whole) seen->provisional = true;
+      } else if (whole) {
+        seen->drewPaths = false;  // all of it from pictures now, exact under any clip
       }
     }
   }
@@ -231,22 +279,26 @@ const DirtyRegion& SceneRedraw::Draw(Canvas& canvas, int width, int height, Canv
     probe_.Begin();
     Engine::Draw(probe_, item);
     probe_.Mix(static_cast<std::uint64_t>(static_cast<std::uint32_t>(item.order)) << 32 | FloatBits(item.position.z));
-    const std::uint64_t hash = probe_.hash();
-    const PixelRect bounds = probe_.bounds().Intersection(screen);
-    ++measured_;
     Seen& was = seen_[item.id];
+    // Kept pictures are compared by the pose they are put down at; a renderer whose pixels on
+    // the picture were (partly) drawn from paths in their place by the exact transform.
+    const bool exact = was.drewPaths;
+    const std::uint64_t hash = exact ? probe_.exactHash() : probe_.hash();
+    const PixelRect reach = probe_.reach().Intersection(screen);
+    const PixelRect bounds = exact ? reach : probe_.bounds().Intersection(screen);
+    ++measured_;
     m.live = true;
     m.isNew = was.frame == 0;
     m.oldBounds = was.bounds;
     m.wasInBase = !m.isNew && was.inBase;
-    m.changed = m.isNew || was.hash != hash || was.bounds != bounds || was.provisional;
-    // Once drawn from paths in place of a picture it is treated as stroking until it changes.
-    const bool direct = !m.isNew && was.hash == hash && was.stroked;
+    m.changed = m.isNew || was.hash != hash || was.bounds != bounds || was.provisional || was.exact != exact;
     was.hash = hash;
     was.bounds = bounds;
+    was.reach = reach;
+    was.exact = exact;
     was.frame = frame_;
     was.provisional = false;
-    was.stroked = probe_.stroked() || direct;
+    was.pathStroked = probe_.stroked();
     if (m.changed) was.lastChange = frame_;
     if (split == s.items.size() && !bounds.empty() && frame_ - was.lastChange < kSettleFrames) split = i;
     measures_.push_back(m);
@@ -291,7 +343,7 @@ const DirtyRegion& SceneRedraw::Draw(Canvas& canvas, int width, int height, Canv
     for (std::size_t i = 0; i < s.items.size(); ++i) {
       if (!measures_[i].live) continue;
       const Seen* seen = seen_.Find(s.items[i].id);
-      if (!seen || !seen->stroked) continue;
+      if (!seen || !seen->stroked()) continue;
       DirtyRegion& layer = i < split ? baseRegion_ : region_;
       if (layer.full() || !layer.Intersects(seen->bounds) || layer.Contains(seen->bounds)) continue;
       layer.Add(seen->bounds);

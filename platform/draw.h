@@ -65,12 +65,19 @@ class SceneRedraw {
   static constexpr std::uint64_t kSettleFrames = 30;
   struct Seen {
     std::uint64_t hash = 0;
-    PixelRect bounds;
+    PixelRect bounds;              // what it paints (the region of a change)
+    PixelRect reach;               // what it may paint drawn from paths or with a stand-in
     std::uint64_t frame = 0;       // last measured
     std::uint64_t lastChange = 0;  // last frame its drawing changed
     bool provisional = false;      // painted with a stand-in: paint again
-    bool stroked = false;          // strokes paths itself (see Draw)
+    bool pathStroked = false;      // strokes paths itself (see Draw)
+    // Some of its pixels on the picture were drawn from paths in place of a kept picture (the
+    // canvas had none to give then): until it is painted whole again from pictures it is
+    // treated as a renderer that strokes.
+    bool drewPaths = false;
     bool inBase = false;           // painted into the still layer
+    bool exact = false;            // measured by the exact transform (drewPaths)
+    bool stroked() const { return pathStroked || drewPaths; }
   };
   // One frame's measure of a renderer, beside the draw list.
   struct Measure {

@@ -62,4 +62,13 @@ Vec3 Quat::EulerAngles() const {
   return {Wrap360(ex * kRadToDeg), Wrap360(ey * kRadToDeg), Wrap360(ez * kRadToDeg)};
 }
 
+float Quat::EulerZ() const {
+  // EulerAngles().z, the same arithmetic without the other two angles.
+  float sinX = 2.0f * (w * x - y * z);
+  if (sinX > 1.0f) sinX = 1.0f;
+  if (sinX < -1.0f) sinX = -1.0f;
+  if (std::fabs(sinX) > 0.9999f) return Wrap360(0.0f * kRadToDeg);
+  return Wrap360(std::atan2(2.0f * (x * y + w * z), 1.0f - 2.0f * (x * x + z * z)) * kRadToDeg);
+}
+
 }  // namespace Engine

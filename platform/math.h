@@ -64,6 +64,8 @@ struct Quat {
   Quat Inverse() const { return {-x, -y, -z, w}; }
   // Euler angles in degrees, each in [0, 360).
   Vec3 EulerAngles() const;
+  // EulerAngles().z alone (to the last bit), for the draw pass.
+  float EulerZ() const;
 };
 
 struct ColorRGBA {

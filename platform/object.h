@@ -21,7 +21,8 @@ class Object {
   virtual ~Object();
   int GetInstanceID() const { return instanceId_; }
 
-  // True while the object has not been destroyed. Safe to call on any id ever handed out.
+  // True while the object has not been destroyed. Safe to call on any id ever handed out;
+  // `expected` is the object the id was handed out to (as every handle holds the two).
   static bool IsAlive(int instanceId, const Object* expected);
   static Object* FindByInstanceID(int instanceId);
 

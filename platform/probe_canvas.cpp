@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+
 namespace Engine {
 
 namespace {
@@ -22,10 +23,15 @@ std::uint64_t Bits(double v) {
 }
 }  // namespace
 
-void ProbeCanvas::Mix(std::uint64_t v) {
-  std::uint64_t h = hash_ ^ (v + 0x9E3779B97F4A7C15ull);
+void ProbeCanvas::MixInto(std::uint64_t& hash, std::uint64_t v) {
+  std::uint64_t h = hash ^ (v + 0x9E3779B97F4A7C15ull);
   h = (h << 27) | (h >> 37);
-  hash_ = h * 0xBF58476D1CE4E5B9ull;
+  hash = h * 0xBF58476D1CE4E5B9ull;
+}
+
+void ProbeCanvas::Mix(std::uint64_t v) {
+  MixInto(hash_, v);
+  MixInto(exactHash_, v);
 }
 
 void ProbeCanvas::MixFloat(float v) {
@@ -45,6 +51,10 @@ void ProbeCanvas::MixMatrix() {
   for (double v : {m_.xx, m_.yx, m_.xy, m_.yy, m_.x0, m_.y0}) Mix(Bits(v));
 }
 
+void ProbeCanvas::MixExactMatrix() {
+  for (double v : {m_.xx, m_.yx, m_.xy, m_.yy, m_.x0, m_.y0}) MixInto(exactHash_, Bits(v));
+}
+
 void ProbeCanvas::SetView(float centerX, float centerY, float halfHeight) {
   viewBad_ = !(halfHeight > 0) || !Finite(halfHeight) || !Finite(centerX) || !Finite(centerY);
   view_ = Affine{};
@@ -62,17 +72,18 @@ void ProbeCanvas::Begin() {
   lost_ = false;
   path_ = Box{};
   painted_ = Box{};
-  hash_ = 0x84222325CBF29CE4ull;
+  reach_ = Box{};
+  hash_ = exactHash_ = 0x84222325CBF29CE4ull;
   stroked_ = false;
 }
 
-PixelRect ProbeCanvas::bounds() const {
+PixelRect ProbeCanvas::Pixels(const Box& box) const {
   if (lost_) return {0, 0, width_, height_};
-  if (painted_.empty()) return {};
+  if (box.empty()) return {};
   // Far outside the screen every value is as good as the screen's edge.
   auto clampD = [](double v) { return v < -1e8 ? -1e8 : (v > 1e8 ? 1e8 : v); };
-  return {static_cast<int>(std::floor(clampD(painted_.minX))), static_cast<int>(std::floor(clampD(painted_.minY))),
-          static_cast<int>(std::ceil(clampD(painted_.maxX))) + 1, static_cast<int>(std::ceil(clampD(painted_.maxY))) + 1};
+  return {static_cast<int>(std::floor(clampD(box.minX))), static_cast<int>(std::floor(clampD(box.minY))),
+          static_cast<int>(std::ceil(clampD(box.maxX))) + 1, static_cast<int>(std::ceil(clampD(box.maxY))) + 1};
 }
 
 void ProbeCanvas::MarkDegenerate() {
@@ -121,11 +132,17 @@ void ProbeCanvas::Scale(float sx, float sy) {
 
 void ProbeCanvas::AddPoint(double x, double y) { path_.Add(m_.xx * x + m_.xy * y + m_.x0, m_.yx * x + m_.yy * y + m_.y0); }
 
-void ProbeCanvas::AddLocalRect(double x0, double y0, double x1, double y1, double pad) {
+ProbeCanvas::Box ProbeCanvas::LocalRect(double x0, double y0, double x1, double y1) const {
   Box b;
   for (double px : {x0, x1})
     for (double py : {y0, y1}) b.Add(m_.xx * px + m_.xy * py + m_.x0, m_.yx * px + m_.yy * py + m_.y0);
+  return b;
+}
+
+void ProbeCanvas::AddLocalRect(double x0, double y0, double x1, double y1, double pad) {
+  const Box b = LocalRect(x0, y0, x1, y1);
   painted_.Add(b, pad);
+  reach_.Add(b, pad);
 }
 
 double ProbeCanvas::DeviceScale() const { return std::max(std::hypot(m_.xx, m_.yx), std::hypot(m_.xy, m_.yy)); }
@@ -168,7 +185,10 @@ void ProbeCanvas::ClosePath() {
   Mix(5);
 }
 
-void ProbeCanvas::Paint(double pad) { painted_.Add(path_, pad); }
+void ProbeCanvas::Paint(double pad) {
+  painted_.Add(path_, pad);
+  reach_.Add(path_, pad);
+}
 
 void ProbeCanvas::Fill(const ColorRGBA& color) {
   if (!skipping()) {
@@ -264,12 +284,40 @@ bool ProbeCanvas::DrawPicture(const Picture& picture, const std::function<void(C
     MixFloat(v);
   Mix(static_cast<std::uint64_t>(picture.mode));
   MixColor(picture.color);
-  MixMatrix();
-  // A kept picture is recorded at a pose rounded to 1 degree and 1 % of scale, padded by a
-  // pixel, and put down at a whole pixel: allow for all of it.
+  // Drawn from paths (no picture to be had), the drawing follows the exact transform; a
+  // recorded one is put down at its pose, which holds every pixel it paints.
+  MixExactMatrix();
   const Rect& b = picture.bounds;
   const double extent = std::max(b.width, b.height) * DeviceScale();
-  AddLocalRect(b.x, b.y, b.x + b.width, b.y + b.height, 3.0 + 0.02 * extent);
+  const Box local = LocalRect(b.x, b.y, b.x + b.width, b.y + b.height);
+  // A picture recorded at a pose rounded to 1 degree and 1 % of scale, padded by a pixel and
+  // put down at a whole pixel, or a neighbouring angle standing in for it (a few degrees off),
+  // or the paths themselves, stay inside this.
+  reach_.Add(local, 3.0 + (0.02 + 0.02 * kStandInReach) * extent);
+
+  const PicturePose pose = poser_.Pose({m_.xx, m_.yx, m_.xy, m_.yy, m_.x0, m_.y0}, picture.symmetry);
+  if (pose.kind == PicturePose::Kind::Nothing) {
+    MixInto(hash_, 1);
+    return true;
+  }
+  const PictureExtent e = pose.kind == PicturePose::Kind::Picture ? poser_.Extent(b, pose) : PictureExtent{};
+  if (!e.fits) {
+    // Drawn from paths on every canvas.
+    for (double v : {m_.xx, m_.yx, m_.xy, m_.yy, m_.x0, m_.y0}) MixInto(hash_, Bits(v));
+    painted_.Add(local, 3.0 + 0.02 * extent);
+    return true;
+  }
+  MixInto(hash_, 2);
+  for (int v : {pose.bucket, pose.stepX, pose.stepY * 2 + (pose.mirrored ? 1 : 0)}) MixInto(hash_, static_cast<std::uint32_t>(v));
+  MixInto(hash_, Bits(pose.pixelX));
+  MixInto(hash_, Bits(pose.pixelY));
+  // Close to a rounding edge another computation of the transform might round otherwise.
+  if (pose.nearEdge)
+    for (double v : {m_.xx, m_.yx, m_.xy, m_.yy, m_.x0, m_.y0}) MixInto(hash_, Bits(v));
+  Box put;
+  put.Add(pose.pixelX - e.originX, pose.pixelY - e.originY);
+  put.Add(pose.pixelX - e.originX + e.width - 1, pose.pixelY - e.originY + e.height - 1);
+  painted_.Add(put, 0);
   return true;
 }
 

@@ -3,13 +3,18 @@
 // that the draw pass can tell which renderers look different from the last frame, and where.
 //
 // The rectangle is conservative: it holds every pixel the same calls paint on a real canvas
-// (anti-aliasing, stroke joins, text ink and the whole-pixel placement of kept pictures
-// included). Pictures are not recorded: the call itself (key, tint, pose) names the drawing.
+// (anti-aliasing, stroke joins and text ink included). Pictures are not recorded: the call
+// itself (key, tint, pose) names the drawing. A kept picture is put down by its pose (a
+// rotation step, scale steps, a whole pixel: platform/picture_pose.h), so the hash and the
+// rectangle hold that pose and not the exact transform: a slow turn or drift that leaves the
+// pose as it was changes nothing. For a canvas that draws the same calls from paths (it keeps
+// no pictures, or had none to give) exactHash() and reach() hold the exact transform.
 #pragma once
 #include <array>
 #include <cstdint>
 
 #include "platform/canvas.h"
+#include "platform/picture_pose.h"
 #include "platform/pixel_region.h"
 
 namespace Engine {
@@ -25,8 +30,14 @@ class ProbeCanvas final : public Canvas {
   // the view.
   void Begin();
   std::uint64_t hash() const { return hash_; }
-  // Device pixels the calls since Begin can touch (not clipped to the screen).
-  PixelRect bounds() const;
+  // The same with the exact transform of every picture.
+  std::uint64_t exactHash() const { return exactHash_; }
+  // Device pixels the calls since Begin can touch (not clipped to the screen), with kept
+  // pictures put down where their pose says.
+  PixelRect bounds() const { return Pixels(painted_); }
+  // Device pixels they can touch however the pictures are made: from paths, or by a
+  // neighbouring angle standing in. Holds bounds().
+  PixelRect reach() const { return Pixels(reach_); }
   // Whether a path was stroked since Begin (outside kept pictures, which are not recorded here).
   bool stroked() const { return stroked_; }
   // Mixes a value into the hash (the draw pass adds a renderer's place in the drawing order).
@@ -86,8 +97,12 @@ class ProbeCanvas final : public Canvas {
   bool skipping() const { return degenerateDepth_ >= 0 || lost_; }
   void MarkDegenerate();
   void AddPoint(double x, double y);
+  Box LocalRect(double x0, double y0, double x1, double y1) const;
   void AddLocalRect(double x0, double y0, double x1, double y1, double pad);
+  PixelRect Pixels(const Box& box) const;
+  static void MixInto(std::uint64_t& hash, std::uint64_t v);
   void MixMatrix();
+  void MixExactMatrix();
   void MixColor(const ColorRGBA& c);
   void MixFloat(float v);
   void Paint(double pad);
@@ -106,7 +121,10 @@ class ProbeCanvas final : public Canvas {
   bool lost_ = false;  // the transform stack overflowed: assume the whole screen
   Box path_;
   Box painted_;
+  Box reach_;
   std::uint64_t hash_ = 0;
+  std::uint64_t exactHash_ = 0;
+  PicturePoser poser_;
   bool stroked_ = false;
 };
 

@@ -162,10 +162,28 @@ struct SceneRuntime {
   static void LoudChanged(Component* c, bool was) {
     GameObject* go = c->gameObject_;
     if (!go || go->isTemplate_ || c->destroying_ || Loud(c) == was) return;
-    if (was)
-      --go->loud_;
-    else
-      ++go->loud_;
+    AddLoud(go, was ? -1 : 1);
+  }
+  // The object's loud_ changes, and with it loudReach_ of the object and of those above it that
+  // reach it.
+  static void AddLoud(GameObject* go, int delta) {
+    go->loud_ += static_cast<std::uint32_t>(delta);
+    CarryLoud(go, delta);
+  }
+  // loudReach_ of `from` changes by delta, and so on up while each object counts in its
+  // parent's (it is active itself).
+  static void CarryLoud(GameObject* from, std::int64_t delta) {
+    for (GameObject* g = from; g; g = g->parentObject_) {
+      g->loudReach_ += static_cast<std::uint32_t>(delta);
+      if (!g->activeSelf_) break;
+    }
+  }
+  // The object starts or stops counting in its parent's loudReach_ (it became active or
+  // inactive itself, or joined or left the parent).
+  static void CarryToParent(GameObject* go, bool joins) {
+    GameObject* parent = go->parentObject_;
+    if (!parent || !go->activeSelf_ || go->loudReach_ == 0) return;
+    CarryLoud(parent, joins ? static_cast<std::int64_t>(go->loudReach_) : -static_cast<std::int64_t>(go->loudReach_));
   }
 
   static void AddRoutines(Component* c, int delta) {
@@ -213,7 +231,7 @@ struct SceneRuntime {
   void Register(Component* c) {
     created.Add(c, &Component::createdSlot_);
     c->lifecycle_ = c->LifecycleMask();
-    ++c->gameObject_->loud_;  // not awoken yet
+    AddLoud(c->gameObject_, 1);  // not awoken yet
     c->order_ = c->ExecutionOrder();
     if (c->lifecycle_ & (detail::kHasStart | detail::kHasUpdate)) pendingStart.Add(c, c->order_, &Component::startSlot_);
     if (c->lifecycle_ & detail::kHasUpdate) updates.Add(c, c->order_, &Component::updateSlot_);
@@ -270,6 +288,9 @@ struct SceneRuntime {
 
   void Activate(GameObject* go) {
     if (buildDepth > 0) return;  // the build flush wakes everything in order
+    // Nothing it would reach can notice: switching it on visits nothing (a board's pieces and
+    // tiles, taken from and given back to their pools, are such).
+    if (go->loudReach_ == 0) return;
     if (go->loud_ > 0) {
       // A snapshot: callbacks may add components or children.
       Lease l(*this);
@@ -292,6 +313,7 @@ struct SceneRuntime {
   }
 
   void Deactivate(GameObject* go) {
+    if (go->loudReach_ == 0) return;
     if (go->loud_ > 0) {
       Lease l(*this);
       Fill(l, go);
@@ -323,11 +345,13 @@ struct SceneRuntime {
   void DetachFromParent(GameObject* go) {
     Transform* t = go->transform_;
     if (t->parent_) {
+      CarryToParent(go, false);
       auto& sib = t->parent_->children_;
       // The last child goes first when a hierarchy is taken apart: look from the back.
       auto it = std::find(sib.rbegin(), sib.rend(), t);
       if (it != sib.rend()) sib.erase(std::next(it).base());
       t->parent_ = nullptr;
+      go->parentObject_ = nullptr;
     } else {
       (go->isTemplate_ ? templates : roots).Remove(go, &GameObject::rootSlot_);
     }
@@ -382,7 +406,7 @@ struct SceneRuntime {
       return;
     }
     GameObject* go = c->gameObject_;
-    if (!go->isTemplate_ && Loud(c)) --go->loud_;
+    if (!go->isTemplate_ && Loud(c)) AddLoud(go, -1);
     c->destroying_ = true;
     if (!go->isTemplate_) {
       DisableOne(c);
@@ -403,7 +427,7 @@ SceneRuntime& R() { return SceneRuntime::Get(); }
 // ---------------------------------------------------------------- Component
 
 Component::Component() = default;
-Component::Component(const Component& other) : Object(other), enabled_(other.enabled_) {}
+Component::Component(const Component& other) : Object(other), enabled_(other.enabled_), searchTags_(other.searchTags_) {}
 Component::~Component() = default;
 
 Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
@@ -437,7 +461,25 @@ void Component::StopAllCoroutines() { Routines::StopAll(this); }
 
 // ---------------------------------------------------------------- Transform
 
-Vec3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+// Each level is the parent's pose applied to the local one, in the order the three accessors
+// apply it, so the values are the same to the last bit.
+void Transform::WorldPose(Vec3& position, Quat& rotation, Vec3& scale) const {
+  if (!parent_) {
+    position = localPosition_;
+    rotation = localRotation_;
+    scale = localScale_;
+    return;
+  }
+  parent_->WorldPose(position, rotation, scale);
+  position = position + rotation * Vec3::Scale(scale, localPosition_);
+  rotation = rotation * localRotation_;
+  scale = Vec3::Scale(scale, localScale_);
+}
+
+Vec3 Transform::position() const {
+  if (!parent_) return localPosition_;
+  return parent_->TransformPoint(localPosition_);
+}
 
 void Transform::position(const Vec3& world) {
   localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
@@ -468,7 +510,10 @@ void Transform::up(const Vec3& dir) {
 }
 
 Vec3 Transform::TransformPoint(const Vec3& local) const {
-  return position() + rotation() * Vec3::Scale(lossyScale(), local);
+  Vec3 p, s;
+  Quat r;
+  WorldPose(p, r, s);
+  return p + r * Vec3::Scale(s, local);
 }
 
 Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
@@ -492,8 +537,10 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   bool wasActive = go->activeInHierarchy();
   R().DetachFromParent(go);
   parent_ = parent;
+  go->parentObject_ = parent ? parent->gameObject() : nullptr;
   if (parent) {
     parent->children_.push_back(this);
+    SceneRuntime::CarryToParent(go, true);
   } else {
     R().AttachToRootList(go);
   }
@@ -583,15 +630,17 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
 }
 
 bool GameObject::activeInHierarchy() const {
-  for (const Transform* t = transform_; t; t = t->parent_)
-    if (!t->gameObject_->activeSelf_) return false;
+  for (const GameObject* g = this; g; g = g->parentObject_)
+    if (!g->activeSelf_) return false;
   return true;
 }
 
 void GameObject::SetActive(bool value) {
   if (activeSelf_ == value) return;
   bool before = activeInHierarchy();
+  if (!value) SceneRuntime::CarryToParent(this, false);
   activeSelf_ = value;
+  if (value) SceneRuntime::CarryToParent(this, true);
   bool after = activeInHierarchy();
   if (isTemplate_ || before == after || destroying_) return;
   if (after)

@@ -160,9 +160,15 @@ class Component : public Object {
   bool isAwake() const { return awoken_; }
   std::uint64_t creationSequence() const { return seq_; }
 
+  // Bits a class sets for itself so that a search over many components can tell it apart
+  // without a dynamic_cast (a UI renderer looks for the panels and effects above it in every
+  // frame it is drawn). 0 for most classes; copies keep them.
+  std::uint8_t searchTags() const { return searchTags_; }
+
  protected:
   Component();
   Component(const Component& other);
+  void searchTags(std::uint8_t tags) { searchTags_ = tags; }
 
  private:
   friend class GameObject;
@@ -176,6 +182,7 @@ class Component : public Object {
   bool destroying_ = false;
   std::uint8_t lifecycle_ = 0;   // LifecycleMask(), read once when the component is listed
   std::uint8_t kindList_ = 0;    // which list of its registry (a collider's layer list)
+  std::uint8_t searchTags_ = 0;
   int order_ = 0;                // ExecutionOrder() when it was listed
   int routines_ = 0;             // routines it owns that have not ended
   std::uint64_t seq_ = 0;
@@ -208,6 +215,9 @@ class Transform final : public Component {
   Quat rotation() const;
   void rotation(const Quat& world);
   Vec3 lossyScale() const;
+  // The world position, rotation and lossy scale at once, in one walk up the parents (the
+  // same values as the three accessors give).
+  void WorldPose(Vec3& position, Quat& rotation, Vec3& scale) const;
   Vec3 up() const { return rotation() * Vec3{0, 1, 0}; }
   void up(const Vec3& dir);
   Vec3 TransformPoint(const Vec3& local) const;
@@ -248,7 +258,27 @@ class Layer {
   int value_ = 0;
 };
 
-class GameObject final : public Object {
+// Aligned to a cache line, with what switching an object on or off and walking up the
+// hierarchy read in its first line (a board of thousands of pooled pieces is switched off and
+// on again at every restart).
+class alignas(64) GameObject final : public Object {
+  friend struct SceneRuntime;
+  friend class Component;
+  friend class Transform;
+  Transform* transform_ = nullptr;
+  GameObject* parentObject_ = nullptr;  // the object of transform_->parent()
+  // Components that switching the object on or off must visit: not yet awoken, overriding
+  // OnEnable or OnDisable, or owning routines. With none, (de)activation passes it by.
+  std::uint32_t loud_ = 0;
+  // loud_ of this object and of those below it that switching it on or off reaches (through
+  // children active themselves): 0, and switching it visits nothing at all.
+  std::uint32_t loudReach_ = 0;
+  bool activeSelf_ = true;
+  bool isTemplate_ = false;
+  bool persistent_ = false;
+  bool destroyPending_ = false;
+  bool destroying_ = false;
+
  public:
   const std::string& name() const { return name_; }
   void name(std::string n) { name_ = std::move(n); }
@@ -313,23 +343,12 @@ class GameObject final : public Object {
   void BroadcastMessage(std::string_view name);
 
  private:
-  friend struct SceneRuntime;
-  friend class Component;
   GameObject(std::string name, bool isTemplate);
   void Attach(std::unique_ptr<Component> c);
 
   std::string name_;
-  Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
   std::uint32_t rootSlot_ = 0xFFFFFFFFu;  // place in the scene's root list, while a root
-  // Components that switching the object on or off must visit: not yet awoken, overriding
-  // OnEnable or OnDisable, or owning routines. With none, (de)activation passes it by.
-  std::uint32_t loud_ = 0;
-  bool activeSelf_ = true;
-  bool isTemplate_ = false;
-  bool persistent_ = false;
-  bool destroyPending_ = false;
-  bool destroying_ = false;
 };
 
 template <class T>

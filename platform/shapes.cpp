@@ -180,18 +180,35 @@ void CirclePoly(Vec2 centre, float r, bool clockwise, std::vector<Vec2>& out) {
 
 void EndContour(std::vector<Vec2>& pts, std::vector<int>& ends) { ends.push_back(static_cast<int>(pts.size())); }
 
-// FNV-1a over a tag and the bits of a few parameters: the name of a kept picture.
 std::uint64_t HashKey(std::uint64_t tag, const float* values, int n) {
-  std::uint64_t h = 0xcbf29ce484222325ull ^ (tag * 0x9E3779B97F4A7C15ull);
-  for (int i = 0; i < n; ++i) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &values[i], sizeof bits);
-    for (int k = 0; k < 4; ++k) {
-      h ^= (bits >> (8 * k)) & 0xFF;
-      h *= 0x100000001B3ull;
-    }
-  }
-  return h;
+  return PictureKey(tag, std::span<const float>(values, static_cast<std::size_t>(n)));
+}
+
+// A disc of radius r about the origin, for a coverage picture.
+void Disc(Canvas& canvas, float r) {
+  canvas.BeginPath();
+  canvas.Circle(0, 0, r);
+  canvas.Fill(ColorRGBA::White());
+}
+
+// A disc filled with `color`, kept as a coverage picture (one for every angle: it looks the
+// same turned), drawn from its path where the canvas keeps none.
+void KeptDisc(Canvas& canvas, float r, const ColorRGBA& color) {
+  const Picture disc{HashKey(10, &r, 1), {-r, -r, 2 * r, 2 * r}, 1.0f, PictureMode::Coverage, color};
+  if (canvas.DrawPicture(disc, [r](Canvas& c) { Disc(c, r); })) return;
+  canvas.BeginPath();
+  canvas.Circle(0, 0, r);
+  canvas.Fill(color);
+}
+
+// The rim tick's width and its dark edge: wide enough to read at a glance on the smallest
+// wheels, never wider than a tooth's root.
+struct TickSize {
+  float width, edge;
+};
+TickSize TickSizeOf(float radius) {
+  const float w = std::clamp(0.11f * radius, 0.028f, 0.06f);
+  return {w, std::max(0.3f * w, 0.008f)};
 }
 
 }  // namespace
@@ -397,7 +414,18 @@ void WheelRenderer::Draw(Canvas& canvas) {
   const Picture shade{shadeKey_, bounds, symmetry_, PictureMode::Paint, WithAlpha(ColorRGBA::White(), alpha)};
   if (!canvas.DrawPicture(shade, [this](Canvas& c) { DrawShading(c, 1.0f); })) DrawShading(canvas, alpha);
   if (mark == WheelMark::HatchedCentre) DrawHatch(canvas, tint);
-  if (mark == WheelMark::RimTick) DrawTick(canvas, alpha);
+  if (mark == WheelMark::RimTick) {
+    // Kept per degree of turn like the metal under it (it turns with the wheel): a turning
+    // board draws no paths.
+    const float r0 = TickInnerRadius(), r1 = TickOuterRadius();
+    const TickSize t = TickSizeOf(radius);
+    if (r1 > r0) {
+      const float tickKey[4] = {r0, r1, t.width, t.edge};
+      const Picture tick{HashKey(9, tickKey, 4), {r0 - t.edge, -t.width / 2 - t.edge, r1 - r0 + 2 * t.edge, t.width + 2 * t.edge},
+                         360.0f, PictureMode::Paint, WithAlpha(ColorRGBA::White(), alpha)};
+      if (!canvas.DrawPicture(tick, [this](Canvas& c) { DrawTick(c, 1.0f); })) DrawTick(canvas, alpha);
+    }
+  }
   canvas.Restore();
 }
 
@@ -413,9 +441,8 @@ float WheelRenderer::HatchRadius() const { return std::max(0.6f * RootRadius(), 
 void WheelRenderer::DrawTick(Canvas& canvas, float alpha) const {
   const float r0 = TickInnerRadius(), r1 = TickOuterRadius();
   if (!(r1 > r0)) return;
-  // Wide enough to read at a glance on the smallest wheels, never wider than a tooth's root.
-  const float w = std::clamp(0.11f * radius, 0.028f, 0.06f);
-  const float edge = std::max(0.3f * w, 0.008f);
+  const TickSize t = TickSizeOf(radius);
+  const float w = t.width, edge = t.edge;
   canvas.BeginPath();
   canvas.RoundedRect(r0 - edge, -w / 2 - edge, r1 - r0 + 2 * edge, w + 2 * edge, w / 2 + edge);
   canvas.Fill(Black(0.78f * alpha));
@@ -451,18 +478,14 @@ void WheelRenderer::DrawHatch(Canvas& canvas, const ColorRGBA& tint) const {
   const float key[2] = {R, 0};
   const Rect bounds{-R * 1.1f, -R * 1.1f, 2.2f * R, 2.2f * R};
   // A dark plate with a light rim, then light stripes: dark and light alternate whatever the tint.
-  canvas.BeginPath();
-  canvas.Circle(0, 0, R * 1.06f);
-  canvas.Fill(Black(0.55f * alpha));
-  canvas.BeginPath();
-  canvas.Circle(0, 0, R);
-  canvas.Fill(WithAlpha(Shade(tint, 0.32f), alpha));
+  KeptDisc(canvas, R * 1.06f, Black(0.55f * alpha));
+  KeptDisc(canvas, R, WithAlpha(Shade(tint, 0.32f), alpha));
   // The stripes keep to the screen's diagonal however the wheel stands (a jammed wheel jolts
   // under them).
   const Transform* t = transform();
   canvas.Save();
   canvas.Rotate(-(phaseDegrees + (t ? t->rotation().EulerAngles().z : 0.0f)));
-  const Picture stripes{HashKey(8, key, 2), bounds, 360.0f, PictureMode::Coverage, WithAlpha(Lighten(tint, 0.55f), 0.95f * alpha)};
+  const Picture stripes{HashKey(11, key, 2), bounds, 360.0f, PictureMode::Coverage, WithAlpha(Lighten(tint, 0.55f), 0.95f * alpha)};
   if (!canvas.DrawPicture(stripes, [this](Canvas& c) {
         HatchStripes(c);
         c.Fill(ColorRGBA::White());

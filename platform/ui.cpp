@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <type_traits>
 
 #include "platform/camera.h"
 #include "platform/draw.h"
@@ -165,9 +166,12 @@ namespace {
 // first; stops when fn returns true. Allocates nothing (it runs for every UI renderer drawn).
 template <class T, class Fn>
 bool AnyUp(const Component* c, Fn&& fn) {
+  // Told apart by their search tag (a dynamic_cast of every component above every UI renderer
+  // was a fifth of a drawn frame); nothing derives from T.
+  static_assert(std::is_final_v<T>);
   for (const Transform* t = c ? c->transform() : nullptr; t; t = t->parent())
     for (const auto& owned : t->gameObject()->components())
-      if (const auto* x = dynamic_cast<const T*>(owned.get()); x && fn(*x)) return true;
+      if ((owned->searchTags() & T::kSearchTag) && fn(static_cast<const T&>(*owned))) return true;
   return false;
 }
 }  // namespace
@@ -344,10 +348,39 @@ void FilledIcon(Canvas& canvas, UIShape shape, float s, const ColorRGBA& c, cons
 }  // namespace
 
 void UIImage::Draw(Canvas& canvas) {
-  const ColorRGBA c = UIColor(this, color);
-  const ColorRGBA o = UIColor(this, outlineColor);
-  const bool outlined = outlineWidth > 0 && o.a > 0;
-  if (c.a <= 0 && !outlined) return;
+  const float fade = UIAlpha(this);
+  ColorRGBA c = Tint(color, Renderer::color()), o = Tint(outlineColor, Renderer::color());
+  if (UIGrayscale(this)) {
+    c = Desaturate(c);
+    o = Desaturate(o);
+  }
+  const bool outlined = outlineWidth > 0 && o.a * fade > 0;
+  if (c.a * fade <= 0 && !outlined) return;
+  const bool icon = shape != UIShape::Rect && shape != UIShape::Circle && shape != UIShape::ArrowLeft &&
+                    shape != UIShape::ArrowRight;
+  // What strokes is kept as a picture: a stroke cut by a clip is outlined a little differently,
+  // so a renderer that strokes paths is repainted whole wherever a change reaches it, while a
+  // picture composites exactly under any clip. Plain fills stay paths (exact under a clip too,
+  // and a backdrop may be far larger than a picture can be). While a panel fades, the image is
+  // drawn from paths: a picture faded as a whole would show what lies under its outline and
+  // its overlapping parts differently.
+  if ((outlined || icon) && fade >= 1) {
+    const float key[13] = {static_cast<float>(shape), size.x, size.y, cornerRadius, outlined ? outlineWidth : -1.0f,
+                           c.r, c.g, c.b, c.a, o.r, o.g, o.b, outlined ? o.a : -1.0f};
+    Rect bounds;
+    LocalBounds(bounds);
+    const Picture picture{PictureKey(16, key), bounds, 360.0f, PictureMode::Paint, {1, 1, 1, fade}};
+    recordFill_ = c;
+    recordEdge_ = o;
+    if (canvas.DrawPicture(picture, [this](Canvas& cv) { DrawShape(cv, recordFill_, recordEdge_, outlineWidth > 0 && recordEdge_.a > 0); }))
+      return;
+  }
+  c.a *= fade;
+  o.a *= fade;
+  DrawShape(canvas, c, o, outlined);
+}
+
+void UIImage::DrawShape(Canvas& canvas, const ColorRGBA& c, const ColorRGBA& o, bool outlined) const {
   const float w = size.x, h = size.y;
   switch (shape) {
     case UIShape::Cross:

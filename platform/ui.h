@@ -94,10 +94,11 @@ class UIAnchor : public Component {
   void Place();
 };
 
-class UIPanel : public Component {
+class UIPanel final : public Component {
   ENGINE_COMPONENT(UIPanel)
  public:
-  UIPanel() = default;
+  static constexpr std::uint8_t kSearchTag = 1;  // (Component::searchTags)
+  UIPanel() { searchTags(kSearchTag); }
   UIPanel(const UIPanel& o)
       : Component(o), visibleAtStart(o.visibleAtStart), animationTime(o.animationTime), popScale(o.popScale), pop(o.pop) {}
 
@@ -131,9 +132,11 @@ class UIPanel : public Component {
 
 enum class EffectMode : std::uint8_t { None, Grayscale };
 
-class UIEffect : public Component {
+class UIEffect final : public Component {
   ENGINE_COMPONENT(UIEffect)
  public:
+  static constexpr std::uint8_t kSearchTag = 2;  // (Component::searchTags)
+  UIEffect() { searchTags(kSearchTag); }
   EffectMode effectMode() const { return effectMode_; }
   void effectMode(EffectMode m) { effectMode_ = m; }
 
@@ -185,6 +188,12 @@ class UIImage : public Renderer {
 
   void Draw(Canvas& canvas) override;
   bool LocalBounds(Rect& out) const override;
+
+ private:
+  void DrawShape(Canvas& canvas, const ColorRGBA& fill, const ColorRGBA& edge, bool outlined) const;
+  // What a kept picture's recording draws (read from here, so that the recording callable
+  // holds only `this` and costs no allocation).
+  ColorRGBA recordFill_{}, recordEdge_{};
 };
 
 // A text label; its vertical middle is on the object's origin.

@@ -34,42 +34,65 @@ void DropPreviewMarks::Draw(Engine::Canvas& canvas) {
   if (!shown_) return;
   const float alpha = color().a;
   if (alpha <= 0) return;
-  const float r = 0.30f * cellSize, line = 0.055f * cellSize;
+  // Each mark is a kept picture put down at its tile: the marks lie under the held gear, and
+  // strokes drawn from paths would have every move of it repaint all of them (a clip cuts a
+  // stroke's outline a little differently). Faded, they are drawn from paths (a picture faded
+  // as a whole would show its overlapping strokes differently).
+  const float reach = 0.42f * cellSize;
   for (const Mark& m : marks_) {
-    const float x = m.at.x, y = m.at.y;
-    switch (m.result) {
-      case Rules::DropResult::None: break;
-      case Rules::DropResult::Win:
-      case Rules::DropResult::Partial: {
-        // The arc of the goals that would turn, clockwise from the top; a full ring for all.
-        const float sweep = m.result == Rules::DropResult::Win ? 360.0f : 360.0f * std::clamp(m.share, 0.125f, 0.875f);
-        // Clockwise from the top is counter-clockwise from (90 - sweep) to 90. A faint wide halo
-        // keeps it soft on the cream tile, a thin darker edge lets it read without its colour.
-        ArcPath(canvas, x, y, r, 90.0f - sweep, 90.0f);
-        canvas.Stroke(WithAlpha(kGoldHalo, 0.35f * alpha), line * 2.8f);
-        ArcPath(canvas, x, y, r, 90.0f - sweep, 90.0f);
-        canvas.Stroke(WithAlpha(kGoldEdge, 0.45f * alpha), line * 1.45f);
-        ArcPath(canvas, x, y, r, 90.0f - sweep, 90.0f);
-        canvas.Stroke(WithAlpha(kGold, 0.95f * alpha), line);
-        if (m.result == Rules::DropResult::Partial) {
-          // The rest of the ring, barely there: a part of a whole.
-          ArcPath(canvas, x, y, r, 90.0f, 450.0f - sweep);
-          canvas.Stroke(WithAlpha(kGoldEdge, 0.25f * alpha), line * 0.4f);
-        }
-        break;
+    if (m.result == Rules::DropResult::None) continue;
+    const float sweep = m.result == Rules::DropResult::Win       ? 360.0f
+                        : m.result == Rules::DropResult::Partial ? 360.0f * std::clamp(m.share, 0.125f, 0.875f)
+                                                                 : 0.0f;
+    canvas.Save();
+    canvas.Translate(m.at.x, m.at.y);
+    bool kept = false;
+    if (alpha >= 1) {
+      const float key[3] = {static_cast<float>(m.result), sweep, cellSize};
+      const Engine::Picture picture{Engine::PictureKey(20, key), {-reach, -reach, 2 * reach, 2 * reach}, 360.0f,
+                                    Engine::PictureMode::Paint, Engine::ColorRGBA::White()};
+      recordResult_ = m.result;
+      recordSweep_ = sweep;
+      kept = canvas.DrawPicture(picture, [this](Engine::Canvas& c) { DrawMark(c, recordResult_, recordSweep_, 1.0f); });
+    }
+    if (!kept) DrawMark(canvas, m.result, sweep, alpha);
+    canvas.Restore();
+  }
+}
+
+void DropPreviewMarks::DrawMark(Engine::Canvas& canvas, Rules::DropResult result, float sweep, float alpha) const {
+  const float r = 0.30f * cellSize, line = 0.055f * cellSize;
+  switch (result) {
+    case Rules::DropResult::None: break;
+    case Rules::DropResult::Win:
+    case Rules::DropResult::Partial: {
+      // The arc of the goals that would turn, clockwise from the top; a full ring for all.
+      // Clockwise from the top is counter-clockwise from (90 - sweep) to 90. A faint wide halo
+      // keeps it soft on the cream tile, a thin darker edge lets it read without its colour.
+      ArcPath(canvas, 0, 0, r, 90.0f - sweep, 90.0f);
+      canvas.Stroke(WithAlpha(kGoldHalo, 0.35f * alpha), line * 2.8f);
+      ArcPath(canvas, 0, 0, r, 90.0f - sweep, 90.0f);
+      canvas.Stroke(WithAlpha(kGoldEdge, 0.45f * alpha), line * 1.45f);
+      ArcPath(canvas, 0, 0, r, 90.0f - sweep, 90.0f);
+      canvas.Stroke(WithAlpha(kGold, 0.95f * alpha), line);
+      if (result == Rules::DropResult::Partial) {
+        // The rest of the ring, barely there: a part of a whole.
+        ArcPath(canvas, 0, 0, r, 90.0f, 450.0f - sweep);
+        canvas.Stroke(WithAlpha(kGoldEdge, 0.25f * alpha), line * 0.4f);
       }
-      case Rules::DropResult::Jam: {
-        // A small notch cut into the top of the tile's inner edge, pointing in.
-        const float w = 0.10f * cellSize, h = 0.11f * cellSize, top = y + 0.37f * cellSize;
-        canvas.BeginPath();
-        canvas.MoveTo(x - w, top);
-        canvas.LineTo(x + w, top);
-        canvas.LineTo(x, top - h);
-        canvas.ClosePath();
-        canvas.FillPreserve(WithAlpha(kRed, 0.9f * alpha));
-        canvas.Stroke(WithAlpha({0.35f, 0.05f, 0.05f, 1}, 0.6f * alpha), 0.012f * cellSize);
-        break;
-      }
+      break;
+    }
+    case Rules::DropResult::Jam: {
+      // A small notch cut into the top of the tile's inner edge, pointing in.
+      const float w = 0.10f * cellSize, h = 0.11f * cellSize, top = 0.37f * cellSize;
+      canvas.BeginPath();
+      canvas.MoveTo(-w, top);
+      canvas.LineTo(w, top);
+      canvas.LineTo(0, top - h);
+      canvas.ClosePath();
+      canvas.FillPreserve(WithAlpha(kRed, 0.9f * alpha));
+      canvas.Stroke(WithAlpha({0.35f, 0.05f, 0.05f, 1}, 0.6f * alpha), 0.012f * cellSize);
+      break;
     }
   }
 }

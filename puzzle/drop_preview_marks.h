@@ -10,6 +10,7 @@
 #include <span>
 #include <vector>
 
+#include "platform/canvas.h"
 #include "platform/render.h"
 #include "puzzle/rules/drop_preview.h"
 
@@ -36,6 +37,11 @@ class DropPreviewMarks : public Engine::Renderer {
   void Draw(Engine::Canvas& canvas) override;
 
  private:
+  // One mark about the origin; `sweep` is the ring's share in degrees.
+  void DrawMark(Engine::Canvas& canvas, Rules::DropResult result, float sweep, float alpha) const;
   std::vector<Mark> marks_;
   bool shown_ = false;
+  // What a kept picture's recording draws (the recording callable holds only `this`).
+  Rules::DropResult recordResult_ = Rules::DropResult::None;
+  float recordSweep_ = 0;
 };

@@ -11,9 +11,6 @@ namespace {
 constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
 constexpr std::uint64_t kPictureLifetime = 300;      // frames a picture is kept unused
 constexpr std::size_t kPictureBudget = 96u << 20;   // bytes of pictures before early drops
-constexpr int kMaxPictureSide = 2048;
-constexpr double kAngleStep = 1.0;                    // degrees
-const double kScaleStepLog = std::log(1.01);
 bool Finite(float v) { return std::isfinite(v); }
 double Clamp01(float v) { return v < 0 ? 0.0 : (v > 1 ? 1.0 : static_cast<double>(v)); }
 }  // namespace
@@ -390,42 +387,23 @@ bool CairoCanvas::CompositePicture(const Picture& pic, const std::function<void(
   if (skipping()) return true;
   if (!(pic.bounds.width > 0) || !(pic.bounds.height > 0)) return true;
 
-  // The current transform as rotation x scale: x' = R(theta) diag(sx, sy) x (+ shear, which
-  // pictures cannot follow).
   cairo_matrix_t m;
   cairo_get_matrix(cr_, &m);
-  const double sx = std::hypot(m.xx, m.yx);
-  if (sx < 1e-6) return true;
-  const double theta = std::atan2(m.yx, m.xx);
-  const double c = std::cos(theta), s = std::sin(theta);
-  const double sy = -s * m.xy + c * m.yy;
-  const double shear = c * m.xy + s * m.yy;
-  if (std::fabs(sy) < 1e-6) return true;
-  if (std::fabs(shear) > 0.01 * std::max(sx, std::fabs(sy))) return false;
+  const PicturePose pose = poser_.Pose({m.xx, m.yx, m.xy, m.yy, m.x0, m.y0}, pic.symmetry);
+  if (pose.kind == PicturePose::Kind::Nothing) return true;
+  if (pose.kind == PicturePose::Kind::Paths) return false;
 
-  // Quantised pose. A turn by the symmetry angle maps the drawing onto itself only when the
-  // scale is the same on both axes.
-  auto scaleStep = [](double v) { return static_cast<int>(std::lround(std::log(std::fabs(v)) / kScaleStepLog)); };
-  const int stepX = scaleStep(sx), stepY = scaleStep(sy);
-  double period = 360.0;
-  if (stepX == stepY && pic.symmetry > 0 && pic.symmetry < 360) period = pic.symmetry;
-  const int buckets = std::max(1, static_cast<int>(std::lround(period / kAngleStep)));
-  const double bucketDeg = period / buckets;
-  double deg = std::fmod(theta / kDegToRad, period);
-  if (deg < 0) deg += period;
-  const int bucket = static_cast<int>(std::lround(deg / bucketDeg)) % buckets;
-  // sx is positive by construction; a mirror shows as a negative sy.
-  const int keySy = stepY * 2 + (sy < 0 ? 1 : 0);
   const bool coverage = pic.mode == PictureMode::Coverage;
-  PictureKey key{pic.key, bucket, stepX, keySy, coverage ? 1 : 0};
+  // sx is positive by construction; a mirror shows as a negative sy.
+  PictureKey key{pic.key, pose.bucket, pose.stepX, pose.stepY * 2 + (pose.mirrored ? 1 : 0), coverage ? 1 : 0};
 
   auto it = pictures_.find(key);
   if (it == pictures_.end() && recordedThisFrame_ >= recordsPerFrame_) {
     // Over this frame's recording budget: a neighbouring angle stands in for now.
-    for (int d = 1; d <= 4 && it == pictures_.end(); ++d)
+    for (int d = 1; d <= kStandInReach && it == pictures_.end(); ++d)
       for (int sign : {1, -1}) {
         PictureKey near = key;
-        near.angle = ((bucket + sign * d) % buckets + buckets) % buckets;
+        near.angle = ((pose.bucket + sign * d) % pose.buckets + pose.buckets) % pose.buckets;
         it = pictures_.find(near);
         if (it != pictures_.end()) break;
       }
@@ -434,14 +412,8 @@ bool CairoCanvas::CompositePicture(const Picture& pic, const std::function<void(
     if (it == pictures_.end()) return false;
   }
   if (it == pictures_.end()) {
-    const double qa = bucket * bucketDeg * kDegToRad;
-    const double qx = std::pow(1.01, stepX);
-    const double qy = std::pow(1.01, stepY) * (keySy & 1 ? -1 : 1);
-    const double qc = std::cos(qa), qs = std::sin(qa);
-    cairo_matrix_t linear;  // R(qa) diag(qx, qy)
-    cairo_matrix_init(&linear, qc * qx, qs * qx, -qs * qy, qc * qy, 0, 0);
     PictureEntry entry;
-    if (!RecordPicture(pic.bounds, linear, coverage ? CAIRO_FORMAT_A8 : CAIRO_FORMAT_ARGB32, record, entry)) return false;
+    if (!RecordPicture(pic.bounds, pose, coverage ? CAIRO_FORMAT_A8 : CAIRO_FORMAT_ARGB32, record, entry)) return false;
     entry.lastUsed = frame_;
     ++recordedThisFrame_;
     pictureBytes_ += entry.bytes;
@@ -454,7 +426,7 @@ bool CairoCanvas::CompositePicture(const Picture& pic, const std::function<void(
   it->second.lastUsed = frame_;
 
   // Unrotated, at a whole pixel: the fast blit.
-  const double x = std::round(m.x0) - it->second.ox, y = std::round(m.y0) - it->second.oy;
+  const double x = pose.pixelX - it->second.ox, y = pose.pixelY - it->second.oy;
   cairo_save(cr_);
   cairo_identity_matrix(cr_);
   if (pic.mode == PictureMode::Paint) {
@@ -468,32 +440,21 @@ bool CairoCanvas::CompositePicture(const Picture& pic, const std::function<void(
   return true;
 }
 
-bool CairoCanvas::RecordPicture(const Rect& b, const cairo_matrix_t& linear, cairo_format_t format,
+bool CairoCanvas::RecordPicture(const Rect& b, const PicturePose& pose, cairo_format_t format,
                                 const std::function<void(Canvas&)>& record, PictureEntry& out) {
-  double minX = 1e30, minY = 1e30, maxX = -1e30, maxY = -1e30;
-  for (double px : {static_cast<double>(b.x), static_cast<double>(b.x + b.width)})
-    for (double py : {static_cast<double>(b.y), static_cast<double>(b.y + b.height)}) {
-      double dx = px, dy = py;
-      cairo_matrix_transform_distance(&linear, &dx, &dy);
-      minX = std::min(minX, dx);
-      maxX = std::max(maxX, dx);
-      minY = std::min(minY, dy);
-      maxY = std::max(maxY, dy);
-    }
-  const int ox = 1 - static_cast<int>(std::floor(minX));
-  const int oy = 1 - static_cast<int>(std::floor(minY));
-  const int w = static_cast<int>(std::ceil(maxX)) + ox + 1;
-  const int h = static_cast<int>(std::ceil(maxY)) + oy + 1;
-  if (w <= 0 || h <= 0 || w > kMaxPictureSide || h > kMaxPictureSide) return false;
+  const PictureExtent extent = poser_.Extent(b, pose);
+  if (!extent.fits) return false;
+  const int w = extent.width, h = extent.height;
   cairo_surface_t* surface = cairo_image_surface_create(format, w, h);
   if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(surface);
     return false;
   }
   cairo_t* pcr = cairo_create(surface);
-  cairo_matrix_t pm = linear;
-  pm.x0 = ox;
-  pm.y0 = oy;
+  double l[4];
+  pose.RecordingLinear(l);
+  cairo_matrix_t pm;
+  cairo_matrix_init(&pm, l[0], l[1], l[2], l[3], extent.originX, extent.originY);
   cairo_set_matrix(pcr, &pm);
   cairo_set_antialias(pcr, cairo_get_antialias(cr_));
   cairo_set_line_join(pcr, cairo_get_line_join(cr_));
@@ -527,8 +488,8 @@ bool CairoCanvas::RecordPicture(const Rect& b, const cairo_matrix_t& linear, cai
   }
   cairo_surface_flush(surface);
   out.surface = surface;
-  out.ox = ox;
-  out.oy = oy;
+  out.ox = extent.originX;
+  out.oy = extent.originY;
   out.bytes = static_cast<std::size_t>(cairo_image_surface_get_stride(surface)) * static_cast<std::size_t>(h);
   return true;
 }

@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "platform/canvas.h"
+#include "platform/picture_pose.h"
 #include "platform/rendering.h"
 
 namespace Engine {
@@ -109,7 +110,7 @@ class CairoCanvas final : public Canvas {
   };
   bool CompositePicture(const Picture& picture, const std::function<void(Canvas&)>& record);
   void DropPictures(std::uint64_t unusedFor);
-  bool RecordPicture(const Rect& bounds, const cairo_matrix_t& linear, cairo_format_t format,
+  bool RecordPicture(const Rect& bounds, const PicturePose& pose, cairo_format_t format,
                      const std::function<void(Canvas&)>& record, PictureEntry& out);
 
   // A zero or non-finite transform would put the Cairo context into a permanent error state;
@@ -141,6 +142,7 @@ class CairoCanvas final : public Canvas {
   bool standIn_ = false;  // a neighbouring picture stood in since TakeStandIn
   bool direct_ = false;   // a picture was drawn from paths since TakeDirectDrawing
   int recordsPerFrame_ = 24;
+  PicturePoser poser_;
   bool picturesOn_ = true;
 };
 

@@ -1,7 +1,9 @@
 // Drawing only what changed gives the same pictures as drawing everything: a level played with
-// drags, a jam, a win with its fireworks and the result panel, and the tap that builds the level
-// again, drawn after every frame both ways and compared pixel for pixel. (With
-// COGSONG_DRAW_DIFF=DIR a failing frame leaves both pictures in DIR.)
+// drags, a gear held and carried over the drop preview's marks, a jam with its chains and
+// hatched centres, turning wheels with their rim ticks, a win with the End's heart filled, its
+// fireworks and the result panel, and the tap that builds the level again, drawn after every
+// frame both ways and compared pixel for pixel. (With COGSONG_DRAW_DIFF=DIR a failing frame
+// leaves both pictures in DIR.)
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,6 +15,9 @@
 #include "platform/draw.h"
 #include "platform/input.h"
 #include "platform/sdl/cairo_canvas.h"
+#include "platform/shapes.h"
+#include "puzzle/drop_preview_marks.h"
+#include "puzzle/jam_highlight.h"
 #include "shell/screens_scene.h"
 
 using namespace Engine;
@@ -79,6 +84,22 @@ class IncrementalDrawTest : public BoardFixture {
     return ::testing::AssertionSuccess();
   }
 
+  // The wheels showing a mark, and the badges (the End's heart) filled.
+  static int WheelsMarked(GameController* gc, WheelMark mark) {
+    int n = 0;
+    for (auto& gear : gc->gearList)
+      for (auto& r : gear->meshRenderers)
+        if (auto* wheel = dynamic_cast<WheelRenderer*>(r.get()); wheel && wheel->mark == mark) ++n;
+    return n;
+  }
+  static int BadgesFilled(GameController* gc) {
+    int n = 0;
+    for (auto& gear : gc->gearList)
+      for (auto& badge : gear->turnBadges)
+        if (badge && badge->filled) ++n;
+    return n;
+  }
+
   Vec3 TileOnScreen(int x, int y) const {
     return Camera::main()->WorldToScreenPoint(GameController::Instance()->CellPosition(x, y));
   }
@@ -113,11 +134,42 @@ class IncrementalDrawTest : public BoardFixture {
 TEST_F(IncrementalDrawTest, APlayedLevelLooksTheSameFrameByFrameAsWholeRepaints) {
   GameController* gc = Play(kLevel, 0);
   ASSERT_TRUE(Frames(30, "the level starts"));
+  EXPECT_EQ(WheelsMarked(gc, WheelMark::RimTick), 3) << "the Starts and X turn, ticks on their rims";
+
+  // Y held up and carried slowly over the empty tiles, where the preview's marks lie (a jam's
+  // notch at (2, 0), the goal's ring at (4, 0)), then held still, and put back.
+  {
+    const Vec3 home = TileOnScreen(2, 1), jam = TileOnScreen(2, 0), win = TileOnScreen(4, 0);
+    Touch::InjectDown(home.x, home.y);
+    ASSERT_TRUE(Step("a gear lifted"));
+    ASSERT_TRUE(gc->dropPreview && gc->dropPreview->Shown()) << "the preview shows while a gear is held";
+    for (const Vec3& to : {jam, win, home}) {
+      const Vec3 from = Camera::main()->WorldToScreenPoint(GearAt(gc, 2, 1)->transform()->position());
+      for (int i = 1; i <= 24; ++i) {
+        const float t = static_cast<float>(i) / 24;
+        Touch::InjectMove(from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t);
+        ASSERT_TRUE(Step("carried over the preview"));
+      }
+    }
+    ASSERT_TRUE(Frames(20, "held still over its home"));
+    Touch::InjectUp(home.x, home.y);
+    ASSERT_TRUE(Step("put back"));
+    EXPECT_FALSE(gc->dropPreview->Shown());
+  }
+
   ASSERT_TRUE(Drag(2, 1, 2, 0));
-  ASSERT_TRUE(Frames(40, "the jam shakes the board"));
+  ASSERT_TRUE(gc->jamHighlight && gc->jamHighlight->Shown()) << "the jam's chains light up";
+  ASSERT_TRUE(Frames(2, "the jam shakes the board"));
+  EXPECT_GT(WheelsMarked(gc, WheelMark::HatchedCentre), 0) << "jammed wheels show hatched centres";
+  // Through the chains' 1.5 s, their fade and past it.
+  ASSERT_TRUE(Frames(100, "the jam shakes the board"));
+  EXPECT_FALSE(gc->jamHighlight->Shown());
   EXPECT_EQ(gc->battleState, BattleState::WaitForInput);
+  EXPECT_EQ(BadgesFilled(gc), 0) << "the End stands still";
   ASSERT_TRUE(Drag(2, 0, 4, 0));
   EXPECT_EQ(gc->battleState, BattleState::GameOver) << "the second drop wins";
+  ASSERT_TRUE(Frames(2, "the goal turns"));
+  EXPECT_GT(BadgesFilled(gc), 0) << "the End's heart is filled while it turns";
   // The win: music box timeline, fireworks from 2.1 s, the result panel at 5 s, fading in.
   ASSERT_TRUE(Frames(5 * 60 + 40, "the win"));
   ASSERT_TRUE(TapScreen("gameoverPanel"));

@@ -113,8 +113,9 @@ class DrawTest : public ::testing::Test {
   int w0_ = 0, h0_ = 0;
 };
 
-// What the probe says one renderer paints, placed as the draw pass places it.
-PixelRect Probed(Canvas& metrics, Renderer* r) {
+// What the probe says one renderer paints, placed as the draw pass places it: with kept
+// pictures put down at their pose, or (`reach`) however they are made.
+PixelRect Probed(Canvas& metrics, Renderer* r, bool reach = false) {
   ProbeCanvas probe(&metrics);
   probe.screen(kW, kH);
   probe.SetView(0, 0, 2.0f);
@@ -126,7 +127,7 @@ PixelRect Probed(Canvas& metrics, Renderer* r) {
   probe.Scale(s.x, s.y);
   r->Draw(probe);
   probe.Restore();
-  return probe.bounds();
+  return reach ? probe.reach() : probe.bounds();
 }
 
 // The renderer's declared bounds on the screen.
@@ -222,8 +223,10 @@ TEST_F(DrawTest, ProbeAndDeclaredBoundsHoldEveryPixelARendererPaints) {
       DrawScene(a_, kW, kH);
       const PixelRect painted = Painted(a_);
       ASSERT_FALSE(painted.empty());
-      const PixelRect probed = Probed(a_, r);
+      // Drawn from paths, the pictures' poses say nothing: what they may reach holds it.
+      const PixelRect probed = Probed(a_, r, !pictures), reach = Probed(a_, r, true);
       EXPECT_TRUE(Holds(probed, painted)) << "probed " << Str(probed) << ", painted " << Str(painted);
+      EXPECT_TRUE(Holds(reach, probed)) << "reach " << Str(reach) << ", probed " << Str(probed);
       EXPECT_TRUE(Holds(Declared(r), painted)) << "declared " << Str(Declared(r)) << ", painted " << Str(painted);
     }
   }
@@ -279,6 +282,109 @@ TEST_F(DrawTest, StandInPicturesArePaintedAgainUntilTheExactOnesShow) {
   while (!redraw.Draw(a_, kW, kH).empty() && frames < 200) ++frames;
   EXPECT_LT(frames, 200) << "the repaints end";
   EXPECT_TRUE(SamePixels(a_, b_));
+}
+
+// The scale that takes a picture seen at 80 px per unit `share` of the way to the edge of its
+// next 1 % step.
+float Grown(float share) {
+  const double steps = std::log(80.0) / std::log(1.01);
+  const double toEdge = std::floor(steps) + 0.5 - steps;
+  return static_cast<float>(std::pow(1.01, toEdge * share));
+}
+
+TEST_F(DrawTest, KeptPicturesAreRepaintedWhenThePoseTheyArePutDownAtChanges) {
+  // A picture is put down at a whole pixel, a 1 degree step of turn and 1 % steps of scale:
+  // a drift within those paints the same pixels and is not repainted. Drawn from paths (a canvas
+  // that keeps no pictures) every drift shows.
+  struct Step {
+    const char* what;
+    float dx;     // device pixels from the start
+    float angle;  // degrees
+    float scale;
+    bool repaintedFromPictures;
+  };
+  const Step steps[] = {
+      {"a tenth of a pixel", 0.1f, 0, 1, false},
+      {"just short of the half pixel", 0.25f, 0, 1, false},
+      {"past the half pixel", 0.5f, 0, 1, true},
+      {"turned by a third of a degree", 0.5f, 0.3f, 1, false},
+      {"turned past the half degree", 0.5f, 0.8f, 1, true},
+      {"grown less than to the next step", 0.5f, 0.8f, Grown(0.5f), false},
+      {"grown past the next step's edge", 0.5f, 0.8f, Grown(1.2f), true},
+  };
+  for (bool pictures : {true, false}) {
+    SCOPED_TRACE(pictures ? "kept pictures" : "paths");
+    Scene::Clear();
+    MakeCamera();  // 80 px per unit, the origin at (120, 160)
+    a_.picturesEnabled(pictures);
+    b_.picturesEnabled(pictures);
+    // The star's origin at device (100.2, 140.2): clear of every rounding edge.
+    const Vec3 start{(100.2f - 120) / 80, (160 - 140.2f) / 80, 0};
+    auto* star = Add<SpriteRenderer>(start);
+    star->shape = "star";
+    star->size = {0.8f, 0.8f};
+    SceneRedraw redraw;
+    redraw.Draw(a_, kW, kH);
+    while (!redraw.Draw(a_, kW, kH).empty()) {
+    }
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.what);
+      Transform* t = star->transform();
+      t->position({start.x + step.dx / 80, start.y, 0});
+      t->localEulerAngles({0, 0, step.angle});
+      t->localScale({step.scale, step.scale, 1});
+      const bool repainted = !redraw.Draw(a_, kW, kH).empty();
+      EXPECT_EQ(repainted, pictures ? step.repaintedFromPictures : true);
+      DrawScene(b_, kW, kH);
+      EXPECT_TRUE(SamePixels(a_, b_));
+    }
+  }
+  a_.picturesEnabled(true);
+  b_.picturesEnabled(true);
+}
+
+TEST_F(DrawTest, WhatWouldStrokeIsAPictureAndRepaintedOnlyWhereAChangeReachesIt) {
+  // An outlined UI image, and a sprite first drawn from paths for want of a picture (the
+  // canvas's recording budget spent): once painted from their pictures, a square sliding over a
+  // corner of each repaints that corner alone, and the pixels stay those of a whole repaint.
+  MakeCamera();
+  auto* plate = Add<UIImage>({-0.6f, 0.8f, 0});
+  plate->shape = UIShape::Rect;
+  plate->size = {1.4f, 0.9f};
+  plate->cornerRadius = 0.3f;
+  plate->color = {0.3f, 0.25f, 0.4f, 1};
+  plate->outlineWidth = 0.08f;
+  plate->outlineColor = {0.9f, 0.7f, 0.3f, 1};
+  auto* star = Add<SpriteRenderer>({0.3f, -0.9f, 0});
+  star->shape = "star";
+  star->size = {1.2f, 1.2f};
+  FlatSquare* square = Add<FlatSquare>({0.2f, 0.4f, 0});
+  square->sortingOrder = 2000;  // above the UI
+  SceneRedraw redraw;
+  a_.recordsPerFrame(0);
+  redraw.Draw(a_, kW, kH);
+  a_.recordsPerFrame(24);
+  int frames = 0;
+  while (!redraw.Draw(a_, kW, kH).empty() && frames < 10) ++frames;
+  ASSERT_LT(frames, 10) << "the pictures show, and then nothing changes";
+  const PixelRect plateAt = Probed(a_, plate), starAt = Probed(a_, star);
+  struct Slide {
+    const char* what;
+    Vec3 to;
+    PixelRect whole;
+  };
+  for (const Slide& slide : {Slide{"over the plate's corner", {0.2f, 0.35f, 0}, plateAt},
+                             Slide{"over the star's tip", {0.3f, -0.3f, 0}, starAt},
+                             Slide{"a little further", {0.32f, -0.33f, 0}, starAt}}) {
+    SCOPED_TRACE(slide.what);
+    square->transform()->position(slide.to);
+    const DirtyRegion& region = redraw.Draw(a_, kW, kH);
+    ASSERT_FALSE(region.empty());
+    EXPECT_TRUE(region.Intersects(slide.whole));
+    EXPECT_FALSE(region.Contains(slide.whole)) << "repainted whole: " << Str(region.bounds());
+    DrawScene(b_, kW, kH);
+    EXPECT_TRUE(SamePixels(a_, b_));
+  }
 }
 
 // ---------------------------------------------------------------- the region

@@ -20,6 +20,7 @@
 #include "platform/sdl/cairo_canvas.h"
 #include "platform/shapes.h"
 #include "platform/time.h"
+#include "platform/ui.h"
 
 using namespace Engine;
 namespace fs = std::filesystem;
@@ -412,6 +413,7 @@ TEST_F(RenderTest, KeptPicturesLookLikeDrawingFromPaths) {
   turned->transform()->localEulerAngles({0, 0, 33.3f});
   turned->phaseDegrees = 7;
   turned->material()->color = {0.6f, 0.8f, 1.0f, 1};
+  turned->mark = WheelMark::RimTick;
   auto* mirrored = Add<WheelRenderer>("mirrored", {-0.45f, -0.2f, 0});
   mirrored->transform()->localScale({-1, 1, 1});
   mirrored->transform()->localEulerAngles({0, 0, 12});
@@ -429,6 +431,19 @@ TEST_F(RenderTest, KeptPicturesLookLikeDrawingFromPaths) {
   child->teeth = 9;
   child->spokes = 3;
   child->roundHoles = true;
+  child->mark = WheelMark::HatchedCentre;
+  squashed->mark = WheelMark::RimTick;
+  // The UI's outlined plates and icons are kept too.
+  auto* plate = Add<UIImage>("plate", {-0.2f, 1.3f, 0});
+  plate->size = {1.2f, 0.45f};
+  plate->cornerRadius = 0.2f;
+  plate->color = {0.3f, 0.25f, 0.4f, 1};
+  plate->outlineWidth = 0.06f;
+  plate->outlineColor = {0.9f, 0.7f, 0.3f, 1};
+  auto* check = Add<UIImage>("check", {0.75f, 1.3f, 0});
+  check->shape = UIShape::Check;
+  check->size = {0.4f, 0.4f};
+  check->outlineWidth = 0.03f;
   auto* glow = Add<GlowRenderer>("glow", {-0.3f, 0.3f, -1});
   glow->innerRadius = 0.2f;
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "platform/frame.h"
 #include "platform/render.h"
 #include "platform/log.h"
@@ -193,4 +195,36 @@ TEST_F(SceneTest, ClearDestroysWhatItsDestroyHandlersMake) {
   EXPECT_TRUE(Scene::RootObjects().empty());
   EXPECT_TRUE(FindObjectsOfType<Component>(true).empty());
   EXPECT_TRUE(Ids(Scene::Registered(Registry::Renderer)).empty());
+}
+
+TEST_F(SceneTest, WorldPoseIsWhatTheThreeAccessorsSayToTheLastBit) {
+  // A chain of turned, scaled (one mirrored) and moved parents, as deep as a music box figure's
+  // parts: the draw pass reads poses in one walk and must place renderers as the accessors do.
+  Transform* t = nullptr;
+  const float turns[] = {0, 33.3f, -12, 90, 7.5f, 181, -44};
+  const Vec3 scales[] = {{1, 1, 1}, {1.3f, 0.8f, 1}, {-1, 1, 1}, {0.5f, 0.5f, 1}, {1, 1, 1}, {2, 0.7f, 1}, {1, 1, 1}};
+  for (int depth = 0; depth < 7; ++depth) {
+    GameObject* go = GameObject::Create("level" + std::to_string(depth));
+    if (t) go->transform()->SetParent(t, false);
+    t = go->transform();
+    t->localPosition({0.3f * static_cast<float>(depth) - 0.7f, 1.1f - 0.2f * static_cast<float>(depth), 0.1f});
+    t->localEulerAngles({0, 0, turns[depth]});
+    t->localScale(scales[depth]);
+    SCOPED_TRACE(depth);
+    Vec3 p, s;
+    Quat r;
+    t->WorldPose(p, r, s);
+    const Vec3 position = t->position();
+    const Quat rotation = t->rotation();
+    const Vec3 scale = t->lossyScale();
+    EXPECT_EQ(std::memcmp(&p, &position, sizeof p), 0);
+    EXPECT_EQ(std::memcmp(&r, &rotation, sizeof r), 0);
+    EXPECT_EQ(std::memcmp(&s, &scale, sizeof s), 0);
+    // The z angle alone, as the draw pass reads it.
+    const float z = rotation.EulerAngles().z, alone = rotation.EulerZ();
+    EXPECT_EQ(std::memcmp(&z, &alone, sizeof z), 0);
+  }
+  // Looking straight up: all the turn goes to y and none to z, both ways.
+  const Quat up = Quat::Euler(90, 30, 20);
+  EXPECT_EQ(up.EulerZ(), up.EulerAngles().z);
 }
