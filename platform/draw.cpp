@@ -27,12 +27,15 @@ struct DrawItem {
   Vec2 scale;
 };
 
-// A parent's world pose, worked out once per pass for all its children.
+// A parent's world pose, worked out once per pass for all its children, and whether anything
+// below it can be seen: it and every object above it are active, and none of them is hidden
+// by one of its components (a panel faded out).
 struct ParentPose {
   std::uint64_t pass = 0;
   Vec3 position;
   Quat rotation;
   Vec3 scale;
+  bool shown = true;
 };
 
 // What the cameras and renderers of the scene are now. Kept between frames so the pass reuses
@@ -78,29 +81,46 @@ void Place(PassState& s) {
   s.mainCamera->orthographicSize = s.vcam->orthographicSize;
 }
 
+// Whether the object is switched on itself and none of its components hides it.
+bool ShownItself(const GameObject* go) {
+  if (!go->activeSelf()) return false;
+  for (const auto& c : go->components())
+    if (c->hidesObject()) return false;
+  return true;
+}
+
+const ParentPose* ParentOf(PassState& s, const Transform* t);
+
 // Transform::WorldPose with the parents' poses kept for the pass (the parts of a figure share
 // their chain of parents): each level is the parent's pose applied to the local one, in the
 // same order, so the values are those of WorldPose to the last bit.
 void WorldPose(PassState& s, const Transform* t, Vec3& position, Quat& rotation, Vec3& scale) {
-  const Transform* parent = t->parent();
-  if (!parent) {
+  const ParentPose* p = ParentOf(s, t);
+  if (!p) {
     position = t->localPosition();
     rotation = t->localRotation();
     scale = t->localScale();
     return;
   }
-  const ParentPose* p = s.parents.Find(parent);
-  if (!p || p->pass != s.pass) {
-    ParentPose made;
-    made.pass = s.pass;
-    WorldPose(s, parent, made.position, made.rotation, made.scale);
-    ParentPose& slot = s.parents[parent];  // (after the walk above, which may have grown the map)
-    slot = made;
-    p = &slot;
-  }
   position = p->position + p->rotation * Vec3::Scale(p->scale, t->localPosition());
   rotation = p->rotation * t->localRotation();
   scale = Vec3::Scale(p->scale, t->localScale());
+}
+
+// The kept pose of t's parent for this pass, worked out when missing; nullptr for a root.
+const ParentPose* ParentOf(PassState& s, const Transform* t) {
+  const Transform* parent = t->parent();
+  if (!parent) return nullptr;
+  const ParentPose* p = s.parents.Find(parent);
+  if (p && p->pass == s.pass) return p;
+  ParentPose made;
+  made.pass = s.pass;
+  WorldPose(s, parent, made.position, made.rotation, made.scale);
+  const ParentPose* above = ParentOf(s, parent);  // kept by the walk above
+  made.shown = (!above || above->shown) && ShownItself(parent->gameObject());
+  ParentPose& slot = s.parents[parent];  // (after the walks above, which may have grown the map)
+  slot = made;
+  return &slot;
 }
 
 // Whether a renderer's declared bounds, placed like the canvas will place it, reach into the
@@ -143,7 +163,10 @@ bool Collect(PassState& s, int width, int height) {
   if (s.parents.size() > 2 * renderers.size() + 1024) s.parents.Clear();
   for (Component* c : renderers) {
     auto* r = static_cast<Renderer*>(c);
-    if (!r || !r->isActiveAndEnabled()) continue;
+    // Active and enabled, read through the parents kept for the pass; a renderer under a
+    // hidden panel draws nothing and is passed over (a game keeps every panel it may show).
+    if (!r || !r->enabledInScene() || !ShownItself(r->gameObject())) continue;
+    if (const ParentPose* p = ParentOf(s, r->transform()); p && !p->shown) continue;
     Vec3 pos, scale;
     Quat rotation;
     WorldPose(s, r->transform(), pos, rotation, scale);

@@ -451,6 +451,10 @@ void Component::enabled(bool value) {
   }
 }
 
+bool Component::enabledInScene() const {
+  return enabled_ && gameObject_ && !SceneRuntime::IsTemplate(gameObject_) && !destroying_;
+}
+
 bool Component::isActiveAndEnabled() const {
   return enabled_ && gameObject_ && !SceneRuntime::IsTemplate(gameObject_) && !destroying_ && gameObject_->activeInHierarchy();
 }

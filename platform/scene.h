@@ -129,6 +129,12 @@ class Component : public Object {
   bool enabled() const { return enabled_; }
   void enabled(bool value);
   bool isActiveAndEnabled() const;
+  // Enabled, on an object of the scene (not a template) and not being destroyed: active and
+  // enabled once its object is active in the hierarchy, which the caller knows.
+  bool enabledInScene() const;
+  // True while the component makes its object and everything below it draw nothing (a panel
+  // faded out); the drawing pass then passes them over.
+  virtual bool hidesObject() const { return false; }
 
   // Lower runs earlier (creation handlers, frame steps, notices). Per class.
   virtual int ExecutionOrder() const { return 0; }

@@ -115,6 +115,8 @@ class UIPanel final : public Component {
   void SetVisibleImmediate(bool visible);
   float alpha() const { return alpha_; }
   bool isAnimating() const;
+  // Faded out: nothing on or below the panel draws (its renderers take its alpha).
+  bool hidesObject() const override { return enabled() && alpha_ <= 0.0f; }
 
   void Awake() override;
   void Start() override;

@@ -35,10 +35,11 @@ cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 status_field() { awk -v k="$2:" '$1 == k {print $2}' "/proc/$1/status"; }
 now() { date +%s.%N; }
 
-# The last "Window:" line of the log: frames run, drawn and presented since the start.
+# The last "Window:" line of the game's log (an info line: it goes to cogsong.log in the data
+# folder): frames run, drawn and presented since the start.
 window_counts() {
   local line
-  line=$(grep -a 'Window: ' "$1" | tail -n 1 || true)
+  line=$(grep -a 'Window: ' "$1" 2>/dev/null | tail -n 1 || true)
   if [ -z "$line" ]; then echo "? ? ?"; return; fi
   echo "$line" | sed -E 's/.*Window: ([0-9]+) frames, ([0-9]+) drawn, ([0-9]+) presented.*/\1 \2 \3/'
 }
@@ -74,13 +75,13 @@ run_phase() {
     sleep 1
   fi
   local c0 c1 t0 t1 n0 n1
-  n0=$(ask_counts "$pid" "$log")
+  n0=$(ask_counts "$pid" "$data/cogsong.log")
   c0=$(cpu_ticks "$pid")
   t0=$(now)
   sleep "$SECONDS_PER_PHASE"
   c1=$(cpu_ticks "$pid")
   t1=$(now)
-  n1=$(ask_counts "$pid" "$log")
+  n1=$(ask_counts "$pid" "$data/cogsong.log")
   local threads rss
   threads=$(status_field "$pid" Threads)
   rss=$(status_field "$pid" VmHWM)

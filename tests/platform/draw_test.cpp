@@ -387,6 +387,67 @@ TEST_F(DrawTest, WhatWouldStrokeIsAPictureAndRepaintedOnlyWhereAChangeReachesIt)
   }
 }
 
+TEST_F(DrawTest, WhatAFadedOutPanelHoldsIsNeitherMeasuredNorDrawnUntilItShowsAgain) {
+  // A panel keeps its renderers while hidden (a game keeps every panel it may show): faded
+  // out, nothing on or below it is drawn, not even by the measuring pass, and the picture is
+  // that of a scene without them; shown again, they draw as before.
+  struct CountingSquare : FlatSquare {
+    int* draws = nullptr;
+    void Draw(Canvas& canvas) override {
+      ++*draws;
+      FlatSquare::Draw(canvas);
+    }
+  };
+  MakeCamera();
+  GameObject* root = GameObject::Create("Panel");
+  auto* panel = root->AddComponent<UIPanel>();
+  panel->pop = false;
+  int draws = 0;
+  auto* own = root->AddComponent<CountingSquare>();  // on the panel's own object
+  own->draws = &draws;
+  GameObject* child = GameObject::Create("Part");
+  child->transform()->SetParent(root->transform(), false);
+  child->transform()->localPosition({0.8f, -0.6f, 0});
+  auto* below = child->AddComponent<CountingSquare>();
+  below->draws = &draws;
+  below->paint = {0.2f, 0.5f, 0.9f, 1};
+  FlatSquare* outside = Add<FlatSquare>({-1, 1, 0});
+  SceneRedraw redraw;
+  redraw.Draw(a_, kW, kH);
+  ASSERT_GT(draws, 0);
+  const PixelRect ownAt = Probed(a_, own), belowAt = Probed(a_, below);
+
+  panel->SetVisibleImmediate(false);
+  draws = 0;
+  const DirtyRegion& gone = redraw.Draw(a_, kW, kH);
+  EXPECT_TRUE(gone.Contains(ownAt) && gone.Contains(belowAt)) << Str(gone.bounds());
+  EXPECT_EQ(draws, 0);
+  DrawScene(b_, kW, kH);
+  EXPECT_EQ(draws, 0);
+  EXPECT_TRUE(SamePixels(a_, b_));
+  DestroyImmediate(root);  // the same picture as a scene without the panel
+  DrawScene(b_, kW, kH);
+  EXPECT_TRUE(SamePixels(a_, b_));
+
+  // Shown again (a new panel, the old one is gone): both draw, measured and painted.
+  root = GameObject::Create("Panel");
+  panel = root->AddComponent<UIPanel>();
+  panel->pop = false;
+  panel->SetVisibleImmediate(false);
+  own = root->AddComponent<CountingSquare>();
+  own->draws = &draws;
+  redraw.Draw(a_, kW, kH);
+  EXPECT_EQ(draws, 0);
+  panel->SetVisibleImmediate(true);
+  const DirtyRegion& back = redraw.Draw(a_, kW, kH);
+  EXPECT_GT(draws, 0);
+  EXPECT_TRUE(back.Contains(ownAt)) << Str(back.bounds());
+  DrawScene(b_, kW, kH);
+  EXPECT_TRUE(SamePixels(a_, b_));
+  EXPECT_TRUE(redraw.Draw(a_, kW, kH).empty());
+  (void)outside;
+}
+
 // ---------------------------------------------------------------- the region
 
 TEST(DirtyRegionTest, RectanglesMergeWhenTheyTouchStayApartOtherwiseAndFillTheScreenAtLast) {
