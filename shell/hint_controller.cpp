@@ -105,7 +105,10 @@ void HintController::Update() {
   // The glow breathes, twice a second (steady with reduced motion).
   pulse_ += Engine::Time::deltaTime();
   const float a = GameSettings::ReducedMotion() ? 0.9f : 0.65f + 0.3f * std::sin(pulse_ * 6.2831853f * 0.9f);
-  for (Engine::Renderer* r : glow->GetComponents<Engine::Renderer>()) {
+  // (Read in place: a list of them made every frame would allocate in a drawn frame.)
+  for (const auto& owned : glow->components()) {
+    auto* r = dynamic_cast<Engine::Renderer*>(owned.get());
+    if (!r) continue;
     Engine::ColorRGBA c = r->color();
     c.a = a;
     r->material()->color = c;

@@ -61,6 +61,11 @@ void MainPanelUI::Update() {
   if (movesTxt && gc) {
     const GameManager* gm = GameManager::Instance();
     const int par = gm && gm->CurrentLevel && gm->CurrentLevel->par ? *gm->CurrentLevel->par : -1;
-    movesTxt->text(MovesText(gc->Moves(), par));
+    if (gc->Moves() != shownMoves_ || par != shownPar_ || movesTxt.get() != shownOn_) {
+      movesTxt->text(MovesText(gc->Moves(), par));
+      shownMoves_ = gc->Moves();
+      shownPar_ = par;
+      shownOn_ = movesTxt.get();
+    }
   }
 }

@@ -49,4 +49,9 @@ class MainPanelUI : public BaseUI {
   Engine::Ref<Engine::GameObject> restartButton;
   Engine::Ref<Engine::GameObject> hintButton;
   Engine::Ref<Engine::GameObject> levelSelectButton;
+  // What the moves label shows now: it is written again only when that changes (a new string
+  // every frame would allocate in each drawn frame).
+  int shownMoves_ = -1;
+  int shownPar_ = -2;
+  const Engine::UIText* shownOn_ = nullptr;
 };
