@@ -416,7 +416,10 @@ struct SceneRuntime {
     Routines::StopAll(c);
     auto& v = go->components_;
     auto it = std::find_if(v.begin(), v.end(), [c](const auto& p) { return p.get() == c; });
-    if (it != v.end()) v.erase(it);
+    if (it != v.end()) {
+      v.erase(it);
+      go->KeepComponentTypes();
+    }
   }
 };
 
@@ -602,6 +605,7 @@ GameObject::GameObject(std::string name, bool isTemplate) : isTemplate_(isTempla
 GameObject::~GameObject() {
   // Components die with the object; mark them dead before memory goes.
   components_.clear();
+  KeepComponentTypes();
 }
 
 GameObject* GameObject::Create(std::string name) {
@@ -624,6 +628,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
   raw->seq_ = R().nextSeq++;
   if (!transform_) transform_ = dynamic_cast<Transform*>(raw);
   components_.push_back(std::move(c));
+  if (components_.size() <= kKeyedComponents) componentTypes_[components_.size() - 1] = &typeid(*raw);
   if (isTemplate_) return;
   R().Register(raw);
   if (R().buildDepth > 0) {
@@ -631,6 +636,11 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
   } else if (activeInHierarchy()) {
     SceneRuntime::AwakeAndEnable(raw);
   }
+}
+
+void GameObject::KeepComponentTypes() {
+  for (std::size_t i = 0; i < kKeyedComponents; ++i)
+    componentTypes_[i] = i < components_.size() ? &typeid(*components_[i]) : nullptr;
 }
 
 bool GameObject::activeInHierarchy() const {

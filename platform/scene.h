@@ -306,9 +306,20 @@ class alignas(64) GameObject final : public Object {
   }
   template <class T>
   T* GetComponent() const {
-    for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
-    return nullptr;
+    if constexpr (std::is_final_v<T>) {
+      // A final class is found by the exact type kept for the first components, without
+      // reading them (a pooled piece looks its component up at every restart).
+      const std::size_t n = components_.size(), keyed = n < kKeyedComponents ? n : kKeyedComponents;
+      for (std::size_t i = 0; i < keyed; ++i)
+        if (componentTypes_[i] == &typeid(T)) return static_cast<T*>(components_[i].get());
+      for (std::size_t i = keyed; i < n; ++i)
+        if (auto* t = dynamic_cast<T*>(components_[i].get())) return t;
+      return nullptr;
+    } else {
+      for (auto& c : components_)
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      return nullptr;
+    }
   }
   template <class T>
   std::vector<T*> GetComponents() const {
@@ -351,6 +362,11 @@ class alignas(64) GameObject final : public Object {
  private:
   GameObject(std::string name, bool isTemplate);
   void Attach(std::unique_ptr<Component> c);
+
+  // The exact types of the first components, in their order (GetComponent of a final class).
+  void KeepComponentTypes();
+  static constexpr std::size_t kKeyedComponents = 4;
+  const std::type_info* componentTypes_[kKeyedComponents] = {};
 
   std::string name_;
   std::vector<std::unique_ptr<Component>> components_;

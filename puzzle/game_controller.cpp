@@ -212,8 +212,10 @@ void GameController::ShowBoard(const Rules::Board& target, BoardChangedEvent::Re
 void GameController::RemoveAllObject() {
   ObjectPooler& pooler = Services().BoardPooler();
   for (auto& g : gearList) pooler.DestroyGear(g->gearType, g->gameObject());
-  for (int x = 0; x < gridSize_.x; ++x)
-    for (int y = 0; y < gridSize_.y; ++y) {
+  // Last built first: each tile is then the board's last child, and leaving it costs the same
+  // on any size of board (the first built first would shift all the others each time).
+  for (int x = gridSize_.x - 1; x >= 0; --x)
+    for (int y = gridSize_.y - 1; y >= 0; --y) {
       Tile* t = Grid(x, y).get();
       pooler.DestroyeTile(t->tileType, t->gameObject());
     }

@@ -14,7 +14,7 @@
 class Tile;
 class SpriteCollection;
 
-class Gear : public Engine::Component, public Korvane::Core::Runtime::Pool::IPoolable {
+class Gear final : public Engine::Component, public Korvane::Core::Runtime::Pool::IPoolable {
   ENGINE_COMPONENT(Gear)
  public:
   Gear() = default;

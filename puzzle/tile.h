@@ -19,7 +19,7 @@ class SlotBorderLogic {
   std::vector<std::string> listSprite;
 };
 
-class Tile : public Engine::Component {
+class Tile final : public Engine::Component {
   ENGINE_COMPONENT(Tile)
  public:
   Tile() = default;

@@ -143,7 +143,10 @@ void FastPool::FastDestroy(Engine::GameObject* target) {
   }
   Engine::Ref<Engine::GameObject> entry(target);
   cache.push_back(entry);
-  if (ParentOnCache) target->transform()->SetParent(parentTransform.get(), false);
+  // (An object already under the pool's root stays where it is among its siblings: moving it
+  // to the end would look it up among every object of the pool.)
+  if (ParentOnCache && target->transform()->parent() != parentTransform.get())
+    target->transform()->SetParent(parentTransform.get(), false);
   NotifyDestroy(target);
   // A handler may have destroyed the object; its cache entry then reads as absent.
   if (entry) target->SetActive(false);

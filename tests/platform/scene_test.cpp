@@ -152,6 +152,49 @@ TEST_F(SceneTest, ListsKeepCreationOrderThroughRemovalsAndCompaction) {
   EXPECT_TRUE(Scene::Registered(Registry::Camera).empty());
 }
 
+namespace {
+class Mark final : public Component {
+  ENGINE_COMPONENT(Mark)
+ public:
+  int n = 0;
+};
+class Other final : public Component {
+  ENGINE_COMPONENT(Other)
+};
+}  // namespace
+
+TEST_F(SceneTest, GetComponentFindsTheFirstOfAFinalClassThroughRemovalsClonesAndLongLists) {
+  // A final class is looked up by the types kept for the first components; past them, and
+  // after a removal shifts the list, the answer is the one a search of every component gives.
+  GameObject* go = GameObject::Create("many");
+  EXPECT_EQ(go->GetComponent<Mark>(), nullptr);
+  go->AddComponent<Other>();
+  go->AddComponent<Other>();
+  go->AddComponent<Other>();
+  Mark* late = go->AddComponent<Mark>();  // the fifth, past the kept types
+  late->n = 5;
+  EXPECT_EQ(go->GetComponent<Mark>(), late);
+  Mark* later = go->AddComponent<Mark>();
+  later->n = 6;
+  EXPECT_EQ(go->GetComponent<Mark>(), late) << "the first of two";
+  DestroyImmediate(go->GetComponent<Other>());  // every later one moves up a place
+  EXPECT_EQ(go->GetComponent<Mark>(), late);
+  DestroyImmediate(late);
+  EXPECT_EQ(go->GetComponent<Mark>(), later);
+  EXPECT_NE(go->GetComponent<Other>(), nullptr);
+
+  GameObject* tmpl = GameObject::CreateTemplate("t");
+  tmpl->AddComponent<Other>();
+  tmpl->AddComponent<Mark>()->n = 7;
+  GameObject* copy = Instantiate(tmpl);
+  ASSERT_NE(copy->GetComponent<Mark>(), nullptr);
+  EXPECT_EQ(copy->GetComponent<Mark>()->n, 7);
+  EXPECT_EQ(copy->GetComponent<Mark>()->gameObject(), copy);
+  EXPECT_EQ(copy->GetComponent<Transform>(), copy->transform());
+  DestroyImmediate(copy->GetComponent<Mark>());
+  EXPECT_EQ(copy->GetComponent<Mark>(), nullptr);
+}
+
 TEST_F(SceneTest, FrameCallbacksReachTheClassesThatOverrideThemInFrameOrder) {
   auto* a = GameObject::Create("a")->AddComponent<Ticker>();
   a->tag = "a";
