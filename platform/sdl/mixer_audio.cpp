@@ -13,6 +13,9 @@ namespace Engine::Sdl {
 namespace {
 constexpr int kFrequency = 44100;
 constexpr int kChunkSize = 1024;
+// A device that plays to nowhere wakes its thread once a buffer: a large one keeps a game
+// without sound (or hidden and paused) from waking 43 times a second for silence.
+constexpr int kDummyChunkSize = 8192;
 constexpr int kFirstChannels = 16;
 constexpr int kMaxChannels = 64;
 
@@ -35,9 +38,9 @@ void QuietAlsa() {
   (void)done;
 }
 
-bool OpenDevice() {
+bool OpenDevice(int chunkSize) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-  if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, 2, kChunkSize) != 0) {
+  if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, 2, chunkSize) != 0) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
@@ -47,12 +50,12 @@ bool OpenDevice() {
 
 std::unique_ptr<MixerAudioBackend> OpenMixerAudio() {
   QuietAlsa();
-  if (!OpenDevice()) {
+  if (!OpenDevice(kChunkSize)) {
     const std::string first = SDL_GetError();
     if (SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     // Above an SDL_AUDIODRIVER of the environment, which may be the driver that just failed.
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-    if (!OpenDevice()) {
+    if (!OpenDevice(kDummyChunkSize)) {
       Log::Warning("No sound device (" + first + "; dummy driver: " + SDL_GetError() + "): sound is off");
       return nullptr;
     }

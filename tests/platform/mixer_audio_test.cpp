@@ -40,6 +40,8 @@ class MixerAudioTest : public ::testing::Test {
     Engine::Audio::SetBackend(nullptr);
     audio.reset();
     ::unsetenv("SDL_AUDIODRIVER");
+    // The fallback's driver choice outlives the backend: the next case falls back afresh.
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
   }
 
   static Engine::AudioClipPtr Shipped(const char* file, float length) {
