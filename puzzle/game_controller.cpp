@@ -1,6 +1,7 @@
 #include "puzzle/game_controller.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "core/events/event_manager.h"
 #include "platform/log.h"
@@ -63,6 +64,7 @@ void GameController::BuildBoard() {
   gridSize_ = {board_.width(), board_.height()};
   Grid.Reset(gridSize_.x, gridSize_.y);
   gearList.clear();
+  cellGears_.assign(board_.CellCount(), nullptr);
   for (auto& list : gearCategoryDict) list.clear();
   gearCategoryDict[static_cast<int>(GearCategory::Start)].reserve(2);
   gearCategoryDict[static_cast<int>(GearCategory::End)].reserve(2);
@@ -87,6 +89,7 @@ void GameController::BuildBoard() {
         RequireTraitSockets(*gear, gearType);
         gear->SetInfo(gearType, tile);
         gearList.emplace_back(gear);
+        cellGears_[board_.Index({x, y})] = gear;
         const GearTraits& traits = Traits(gearType);
         if (traits.hasCategory) gearCategoryDict[static_cast<int>(traits.category)].emplace_back(gear);
       }
@@ -126,6 +129,7 @@ bool GameController::ApplyMove(const Rules::Move& move) {
   origin->curGear = nullptr;
   gear->CurTile = target;
   target->curGear = gear;
+  std::swap(cellGears_[board_.Index(move.from)], cellGears_[board_.Index(move.to)]);
   Record();
   Announce(BoardChangedEvent::Reason::Move);
   return true;
@@ -196,6 +200,7 @@ void GameController::ShowBoard(const Rules::Board& target, BoardChangedEvent::Re
     origin->curGear = nullptr;
     gear->CurTile = dest;
     dest->curGear = gear;
+    std::swap(cellGears_[board_.Index(from)], cellGears_[board_.Index(to)]);
     board_ = target;
   } else if (changed > 0) {
     // Anything else is built afresh, as a level start builds it.
@@ -220,6 +225,7 @@ void GameController::RemoveAllObject() {
       pooler.DestroyeTile(t->tileType, t->gameObject());
     }
   gearList.clear();
+  cellGears_.clear();
   for (auto& list : gearCategoryDict) list.clear();
   Grid.Release();
   gridSize_ = {0, 0};
