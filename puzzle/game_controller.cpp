@@ -216,7 +216,7 @@ void GameController::ShowBoard(const Rules::Board& target, BoardChangedEvent::Re
 
 void GameController::RemoveAllObject() {
   ObjectPooler& pooler = Services().BoardPooler();
-  for (auto& g : gearList) pooler.DestroyGear(g->gearType, g->gameObject());
+  pooler.DestroyGears(gearList);
   // Last built first: each tile is then the board's last child, and leaving it costs the same
   // on any size of board (the first built first would shift all the others each time).
   for (int x = gridSize_.x - 1; x >= 0; --x)

@@ -30,5 +30,13 @@ class ObjectPooler {
   }
   void DestroyeTile(TileType tileType, Engine::GameObject* go);
   void DestroyGear(GearType shipType, Engine::GameObject* go);
+  // Every gear of a board back to its pool, as DestroyGear does one after the other (log line
+  // and return in the order given); each pool then hands this batch out in the same order, so a
+  // board built again in that order gets each cell's gear back (the objects then lie in memory
+  // in the order the build walks them, as when they were first made).
+  void DestroyGears(const std::vector<Engine::Ref<Gear>>& gears);
   void DestroyEffect(EffectType type, Engine::GameObject* go);
+
+ private:
+  Korvane::Core::Runtime::Pool::FastPool* GearPool(GearType shipType) const;
 };

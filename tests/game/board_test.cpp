@@ -123,6 +123,30 @@ TEST_F(BoardFixture, RestartsReuseEveryTileAndGearFromTheirPools) {
   }
 }
 
+TEST_F(BoardFixture, ARestartBuildsEveryCellFromTheObjectsItHadAndLogsTheGearsInBoardOrder) {
+  // Several gears of one kind share a pool: each must come back to its own cell.
+  GameController* gc = Play(LevelJson(3, 3, {{S, F, F}, {F, B, V}, {F, F, E}}));
+  auto cells = [gc] {
+    std::vector<std::pair<const Tile*, const Gear*>> out;
+    for (int x = 0; x < 3; ++x)
+      for (int y = 0; y < 3; ++y) out.emplace_back(gc->Grid(x, y).get(), GearAt(gc, x, y));
+    return out;
+  };
+  const auto before = cells();
+  std::vector<std::string> names;
+  for (const auto& g : gc->gearList) names.push_back("destroy ship " + g->gameObject()->name());
+  for (int i = 0; i < 3; ++i) {
+    Engine::LogCapture log;
+    gc->RestartGame();
+    Engine::Frame::Run(1.0f / 60.0f);
+    std::vector<std::string> lines;
+    for (const auto& t : log.Texts())
+      if (t.rfind("destroy ship ", 0) == 0) lines.push_back(t);
+    EXPECT_EQ(lines, names) << "restart " << i;
+    EXPECT_EQ(cells(), before) << "restart " << i;
+  }
+}
+
 TEST_F(BoardFixture, TearDownEmptiesTheBoardAndReturnsEveryGear) {
   GameController* gc = Play(LevelJson(2, 2, {{S, F}, {0, E}}));
   Engine::LogCapture log;
