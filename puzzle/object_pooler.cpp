@@ -38,17 +38,16 @@ void ObjectPooler::DestroyGear(GearType shipType, Engine::GameObject* go) {
   GearPool(shipType)->FastDestroy(go);
 }
 
-void ObjectPooler::DestroyGears(const std::vector<Engine::Ref<Gear>>& gears) {
+void ObjectPooler::DestroyGears(std::span<const Pooled<GearType>> gears) {
   // Each kind's pool and its count of cached gears before the batch, found at the kind's first gear.
   std::array<std::pair<KPool::FastPool*, std::int32_t>, GearTraitsTable::kRows.size()> pools{};
-  for (const auto& ref : gears) {
-    const Gear& gear = *ref;
-    auto& [pool, kept] = pools.at(static_cast<std::size_t>(gear.gearType));
+  for (const auto& [object, kind] : gears) {
+    auto& [pool, kept] = pools.at(static_cast<std::size_t>(kind));
     if (!pool) {
-      pool = GearPool(gear.gearType);
+      pool = GearPool(kind);
       kept = pool->Cached();
     }
-    DestroyGear(gear.gearType, gear.gameObject());
+    DestroyGear(kind, &*object);
   }
   for (const auto& [pool, kept] : pools)
     if (pool) pool->ReverseCachedSince(kept);

@@ -124,8 +124,9 @@ TEST_F(BoardFixture, RestartsReuseEveryTileAndGearFromTheirPools) {
 }
 
 TEST_F(BoardFixture, ARestartBuildsEveryCellFromTheObjectsItHadAndLogsTheGearsInBoardOrder) {
-  // Several gears of one kind share a pool: each must come back to its own cell.
-  GameController* gc = Play(LevelJson(3, 3, {{S, F, F}, {F, B, V}, {F, F, E}}));
+  // Several gears of one kind share a pool: each must come back to its own cell; the tiles of
+  // two kinds each go back to their own pool.
+  GameController* gc = Play(LevelJson(3, 3, {{S, F, F}, {F, B, V}, {F, F, E}}, {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}));
   auto cells = [gc] {
     std::vector<std::pair<const Tile*, const Gear*>> out;
     for (int x = 0; x < 3; ++x)
