@@ -20,6 +20,16 @@ class Gear final : public Engine::Component, public Korvane::Core::Runtime::Pool
   Gear() = default;
   Gear(const Gear& o);
 
+  // What every rotation check writes, first and side by side: a check of a large board visits
+  // as few cache lines per gear as it can.
+  DirectionDict<Engine::Ref<Gear>> connectedGearDict;
+  DirectionDict<RotateDirection> rotateDir;
+  DirectionDict<RotateDirection> nearbyRotateDir;
+
+ private:
+  bool isConnectedToSource_ = false;
+
+ public:
   // The wheels. A single-wheel piece has its wheel at 0; on a two-wheel piece gearTrans[i] is
   // the wheel at socket connectDirections[i].
   std::vector<Engine::Ref<Engine::Transform>> gearTrans;
@@ -33,12 +43,9 @@ class Gear final : public Engine::Component, public Korvane::Core::Runtime::Pool
   // Badges drawn filled while the gear turns and as an outline otherwise (the End's heart).
   std::vector<Engine::Ref<Engine::SpriteRenderer>> turnBadges;
 
-  DirectionDict<Engine::Ref<Gear>> connectedGearDict;
   Engine::Ref<Tile> CurTile;
   bool IsConnectedToSource() const { return isConnectedToSource_; }
   void IsConnectedToSource(bool value) { isConnectedToSource_ = value; }
-  DirectionDict<RotateDirection> rotateDir;
-  DirectionDict<RotateDirection> nearbyRotateDir;
   GearType gearType = GearType::None;
 
   GearState gearState() const { return gearState_; }
@@ -90,7 +97,6 @@ class Gear final : public Engine::Component, public Korvane::Core::Runtime::Pool
   // and the turn badges are filled while the gear turns. Set at every change of gearState_.
   void ShowStateMarks();
 
-  bool isConnectedToSource_ = false;
   GearState gearState_ = GearState::Idle;
   float rotateSpeed_ = 0.0f;
 };
