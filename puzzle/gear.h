@@ -38,7 +38,8 @@ class Gear final : public Engine::Component, public Korvane::Core::Runtime::Pool
   std::vector<Direction> connectDirections;
   // meshRenderers[i] draws wheel i; its colour shows the gear state.
   std::vector<Engine::Ref<Engine::Renderer>> meshRenderers;
-  // Shown while the gear is picked up.
+  // Shown while the gear is picked up (through PickUp only: Reset hides them when it has shown
+  // them since the last Reset).
   std::vector<Engine::Ref<Engine::Renderer>> glows;
   // Badges drawn filled while the gear turns and as an outline otherwise (the End's heart).
   std::vector<Engine::Ref<Engine::SpriteRenderer>> turnBadges;
@@ -99,4 +100,10 @@ class Gear final : public Engine::Component, public Korvane::Core::Runtime::Pool
 
   GearState gearState_ = GearState::Idle;
   float rotateSpeed_ = 0.0f;
+  // Whether PickUp may have shown the glows, and Nudge started a tween on the piece's own
+  // transform, since the last Reset: a Reset of a gear that did neither (nearly every gear of a
+  // restart) reads neither the glows' objects nor the tweens of its transform. True for a new
+  // gear: its first Reset does both.
+  bool glowsShown_ = true;
+  bool nudged_ = true;
 };
