@@ -366,11 +366,13 @@ class alignas(64) GameObject final : public Object {
   // The exact types of the first components, in their order (GetComponent of a final class).
   void KeepComponentTypes();
   static constexpr std::size_t kKeyedComponents = 4;
+  // The second cache line holds what GetComponent reads (the types and the list), so that a
+  // lookup reads that line and the list; the name comes after.
   const std::type_info* componentTypes_[kKeyedComponents] = {};
-
-  std::string name_;
   std::vector<std::unique_ptr<Component>> components_;
   std::uint32_t rootSlot_ = 0xFFFFFFFFu;  // place in the scene's root list, while a root
+
+  std::string name_;
 };
 
 template <class T>

@@ -51,6 +51,8 @@ struct WheelOutline {
 class WheelRenderer : public Renderer {
   ENGINE_COMPONENT(WheelRenderer)
  public:
+  // First, beside the material the renderer holds: a gear's reset writes both on every wheel.
+  WheelMark mark = WheelMark::None;
   float radius = 0.5f;        // pitch radius, world units
   int teeth = 12;             // fewer than 3: a plain disc
   float toothDepth = 0.14f;   // tip radius minus root radius; the pitch circle is halfway
@@ -64,7 +66,6 @@ class WheelRenderer : public Renderer {
   float elevation = 1.0f;     // how far the shadow falls: 1 on the board, more when lifted
   // The metal before tinting: brass. Use white to show the material colour as it is.
   ColorRGBA baseColor{0.90f, 0.70f, 0.36f, 1.0f};
-  WheelMark mark = WheelMark::None;
 
   float TipRadius() const { return radius + toothDepth * 0.5f; }
   // Where the marks go, in the wheel's local space: the tick runs from TickInnerRadius() to

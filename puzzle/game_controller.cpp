@@ -1,6 +1,7 @@
 #include "puzzle/game_controller.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "core/events/event_manager.h"
 #include "platform/log.h"
@@ -63,6 +64,9 @@ void GameController::BuildBoard() {
   gridSize_ = {board_.width(), board_.height()};
   Grid.Reset(gridSize_.x, gridSize_.y);
   gearList.clear();
+  cellGears_.assign(board_.CellCount(), nullptr);
+  builtGears_.clear();
+  builtTiles_.assign(board_.CellCount(), {});
   for (auto& list : gearCategoryDict) list.clear();
   gearCategoryDict[static_cast<int>(GearCategory::Start)].reserve(2);
   gearCategoryDict[static_cast<int>(GearCategory::End)].reserve(2);
@@ -80,6 +84,7 @@ void GameController::BuildBoard() {
       const TileType tileType = board_.Tile({x, y});
       Tile* tile = pooler.InstantiateTile(tileType, position, gridTrans.get());
       Grid(x, y) = tile;
+      builtTiles_[board_.Index({x, y})] = {tile->gameObject(), tileType};
       Gear* gear = nullptr;
       const GearType gearType = board_.Piece({x, y});
       if (gearType != GearType::None) {
@@ -87,6 +92,8 @@ void GameController::BuildBoard() {
         RequireTraitSockets(*gear, gearType);
         gear->SetInfo(gearType, tile);
         gearList.emplace_back(gear);
+        builtGears_.push_back({gear->gameObject(), gearType});
+        cellGears_[board_.Index({x, y})] = gear;
         const GearTraits& traits = Traits(gearType);
         if (traits.hasCategory) gearCategoryDict[static_cast<int>(traits.category)].emplace_back(gear);
       }
@@ -126,6 +133,7 @@ bool GameController::ApplyMove(const Rules::Move& move) {
   origin->curGear = nullptr;
   gear->CurTile = target;
   target->curGear = gear;
+  std::swap(cellGears_[board_.Index(move.from)], cellGears_[board_.Index(move.to)]);
   Record();
   Announce(BoardChangedEvent::Reason::Move);
   return true;
@@ -196,6 +204,7 @@ void GameController::ShowBoard(const Rules::Board& target, BoardChangedEvent::Re
     origin->curGear = nullptr;
     gear->CurTile = dest;
     dest->curGear = gear;
+    std::swap(cellGears_[board_.Index(from)], cellGears_[board_.Index(to)]);
     board_ = target;
   } else if (changed > 0) {
     // Anything else is built afresh, as a level start builds it.
@@ -211,15 +220,14 @@ void GameController::ShowBoard(const Rules::Board& target, BoardChangedEvent::Re
 
 void GameController::RemoveAllObject() {
   ObjectPooler& pooler = Services().BoardPooler();
-  for (auto& g : gearList) pooler.DestroyGear(g->gearType, g->gameObject());
+  pooler.DestroyGears(builtGears_);
   // Last built first: each tile is then the board's last child, and leaving it costs the same
   // on any size of board (the first built first would shift all the others each time).
-  for (int x = gridSize_.x - 1; x >= 0; --x)
-    for (int y = gridSize_.y - 1; y >= 0; --y) {
-      Tile* t = Grid(x, y).get();
-      pooler.DestroyeTile(t->tileType, t->gameObject());
-    }
+  for (std::size_t cell = builtTiles_.size(); cell-- > 0;) pooler.DestroyeTile(builtTiles_[cell].kind, builtTiles_[cell].object.get());
   gearList.clear();
+  cellGears_.clear();
+  builtGears_.clear();
+  builtTiles_.clear();
   for (auto& list : gearCategoryDict) list.clear();
   Grid.Release();
   gridSize_ = {0, 0};

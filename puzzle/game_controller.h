@@ -22,6 +22,7 @@
 #include "puzzle/rules/board.h"
 #include "puzzle/drop_preview_marks.h"
 #include "puzzle/jam_highlight.h"
+#include "puzzle/object_pooler.h"
 #include "puzzle/rules/check.h"
 #include "puzzle/rules/drop_preview.h"
 #include "puzzle/rules/game_types.h"
@@ -156,7 +157,7 @@ class GameController : public Korvane::Core::Runtime::Singleton::Singleton<GameC
   void Announce(BoardChangedEvent::Reason reason);
   void SetCamera();
   bool CheckRotateGear();
-  // Copies a check's result onto every gear of the board.
+  // Links every gear of the board to its neighbours and copies a check's result onto it.
   void ShowCheck(const Rules::CheckResult& result);
   // Keeps the explanation of a jam (or forgets the last one) from a check's result.
   void KeepJam(const Rules::CheckResult& result);
@@ -177,6 +178,15 @@ class GameController : public Korvane::Core::Runtime::Singleton::Singleton<GameC
 
   // The board as the rule's value, kept in step with the tiles and gears.
   Rules::Board board_;
+  // The gear standing on each cell of board_ (by board_'s column-major index; null where none),
+  // kept in step with the tiles' curGear: the check reads the pieces through it without
+  // visiting each tile.
+  std::vector<Engine::Ref<Gear>> cellGears_;
+  // What the teardown gives back to the pools, kept at the build so that it reads none of the
+  // pieces' components: the gears' objects and kinds in gearList's order, the tiles' by
+  // board_'s index.
+  std::vector<Pooled<GearType>> builtGears_;
+  std::vector<Pooled<TileType>> builtTiles_;
   // The rule's working storage, grown to the board and reused; the Start wheels' angles of a check.
   Rules::Workspace workspace_;
   std::vector<Rules::Euler> startWheels_;

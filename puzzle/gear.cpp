@@ -82,6 +82,7 @@ Engine::Transform* Gear::GetInsideGearTrans(Direction dir) const {
 }
 
 void Gear::PickUp(bool isPickup) {
+  if (isPickup) glowsShown_ = true;
   for (auto& g : glows) {
     g->sortingOrder += isPickup ? 3 : -3;
     g->gameObject()->SetActive(isPickup);
@@ -127,8 +128,14 @@ void Gear::Reset() {
     Engine::Tweens::Kill(gearTrans[i].get());
     meshRenderers.at(i)->material()->color = Engine::ColorRGBA::White();
   }
-  for (auto& g : glows) g->gameObject()->SetActive(false);
+  if (glowsShown_) {
+    for (auto& g : glows) g->gameObject()->SetActive(false);
+    glowsShown_ = false;
+  }
   // A nudge still running when the gear went back to its pool.
-  Engine::Tweens::Kill(transform());
+  if (nudged_) {
+    Engine::Tweens::Kill(transform());
+    nudged_ = false;
+  }
   transform()->localRotation({});
 }

@@ -20,6 +20,16 @@ class Gear final : public Engine::Component, public Korvane::Core::Runtime::Pool
   Gear() = default;
   Gear(const Gear& o);
 
+  // What every rotation check writes, first and side by side: a check of a large board visits
+  // as few cache lines per gear as it can.
+  DirectionDict<Engine::Ref<Gear>> connectedGearDict;
+  DirectionDict<RotateDirection> rotateDir;
+  DirectionDict<RotateDirection> nearbyRotateDir;
+
+ private:
+  bool isConnectedToSource_ = false;
+
+ public:
   // The wheels. A single-wheel piece has its wheel at 0; on a two-wheel piece gearTrans[i] is
   // the wheel at socket connectDirections[i].
   std::vector<Engine::Ref<Engine::Transform>> gearTrans;
@@ -28,17 +38,15 @@ class Gear final : public Engine::Component, public Korvane::Core::Runtime::Pool
   std::vector<Direction> connectDirections;
   // meshRenderers[i] draws wheel i; its colour shows the gear state.
   std::vector<Engine::Ref<Engine::Renderer>> meshRenderers;
-  // Shown while the gear is picked up.
+  // Shown while the gear is picked up (through PickUp only: Reset hides them when it has shown
+  // them since the last Reset).
   std::vector<Engine::Ref<Engine::Renderer>> glows;
   // Badges drawn filled while the gear turns and as an outline otherwise (the End's heart).
   std::vector<Engine::Ref<Engine::SpriteRenderer>> turnBadges;
 
-  DirectionDict<Engine::Ref<Gear>> connectedGearDict;
   Engine::Ref<Tile> CurTile;
   bool IsConnectedToSource() const { return isConnectedToSource_; }
   void IsConnectedToSource(bool value) { isConnectedToSource_ = value; }
-  DirectionDict<RotateDirection> rotateDir;
-  DirectionDict<RotateDirection> nearbyRotateDir;
   GearType gearType = GearType::None;
 
   GearState gearState() const { return gearState_; }
@@ -90,7 +98,12 @@ class Gear final : public Engine::Component, public Korvane::Core::Runtime::Pool
   // and the turn badges are filled while the gear turns. Set at every change of gearState_.
   void ShowStateMarks();
 
-  bool isConnectedToSource_ = false;
   GearState gearState_ = GearState::Idle;
   float rotateSpeed_ = 0.0f;
+  // Whether PickUp may have shown the glows, and Nudge started a tween on the piece's own
+  // transform, since the last Reset: a Reset of a gear that did neither (nearly every gear of a
+  // restart) reads neither the glows' objects nor the tweens of its transform. True for a new
+  // gear: its first Reset does both.
+  bool glowsShown_ = true;
+  bool nudged_ = true;
 };

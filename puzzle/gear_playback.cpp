@@ -74,6 +74,7 @@ void Gear::Nudge() {
   if (GameSettings::ReducedMotion()) return;
   Engine::Transform* t = transform();
   Engine::Tweens::Kill(t);
+  nudged_ = true;
   const Engine::Ref<Engine::Transform> ref(t);
   // A damped wobble about the piece's centre: three swings of at most 7 degrees.
   Engine::Tweens::To([] { return 0.0f; },

@@ -1,6 +1,7 @@
 // Maps tile, gear and effect kinds to their object templates and takes instances from, and
 // gives them back to, the template pools.
 #pragma once
+#include <span>
 #include <vector>
 
 #include "core/pool/fast_pool.h"
@@ -11,6 +12,14 @@
 
 class Tile;
 class Gear;
+
+// An object taken from a pool and the kind whose pool it goes back to, kept by whoever builds
+// a board: giving it back then reads nothing but the object itself.
+template <class Kind>
+struct Pooled {
+  Engine::Ref<Engine::GameObject> object;
+  Kind kind{};
+};
 
 class ObjectPooler {
  public:
@@ -30,5 +39,13 @@ class ObjectPooler {
   }
   void DestroyeTile(TileType tileType, Engine::GameObject* go);
   void DestroyGear(GearType shipType, Engine::GameObject* go);
+  // Every gear of a board back to its pool, as DestroyGear does one after the other (log line
+  // and return in the order given); each pool then hands this batch out in the same order, so a
+  // board built again in that order gets each cell's gear back (the objects then lie in memory
+  // in the order the build walks them, as when they were first made).
+  void DestroyGears(std::span<const Pooled<GearType>> gears);
   void DestroyEffect(EffectType type, Engine::GameObject* go);
+
+ private:
+  Korvane::Core::Runtime::Pool::FastPool* GearPool(GearType shipType) const;
 };

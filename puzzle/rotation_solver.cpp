@@ -6,11 +6,11 @@
 #include "puzzle/game_controller.h"
 #include "puzzle/gear.h"
 #include "puzzle/puzzle_services.h"
+#include "puzzle/rules/game_extension.h"
+#include "puzzle/rules/gear_traits.h"
 #include "puzzle/tile.h"
 
 void GameController::DoCheckRotateGear() {
-  // The links on screen, as the dump shows them; the rule finds the same ones on the board.
-  for (auto& gear : gearList) gear->UpdateConnection();
   const bool stuck = CheckRotateGear();
   // A board with a jam cannot end the level on this check.
   if (!stuck) CheckFinishLevel();
@@ -21,12 +21,12 @@ bool GameController::CheckRotateGear() {
   startWheels_.clear();
   for (std::size_t cell = 0; cell < board_.CellCount(); ++cell) {
     if (board_.PieceAt(cell) != GearType::Start) continue;
-    const Rules::Cell c = board_.CellAt(cell);
-    const Gear* start = Grid(c.x, c.y)->curGear.get();
+    const Gear* start = cellGears_[cell].get();
     const Engine::Vec3 e = start->gearTrans.at(0)->localEulerAngles();
     startWheels_.push_back({e.x, e.y, e.z});
   }
-  // May throw on broken offset tables: then nothing on screen has changed.
+  // May throw on broken offset tables: then nothing on screen has changed (the links included:
+  // the rule reads the board, not them).
   const Rules::CheckResult& result = Rules::Check(board_, Services().RotationOffsets(), workspace_, {startWheels_});
   ShowCheck(result);
   KeepJam(result);
@@ -40,12 +40,22 @@ bool GameController::CheckRotateGear() {
 }
 
 void GameController::ShowCheck(const Rules::CheckResult& result) {
-  for (auto& ref : gearList) {
-    Gear* gear = ref.get();
-    const Engine::Vec2i at = gear->CurTile->GridCoord();
-    const Rules::PieceResult& r = result.At({at.x, at.y});
+  // One visit per gear, in board order, reading the pieces from the board and the gears from
+  // cellGears_: the links as Gear::UpdateConnection makes them (a neighbour is linked when it
+  // has a socket facing this one; a gear's sockets are its kind's), then the rule's result.
+  for (std::size_t cell = 0; cell < board_.CellCount(); ++cell) {
+    const GearType type = board_.PieceAt(cell);
+    if (type == GearType::None) continue;
+    Gear* gear = cellGears_[cell].get();
+    const GearTraits& traits = Traits(type);
+    const Rules::Cell at = board_.CellAt(cell);
+    const Rules::PieceResult& r = result.AtIndex(cell);
     gear->IsConnectedToSource(r.connected);
-    for (Direction d : gear->connectDirections) {
+    for (std::uint8_t k = 0; k < traits.socketCount; ++k) {
+      const Direction d = traits.sockets[k];
+      const Rules::Cell n = Rules::Neighbour(at, d);
+      const bool linked = board_.Contains(n) && Traits(board_.Piece(n)).HasSocket(GameExtension::GetOppositeDirection(d));
+      gear->connectedGearDict.Set(d, linked ? cellGears_[board_.Index(n)] : Engine::Ref<Gear>());
       gear->rotateDir.Set(d, r.RotateDir(d));
       gear->nearbyRotateDir.Set(d, r.NearbyRotateDir(d));
     }

@@ -1,5 +1,6 @@
 #include "core/pool/fast_pool.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "core/pool/ifast_pool_item.h"
@@ -150,6 +151,12 @@ void FastPool::FastDestroy(Engine::GameObject* target) {
   NotifyDestroy(target);
   // A handler may have destroyed the object; its cache entry then reads as absent.
   if (entry) target->SetActive(false);
+}
+
+void FastPool::ReverseCachedSince(std::int32_t kept) {
+  if (kept < 0) kept = 0;
+  if (kept >= Cached()) return;
+  std::reverse(cache.begin() + kept, cache.end());
 }
 
 void FastPool::ClearCache() {

@@ -94,6 +94,11 @@ class FastPool {
   // Gives an instance back: cached (notified, then deactivated), or destroyed at once when the
   // cache is full.
   void FastDestroy(Engine::GameObject* target);
+  // Turns round the instances cached after the first `kept` (the cache as Cached() gave it
+  // before a batch of FastDestroy calls): the next FastInstantiate calls hand the batch out in
+  // the order it was given back, the entries older than the batch still after it. A count at or
+  // past Cached() changes nothing.
+  void ReverseCachedSince(std::int32_t kept);
   template <class T>
     requires std::derived_from<T, Engine::Component>
   void FastDestroy(T* component) {

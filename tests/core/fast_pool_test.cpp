@@ -185,6 +185,40 @@ TEST_F(FastPoolTest, CachedInstancesAreHandedOutNewestFirst) {
   EXPECT_TRUE(fresh->activeSelf());
 }
 
+TEST_F(FastPoolTest, AReversedBatchIsHandedOutInTheOrderItCameBackBeforeOlderEntries) {
+  MakeManager();
+  GameObject* tile = MakeTemplate("Tile");
+  FastPool* pool = FastPoolManager::CreatePool(tile, true, 0, 0);
+  std::vector<GameObject*> made;
+  for (int i = 0; i < 5; ++i) made.push_back(pool->FastInstantiate());
+  struct Case {
+    const char* name;
+    int kept;  // entries given back before the batch: the count handed to ReverseCachedSince
+    std::vector<int> handedOut;  // indices into `made`, in the order FastInstantiate gives them
+  };
+  const Case cases[] = {
+      {"a batch after two older entries", 2, {2, 3, 4, 1, 0}},
+      {"the whole cache", 0, {0, 1, 2, 3, 4}},
+      {"a count below zero: the whole cache", -3, {0, 1, 2, 3, 4}},
+      {"a batch of one", 4, {4, 3, 2, 1, 0}},
+      {"a count at the cache's size changes nothing", 5, {4, 3, 2, 1, 0}},
+      {"a count past it changes nothing", 9, {4, 3, 2, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (GameObject* go : made) pool->FastDestroy(go);
+    pool->ReverseCachedSince(c.kept);
+    std::vector<int> out;
+    for (int i = 0; i < 5; ++i) {
+      GameObject* go = pool->FastInstantiate();
+      out.push_back(static_cast<int>(std::find(made.begin(), made.end(), go) - made.begin()));
+      EXPECT_TRUE(go->activeSelf());
+    }
+    EXPECT_EQ(out, c.handedOut);
+    EXPECT_EQ(pool->Cached(), 0);
+  }
+}
+
 TEST_F(FastPoolTest, CapacityBoundsTheCacheAndDestroysTheSurplusForGood) {
   struct Case {
     std::int32_t capacity;

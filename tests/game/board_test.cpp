@@ -5,6 +5,7 @@
 #include "core/pool/fast_pool_manager.h"
 #include "platform/json.h"
 #include "platform/log.h"
+#include "platform/tween.h"
 #include "platform/assets.h"
 #include "puzzle/board_assets.h"
 #include "puzzle/rules/gear_traits.h"
@@ -120,6 +121,56 @@ TEST_F(BoardFixture, RestartsReuseEveryTileAndGearFromTheirPools) {
     Engine::Frame::Run(1.0f / 60.0f);
     EXPECT_EQ(collect(), afterFirst) << "restart " << i;
     EXPECT_EQ(gc->gearList.size(), 9u);
+  }
+}
+
+TEST_F(BoardFixture, ARestartBuildsEveryCellFromTheObjectsItHadAndLogsTheGearsInBoardOrder) {
+  // Several gears of one kind share a pool: each must come back to its own cell; the tiles of
+  // two kinds each go back to their own pool.
+  GameController* gc = Play(LevelJson(3, 3, {{S, F, F}, {F, B, V}, {F, F, E}}, {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}));
+  auto cells = [gc] {
+    std::vector<std::pair<const Tile*, const Gear*>> out;
+    for (int x = 0; x < 3; ++x)
+      for (int y = 0; y < 3; ++y) out.emplace_back(gc->Grid(x, y).get(), GearAt(gc, x, y));
+    return out;
+  };
+  const auto before = cells();
+  std::vector<std::string> names;
+  for (const auto& g : gc->gearList) names.push_back("destroy ship " + g->gameObject()->name());
+  for (int i = 0; i < 3; ++i) {
+    Engine::LogCapture log;
+    gc->RestartGame();
+    Engine::Frame::Run(1.0f / 60.0f);
+    std::vector<std::string> lines;
+    for (const auto& t : log.Texts())
+      if (t.rfind("destroy ship ", 0) == 0) lines.push_back(t);
+    EXPECT_EQ(lines, names) << "restart " << i;
+    EXPECT_EQ(cells(), before) << "restart " << i;
+  }
+}
+
+TEST_F(BoardFixture, AGearBackFromItsPoolNeitherGlowsNorWobbles) {
+  struct Case {
+    const char* name;
+    bool nudge;
+    bool pickUp;
+  };
+  const Case cases[] = {{"nudged", true, false}, {"picked up", false, true}, {"both", true, true}, {"neither", false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine::Scene::Clear();
+    GameController* gc = Play(LevelJson(2, 1, {{S}, {F}}));
+    Gear* g = GearAt(gc, 1, 0);
+    if (c.nudge) g->Nudge();
+    if (c.pickUp) g->PickUp(true);
+    Engine::Frame::Run(1.0f / 60.0f);
+    ASSERT_EQ(Engine::Tweens::IsTweening(g->transform()), c.nudge);
+    gc->RestartGame();
+    ASSERT_EQ(GearAt(gc, 1, 0), g) << "the same gear comes back to its cell";
+    EXPECT_FALSE(Engine::Tweens::IsTweening(g->transform()));
+    for (auto& glow : g->glows) EXPECT_FALSE(glow->gameObject()->activeSelf());
+    for (int i = 0; i < 10; ++i) Engine::Frame::Run(1.0f / 60.0f);
+    EXPECT_NEAR(g->transform()->localEulerAngles().z, 0.0f, 1e-4f);
   }
 }
 

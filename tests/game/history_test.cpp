@@ -2,6 +2,8 @@
 // on screen, the check they run, and the events they raise.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "board_rig.h"
@@ -81,6 +83,23 @@ class HistoryTest : public ::testing::Test {
     return ::testing::AssertionSuccess();
   }
 
+  // Every gear's links, as the check left them, are those Gear::UpdateConnection finds from the
+  // tiles as they stand (which it then leaves in place).
+  ::testing::AssertionResult LinksMatchTiles() const {
+    for (const auto& ref : rig.gc->gearList) {
+      Gear* g = ref.get();
+      std::vector<std::pair<Direction, const Gear*>> shown, found;
+      for (const auto& [d, other] : g->connectedGearDict) shown.emplace_back(d, other.get());
+      g->UpdateConnection();
+      for (const auto& [d, other] : g->connectedGearDict) found.emplace_back(d, other.get());
+      if (shown != found) {
+        const Engine::Vec2i c = g->CurTile->GridCoord();
+        return ::testing::AssertionFailure() << "links of the gear at " << c.x << ", " << c.y;
+      }
+    }
+    return ::testing::AssertionSuccess();
+  }
+
   BoardRig rig;
 };
 
@@ -148,6 +167,41 @@ TEST_F(HistoryTest, ANewMoveAfterAnUndoDropsTheBoardsAheadAndARefusedDropIsNoMov
   EXPECT_EQ(gc.RedoDepth(), 0);
   EXPECT_EQ(gc.Moves(), 2);
   EXPECT_EQ(gc.HistoryDepth(), 2);
+}
+
+TEST_F(HistoryTest, EveryCheckLinksTheGearsWhereTheyNowStand) {
+  GameController& gc = *rig.gc;
+  EXPECT_TRUE(LinksMatchTiles());
+  const auto linkedTo = [this](int x, int y, Direction d) { return rig.At(x, y)->connectedGearDict.At(d).get(); };
+  ASSERT_TRUE(Move(1, 1, 1, 0));  // beside the Start
+  EXPECT_TRUE(LinksMatchTiles());
+  EXPECT_EQ(linkedTo(0, 0, Direction::Right), rig.At(1, 0));
+  EXPECT_EQ(linkedTo(1, 0, Direction::Left), rig.At(0, 0));
+  EXPECT_EQ(linkedTo(1, 0, Direction::Down), nullptr);
+  struct Step {
+    const char* name;
+    std::function<bool()> take;
+  };
+  const Step steps[] = {
+      {"a move onto the Locked tile", [this] { return Move(3, 1, 2, 1); }},
+      {"undo", [&gc] { return gc.Undo(); }},
+      {"undo to the first board", [&gc] { return gc.Undo(); }},
+      {"redo", [&gc] { return gc.Redo(); }},
+      {"redo again", [&gc] { return gc.Redo(); }},
+      {"restart (two pieces differ: built again)", [&gc] { return gc.Restart(); }},
+      {"undo of the restart (built again)", [&gc] { return gc.Undo(); }},
+      {"level restart", [&gc] {
+         gc.RestartGame();
+         return true;
+       }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    ASSERT_TRUE(step.take());
+    Run(2);
+    EXPECT_TRUE(SceneMatchesBoard());
+    EXPECT_TRUE(LinksMatchTiles());
+  }
 }
 
 TEST_F(HistoryTest, RestartPutsTheFirstBoardBackAndIsItselfUndone) {
