@@ -118,6 +118,11 @@ void Gear::ShowStateMarks() {
     if (badge) badge->filled = gearState_ == GearState::Rotate;
 }
 
+void Gear::FadeWheel(std::size_t i, const Engine::ColorRGBA& colour) {
+  faded_ = true;
+  Engine::Tweens::Color(meshRenderers.at(i).get(), colour, 0.2f);
+}
+
 void Gear::Reset() {
   nearbyRotateDir.Clear();
   rotateDir.Clear();
@@ -126,8 +131,11 @@ void Gear::Reset() {
   ShowStateMarks();
   for (std::size_t i = 0; i < gearTrans.size(); ++i) {
     Engine::Tweens::Kill(gearTrans[i].get());
-    meshRenderers.at(i)->material()->color = Engine::ColorRGBA::White();
+    Engine::Material* m = meshRenderers.at(i)->material();
+    if (faded_) Engine::Tweens::Kill(m);
+    m->color = Engine::ColorRGBA::White();
   }
+  faded_ = false;
   if (glowsShown_) {
     for (auto& g : glows) g->gameObject()->SetActive(false);
     glowsShown_ = false;

@@ -106,4 +106,9 @@ class Gear final : public Engine::Component, public Korvane::Core::Runtime::Pool
   // gear: its first Reset does both.
   bool glowsShown_ = true;
   bool nudged_ = true;
+  // Whether a colour fade may run on the wheels' materials (started since the last Reset): a
+  // gear back from its pool stops it, or an old fade would tint the new board's gear.
+  bool faded_ = true;
+  // Fades wheel i's colour to `colour` in 0.2 s (the state changes' fade).
+  void FadeWheel(std::size_t i, const Engine::ColorRGBA& colour);
 };

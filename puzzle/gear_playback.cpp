@@ -29,7 +29,7 @@ void Gear::ApplyRotate() {
     ShowStateMarks();
     const Engine::ColorRGBA colour = KeepsWhite(gearType) ? Engine::ColorRGBA::White() : colors.rotateGearColor;
     for (std::size_t i = 0; i < gearTrans.size(); ++i) {
-      Engine::Tweens::Color(meshRenderers.at(i).get(), colour, 0.2f);
+      FadeWheel(i, colour);
       const float turn = TurnPerLoop(rotateDir.At(connectDirections.at(i)));
       // A shake still running on the wheel is left alone: this spin, started later, is what shows.
       Engine::Tweens::LocalRotate(gearTrans[i].get(), {0, 0, turn}, rotateSpeed_, Engine::RotateMode::LocalAxisAdd)
@@ -44,7 +44,7 @@ void Gear::ApplyRotate() {
   ShowStateMarks();
   const Engine::ColorRGBA colour = KeepsWhite(gearType) ? Engine::ColorRGBA::White() : colors.idleGearColor;
   for (std::size_t i = 0; i < gearTrans.size(); ++i) {
-    Engine::Tweens::Color(meshRenderers.at(i).get(), colour, 0.2f);
+    FadeWheel(i, colour);
     // Stopped where it stands, not completed.
     Engine::Tweens::Kill(gearTrans[i].get());
   }
@@ -58,7 +58,7 @@ void Gear::PlayStuck() {
   // With reduced motion the stuck colour alone tells the jam: the wheels stop and stay still.
   const bool shake = !GameSettings::ReducedMotion();
   for (std::size_t i = 0; i < gearTrans.size(); ++i) {
-    Engine::Tweens::Color(meshRenderers.at(i).get(), colour, 0.2f);
+    FadeWheel(i, colour);
     Engine::Transform* wheel = gearTrans[i].get();
     Engine::Tweens::Kill(wheel);
     if (!shake) continue;

@@ -25,7 +25,7 @@ void Gear::ResetRotate(bool forceStopRotate) {
   ShowStateMarks();
   const Engine::ColorRGBA idle = Traits(gearType).fixedColour ? Engine::ColorRGBA::White() : Colors().idleGearColor;
   for (std::size_t i = 0; i < gearTrans.size(); ++i) {
-    Engine::Tweens::Color(meshRenderers.at(i).get(), idle, 0.2f);
+    FadeWheel(i, idle);
     Engine::Tweens::Kill(gearTrans[i].get());
   }
 }

@@ -174,6 +174,25 @@ TEST_F(BoardFixture, AGearBackFromItsPoolNeitherGlowsNorWobbles) {
   }
 }
 
+TEST_F(BoardFixture, AColourFadeOfTheOldBoardDoesNotTintTheGearOnTheNewOne) {
+  // The unlinked piece stays idle after a restart and starts no fade of its own: a fade to the
+  // jam's colour begun just before the restart must not carry on over it.
+  GameController* gc = Play(LevelJson(3, 1, {{S}, {0}, {F}}));
+  Gear* g = GearAt(gc, 2, 0);
+  gc->RestartGame();
+  for (int i = 0; i < 30; ++i) Engine::Frame::Run(1.0f / 60.0f);
+  ASSERT_EQ(GearAt(gc, 2, 0), g);
+  const Engine::ColorRGBA settled = g->meshRenderers.at(0)->material()->color;
+
+  g->PlayStuck();
+  Engine::Frame::Run(1.0f / 60.0f);  // the fade is under way
+  ASSERT_NE(g->meshRenderers.at(0)->material()->color, settled);
+  gc->RestartGame();
+  for (int i = 0; i < 30; ++i) Engine::Frame::Run(1.0f / 60.0f);
+  ASSERT_EQ(GearAt(gc, 2, 0), g);
+  EXPECT_EQ(g->meshRenderers.at(0)->material()->color, settled);
+}
+
 TEST_F(BoardFixture, TearDownEmptiesTheBoardAndReturnsEveryGear) {
   GameController* gc = Play(LevelJson(2, 2, {{S, F}, {0, E}}));
   Engine::LogCapture log;
