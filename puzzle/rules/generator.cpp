@@ -48,7 +48,7 @@ int Distance(Cell a, Cell b) { return std::abs(a.x - b.x) + std::abs(a.y - b.y);
 // One candidate level, built and then tested.
 class Candidate {
  public:
-  Candidate(const GeneratorSpec& spec, Random& rng) : spec_(spec), rng_(rng), board_(spec.width, spec.height) {
+  Candidate(const GeneratorRecipe& recipe, Random& rng) : recipe_(recipe), rng_(rng), board_(recipe.width, recipe.height) {
     const std::size_t n = board_.CellCount();
     net_.assign(n, false);
     chain_.assign(n, false);
@@ -96,7 +96,7 @@ class Candidate {
     std::vector<std::uint32_t> order = forced;
     for (const auto* group : {&chainPieces, &blocks, &others}) order.insert(order.end(), group->begin(), group->end());
     const std::size_t most = order.size();
-    const std::size_t least = std::min(most, std::max<std::size_t>(forced.size(), static_cast<std::size_t>(std::max(spec_.minPar, 1))));
+    const std::size_t least = std::min(most, std::max<std::size_t>(forced.size(), static_cast<std::size_t>(std::max(recipe_.minPar, 1))));
     order.resize(least + rng_.Below(most - least + 1));
     rng_.Shuffle(order);
     for (std::uint32_t from : order) {
@@ -123,7 +123,7 @@ class Candidate {
     std::vector<std::uint32_t> cells(board_.CellCount());
     for (std::uint32_t i = 0; i < cells.size(); ++i) cells[i] = i;
     rng_.Shuffle(cells);
-    const int joins = std::max(1, spec_.ends + spec_.starts - 1);
+    const int joins = std::max(1, recipe_.ends + recipe_.starts - 1);
     const int reach = std::max(2, static_cast<int>(PiecesForChains()) / joins + 1);
     std::vector<std::uint32_t> placed;
     auto fits = [&](std::uint32_t c) {
@@ -150,7 +150,7 @@ class Candidate {
       }
       return true;
     };
-    if (!place(1, starts_) || !place(spec_.ends, ends_) || !place(spec_.starts - 1, starts_)) return false;
+    if (!place(1, starts_) || !place(recipe_.ends, ends_) || !place(recipe_.starts - 1, starts_)) return false;
     for (std::uint32_t s : starts_) board_.SetPieceAt(s, GearType::Start);
     for (std::uint32_t e : ends_) board_.SetPieceAt(e, GearType::End);
     return true;
@@ -230,9 +230,9 @@ class Candidate {
 
   // The most cells the chains may take.
   std::size_t PiecesForChains() const {
-    if (!spec_.chainKinds.empty()) return static_cast<std::size_t>(std::max(spec_.maxChain, 1));
+    if (!recipe_.chainKinds.empty()) return static_cast<std::size_t>(std::max(recipe_.maxChain, 1));
     std::size_t n = 0;
-    for (GearType g : spec_.pieces) n += g != GearType::Block;
+    for (GearType g : recipe_.pieces) n += g != GearType::Block;
     return n;
   }
 
@@ -257,15 +257,15 @@ class Candidate {
     // The chains take most of the pieces: a level whose pieces are mostly decoys is a short one.
     std::size_t chain = 0;
     for (std::size_t i = 0; i < n; ++i) chain += chain_[i];
-    if (!spec_.chainKinds.empty()) return chain <= PiecesForChains() && static_cast<int>(chain) >= spec_.minChain;
+    if (!recipe_.chainKinds.empty()) return chain <= PiecesForChains() && static_cast<int>(chain) >= recipe_.minChain;
     return chain <= PiecesForChains() && chain * 10 >= PiecesForChains() * 6;
   }
 
   // A piece of the list on every cell of the chains; the branching cells first (only a FourDir
   // has three sides).
   bool FillChains() {
-    pool_ = spec_.pieces;
-    if (!spec_.chainKinds.empty()) return FillChainsWithKinds();
+    pool_ = recipe_.pieces;
+    if (!recipe_.chainKinds.empty()) return FillChainsWithKinds();
     std::vector<std::uint32_t> cells;
     for (std::uint32_t i = 0; i < board_.CellCount(); ++i)
       if (chain_[i]) cells.push_back(i);
@@ -288,13 +288,13 @@ class Candidate {
     return true;
   }
 
-  // Each cell of the chains takes a kind of spec_.chainKinds that fits it; the pieces of the
+  // Each cell of the chains takes a kind of recipe_.chainKinds that fits it; the pieces of the
   // list are all left over.
   bool FillChainsWithKinds() {
     for (std::uint32_t c = 0; c < board_.CellCount(); ++c) {
       if (!chain_[c]) continue;
       std::vector<GearType> fits;
-      for (GearType k : spec_.chainKinds) {
+      for (GearType k : recipe_.chainKinds) {
         const GearTraits& t = Traits(k);
         if ((t.SocketMask() & need_[c]) == need_[c] && (t.IsSingleWheel() || t.SocketMask() == need_[c])) fits.push_back(k);
       }
@@ -319,11 +319,11 @@ class Candidate {
     std::vector<std::uint32_t> empty;
     for (std::uint32_t i = 0; i < board_.CellCount(); ++i)
       if (board_.PieceAt(i) == GearType::None) empty.push_back(i);
-    if (empty.size() < static_cast<std::size_t>(spec_.walls)) return false;
+    if (empty.size() < static_cast<std::size_t>(recipe_.walls)) return false;
     rng_.Shuffle(empty);
     constexpr GearType kGears[] = {GearType::FourDir,   GearType::StraightV, GearType::StartghtH, GearType::Cross_U_R,
                                    GearType::Cross_R_D, GearType::Cross_D_L, GearType::Cross_L_U};
-    for (int k = 0; k < spec_.walls; ++k) {
+    for (int k = 0; k < recipe_.walls; ++k) {
       const std::uint32_t c = empty[static_cast<std::size_t>(k)];
       GearType wall = GearType::Block;
       if (rng_.Percent(70)) {
@@ -351,14 +351,14 @@ class Candidate {
     for (std::uint32_t i = 0; i < board_.CellCount(); ++i)
       if (board_.TileAt(i) == TileType::Normal && (!Traits(board_.PieceAt(i)).hasCategory || Traits(board_.PieceAt(i)).movable)) cells.push_back(i);
     rng_.Shuffle(cells);
-    for (int k = 0; k < spec_.locked && static_cast<std::size_t>(k) < cells.size(); ++k) {
+    for (int k = 0; k < recipe_.locked && static_cast<std::size_t>(k) < cells.size(); ++k) {
       const std::uint32_t c = cells[static_cast<std::size_t>(k)];
       board_.SetTile(board_.CellAt(c), TileType::Locked);
       if (chain_[c] && rng_.Percent(50)) dropped_[c] = true;
     }
   }
 
-  const GeneratorSpec& spec_;
+  const GeneratorRecipe& recipe_;
   Random& rng_;
   Board board_;
   std::vector<std::uint32_t> starts_, ends_;
@@ -369,42 +369,42 @@ class Candidate {
 
 }  // namespace
 
-std::string SpecError(const GeneratorSpec& spec) {
-  if (spec.width < 1 || spec.height < 1 || spec.width > kMaxLevelSide || spec.height > kMaxLevelSide)
+std::string RecipeError(const GeneratorRecipe& recipe) {
+  if (recipe.width < 1 || recipe.height < 1 || recipe.width > kMaxLevelSide || recipe.height > kMaxLevelSide)
     return "the size must be 1 to " + std::to_string(kMaxLevelSide) + " in each direction";
-  if (spec.locked < 0 || spec.starts < 0 || spec.ends < 0) return "a count below zero";
-  if (spec.starts < 1) return "a level needs a Start";
-  for (GearType g : spec.pieces)
+  if (recipe.locked < 0 || recipe.starts < 0 || recipe.ends < 0) return "a count below zero";
+  if (recipe.starts < 1) return "a level needs a Start";
+  for (GearType g : recipe.pieces)
     if (!Traits(g).movable) return "a piece that cannot be moved: " + std::string(ToString(g));
-  for (GearType g : spec.chainKinds)
+  for (GearType g : recipe.chainKinds)
     if (!Traits(g).movable || g == GearType::Block) return "a kind that cannot be part of a chain: " + std::string(ToString(g));
-  if (!spec.chainKinds.empty() && (spec.minChain < 1 || spec.maxChain < spec.minChain)) return "the chain length range is empty";
-  const long long cells = static_cast<long long>(spec.width) * spec.height;
-  if (static_cast<long long>(spec.pieces.size()) + spec.starts + spec.ends > cells) return "more pieces than cells";
-  if (spec.walls < 0) return "a count below zero";
-  if (static_cast<long long>(spec.pieces.size()) + spec.starts + spec.ends + spec.walls > cells) return "more pieces and walls than cells";
-  if (spec.locked + spec.walls > cells - spec.starts - spec.ends) return "more Locked tiles than cells that are neither Start nor End";
-  if (spec.minPar < 1 || spec.maxPar < spec.minPar) return "the par range is empty (the least par is 1: a level is never won before a move)";
-  if (spec.attempts < 1) return "no attempt";
+  if (!recipe.chainKinds.empty() && (recipe.minChain < 1 || recipe.maxChain < recipe.minChain)) return "the chain length range is empty";
+  const long long cells = static_cast<long long>(recipe.width) * recipe.height;
+  if (static_cast<long long>(recipe.pieces.size()) + recipe.starts + recipe.ends > cells) return "more pieces than cells";
+  if (recipe.walls < 0) return "a count below zero";
+  if (static_cast<long long>(recipe.pieces.size()) + recipe.starts + recipe.ends + recipe.walls > cells) return "more pieces and walls than cells";
+  if (recipe.locked + recipe.walls > cells - recipe.starts - recipe.ends) return "more Locked tiles than cells that are neither Start nor End";
+  if (recipe.minPar < 1 || recipe.maxPar < recipe.minPar) return "the par range is empty (the least par is 1: a level is never won before a move)";
+  if (recipe.attempts < 1) return "no attempt";
   return {};
 }
 
-std::optional<GeneratedLevel> Generate(const GeneratorSpec& spec, std::uint64_t seed, const GameConfiguration& config,
+std::optional<GeneratedLevel> Generate(const GeneratorRecipe& recipe, std::uint64_t seed, const GameConfiguration& config,
                                        const std::atomic<bool>* cancel) {
   Random rng(Mix(seed));
   Workspace ws;
-  for (int attempt = 1; attempt <= spec.attempts; ++attempt) {
+  for (int attempt = 1; attempt <= recipe.attempts; ++attempt) {
     if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) return std::nullopt;
-    Candidate c(spec, rng);
+    Candidate c(recipe, rng);
     if (!c.BuildSolved() || !IsWon(c.board(), config, ws)) continue;
     c.Scramble();
     if (IsWon(c.board(), config, ws)) continue;
     SolveOptions options;
-    options.maxStates = spec.maxStates;
+    options.maxStates = recipe.maxStates;
     options.cancel = cancel;
-    options.countSolutions = spec.countSolutions;
+    options.countSolutions = recipe.countSolutions;
     SolveResult r = Solve(c.board(), config, options);
-    if (r.status != SolveStatus::Solved || r.par < spec.minPar || r.par > spec.maxPar) continue;
+    if (r.status != SolveStatus::Solved || r.par < recipe.minPar || r.par > recipe.maxPar) continue;
     return GeneratedLevel{c.board(), std::move(r), attempt};
   }
   return std::nullopt;
@@ -416,35 +416,35 @@ GeneratedLevel EndlessLevel(std::uint64_t number, const GameConfiguration& confi
   const double ramp = static_cast<double>(std::min<std::uint64_t>(number, 30)) / 30.0;
   const GearType kinds[] = {GearType::FourDir,   GearType::StraightV, GearType::StartghtH, GearType::Cross_U_R,
                             GearType::Cross_R_D, GearType::Cross_D_L, GearType::Cross_L_U};
-  GeneratorSpec spec;
-  spec.width = 4 + (ramp >= 0.5) + (number % 3 == 0 && ramp >= 1.0);
-  spec.height = 5 + (ramp >= 0.3) + (number % 2 == 0 && ramp >= 1.0);
+  GeneratorRecipe recipe;
+  recipe.width = 4 + (ramp >= 0.5) + (number % 3 == 0 && ramp >= 1.0);
+  recipe.height = 5 + (ramp >= 0.3) + (number % 2 == 0 && ramp >= 1.0);
   // The chains of FourDirs and two kinds of two-wheel piece (fewer kinds, a smaller search).
-  spec.chainKinds = {GearType::FourDir, kinds[1 + rng.Below(std::size(kinds) - 1)], kinds[1 + rng.Below(std::size(kinds) - 1)]};
-  if (rng.Percent(50)) spec.pieces.push_back(spec.chainKinds[rng.Below(spec.chainKinds.size())]);
-  for (int i = static_cast<int>(rng.Below(2 + (ramp > 0.5))); i > 0; --i) spec.pieces.push_back(GearType::Block);
-  spec.locked = ramp > 0.3 ? static_cast<int>(rng.Below(3)) : 0;
-  spec.starts = 1 + (ramp > 0.4 && rng.Percent(30));
-  spec.ends = 1 + (ramp > 0.2 && rng.Percent(35));
+  recipe.chainKinds = {GearType::FourDir, kinds[1 + rng.Below(std::size(kinds) - 1)], kinds[1 + rng.Below(std::size(kinds) - 1)]};
+  if (rng.Percent(50)) recipe.pieces.push_back(recipe.chainKinds[rng.Below(recipe.chainKinds.size())]);
+  for (int i = static_cast<int>(rng.Below(2 + (ramp > 0.5))); i > 0; --i) recipe.pieces.push_back(GearType::Block);
+  recipe.locked = ramp > 0.3 ? static_cast<int>(rng.Below(3)) : 0;
+  recipe.starts = 1 + (ramp > 0.4 && rng.Percent(30));
+  recipe.ends = 1 + (ramp > 0.2 && rng.Percent(35));
   // Each further Start or End is one more chain to lay.
-  spec.minChain = 3 + static_cast<int>(ramp * 2);
-  spec.maxChain = spec.minChain + 2 * (spec.starts + spec.ends - 1);
+  recipe.minChain = 3 + static_cast<int>(ramp * 2);
+  recipe.maxChain = recipe.minChain + 2 * (recipe.starts + recipe.ends - 1);
   // Walls keep the empty cells to about five, the search to a few tens of thousands of boards.
-  const int cells = spec.width * spec.height;
-  spec.walls = std::max(0, cells - spec.starts - spec.ends - static_cast<int>(spec.pieces.size()) - spec.maxChain - 5);
-  spec.minPar = 3 + static_cast<int>(ramp * 2);
-  spec.maxPar = spec.minPar + 3;
-  spec.maxStates = 12'000;
-  spec.attempts = 16;
-  spec.countSolutions = false;
+  const int cells = recipe.width * recipe.height;
+  recipe.walls = std::max(0, cells - recipe.starts - recipe.ends - static_cast<int>(recipe.pieces.size()) - recipe.maxChain - 5);
+  recipe.minPar = 3 + static_cast<int>(ramp * 2);
+  recipe.maxPar = recipe.minPar + 3;
+  recipe.maxStates = 12'000;
+  recipe.attempts = 16;
+  recipe.countSolutions = false;
   for (std::uint64_t round = 0; round < 12; ++round) {
-    if (auto g = Generate(spec, Mix(number * 16 + round), config)) return std::move(*g);
+    if (auto g = Generate(recipe, Mix(number * 16 + round), config)) return std::move(*g);
     // Ask for less, a step at a time: a par lower by one, a wall more (a smaller search).
-    if (spec.minPar > 2) --spec.minPar;
-    ++spec.walls;
+    if (recipe.minPar > 2) --recipe.minPar;
+    ++recipe.walls;
   }
   // A plain board of FourDirs from one Start to one End: it practically always passes.
-  GeneratorSpec plain;
+  GeneratorRecipe plain;
   plain.width = 4;
   plain.height = 5;
   plain.chainKinds = {GearType::FourDir};

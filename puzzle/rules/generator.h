@@ -26,7 +26,7 @@
 
 namespace Rules {
 
-struct GeneratorSpec {
+struct GeneratorRecipe {
   int width = 4;
   int height = 4;
   // Every movable piece of the level (Blocks included), each on the board at the start.
@@ -57,20 +57,20 @@ struct GeneratorSpec {
 
 struct GeneratedLevel {
   Board board;
-  // The solver's verdict on it (solved, par within the spec's bounds).
+  // The solver's verdict on it (solved, par within the recipe's bounds).
   SolveResult solution;
   // Candidates tried, this one included.
   int attempts = 0;
 };
 
-// What is wrong with a spec (empty when nothing): sizes outside 1 to kMaxLevelSide, counts
+// What is wrong with a recipe (empty when nothing): sizes outside 1 to kMaxLevelSide, counts
 // below zero, a piece that is not movable, more pieces than cells, no Start, a par range that is
 // empty.
-std::string SpecError(const GeneratorSpec& spec);
+std::string RecipeError(const GeneratorRecipe& recipe);
 
-// The first candidate that passes, from `seed`; empty when none of spec.attempts did (or the
-// cancel flag was raised). The spec must have no SpecError.
-std::optional<GeneratedLevel> Generate(const GeneratorSpec& spec, std::uint64_t seed, const GameConfiguration& config,
+// The first candidate that passes, from `seed`; empty when none of recipe.attempts did (or the
+// cancel flag was raised). The recipe must have no RecipeError.
+std::optional<GeneratedLevel> Generate(const GeneratorRecipe& recipe, std::uint64_t seed, const GameConfiguration& config,
                                        const std::atomic<bool>* cancel = nullptr);
 
 // Boards past the last level of a database: board `number` (1 for the first board after the

@@ -1,4 +1,4 @@
-// Random levels built backwards from a won arrangement: what a spec asks for is what comes out,
+// Random levels built backwards from a won arrangement: what a recipe asks for is what comes out,
 // every level kept is solved with its par in the bounds, the same seed gives the same level,
 // and the endless boards are all solvable puzzles.
 #include <gtest/gtest.h>
@@ -34,20 +34,20 @@ std::map<G, int> Kinds(const Board& b, bool onNormal) {
   return ::testing::AssertionSuccess();
 }
 
-TEST(Generator, ALevelHasThePiecesTilesAndParItsSpecAsksFor) {
-  GeneratorSpec spec;
-  spec.width = 5;
-  spec.height = 4;
-  spec.pieces = {G::FourDir, G::FourDir, G::StraightV, G::StartghtH, G::Block};
-  spec.locked = 2;
-  spec.walls = 3;
-  spec.starts = 1;
-  spec.ends = 2;
-  spec.minPar = 3;
-  spec.maxPar = 5;
+TEST(Generator, ALevelHasThePiecesTilesAndParItsRecipeAsksFor) {
+  GeneratorRecipe recipe;
+  recipe.width = 5;
+  recipe.height = 4;
+  recipe.pieces = {G::FourDir, G::FourDir, G::StraightV, G::StartghtH, G::Block};
+  recipe.locked = 2;
+  recipe.walls = 3;
+  recipe.starts = 1;
+  recipe.ends = 2;
+  recipe.minPar = 3;
+  recipe.maxPar = 5;
   for (std::uint64_t seed : {1u, 2u, 3u}) {
     SCOPED_TRACE(seed);
-    const auto g = Generate(spec, seed, kNoTables);
+    const auto g = Generate(recipe, seed, kNoTables);
     ASSERT_TRUE(g) << "no level";
     const Board& b = g->board;
     EXPECT_EQ(b.width(), 5);
@@ -75,25 +75,25 @@ TEST(Generator, ALevelHasThePiecesTilesAndParItsSpecAsksFor) {
     EXPECT_EQ(g->solution.par, Solve(b, kNoTables).par) << "the verdict is the solver's";
     EXPECT_TRUE(SolvedBy(b, g->solution.moves));
     // The same seed, the same level.
-    EXPECT_EQ(Generate(spec, seed, kNoTables)->board, b);
+    EXPECT_EQ(Generate(recipe, seed, kNoTables)->board, b);
   }
-  EXPECT_NE(Generate(spec, 1, kNoTables)->board, Generate(spec, 2, kNoTables)->board);
+  EXPECT_NE(Generate(recipe, 1, kNoTables)->board, Generate(recipe, 2, kNoTables)->board);
 }
 
 TEST(Generator, ChainKindsFitTheirCellsAndASpecThatCannotBeMetGivesNothing) {
-  GeneratorSpec spec;
-  spec.width = 4;
-  spec.height = 4;
-  spec.chainKinds = {G::FourDir, G::StraightV};
-  spec.minChain = 3;
-  spec.maxChain = 5;
-  spec.minPar = 2;
-  const auto g = Generate(spec, 9, kNoTables);
+  GeneratorRecipe recipe;
+  recipe.width = 4;
+  recipe.height = 4;
+  recipe.chainKinds = {G::FourDir, G::StraightV};
+  recipe.minChain = 3;
+  recipe.maxChain = 5;
+  recipe.minPar = 2;
+  const auto g = Generate(recipe, 9, kNoTables);
   ASSERT_TRUE(g);
   for (const auto& [kind, n] : Kinds(g->board, true)) EXPECT_TRUE(kind == G::FourDir || kind == G::StraightV) << ToString(kind);
   EXPECT_TRUE(SolvedBy(g->board, g->solution.moves));
 
-  GeneratorSpec hopeless;
+  GeneratorRecipe hopeless;
   hopeless.width = 3;
   hopeless.height = 3;
   hopeless.pieces = {G::FourDir};
@@ -101,30 +101,30 @@ TEST(Generator, ChainKindsFitTheirCellsAndASpecThatCannotBeMetGivesNothing) {
   hopeless.attempts = 40;
   EXPECT_FALSE(Generate(hopeless, 1, kNoTables));
   std::atomic<bool> cancel{true};
-  EXPECT_FALSE(Generate(spec, 9, kNoTables, &cancel));
+  EXPECT_FALSE(Generate(recipe, 9, kNoTables, &cancel));
 }
 
-TEST(Generator, SpecErrorsSayWhatIsWrong) {
+TEST(Generator, RecipeErrorsSayWhatIsWrong) {
   struct Case {
     const char* why;
-    void (*edit)(GeneratorSpec&);
+    void (*edit)(GeneratorRecipe&);
     std::string error;
   };
   const Case cases[] = {
-      {"a board too wide", [](GeneratorSpec& s) { s.width = 65; }, "the size must be 1 to 64 in each direction"},
-      {"no Start", [](GeneratorSpec& s) { s.starts = 0; }, "a level needs a Start"},
-      {"a fixed piece", [](GeneratorSpec& s) { s.pieces = {G::End}; }, "a piece that cannot be moved: End"},
-      {"too many pieces", [](GeneratorSpec& s) { s.pieces.assign(15, G::FourDir); }, "more pieces than cells"},
-      {"par from 0", [](GeneratorSpec& s) { s.minPar = 0; }, "the par range is empty (the least par is 1: a level is never won before a move)"},
-      {"a Block in a chain", [](GeneratorSpec& s) { s.chainKinds = {G::Block}; }, "a kind that cannot be part of a chain: Block"},
-      {"walls below zero", [](GeneratorSpec& s) { s.walls = -1; }, "a count below zero"},
+      {"a board too wide", [](GeneratorRecipe& s) { s.width = 65; }, "the size must be 1 to 64 in each direction"},
+      {"no Start", [](GeneratorRecipe& s) { s.starts = 0; }, "a level needs a Start"},
+      {"a fixed piece", [](GeneratorRecipe& s) { s.pieces = {G::End}; }, "a piece that cannot be moved: End"},
+      {"too many pieces", [](GeneratorRecipe& s) { s.pieces.assign(15, G::FourDir); }, "more pieces than cells"},
+      {"par from 0", [](GeneratorRecipe& s) { s.minPar = 0; }, "the par range is empty (the least par is 1: a level is never won before a move)"},
+      {"a Block in a chain", [](GeneratorRecipe& s) { s.chainKinds = {G::Block}; }, "a kind that cannot be part of a chain: Block"},
+      {"walls below zero", [](GeneratorRecipe& s) { s.walls = -1; }, "a count below zero"},
   };
   for (const Case& c : cases) {
-    GeneratorSpec s;
+    GeneratorRecipe s;
     s.pieces = {G::FourDir};
-    EXPECT_EQ(SpecError(s), "") << "the base spec is sound";
+    EXPECT_EQ(RecipeError(s), "") << "the base recipe is sound";
     c.edit(s);
-    EXPECT_EQ(SpecError(s), c.error) << c.why;
+    EXPECT_EQ(RecipeError(s), c.error) << c.why;
   }
 }
 

@@ -26,13 +26,13 @@ static int g_fdCount;
 static void Configure(void) {
   if (g_op >= 0) return;
   g_op = kNone;
-  const char* spec = getenv("COGSONG_FAIL_IO");
-  if (!spec) return;
+  const char* setting = getenv("COGSONG_FAIL_IO");
+  if (!setting) return;
   static const char* const names[] = {"", "open", "write", "fsync", "close", "rename"};
-  const char* colon = strchr(spec, ':');
+  const char* colon = strchr(setting, ':');
   if (!colon) return;
   for (int i = kOpen; i <= kRename; ++i)
-    if ((size_t)(colon - spec) == strlen(names[i]) && strncmp(spec, names[i], strlen(names[i])) == 0) g_op = i;
+    if ((size_t)(colon - setting) == strlen(names[i]) && strncmp(setting, names[i], strlen(names[i])) == 0) g_op = i;
   g_errno = atoi(colon + 1);
 }
 

@@ -296,10 +296,10 @@ struct GenerateArgs {
 };
 
 int Generate(const GenerateArgs& a, const Common& c, const Io& io) {
-  Rules::GeneratorSpec spec;
+  Rules::GeneratorRecipe recipe;
   char x = 0;
   std::istringstream size(a.size);
-  if (!(size >> spec.width >> x >> spec.height) || (x != 'x' && x != 'X') || !size.eof()) {
+  if (!(size >> recipe.width >> x >> recipe.height) || (x != 'x' && x != 'X') || !size.eof()) {
     io.err << "cogsong-levels generate: --size: \"" << Engine::Excerpt(a.size) << "\": expected WIDTHxHEIGHT, such as 5x7\n";
     return kExitUsage;
   }
@@ -309,16 +309,16 @@ int Generate(const GenerateArgs& a, const Common& c, const Io& io) {
     io.err << "cogsong-levels generate: " << error << "\n";
     return kExitUsage;
   }
-  spec.pieces = *pieces;
-  spec.locked = a.locked;
-  spec.walls = a.walls;
-  spec.starts = a.starts;
-  spec.ends = a.ends;
-  spec.minPar = a.minPar;
-  spec.maxPar = a.maxPar;
-  spec.maxStates = c.maxStates;
-  spec.attempts = a.attempts;
-  if (const std::string e = Rules::SpecError(spec); !e.empty()) {
+  recipe.pieces = *pieces;
+  recipe.locked = a.locked;
+  recipe.walls = a.walls;
+  recipe.starts = a.starts;
+  recipe.ends = a.ends;
+  recipe.minPar = a.minPar;
+  recipe.maxPar = a.maxPar;
+  recipe.maxStates = c.maxStates;
+  recipe.attempts = a.attempts;
+  if (const std::string e = Rules::RecipeError(recipe); !e.empty()) {
     io.err << "cogsong-levels generate: " << e << "\n";
     return kExitUsage;
   }
@@ -336,14 +336,14 @@ int Generate(const GenerateArgs& a, const Common& c, const Io& io) {
       status = kExitFault;
       continue;
     }
-    if (!c.quiet && !io.errIsTerminal) io.err << "seed " << seed << ": up to " << spec.attempts << " candidates\n";
-    const auto level = Rules::Generate(spec, seed, kNoTables, io.cancel);
+    if (!c.quiet && !io.errIsTerminal) io.err << "seed " << seed << ": up to " << recipe.attempts << " candidates\n";
+    const auto level = Rules::Generate(recipe, seed, kNoTables, io.cancel);
     if (io.cancel && io.cancel->load()) {
       io.err << "generate: interrupted at seed " << seed << "\n";
       return kExitInterrupted;
     }
     if (!level) {
-      io.err << "seed " << seed << ": no level after " << spec.attempts << " candidates (lower --min-par, raise --max-par or --attempts)\n";
+      io.err << "seed " << seed << ": no level after " << recipe.attempts << " candidates (lower --min-par, raise --max-par or --attempts)\n";
       status = kExitFault;
       continue;
     }
@@ -355,7 +355,7 @@ int Generate(const GenerateArgs& a, const Common& c, const Io& io) {
     if (a.json) {
       io.out << SolveJson(path.string(), level->solution) << "\n";
     } else {
-      io.out << "wrote " << path.string() << ": " << spec.width << " x " << spec.height << ", par " << level->solution.par << ", "
+      io.out << "wrote " << path.string() << ": " << recipe.width << " x " << recipe.height << ", par " << level->solution.par << ", "
              << Solutions(level->solution) << ", " << level->solution.states << " states (candidate " << level->attempts << ")\n"
              << BoardPicture(level->board);
     }
