@@ -89,13 +89,10 @@ bool ShownItself(const GameObject* go) {
   return true;
 }
 
-const ParentPose* ParentOf(PassState& s, const Transform* t);
-
-// Transform::WorldPose with the parents' poses kept for the pass (the parts of a figure share
-// their chain of parents): each level is the parent's pose applied to the local one, in the
-// same order, so the values are those of WorldPose to the last bit.
-void WorldPose(PassState& s, const Transform* t, Vec3& position, Quat& rotation, Vec3& scale) {
-  const ParentPose* p = ParentOf(s, t);
+// Transform::WorldPose from the parent's pose kept for the pass (the parts of a figure share
+// their chain of parents; nullptr for a root): each level is the parent's pose applied to the
+// local one, in the same order, so the values are those of WorldPose to the last bit.
+void PlacedUnder(const ParentPose* p, const Transform* t, Vec3& position, Quat& rotation, Vec3& scale) {
   if (!p) {
     position = t->localPosition();
     rotation = t->localRotation();
@@ -113,12 +110,12 @@ const ParentPose* ParentOf(PassState& s, const Transform* t) {
   if (!parent) return nullptr;
   const ParentPose* p = s.parents.Find(parent);
   if (p && p->pass == s.pass) return p;
+  const ParentPose* above = ParentOf(s, parent);
   ParentPose made;
   made.pass = s.pass;
-  WorldPose(s, parent, made.position, made.rotation, made.scale);
-  const ParentPose* above = ParentOf(s, parent);  // kept by the walk above
+  PlacedUnder(above, parent, made.position, made.rotation, made.scale);
   made.shown = (!above || above->shown) && ShownItself(parent->gameObject());
-  ParentPose& slot = s.parents[parent];  // (after the walks above, which may have grown the map)
+  ParentPose& slot = s.parents[parent];  // (after the walk above, which may have grown the map)
   slot = made;
   return &slot;
 }
@@ -166,10 +163,11 @@ bool Collect(PassState& s, int width, int height) {
     // Active and enabled, read through the parents kept for the pass; a renderer under a
     // hidden panel draws nothing and is passed over (a game keeps every panel it may show).
     if (!r || !r->enabledInScene() || !ShownItself(r->gameObject())) continue;
-    if (const ParentPose* p = ParentOf(s, r->transform()); p && !p->shown) continue;
+    const ParentPose* parent = ParentOf(s, r->transform());
+    if (parent && !parent->shown) continue;
     Vec3 pos, scale;
     Quat rotation;
-    WorldPose(s, r->transform(), pos, rotation, scale);
+    PlacedUnder(parent, r->transform(), pos, rotation, scale);
     DrawItem item{r, r->creationSequence(), r->GetInstanceID(), r->sortingOrder, pos, rotation.EulerZ(), {scale.x, scale.y}};
     if (InView(s, item)) s.items.push_back(item);
   }

@@ -121,6 +121,20 @@ struct Common {
   bool quiet = false;
 };
 
+// The search of one level file with the run's bound, cancel flag and progress (`analyse` for the
+// figures `rate` needs).
+Rules::SolveResult Search(const std::string& file, const LoadedLevel& level, bool analyse, const Common& c, const Io& io,
+                          Progress& progress) {
+  Rules::SolveOptions o;
+  o.maxStates = c.maxStates;
+  o.cancel = io.cancel;
+  o.progress = progress.For(file);
+  o.analyse = analyse;
+  Rules::SolveResult r = Rules::Solve(level.board, kNoTables, o);
+  progress.Done();
+  return r;
+}
+
 int Solve(const std::vector<std::string>& files, bool json, const Common& c, const Io& io) {
   Progress progress(io, c.quiet);
   int status = kExitOk;
@@ -130,12 +144,7 @@ int Solve(const std::vector<std::string>& files, bool json, const Common& c, con
       status = kExitFault;
       continue;
     }
-    Rules::SolveOptions o;
-    o.maxStates = c.maxStates;
-    o.cancel = io.cancel;
-    o.progress = progress.For(file);
-    const Rules::SolveResult r = Rules::Solve(level->board, kNoTables, o);
-    progress.Done();
+    const Rules::SolveResult r = Search(file, *level, false, c, io, progress);
     const bool answered = r.status == Rules::SolveStatus::Solved || r.status == Rules::SolveStatus::Unsolvable;
     if (json) {
       io.out << SolveJson(file, r) << "\n";
@@ -168,13 +177,7 @@ int Rate(const std::vector<std::string>& files, bool json, const Common& c, cons
       status = kExitFault;
       continue;
     }
-    Rules::SolveOptions o;
-    o.maxStates = c.maxStates;
-    o.cancel = io.cancel;
-    o.progress = progress.For(file);
-    o.analyse = true;
-    const Rules::SolveResult r = Rules::Solve(level->board, kNoTables, o);
-    progress.Done();
+    const Rules::SolveResult r = Search(file, *level, true, c, io, progress);
     const std::optional<Rating> g = LevelsTool::Rate(r);
     if (r.status == Rules::SolveStatus::Cancelled || (r.status == Rules::SolveStatus::Solved && !g)) {
       io.err << file << ": interrupted after " << r.states << " states\n";
