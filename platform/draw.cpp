@@ -1,6 +1,7 @@
 #include "platform/draw.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 
@@ -42,6 +43,14 @@ struct ParentPose {
 // its memory.
 struct PassState {
   std::vector<DrawItem> items;
+  // The renderers found shown (enabled, on active objects nothing hides) at shownVersion: the
+  // pass looks at only these until the scene's ShownVersion moves (most of a game's renderers
+  // sit on panels it is not showing).
+  std::vector<Renderer*> shown;
+  std::uint64_t shownVersion = 0;
+#ifndef NDEBUG
+  std::vector<Renderer*> check;
+#endif
   FlatMap<const Transform*, ParentPose> parents;
   std::uint64_t pass = 0;
   Camera* mainCamera = nullptr;
@@ -84,6 +93,7 @@ void Place(PassState& s) {
 // Whether the object is switched on itself and none of its components hides it.
 bool ShownItself(const GameObject* go) {
   if (!go->activeSelf()) return false;
+  if (!(go->componentTags() & Component::kMayHideTag)) return true;
   for (const auto& c : go->components())
     if (c->hidesObject()) return false;
   return true;
@@ -118,6 +128,19 @@ const ParentPose* ParentOf(PassState& s, const Transform* t) {
   ParentPose& slot = s.parents[parent];  // (after the walk above, which may have grown the map)
   slot = made;
   return &slot;
+}
+
+// The renderers that draw: active and enabled, read through the parents kept for the pass; a
+// renderer under a hidden panel draws nothing and is passed over.
+void FindShown(PassState& s, std::span<Component* const> renderers, std::vector<Renderer*>& out) {
+  out.clear();
+  for (Component* c : renderers) {
+    auto* r = static_cast<Renderer*>(c);
+    if (!r || !r->enabledInScene() || !ShownItself(r->gameObject())) continue;
+    const ParentPose* parent = ParentOf(s, r->transform());
+    if (parent && !parent->shown) continue;
+    out.push_back(r);
+  }
 }
 
 // Whether a renderer's declared bounds, placed like the canvas will place it, reach into the
@@ -158,13 +181,19 @@ bool Collect(PassState& s, int width, int height) {
   ++s.pass;
   const std::span<Component* const> renderers = Scene::Registered(Registry::Renderer);
   if (s.parents.size() > 2 * renderers.size() + 1024) s.parents.Clear();
-  for (Component* c : renderers) {
-    auto* r = static_cast<Renderer*>(c);
-    // Active and enabled, read through the parents kept for the pass; a renderer under a
-    // hidden panel draws nothing and is passed over (a game keeps every panel it may show).
-    if (!r || !r->enabledInScene() || !ShownItself(r->gameObject())) continue;
+  if (s.shownVersion != Scene::ShownVersion()) {
+    FindShown(s, renderers, s.shown);
+    s.shownVersion = Scene::ShownVersion();
+  } else {
+#ifndef NDEBUG
+    // Whatever changes what is shown moves the version: a change that did not would leave a
+    // renderer drawn or missing until the next one.
+    FindShown(s, renderers, s.check);
+    assert(s.check == s.shown && "a change of what is shown did not move Scene::ShownVersion");
+#endif
+  }
+  for (Renderer* r : s.shown) {
     const ParentPose* parent = ParentOf(s, r->transform());
-    if (parent && !parent->shown) continue;
     Vec3 pos, scale;
     Quat rotation;
     PlacedUnder(parent, r->transform(), pos, rotation, scale);

@@ -119,6 +119,7 @@ struct SceneRuntime {
   int buildDepth = 0;
   bool inFrame = false;
   std::uint64_t nextSeq = 1;
+  std::uint64_t shownVersion = 1;  // Scene::ShownVersion
   std::map<std::string, std::function<void()>> scenes;
   std::string activeScene;
   std::string pendingLoad;
@@ -229,6 +230,7 @@ struct SceneRuntime {
   }
 
   void Register(Component* c) {
+    ++shownVersion;
     created.Add(c, &Component::createdSlot_);
     c->lifecycle_ = c->LifecycleMask();
     AddLoud(c->gameObject_, 1);  // not awoken yet
@@ -242,6 +244,7 @@ struct SceneRuntime {
   }
 
   void Unregister(Component* c) {
+    ++shownVersion;
     created.Remove(c, &Component::createdSlot_);
     pendingStart.Remove(c, c->order_, &Component::startSlot_);
     updates.Remove(c, c->order_, &Component::updateSlot_);
@@ -365,6 +368,7 @@ struct SceneRuntime {
     for (auto& [c, id] : comps) {
       if (!Object::IsAlive(id, c)) continue;
       c->destroying_ = true;
+      ++shownVersion;
       Routines::StopAll(c);
       if (c->awoken_ && !go->isTemplate_) c->OnDestroy();
     }
@@ -408,6 +412,7 @@ struct SceneRuntime {
     GameObject* go = c->gameObject_;
     if (!go->isTemplate_ && Loud(c)) AddLoud(go, -1);
     c->destroying_ = true;
+    ++shownVersion;
     if (!go->isTemplate_) {
       DisableOne(c);
       if (c->awoken_) c->OnDestroy();
@@ -443,6 +448,7 @@ const std::string& Component::name() const {
 void Component::enabled(bool value) {
   if (enabled_ == value) return;
   enabled_ = value;
+  ++R().shownVersion;
   if (!gameObject_ || SceneRuntime::IsTemplate(gameObject_) || destroying_) return;
   if (value) {
     if (awoken_ && gameObject_->activeInHierarchy() && !enabledState_) {
@@ -543,6 +549,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   Vec3 ws = lossyScale();
   bool wasActive = go->activeInHierarchy();
   R().DetachFromParent(go);
+  ++R().shownVersion;
   parent_ = parent;
   go->parentObject_ = parent ? parent->gameObject() : nullptr;
   if (parent) {
@@ -629,6 +636,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
   if (!transform_) transform_ = dynamic_cast<Transform*>(raw);
   components_.push_back(std::move(c));
   if (components_.size() <= kKeyedComponents) componentTypes_[components_.size() - 1] = &typeid(*raw);
+  componentTags_ |= raw->searchTags_;
   if (isTemplate_) return;
   R().Register(raw);
   if (R().buildDepth > 0) {
@@ -641,6 +649,8 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
 void GameObject::KeepComponentTypes() {
   for (std::size_t i = 0; i < kKeyedComponents; ++i)
     componentTypes_[i] = i < components_.size() ? &typeid(*components_[i]) : nullptr;
+  componentTags_ = 0;
+  for (const auto& c : components_) componentTags_ |= c->searchTags_;
 }
 
 bool GameObject::activeInHierarchy() const {
@@ -654,6 +664,7 @@ void GameObject::SetActive(bool value) {
   bool before = activeInHierarchy();
   if (!value) SceneRuntime::CarryToParent(this, false);
   activeSelf_ = value;
+  ++R().shownVersion;
   if (value) SceneRuntime::CarryToParent(this, true);
   bool after = activeInHierarchy();
   if (isTemplate_ || before == after || destroying_) return;
@@ -861,8 +872,12 @@ std::span<Component* const> Registered(Registry kind, int layer) {
   return l ? l->items() : std::span<Component* const>{};
 }
 
+std::uint64_t ShownVersion() { return R().shownVersion; }
+void ShownChanged() { ++R().shownVersion; }
+
 void Clear() {
   auto& r = R();
+  ++r.shownVersion;
   // Last made first; each destruction takes its object off the back of the list in O(1).
   while (GameObject* go = r.roots.Back()) r.DestroyObjectNow(go);
   while (GameObject* go = r.templates.Back()) r.DestroyObjectNow(go);

@@ -133,7 +133,9 @@ class Component : public Object {
   // enabled once its object is active in the hierarchy, which the caller knows.
   bool enabledInScene() const;
   // True while the component makes its object and everything below it draw nothing (a panel
-  // faded out); the drawing pass then passes them over.
+  // faded out); the drawing pass then passes them over. A class that overrides it sets
+  // kMayHideTag among its searchTags (or it is never asked) and calls Scene::ShownChanged when
+  // its answer changes.
   virtual bool hidesObject() const { return false; }
 
   // Lower runs earlier (creation handlers, frame steps, notices). Per class.
@@ -168,8 +170,12 @@ class Component : public Object {
 
   // Bits a class sets for itself so that a search over many components can tell it apart
   // without a dynamic_cast (a UI renderer looks for the panels and effects above it in every
-  // frame it is drawn). 0 for most classes; copies keep them.
+  // frame it is drawn). 0 for most classes; copies keep them. Set in the constructor: the
+  // object sums up its components' tags when they are attached.
   std::uint8_t searchTags() const { return searchTags_; }
+  // The tag of a class whose hidesObject may return true: the drawing pass asks only the
+  // components of objects that hold one.
+  static constexpr std::uint8_t kMayHideTag = 0x80;
 
  protected:
   Component();
@@ -281,6 +287,7 @@ class alignas(64) GameObject final : public Object {
   std::uint32_t loudReach_ = 0;
   bool activeSelf_ = true;
   bool isTemplate_ = false;
+  std::uint8_t componentTags_ = 0;  // the searchTags of its components, or-ed
   bool persistent_ = false;
   bool destroyPending_ = false;
   bool destroying_ = false;
@@ -348,6 +355,8 @@ class alignas(64) GameObject final : public Object {
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
   bool activeSelf() const { return activeSelf_; }
+  // The searchTags of all its components, or-ed (whether any of them may hide it, say).
+  std::uint8_t componentTags() const { return componentTags_; }
   bool activeInHierarchy() const;
   void SetActive(bool value);
   bool isTemplate() const { return isTemplate_; }
@@ -363,7 +372,8 @@ class alignas(64) GameObject final : public Object {
   GameObject(std::string name, bool isTemplate);
   void Attach(std::unique_ptr<Component> c);
 
-  // The exact types of the first components, in their order (GetComponent of a final class).
+  // The exact types of the first components, in their order (GetComponent of a final class),
+  // and componentTags_.
   void KeepComponentTypes();
   static constexpr std::size_t kKeyedComponents = 4;
   // The second cache line holds what GetComponent reads (the types and the list), so that a
@@ -417,6 +427,13 @@ std::vector<GameObject*> RootObjects();
 std::span<Component* const> Registered(Registry kind, int layer = 0);
 // Destroys every object, template, routine and tween (shutdown; tests between cases).
 void Clear();
+// A number that changes whenever the set of components that may be seen can change: an object
+// switched on or off or given another parent, a component added, destroyed, enabled or
+// disabled, or the answer of a hidesObject changed (see ShownChanged). The drawing pass keeps
+// the renderers it found shown until it changes.
+std::uint64_t ShownVersion();
+// Called by a component whose hidesObject answer has changed (or may have).
+void ShownChanged();
 }  // namespace Scene
 
 // Named object templates (the resources folder of the engine).

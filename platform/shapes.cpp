@@ -964,6 +964,29 @@ void GlowRenderer::DrawHalo(Canvas& canvas, const ColorRGBA& c) const {
 
 // ---------------------------------------------------------------- text
 
+void KeptText(Canvas& canvas, std::string_view text, float x, float y, float height, const ColorRGBA& color,
+              TextAlign align, bool bold) {
+  if (text.empty() || !(height > 0) || color.a <= 0) return;
+  const float w = canvas.TextWidth(text, height, bold);
+  float left = 0;
+  if (align == TextAlign::Center) left = -w * 0.5f;
+  if (align == TextAlign::Right) left = -w;
+  // The words and how they are set name the picture; where it is put down does not.
+  const float key[3] = {height, static_cast<float>(align), bold ? 1.0f : 0.0f};
+  std::uint64_t k = HashKey(12, key, 3);
+  for (unsigned char ch : text) k = (k ^ ch) * 0x100000001B3ull;
+  // Ink may reach a little past the advance and stands from below the baseline (descenders)
+  // to above the capitals (accents).
+  const Picture words{k, {left - 0.2f * height, -0.4f * height, w + 0.4f * height, 1.6f * height}, 360.0f,
+                      PictureMode::Coverage, color};
+  canvas.Save();
+  canvas.Translate(x, y);
+  const bool kept = canvas.DrawPicture(
+      words, [&](Canvas& c) { c.Text(text, 0, 0, height, ColorRGBA::White(), align, bold); });
+  if (!kept) canvas.Text(text, 0, 0, height, color, align, bold);
+  canvas.Restore();
+}
+
 void TextRenderer::Draw(Canvas& canvas) {
   const ColorRGBA c = Tint(color_, Renderer::color());
   if (text.empty() || c.a <= 0 || !(height > 0)) return;
@@ -971,9 +994,9 @@ void TextRenderer::Draw(Canvas& canvas) {
   const float baseline = -0.365f * height;
   if (shadow) {
     const Vec2 off = WorldToLocalVector(*this, {0.045f * height, -0.07f * height});
-    canvas.Text(text, off.x, baseline + off.y, height, Black(0.38f * c.a), alignment, bold);
+    KeptText(canvas, text, off.x, baseline + off.y, height, Black(0.38f * c.a), alignment, bold);
   }
-  canvas.Text(text, 0, baseline, height, c, alignment, bold);
+  KeptText(canvas, text, 0, baseline, height, c, alignment, bold);
 }
 
 }  // namespace Engine

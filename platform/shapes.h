@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/render.h"
@@ -171,6 +172,12 @@ class GlowRenderer : public Renderer {
   void DrawHalo(Canvas& canvas, const ColorRGBA& color) const;
   ColorRGBA color_{1.0f, 0.72f, 0.28f, 0.9f};
 };
+
+// Text with its baseline at y (Canvas::Text), kept as a coverage picture of the words in the
+// colour's place: a label that stays put costs a blit a frame instead of a font lookup and the
+// glyphs. Drawn as text where the canvas keeps no pictures.
+void KeptText(Canvas& canvas, std::string_view text, float x, float y, float height, const ColorRGBA& color,
+              TextAlign align, bool bold);
 
 // A text label in the world, its vertical middle on the object's origin.
 class TextRenderer : public Renderer {

@@ -114,11 +114,16 @@ void UIPanel::SetVisibleImmediate(bool visible) {
 void UIPanel::Apply(bool visible) {
   Tweens::Kill(this);
   visible_ = visible;
-  alpha_ = visible ? 1.0f : 0.0f;
+  SetAlpha(visible ? 1.0f : 0.0f);
   SetScale(visible || !pop ? 1.0f : popScale);
 }
 
 bool UIPanel::isAnimating() const { return Tweens::IsTweening(this); }
+
+void UIPanel::SetAlpha(float a) {
+  if ((a <= 0.0f) != (alpha_ <= 0.0f)) Scene::ShownChanged();  // hidesObject flips
+  alpha_ = a;
+}
 
 void UIPanel::SetScale(float s) {
   scale_ = s;
@@ -150,7 +155,7 @@ void UIPanel::Animate(bool show) {
     SetScale(1.0f);
   }
   const Ref<UIPanel> self(this);
-  Tweens::To([this] { return alpha_; }, [this](float v) { alpha_ = v; }, show ? 1.0f : 0.0f, t, this)
+  Tweens::To([this] { return alpha_; }, [this](float v) { SetAlpha(v); }, show ? 1.0f : 0.0f, t, this)
       .SetEase(Ease::OutQuad)
       .SetLink(this)
       .OnComplete([self, show] {
@@ -448,8 +453,8 @@ void UIText::Draw(Canvas& canvas) {
   }
   // Capitals of DejaVu Sans are about 0.73 em tall: this centres them on the origin.
   const float baseline = -0.365f * h;
-  if (shadow) canvas.Text(text_, 0.04f * h, baseline - 0.06f * h, h, {0, 0, 0, 0.35f * c.a}, alignment, bold);
-  canvas.Text(text_, 0, baseline, h, c, alignment, bold);
+  if (shadow) KeptText(canvas, text_, 0.04f * h, baseline - 0.06f * h, h, {0, 0, 0, 0.35f * c.a}, alignment, bold);
+  KeptText(canvas, text_, 0, baseline, h, c, alignment, bold);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -98,7 +98,7 @@ class UIPanel final : public Component {
   ENGINE_COMPONENT(UIPanel)
  public:
   static constexpr std::uint8_t kSearchTag = 1;  // (Component::searchTags)
-  UIPanel() { searchTags(kSearchTag); }
+  UIPanel() { searchTags(kSearchTag | kMayHideTag); }
   UIPanel(const UIPanel& o)
       : Component(o), visibleAtStart(o.visibleAtStart), animationTime(o.animationTime), popScale(o.popScale), pop(o.pop) {}
 
@@ -125,6 +125,7 @@ class UIPanel final : public Component {
  private:
   void Apply(bool visible);
   void Animate(bool show);
+  void SetAlpha(float a);
   void SetScale(float s);
   bool visible_ = true;
   float alpha_ = 1.0f;

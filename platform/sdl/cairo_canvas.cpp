@@ -2,6 +2,7 @@
 
 #include <cairo-svg.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -19,6 +20,13 @@ CairoCanvas::~CairoCanvas() { Release(); }
 
 void CairoCanvas::Release() {
   DropPictures(0);
+  for (SolidEntry& e : solids_) {
+    if (e.image) pixman_image_unref(e.image);
+    e = SolidEntry{};
+  }
+  if (target_) pixman_image_unref(target_);
+  target_ = nullptr;
+  clipKnown_ = false;
   if (cr_) cairo_destroy(cr_);
   if (surface_) cairo_surface_destroy(surface_);
   if (regular_) cairo_font_face_destroy(regular_);
@@ -76,6 +84,12 @@ bool CairoCanvas::Adopt(cairo_surface_t* surface, int width, int height) {
   }
   width_ = width;
   height_ = height;
+  if (cairo_surface_get_type(surface_) == CAIRO_SURFACE_TYPE_IMAGE &&
+      cairo_image_surface_get_format(surface_) == CAIRO_FORMAT_ARGB32 && cairo_image_surface_get_data(surface_))
+    target_ = pixman_image_create_bits(PIXMAN_a8r8g8b8, cairo_image_surface_get_width(surface_),
+                                       cairo_image_surface_get_height(surface_),
+                                       reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface_)),
+                                       cairo_image_surface_get_stride(surface_));
   regular_ = cairo_toy_font_face_create("DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
   bold_ = cairo_toy_font_face_create("DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
   MakeContext();
@@ -85,6 +99,9 @@ bool CairoCanvas::Adopt(cairo_surface_t* surface, int width, int height) {
 void CairoCanvas::MakeContext() {
   if (cr_) cairo_destroy(cr_);
   cr_ = cairo_create(surface_);
+  clip_ = {0, 0, width_, height_};
+  clipKnown_ = true;
+  clipDepth_ = 0;
   if (cairo_status(cr_) != CAIRO_STATUS_SUCCESS) {
     cairo_destroy(cr_);
     cr_ = nullptr;
@@ -134,6 +151,9 @@ void CairoCanvas::SetView(float centerX, float centerY, float halfHeight) {
   }
   degenerateDepth_ = -1;
   cairo_reset_clip(cr_);
+  clip_ = {0, 0, width_, height_};
+  clipKnown_ = true;
+  clipDepth_ = 0;
   cairo_new_path(cr_);
   cairo_identity_matrix(cr_);
   ++frame_;
@@ -165,14 +185,27 @@ void CairoCanvas::SetClip(std::span<const PixelRect> rects) {
   cairo_identity_matrix(cr_);
   cairo_reset_clip(cr_);
   cairo_new_path(cr_);
+  int boxes = 0;
+  PixelRect only;
   for (const PixelRect& r : rects)
-    if (!r.empty()) cairo_rectangle(cr_, r.x0, r.y0, r.width(), r.height());
+    if (!r.empty()) {
+      cairo_rectangle(cr_, r.x0, r.y0, r.width(), r.height());
+      only = r;
+      ++boxes;
+    }
   cairo_clip(cr_);  // whole-pixel rectangles: a region clip, exact at its edges
   cairo_set_matrix(cr_, &m);
+  clipKnown_ = boxes <= 1;
+  clip_ = boxes == 1 ? only.Intersection({0, 0, width_, height_}) : PixelRect{};
+  clipDepth_ = depth_;
 }
 
 void CairoCanvas::ResetClip() {
-  if (cr_) cairo_reset_clip(cr_);
+  if (!cr_) return;
+  cairo_reset_clip(cr_);
+  clip_ = {0, 0, width_, height_};
+  clipKnown_ = true;
+  clipDepth_ = 0;
 }
 
 bool CairoCanvas::CopyPixelsFrom(Canvas& source, const PixelRect& rect) {
@@ -215,6 +248,7 @@ void CairoCanvas::Restore() {
   cairo_restore(cr_);
   --depth_;
   if (degenerateDepth_ > depth_) degenerateDepth_ = -1;
+  if (depth_ < clipDepth_) clipKnown_ = false;  // back to a clip from before SetClip
 }
 
 void CairoCanvas::Translate(float x, float y) {
@@ -319,10 +353,45 @@ bool CairoCanvas::SelectFont(std::string_view text, float height, bool bold) {
 }
 
 float CairoCanvas::TextWidth(std::string_view text, float height, bool bold) {
+  if (skipping() || text.empty() || !(height > 0) || !Finite(height)) return 0;
+  cairo_matrix_t m;
+  cairo_get_matrix(cr_, &m);
+  const double linear[4] = {m.xx, m.yx, m.xy, m.yy};
+  std::uint32_t hbits;
+  std::memcpy(&hbits, &height, sizeof hbits);
+  std::uint64_t key = 0xcbf29ce484222325ull ^ (static_cast<std::uint64_t>(hbits) << 1 | (bold ? 1 : 0));
+  for (double v : linear) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    key = (key ^ bits) * 0x100000001B3ull;
+  }
+  for (unsigned char ch : text) key = (key ^ ch) * 0x100000001B3ull;
+  key |= 1;  // 0 marks a free entry
+  ++widthUses_;
+  std::size_t oldest = 0;
+  for (std::size_t i = 0; i < kTextWidths; ++i) {
+    if (widthKeys_[i] == key) {
+      TextWidthEntry& e = widths_[i];
+      if (e.height == height && e.bold == bold && std::equal(linear, linear + 4, e.linear) && e.text == text) {
+        e.used = widthUses_;
+        return e.width;
+      }
+    }
+    if (widths_[i].used < widths_[oldest].used) oldest = i;
+  }
   if (!SelectFont(text, height, bold)) return 0;
   cairo_text_extents_t ext;
   cairo_text_extents(cr_, textScratch_.c_str(), &ext);
-  return static_cast<float>(ext.x_advance);
+  // The entry used least lately makes room (a free one has never been used).
+  TextWidthEntry& e = widths_[oldest];
+  widthKeys_[oldest] = key;
+  e.text.assign(text.data(), text.size());
+  e.height = height;
+  e.bold = bold;
+  std::copy(linear, linear + 4, e.linear);
+  e.width = static_cast<float>(ext.x_advance);
+  e.used = widthUses_;
+  return e.width;
 }
 
 void CairoCanvas::Text(std::string_view text, float x, float y, float height, const ColorRGBA& color,
@@ -346,22 +415,63 @@ void CairoCanvas::Text(std::string_view text, float x, float y, float height, co
 
 // ---------------------------------------------------------------- pictures
 
-std::size_t CairoCanvas::PictureKeyHash::operator()(const PictureKey& k) const noexcept {
+std::size_t CairoCanvas::Hash(const PictureKey& k) {
   std::uint64_t h = k.key * 0x9E3779B97F4A7C15ull;
   for (int v : {k.angle, k.sx, k.sy, k.mode}) h = (h ^ static_cast<std::uint32_t>(v)) * 0x100000001B3ull;
   return static_cast<std::size_t>(h ^ (h >> 29));
 }
 
-void CairoCanvas::DropPictures(std::uint64_t unusedFor) {
-  for (auto it = pictures_.begin(); it != pictures_.end();) {
-    if (unusedFor == 0 || frame_ - it->second.lastUsed > unusedFor) {
-      cairo_surface_destroy(it->second.surface);
-      pictureBytes_ -= it->second.bytes;
-      it = pictures_.erase(it);
-    } else {
-      ++it;
-    }
+CairoCanvas::PictureEntry* CairoCanvas::FindPicture(const PictureKey& key) {
+  if (pictureCount_ == 0) return nullptr;
+  const std::size_t mask = pictures_.size() - 1;
+  for (std::size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
+    PictureSlot& slot = pictures_[i];
+    if (!slot.entry.surface) return nullptr;
+    if (slot.key == key) return &slot.entry;
   }
+}
+
+CairoCanvas::PictureEntry* CairoCanvas::AddPicture(const PictureKey& key, const PictureEntry& entry) {
+  if ((pictureCount_ + 1) * 2 > pictures_.size()) {
+    std::vector<PictureSlot> old;
+    old.swap(pictures_);
+    pictures_.assign(std::max<std::size_t>(64, old.size() * 2), PictureSlot{});
+    pictureCount_ = 0;
+    for (const PictureSlot& slot : old)
+      if (slot.entry.surface) AddPicture(slot.key, slot.entry);
+  }
+  const std::size_t mask = pictures_.size() - 1;
+  std::size_t i = Hash(key) & mask;
+  while (pictures_[i].entry.surface) i = (i + 1) & mask;  // the key is not in the table
+  pictures_[i] = PictureSlot{key, entry};
+  ++pictureCount_;
+  return &pictures_[i].entry;
+}
+
+void CairoCanvas::DropPictures(std::uint64_t unusedFor) {
+  const auto drops = [&](const PictureSlot& slot) {
+    return slot.entry.surface && (unusedFor == 0 || frame_ - slot.entry.lastUsed > unusedFor);
+  };
+  if (std::none_of(pictures_.begin(), pictures_.end(), drops)) return;
+  keptPictures_.clear();
+  for (PictureSlot& slot : pictures_) {
+    if (!slot.entry.surface) continue;
+    if (drops(slot)) {
+      pictureBytes_ -= slot.entry.bytes;
+      DestroyPicture(slot.entry);
+    } else {
+      keptPictures_.push_back(slot);
+    }
+    slot = PictureSlot{};
+  }
+  pictureCount_ = 0;
+  for (const PictureSlot& slot : keptPictures_) AddPicture(slot.key, slot.entry);
+}
+
+void CairoCanvas::DestroyPicture(PictureEntry& entry) {
+  if (entry.image) pixman_image_unref(entry.image);
+  cairo_surface_destroy(entry.surface);
+  entry = PictureEntry{};
 }
 
 void CairoCanvas::picturesEnabled(bool on) {
@@ -397,46 +507,106 @@ bool CairoCanvas::CompositePicture(const Picture& pic, const std::function<void(
   // sx is positive by construction; a mirror shows as a negative sy.
   PictureKey key{pic.key, pose.bucket, pose.stepX, pose.stepY * 2 + (pose.mirrored ? 1 : 0), coverage ? 1 : 0};
 
-  auto it = pictures_.find(key);
-  if (it == pictures_.end() && recordedThisFrame_ >= recordsPerFrame_) {
+  PictureEntry* found = FindPicture(key);
+  if (!found && recordedThisFrame_ >= recordsPerFrame_) {
     // Over this frame's recording budget: a neighbouring angle stands in for now.
-    for (int d = 1; d <= kStandInReach && it == pictures_.end(); ++d)
+    for (int d = 1; d <= kStandInReach && !found; ++d)
       for (int sign : {1, -1}) {
         PictureKey near = key;
         near.angle = ((pose.bucket + sign * d) % pose.buckets + pose.buckets) % pose.buckets;
-        it = pictures_.find(near);
-        if (it != pictures_.end()) break;
+        found = FindPicture(near);
+        if (found) break;
       }
     // Either way the picture is not the one a later frame will show.
     standIn_ = true;
-    if (it == pictures_.end()) return false;
+    if (!found) return false;
   }
-  if (it == pictures_.end()) {
+  if (!found) {
     PictureEntry entry;
     if (!RecordPicture(pic.bounds, pose, coverage ? CAIRO_FORMAT_A8 : CAIRO_FORMAT_ARGB32, record, entry)) return false;
     entry.lastUsed = frame_;
     ++recordedThisFrame_;
     pictureBytes_ += entry.bytes;
-    it = pictures_.emplace(key, entry).first;
+    found = AddPicture(key, entry);
     if (pictureBytes_ > kPictureBudget) {
       DropPictures(1);  // keep only what this and the last frame used
-      it = pictures_.find(key);
+      found = FindPicture(key);
     }
   }
-  it->second.lastUsed = frame_;
+  found->lastUsed = frame_;
 
   // Unrotated, at a whole pixel: the fast blit.
-  const double x = pose.pixelX - it->second.ox, y = pose.pixelY - it->second.oy;
+  const double x = pose.pixelX - found->ox, y = pose.pixelY - found->oy;
+  if (x == std::floor(x) && y == std::floor(y) && std::fabs(x) < 1e9 && std::fabs(y) < 1e9 &&
+      CompositeDirect(*found, static_cast<int>(x), static_cast<int>(y), pic))
+    return true;
   cairo_save(cr_);
   cairo_identity_matrix(cr_);
   if (pic.mode == PictureMode::Paint) {
-    cairo_set_source_surface(cr_, it->second.surface, x, y);
+    cairo_set_source_surface(cr_, found->surface, x, y);
     cairo_paint_with_alpha(cr_, Clamp01(pic.color.a));
   } else {
     SetColor(pic.color);
-    cairo_mask_surface(cr_, it->second.surface, x, y);
+    cairo_mask_surface(cr_, found->surface, x, y);
   }
   cairo_restore(cr_);
+  return true;
+}
+
+namespace {
+// A colour channel as Cairo keeps it: 16 bits, the nearest to the value (pixman takes the top 8).
+std::uint16_t Short(double v) { return static_cast<std::uint16_t>(v * 65535.0 + 0.5); }
+// Cairo's thresholds for an alpha it treats as opaque.
+bool AlphaIsOpaque(double a) { return a >= static_cast<double>(0xff00) / static_cast<double>(0xffff); }
+}  // namespace
+
+pixman_image_t* CairoCanvas::SolidImage(double r, double g, double b, double a) {
+  // Premultiplied, in Cairo's 16-bit steps: the colour pixman is given through Cairo.
+  const pixman_color_t c{Short(r * a), Short(g * a), Short(b * a), Short(a)};
+  const std::uint64_t key = (static_cast<std::uint64_t>(c.red) << 48 | static_cast<std::uint64_t>(c.green) << 32 |
+                             static_cast<std::uint64_t>(c.blue) << 16 | c.alpha) ^
+                            0x8000000000000000ull;  // never 0
+  ++solidUses_;
+  std::size_t oldest = 0;
+  for (std::size_t i = 0; i < kSolids; ++i) {
+    if (solids_[i].key == key && solids_[i].image) {
+      solids_[i].used = solidUses_;
+      return solids_[i].image;
+    }
+    if (solids_[i].used < solids_[oldest].used) oldest = i;
+  }
+  pixman_image_t* image = pixman_image_create_solid_fill(&c);
+  if (!image) return nullptr;
+  SolidEntry& e = solids_[oldest];
+  if (e.image) pixman_image_unref(e.image);
+  e = SolidEntry{key, image, solidUses_};
+  return image;
+}
+
+bool CairoCanvas::CompositeDirect(const PictureEntry& entry, int x, int y, const Picture& pic) {
+  if (!directOn_ || !target_ || !clipKnown_ || !entry.image) return false;
+  const int w = pixman_image_get_width(entry.image), h = pixman_image_get_height(entry.image);
+  const PixelRect r = PixelRect{x, y, x + w, y + h}.Intersection(clip_);
+  pixman_image_t* mask = nullptr;
+  pixman_image_t* source = entry.image;
+  if (pic.mode == PictureMode::Paint) {
+    const double a = Clamp01(pic.color.a);
+    if (a <= 0.0) return true;  // Cairo paints nothing at alpha 0
+    if (!AlphaIsOpaque(a) && !(mask = SolidImage(0, 0, 0, a))) return false;
+  } else {
+    const double a = Clamp01(pic.color.a);
+    if (a <= 0.0) return true;  // a clear source over a mask paints nothing
+    mask = entry.image;
+    if (!(source = SolidImage(Clamp01(pic.color.r), Clamp01(pic.color.g), Clamp01(pic.color.b), a))) return false;
+  }
+  if (r.empty()) return true;
+  cairo_surface_flush(surface_);
+  // Source and mask share the picture's coordinates (a solid one has none).
+  const int px = r.x0 - x, py = r.y0 - y;
+  pixman_image_composite32(PIXMAN_OP_OVER, source, mask, target_, pic.mode == PictureMode::Paint ? px : 0,
+                           pic.mode == PictureMode::Paint ? py : 0, px, py, r.x0, r.y0, r.width(), r.height());
+  cairo_surface_mark_dirty_rectangle(surface_, r.x0, r.y0, r.width(), r.height());
+  ++directCount_;
   return true;
 }
 
@@ -488,6 +658,9 @@ bool CairoCanvas::RecordPicture(const Rect& b, const PicturePose& pose, cairo_fo
   }
   cairo_surface_flush(surface);
   out.surface = surface;
+  out.image = pixman_image_create_bits(format == CAIRO_FORMAT_A8 ? PIXMAN_a8 : PIXMAN_a8r8g8b8, w, h,
+                                       reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface)),
+                                       cairo_image_surface_get_stride(surface));
   out.ox = extent.originX;
   out.oy = extent.originY;
   out.bytes = static_cast<std::size_t>(cairo_image_surface_get_stride(surface)) * static_cast<std::size_t>(h);

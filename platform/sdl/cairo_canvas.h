@@ -2,12 +2,13 @@
 // orthographic view (SetView) to pixels (y down, origin at the top-left corner).
 #pragma once
 #include <cairo.h>
+#include <pixman.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 #include "platform/canvas.h"
 #include "platform/picture_pose.h"
@@ -87,7 +88,11 @@ class CairoCanvas final : public Canvas {
   // Pictures recorded per frame at most (SetView starts a frame) before neighbours stand in.
   void recordsPerFrame(int n) { recordsPerFrame_ = n; }
   std::size_t pictureBytes() const { return pictureBytes_; }
-  std::size_t pictureCount() const { return pictures_.size(); }
+  std::size_t pictureCount() const { return pictureCount_; }
+  // Whether kept pictures are put down by pixman straight onto the surface's pixels (the same
+  // pixels as through Cairo, without its set-up per call); off, through Cairo (to compare).
+  void directComposite(bool on) { directOn_ = on; }
+  std::size_t directComposites() const { return directCount_; }  // put down by pixman so far
 
  private:
   struct PictureKey {
@@ -98,17 +103,29 @@ class CairoCanvas final : public Canvas {
     int mode;   // PictureMode: coverage is kept as 8-bit alpha
     friend bool operator==(const PictureKey&, const PictureKey&) = default;
   };
-  struct PictureKeyHash {
-    std::size_t operator()(const PictureKey& k) const noexcept;
-  };
+  static std::size_t Hash(const PictureKey& k);
   struct PictureEntry {
     cairo_surface_t* surface = nullptr;
+    pixman_image_t* image = nullptr;  // the surface's pixels, for the direct composite
     int ox = 0;  // pixel of the picture where the local origin lies
     int oy = 0;
     std::uint64_t lastUsed = 0;
     std::size_t bytes = 0;
   };
+  // One slot of the picture table, key and picture side by side (a frame looks up a few dozen
+  // pictures among thousands: one cache line each). Empty while surface is nullptr.
+  struct PictureSlot {
+    PictureKey key;
+    PictureEntry entry;
+  };
+  PictureEntry* FindPicture(const PictureKey& key);
+  PictureEntry* AddPicture(const PictureKey& key, const PictureEntry& entry);
   bool CompositePicture(const Picture& picture, const std::function<void(Canvas&)>& record);
+  // Puts a kept picture down at device pixel (x, y) as Cairo would, by pixman alone; false
+  // when it cannot (no pixels of its own, a clip it does not know): Cairo then does.
+  bool CompositeDirect(const PictureEntry& entry, int x, int y, const Picture& picture);
+  pixman_image_t* SolidImage(double r, double g, double b, double a);
+  static void DestroyPicture(PictureEntry& entry);
   void DropPictures(std::uint64_t unusedFor);
   bool RecordPicture(const Rect& bounds, const PicturePose& pose, cairo_format_t format,
                      const std::function<void(Canvas&)>& record, PictureEntry& out);
@@ -125,6 +142,23 @@ class CairoCanvas final : public Canvas {
 
   cairo_surface_t* surface_ = nullptr;
   cairo_t* cr_ = nullptr;
+  pixman_image_t* target_ = nullptr;  // surface_'s pixels when it is an ARGB32 image
+  // The clip as far as the canvas knows it: SetClip of one rectangle (or none) at depth
+  // clipDepth_; a Restore below that depth, or several rectangles, leave it unknown.
+  PixelRect clip_;
+  bool clipKnown_ = false;
+  int clipDepth_ = 0;
+  bool directOn_ = true;
+  std::size_t directCount_ = 0;
+  // Solid colours for coverage pictures, as pixman images (made once per colour, not per call).
+  struct SolidEntry {
+    std::uint64_t key = 0;
+    pixman_image_t* image = nullptr;
+    std::uint64_t used = 0;
+  };
+  static constexpr std::size_t kSolids = 16;
+  SolidEntry solids_[kSolids];
+  std::uint64_t solidUses_ = 0;
   cairo_font_face_t* regular_ = nullptr;
   cairo_font_face_t* bold_ = nullptr;
   int width_ = 0;
@@ -133,8 +167,27 @@ class CairoCanvas final : public Canvas {
   int depth_ = 0;            // Save() calls not yet restored
   int degenerateDepth_ = -1;  // depth at which a degenerate transform was applied, or -1
   std::string textScratch_;  // NUL-terminated copy of the text being drawn (reused)
+  // Widths of the texts measured lately (the drawing pass measures every label in view each
+  // frame): keys (a hash of what was measured) apart from the entries, so that a lookup reads a
+  // few cache lines; the entry says what was measured. Font metrics are hinted on the device,
+  // so the transform's linear part is part of it.
+  struct TextWidthEntry {
+    std::string text;
+    float height = 0;
+    bool bold = false;
+    double linear[4] = {};
+    float width = 0;
+    std::uint64_t used = 0;
+  };
+  static constexpr std::size_t kTextWidths = 64;
+  std::uint64_t widthKeys_[kTextWidths] = {};
+  TextWidthEntry widths_[kTextWidths];
+  std::uint64_t widthUses_ = 0;
 
-  std::unordered_map<PictureKey, PictureEntry, PictureKeyHash> pictures_;
+  // Open addressing, linear probing, at most half full; DropPictures rebuilds it.
+  std::vector<PictureSlot> pictures_;
+  std::vector<PictureSlot> keptPictures_;  // DropPictures' scratch
+  std::size_t pictureCount_ = 0;
   std::size_t pictureBytes_ = 0;
   std::uint64_t frame_ = 0;  // SetView calls
   int recordedThisFrame_ = 0;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <span>
 #include <string>
 #include <thread>
@@ -128,14 +129,25 @@ class SdlWindow {
     if (SDL_MUSTLOCK(pixels_) && SDL_LockSurface(pixels_) != 0) return;
     auto* dst = static_cast<std::uint8_t*>(pixels_->pixels);
     const int bpp = pixels_->format->BytesPerPixel;
+    // The picture is opaque ARGB: a window of 32-bit XRGB or ARGB pixels takes its rows as they
+    // are (the X byte is not looked at), which is a plain copy rather than a masked one.
+    const bool sameLayout =
+        pixels_->format->format == SDL_PIXELFORMAT_ARGB8888 || pixels_->format->format == SDL_PIXELFORMAT_RGB888;
     for (const PixelRect& r : changed) {
       const PixelRect c = r.Intersection({0, 0, p.width, p.height});
       if (c.empty()) continue;
-      SDL_ConvertPixels(c.width(), c.height(), SDL_PIXELFORMAT_ARGB8888,
-                        p.data + static_cast<std::size_t>(c.y0) * p.stride + static_cast<std::size_t>(c.x0) * 4, p.stride,
-                        pixels_->format->format,
-                        dst + static_cast<std::size_t>(c.y0) * pixels_->pitch + static_cast<std::size_t>(c.x0) * bpp,
-                        pixels_->pitch);
+      if (sameLayout) {
+        for (int y = c.y0; y < c.y1; ++y)
+          std::memcpy(dst + static_cast<std::size_t>(y) * pixels_->pitch + static_cast<std::size_t>(c.x0) * 4,
+                      p.data + static_cast<std::size_t>(y) * p.stride + static_cast<std::size_t>(c.x0) * 4,
+                      static_cast<std::size_t>(c.width()) * 4);
+      } else {
+        SDL_ConvertPixels(c.width(), c.height(), SDL_PIXELFORMAT_ARGB8888,
+                          p.data + static_cast<std::size_t>(c.y0) * p.stride + static_cast<std::size_t>(c.x0) * 4,
+                          p.stride, pixels_->format->format,
+                          dst + static_cast<std::size_t>(c.y0) * pixels_->pitch + static_cast<std::size_t>(c.x0) * bpp,
+                          pixels_->pitch);
+      }
       if (count_ < kMaxRects) rects_[count_] = SDL_Rect{c.x0, c.y0, c.width(), c.height()};
       ++count_;  // more than kMaxRects: the whole window is sent
     }

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -467,6 +468,83 @@ TEST_F(RenderTest, KeptPicturesLookLikeDrawingFromPaths) {
   EXPECT_GT(painted, 200 * 300 / 4) << "the scene covers a good part of the picture";
   EXPECT_LT(differing, 200 * 300 / 200) << "only edge pixels may differ (whole-pixel placement, 1 degree steps)";
   EXPECT_LT(total / (200 * 300), 0.01);
+}
+
+namespace {
+// Keeps one picture (a gradient square with a see-through disc, so that every alpha and colour
+// value occurs) and puts it down in a given mode and colour.
+class KeptSwatch : public Renderer {
+  ENGINE_COMPONENT(KeptSwatch)
+ public:
+  Picture picture{0x5a17c4ull, {-0.4f, -0.4f, 0.8f, 0.8f}, 360.0f, PictureMode::Paint, ColorRGBA::White()};
+  void Draw(Canvas& canvas) override {
+    canvas.DrawPicture(picture, [](Canvas& c) {
+      c.BeginPath();
+      c.RoundedRect(-0.4f, -0.4f, 0.8f, 0.8f, 0.1f);
+      c.FillLinear(-0.4f, -0.4f, {1, 0.2f, 0.1f, 1}, 0.4f, 0.4f, {0.1f, 0.5f, 1, 0.3f});
+      c.BeginPath();
+      c.Circle(0.1f, 0.05f, 0.22f);
+      c.Fill({0.95f, 0.9f, 0.2f, 0.55f});
+    });
+  }
+};
+}  // namespace
+
+TEST_F(RenderTest, KeptPicturesPutDownByPixmanAreTheSamePixelsAsThroughCairo) {
+  // The canvas composites kept pictures itself; Cairo did it before, and every frame drawn
+  // since is compared with whole repaints made the same way, so the two must agree to the bit:
+  // both modes, opaque, faded (at the edges of what Cairo calls opaque and clear), tinted,
+  // cut by the picture's edges and by a clip.
+  MakeCamera(0, 0, 1.5f);
+  struct Case {
+    PictureMode mode;
+    ColorRGBA color;
+  };
+  const Case cases[] = {
+      {PictureMode::Paint, {1, 1, 1, 1}},          {PictureMode::Paint, {1, 1, 1, 0.5f}},
+      {PictureMode::Paint, {1, 1, 1, 0.0015f}},    {PictureMode::Paint, {1, 1, 1, 0.9961f}},
+      {PictureMode::Paint, {1, 1, 1, 0.9999f}},    {PictureMode::Paint, {1, 1, 1, 0}},
+      {PictureMode::Coverage, {1, 1, 1, 1}},       {PictureMode::Coverage, {0.2f, 0.7f, 0.3f, 1}},
+      {PictureMode::Coverage, {0.9f, 0.3f, 0.6f, 0.4f}}, {PictureMode::Coverage, {0, 0, 0, 0.35f}},
+      {PictureMode::Coverage, {1.4f, -0.2f, 0.5f, 0.999f}}, {PictureMode::Coverage, {0.5f, 0.5f, 0.5f, 0}},
+  };
+  int i = 0;
+  for (const Case& c : cases) {
+    // A grid of 3 x 4 with the outer ones hanging over the picture's edges.
+    auto* s = Add<KeptSwatch>("swatch", {-1.05f + 1.05f * static_cast<float>(i % 3), 1.45f - 0.95f * static_cast<float>(i / 3), 0});
+    s->picture.mode = c.mode;
+    s->picture.color = c.color;
+    ++i;
+  }
+  CairoCanvas direct, cairo;
+  ASSERT_TRUE(direct.Resize(200, 300));
+  ASSERT_TRUE(cairo.Resize(200, 300));
+  cairo.directComposite(false);
+  const auto same = [&](const char* what) {
+    const Rendering::PixelBuffer a = direct.pixels(), b = cairo.pixels();
+    int differing = 0;
+    for (int y = 0; y < 300; ++y)
+      differing += std::memcmp(a.data + static_cast<std::size_t>(y) * a.stride, b.data + static_cast<std::size_t>(y) * b.stride, 200 * 4) != 0;
+    EXPECT_EQ(differing, 0) << what << ": rows that differ";
+  };
+  // Whole, then only where swatches moved or faded: clipped to each changed box in turn.
+  SceneRedraw directPass, cairoPass;
+  std::vector<KeptSwatch*> swatches = FindObjectsOfType<KeptSwatch>();
+  for (int frame = 0; frame < 4; ++frame) {
+    if (frame > 0) {
+      KeptSwatch* moved = swatches[static_cast<std::size_t>(frame * 5 % 12)];
+      moved->transform()->position(moved->transform()->position() + Vec3{0.037f * frame, -0.051f, 0});
+      swatches[static_cast<std::size_t>(frame)]->picture.color.a *= 0.7f;
+    }
+    directPass.Draw(direct, 200, 300);
+    cairoPass.Draw(cairo, 200, 300);
+    if (frame > 0) {
+      EXPECT_FALSE(directPass.lastRegion().full()) << "frame " << frame << " repaints only a part";
+    }
+    same(("frame " + std::to_string(frame)).c_str());
+  }
+  EXPECT_GT(direct.directComposites(), 10u) << "the ten visible swatches, then the repainted ones";
+  EXPECT_EQ(cairo.directComposites(), 0u);
 }
 
 TEST_F(RenderTest, AttachedVectorSurfaceGetsPathsAndTheCanvasReturnsToPixels) {

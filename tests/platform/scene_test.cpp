@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 #include "platform/frame.h"
 #include "platform/render.h"
 #include "platform/log.h"
 #include "platform/scene.h"
 #include "platform/time.h"
+#include "platform/ui.h"
 
 using namespace Engine;
 
@@ -193,6 +195,58 @@ TEST_F(SceneTest, GetComponentFindsTheFirstOfAFinalClassThroughRemovalsClonesAnd
   EXPECT_EQ(copy->GetComponent<Transform>(), copy->transform());
   DestroyImmediate(copy->GetComponent<Mark>());
   EXPECT_EQ(copy->GetComponent<Mark>(), nullptr);
+}
+
+TEST_F(SceneTest, WhatCanChangeWhichRenderersAreShownMovesTheShownVersionAndNothingElseDoes) {
+  // The drawing pass keeps the renderers it found shown until the version moves: a change it
+  // misses leaves a renderer drawn when hidden, or missing, until some other change.
+  GameObject* root = GameObject::Create("root");
+  GameObject* child = GameObject::Create("child");
+  child->transform()->SetParent(root->transform(), false);
+  Dot* dot = child->AddComponent<Dot>();
+  GameObject* other = GameObject::Create("other");
+  GameObject* spare = GameObject::Create("spare");
+  auto* panel = GameObject::Create("panel")->AddComponent<UIPanel>();
+  GameObject* tmpl = GameObject::CreateTemplate("t");
+  tmpl->AddComponent<Dot>();
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool moves;
+  };
+  const Case cases[] = {
+      {"an object switched off", [&] { root->SetActive(false); }, true},
+      {"switched off again", [&] { root->SetActive(false); }, false},
+      {"switched back on", [&] { root->SetActive(true); }, true},
+      {"a renderer disabled", [&] { dot->enabled(false); }, true},
+      {"enabled again", [&] { dot->enabled(true); }, true},
+      {"a new parent", [&] { child->transform()->SetParent(other->transform(), true); }, true},
+      {"a component added", [&] { other->AddComponent<Inert>(); }, true},
+      {"an object made from a template", [&] { Instantiate(tmpl); }, true},
+      {"a panel hidden at once", [&] { panel->SetVisibleImmediate(false); }, true},
+      {"a hidden panel hidden again", [&] { panel->SetVisibleImmediate(false); }, false},
+      {"a panel shown at once", [&] { panel->SetVisibleImmediate(true); }, true},
+      {"a component destroyed", [&] { DestroyImmediate(other->GetComponent<Inert>()); }, true},
+      {"an object destroyed", [&] { DestroyImmediate(spare); }, true},
+      {"an object moved, turned and scaled",
+       [&] {
+         root->transform()->position({1, 2, 0});
+         root->transform()->localEulerAngles({0, 0, 30});
+         root->transform()->localScale({2, 2, 1});
+       },
+       false},
+      {"a renderer reordered and given a material",
+       [&] {
+         dot->sortingOrder = 7;
+         dot->material(std::make_shared<Material>("red", ColorRGBA{1, 0, 0, 1}));
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    const std::uint64_t before = Scene::ShownVersion();
+    c.change();
+    EXPECT_EQ(Scene::ShownVersion() != before, c.moves) << c.what;
+  }
 }
 
 TEST_F(SceneTest, FrameCallbacksReachTheClassesThatOverrideThemInFrameOrder) {
