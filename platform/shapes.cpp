@@ -979,10 +979,20 @@ void KeptText(Canvas& canvas, std::string_view text, float x, float y, float hei
   // to above the capitals (accents).
   const Picture words{k, {left - 0.2f * height, -0.4f * height, w + 0.4f * height, 1.6f * height}, 360.0f,
                       PictureMode::Coverage, color};
+  // The recording reaches what it draws through one pointer: a lambda that small is kept
+  // inside the std::function, so a drawn frame allocates nothing.
+  struct Words {
+    std::string_view text;
+    float height;
+    TextAlign align;
+    bool bold;
+  } const set{text, height, align, bold};
   canvas.Save();
   canvas.Translate(x, y);
-  const bool kept = canvas.DrawPicture(
-      words, [&](Canvas& c) { c.Text(text, 0, 0, height, ColorRGBA::White(), align, bold); });
+  const Words* args = &set;
+  const bool kept = canvas.DrawPicture(words, [args](Canvas& c) {
+    c.Text(args->text, 0, 0, args->height, ColorRGBA::White(), args->align, args->bold);
+  });
   if (!kept) canvas.Text(text, 0, 0, height, color, align, bold);
   canvas.Restore();
 }

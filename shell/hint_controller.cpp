@@ -102,9 +102,12 @@ void HintController::Update() {
     }
   }
   if (!shown_ || !glow) return;
-  // The glow breathes, twice a second (steady with reduced motion).
+  // The glow breathes, about once a second (steady with reduced motion). Its light changes in
+  // steps of 1/30 s: every change repaints the glow and the whole piece over it, and a breath
+  // this slow looks the same at 30 steps a second as at the display's rate.
   pulse_ += Engine::Time::deltaTime();
-  const float a = GameSettings::ReducedMotion() ? 0.9f : 0.65f + 0.3f * std::sin(pulse_ * 6.2831853f * 0.9f);
+  const float t = std::floor(pulse_ * kGlowSteps) / kGlowSteps;
+  const float a = GameSettings::ReducedMotion() ? 0.9f : 0.65f + 0.3f * std::sin(t * 6.2831853f * 0.9f);
   // (Read in place: a list of them made every frame would allocate in a drawn frame.)
   for (const auto& owned : glow->components()) {
     auto* r = dynamic_cast<Engine::Renderer*>(owned.get());

@@ -42,6 +42,7 @@ class HintController : public Korvane::Core::Runtime::Singleton::Singleton<HintC
   Engine::Ref<Engine::GameObject> caption;
   // The first-time hint's search looks at no more boards than this.
   static constexpr std::size_t kFirstHintMaxStates = 20000;
+  static constexpr float kGlowSteps = 30.0f;  // changes of the glow's light per second
   static constexpr const char* kFirstHintLine1 = "Drag the gear";
   static constexpr const char* kFirstHintLine2 = "onto the empty tile";
 
