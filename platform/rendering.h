@@ -56,6 +56,12 @@ bool installed();
 using Presenter = std::function<void(const PixelBuffer& pixels, std::span<const PixelRect> changed)>;
 void SetPresenter(Presenter fn);
 bool hasPresenter();
+// A presenter may lend its own pixels (a window's: rows of `stride` bytes in the format above)
+// for the scene to be drawn straight into; the buffer it is then handed is its own memory, and
+// only the changed rectangles need showing. Used while they are the screen's size; nullptr
+// gives the target its own memory back. They must stay valid until the next call (call it
+// before freeing them) or Uninstall.
+void UsePixels(std::uint8_t* pixels, int width, int height, int stride);
 
 // Saves the picture of the current frame (drawn in this frame's draw phase, or the next
 // frame's when asked for outside a frame or after the draw phase) as a PNG file at `path`.

@@ -24,21 +24,38 @@ void CairoCanvas::Release() {
     if (e.image) pixman_image_unref(e.image);
     e = SolidEntry{};
   }
+  DropSurface();
+  if (regular_) cairo_font_face_destroy(regular_);
+  if (bold_) cairo_font_face_destroy(bold_);
+  regular_ = nullptr;
+  bold_ = nullptr;
+}
+
+void CairoCanvas::DropSurface() {
   if (target_) pixman_image_unref(target_);
   target_ = nullptr;
   clipKnown_ = false;
   if (cr_) cairo_destroy(cr_);
   if (surface_) cairo_surface_destroy(surface_);
-  if (regular_) cairo_font_face_destroy(regular_);
-  if (bold_) cairo_font_face_destroy(bold_);
   cr_ = nullptr;
   surface_ = nullptr;
-  regular_ = nullptr;
-  bold_ = nullptr;
   width_ = height_ = 0;
   attached_ = false;
   depth_ = 0;
   degenerateDepth_ = -1;
+}
+
+bool CairoCanvas::DrawInto(std::uint8_t* pixels, int width, int height, int stride) {
+  DropSurface();
+  if (!pixels || width <= 0 || height <= 0 || stride < width * 4) return false;
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, width, height, stride);
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    return false;
+  }
+  if (!Adopt(surface, width, height)) return false;
+  attached_ = true;
+  return true;
 }
 
 bool CairoCanvas::Resize(int width, int height) {
@@ -84,14 +101,16 @@ bool CairoCanvas::Adopt(cairo_surface_t* surface, int width, int height) {
   }
   width_ = width;
   height_ = height;
+  if (target_) pixman_image_unref(target_);
+  target_ = nullptr;
   if (cairo_surface_get_type(surface_) == CAIRO_SURFACE_TYPE_IMAGE &&
       cairo_image_surface_get_format(surface_) == CAIRO_FORMAT_ARGB32 && cairo_image_surface_get_data(surface_))
     target_ = pixman_image_create_bits(PIXMAN_a8r8g8b8, cairo_image_surface_get_width(surface_),
                                        cairo_image_surface_get_height(surface_),
                                        reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface_)),
                                        cairo_image_surface_get_stride(surface_));
-  regular_ = cairo_toy_font_face_create("DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-  bold_ = cairo_toy_font_face_create("DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+  if (!regular_) regular_ = cairo_toy_font_face_create("DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  if (!bold_) bold_ = cairo_toy_font_face_create("DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
   MakeContext();
   return cr_ != nullptr;
 }

@@ -30,6 +30,11 @@ class CairoCanvas final : public Canvas {
   // the canvas keeps a reference to it until Release. False when the surface is in an error
   // state. Turn kept pictures off for vector output, or they come out as pixels.
   bool Attach(cairo_surface_t* surface, int width, int height);
+  // Draws into pixels owned elsewhere (a window's): `stride`-byte rows of 0xAARRGGBB words,
+  // width x height, valid until the next Resize, DrawInto or Release. Unlike Attach it keeps
+  // the canvas's pictures, so that a window's new pixels (after a resize) do not cost them.
+  // False (and the canvas draws nothing) when Cairo cannot use them.
+  bool DrawInto(std::uint8_t* pixels, int width, int height, int stride);
   void Release();
   // Draws with `draw` into an SVG file of width x height units, as paths (kept pictures off).
   // False when the file cannot be made or written, with the reason in *error.
@@ -139,6 +144,8 @@ class CairoCanvas final : public Canvas {
   bool SelectFont(std::string_view text, float height, bool bold);
   void MakeContext();
   bool Adopt(cairo_surface_t* surface, int width, int height);
+  // Lets go of the surface and its context, keeping pictures and fonts.
+  void DropSurface();
 
   cairo_surface_t* surface_ = nullptr;
   cairo_t* cr_ = nullptr;

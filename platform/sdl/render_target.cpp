@@ -32,6 +32,10 @@ struct Target {
   std::vector<std::string> pending;
   std::vector<std::string> saving;  // the requests being saved now (swapped with pending)
   int failedRequests = 0;           // requested screenshots that could not be saved
+  // Pixels lent by the presenter (UsePixels), and whether the canvas draws into them now.
+  std::uint8_t* lent = nullptr;
+  int lentWidth = 0, lentHeight = 0, lentStride = 0;
+  bool onLent = false;
 };
 
 Target& T() {
@@ -44,12 +48,28 @@ bool EnvFullRedraw() {
   return v && std::strcmp(v, "1") == 0;
 }
 
+// Makes the canvas w x h pixels: the lent ones when they are that size, else its own.
+bool Prepare(Target& t, int w, int h) {
+  if (t.lent && t.lentWidth == w && t.lentHeight == h) {
+    if (t.onLent && t.canvas.ready()) return true;
+    t.drawn = false;  // other memory: no picture in it yet
+    t.onLent = t.canvas.DrawInto(t.lent, w, h, t.lentStride);
+    if (t.onLent) return true;
+  }
+  if (t.onLent) {
+    t.canvas.Release();
+    t.onLent = false;
+    t.drawn = false;
+  }
+  return t.canvas.Resize(w, h);
+}
+
 // Draws what changed into the surface; false when the screen has no pixels.
 bool Draw() {
   Target& t = T();
   const int w = Screen::width(), h = Screen::height();
   const bool sameSize = t.canvas.ready() && t.canvas.width() == w && t.canvas.height() == h;
-  if (!t.canvas.Resize(w, h)) {
+  if (!Prepare(t, w, h)) {
     t.drawn = false;
     return false;
   }
@@ -126,6 +146,8 @@ void Uninstall() {
   t.failedRequests = 0;
   t.canvas.Release();
   t.still.Release();
+  t.lent = nullptr;
+  t.onLent = false;
   t.redraw.Invalidate();
   t.redraw.alwaysWhole(false);
   t.drawn = false;
@@ -144,6 +166,21 @@ void SetPresenter(Presenter fn) {
 }
 
 bool hasPresenter() { return static_cast<bool>(T().presenter); }
+
+void UsePixels(std::uint8_t* pixels, int width, int height, int stride) {
+  Target& t = T();
+  if (pixels == t.lent && width == t.lentWidth && height == t.lentHeight && stride == t.lentStride) return;
+  if (t.onLent) {
+    // The canvas may point into memory about to go: off it now, pictures kept.
+    t.canvas.DrawInto(nullptr, 0, 0, 0);
+    t.onLent = false;
+    t.drawn = false;
+  }
+  t.lent = pixels;
+  t.lentWidth = pixels ? width : 0;
+  t.lentHeight = pixels ? height : 0;
+  t.lentStride = pixels ? stride : 0;
+}
 
 void RequestScreenshot(const std::string& path) {
   Install();
@@ -166,7 +203,7 @@ bool SaveScreenshotNow(const std::string& path) {
   // Drawn whole (a run's last picture, usually its only one): nothing to compare it with.
   Target& t = T();
   const int w = Screen::width(), h = Screen::height();
-  if (t.canvas.Resize(w, h)) {
+  if (Prepare(t, w, h)) {
     DrawScene(t.canvas, w, h);
     t.redraw.Invalidate();
     t.unpresented.Reset(w, h);

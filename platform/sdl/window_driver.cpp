@@ -53,14 +53,16 @@ void OnCountersSignal(int) { g_countersAsked = 1; }
 // Everything the open window owns; closing happens in the destructor, so an exception thrown by
 // a frame still closes the window and leaves SDL as it found it.
 //
-// The picture goes straight into the window's own pixels (SDL's window surface, shared memory
-// with the X server), and only the rectangles that changed are copied and sent: no renderer,
+// The picture is drawn straight into the window's own pixels (SDL's window surface, shared
+// memory with the X server) when their layout allows, and only the rectangles that changed are
+// sent (or copied there first, when it does not): no renderer,
 // no texture, no GL context (which on a machine without a GPU is a software GL with a thread
 // per core and a hundred megabytes).
 class SdlWindow {
  public:
   ~SdlWindow() {
     if (rumble_) Sdl::UninstallControllerRumble();
+    Rendering::UsePixels(nullptr, 0, 0, 0);  // the window's pixels go with it
     if (window_) SDL_DestroyWindow(window_);
     if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (videoStarted_ && SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
@@ -110,7 +112,13 @@ class SdlWindow {
   // next picture is drawn whole. False when the window has no surface.
   bool UpdateSize() {
     SDL_GetWindowSize(window_, &surface_.windowWidth, &surface_.windowHeight);
+    Rendering::UsePixels(nullptr, 0, 0, 0);  // (getting the surface again may free the old one)
     pixels_ = SDL_GetWindowSurface(window_);
+    // The scene is drawn straight into the window's pixels when they are laid out as the
+    // picture is (32-bit XRGB or ARGB, no lock needed): nothing to copy at all.
+    if (pixels_ && !SDL_MUSTLOCK(pixels_) && pixels_->format->BytesPerPixel == 4 &&
+        (pixels_->format->format == SDL_PIXELFORMAT_ARGB8888 || pixels_->format->format == SDL_PIXELFORMAT_RGB888))
+      Rendering::UsePixels(static_cast<std::uint8_t*>(pixels_->pixels), pixels_->w, pixels_->h, pixels_->pitch);
     if (!pixels_) {
       Log::Warning(std::string("The window has no pixels: ") + SDL_GetError());
       surface_.pixelWidth = surface_.pixelHeight = 0;
@@ -122,12 +130,13 @@ class SdlWindow {
     return pixels_ != nullptr;
   }
 
-  // Copies the changed rectangles of the picture into the window's pixels; they are sent to the
-  // screen by Present.
+  // Notes the changed rectangles of the picture, copying them into the window's pixels unless
+  // the picture was drawn there; Present sends them to the screen.
   void Upload(const Rendering::PixelBuffer& p, std::span<const PixelRect> changed) {
     if (!pixels_ || p.empty() || p.width != pixels_->w || p.height != pixels_->h) return;
-    if (SDL_MUSTLOCK(pixels_) && SDL_LockSurface(pixels_) != 0) return;
     auto* dst = static_cast<std::uint8_t*>(pixels_->pixels);
+    const bool inPlace = p.data == dst && p.stride == pixels_->pitch;
+    if (!inPlace && SDL_MUSTLOCK(pixels_) && SDL_LockSurface(pixels_) != 0) return;
     const int bpp = pixels_->format->BytesPerPixel;
     // The picture is opaque ARGB: a window of 32-bit XRGB or ARGB pixels takes its rows as they
     // are (the X byte is not looked at), which is a plain copy rather than a masked one.
@@ -136,7 +145,9 @@ class SdlWindow {
     for (const PixelRect& r : changed) {
       const PixelRect c = r.Intersection({0, 0, p.width, p.height});
       if (c.empty()) continue;
-      if (sameLayout) {
+      if (inPlace) {
+        // Nothing to copy.
+      } else if (sameLayout) {
         for (int y = c.y0; y < c.y1; ++y)
           std::memcpy(dst + static_cast<std::size_t>(y) * pixels_->pitch + static_cast<std::size_t>(c.x0) * 4,
                       p.data + static_cast<std::size_t>(y) * p.stride + static_cast<std::size_t>(c.x0) * 4,
@@ -151,7 +162,7 @@ class SdlWindow {
       if (count_ < kMaxRects) rects_[count_] = SDL_Rect{c.x0, c.y0, c.width(), c.height()};
       ++count_;  // more than kMaxRects: the whole window is sent
     }
-    if (SDL_MUSTLOCK(pixels_)) SDL_UnlockSurface(pixels_);
+    if (!inPlace && SDL_MUSTLOCK(pixels_)) SDL_UnlockSurface(pixels_);
   }
 
   // Sends what Upload copied to the screen; nothing when nothing changed.

@@ -1,6 +1,7 @@
 #include <cairo-svg.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -545,6 +546,36 @@ TEST_F(RenderTest, KeptPicturesPutDownByPixmanAreTheSamePixelsAsThroughCairo) {
   }
   EXPECT_GT(direct.directComposites(), 10u) << "the ten visible swatches, then the repainted ones";
   EXPECT_EQ(cairo.directComposites(), 0u);
+}
+
+TEST_F(RenderTest, LentPixelsAreDrawnIntoWhileTheyAreTheScreensSizeAndGivenBackWhole) {
+  // A window lends its own pixels so that nothing is copied; the picture there must be the one
+  // the target would have drawn in its own memory, after every change of memory.
+  MakeCamera();
+  Square({0, 0, 0}, kRed);
+  const auto centre = [](const Rendering::PixelBuffer& p) { return Rendering::PixelColor(p, 100, 150); };
+  std::vector<std::uint8_t> window(200 * 4 * 300, 0), other(200 * 4 * 300, 0), small(100 * 4 * 50, 0);
+  struct Lend {
+    const char* what;
+    std::vector<std::uint8_t>* pixels;
+    int width, height;
+    bool used;
+  };
+  const Lend lends[] = {
+      {"the screen's size", &window, 200, 300, true},
+      {"new pixels of the same size (a resized window)", &other, 200, 300, true},
+      {"pixels of another size", &small, 100, 50, false},
+      {"none", nullptr, 0, 0, false},
+  };
+  for (const Lend& l : lends) {
+    Rendering::UsePixels(l.pixels ? l.pixels->data() : nullptr, l.width, l.height, l.width * 4);
+    const Rendering::PixelBuffer p = Rendering::RenderFrameToPixels();
+    ASSERT_FALSE(p.empty()) << l.what;
+    EXPECT_EQ(l.pixels && p.data == l.pixels->data(), l.used) << l.what;
+    EXPECT_TRUE(Near(centre(p), kRed)) << l.what << ": " << Str(centre(p));
+    EXPECT_TRUE(Near(Rendering::PixelColor(p, 5, 5), kBackground)) << l.what << ": drawn whole";
+  }
+  EXPECT_TRUE(std::all_of(small.begin(), small.end(), [](std::uint8_t b) { return b == 0; })) << "not written";
 }
 
 TEST_F(RenderTest, AttachedVectorSurfaceGetsPathsAndTheCanvasReturnsToPixels) {
