@@ -4,6 +4,8 @@
 #include <cassert>
 #include <cmath>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "platform/camera.h"
 #include "platform/canvas.h"
@@ -46,10 +48,12 @@ struct PassState {
   // The renderers found shown (enabled, on active objects nothing hides) at shownVersion: the
   // pass looks at only these until the scene's ShownVersion moves (most of a game's renderers
   // sit on panels it is not showing).
-  std::vector<Renderer*> shown;
+  // Each with its transform (a component finds it through its object: a read saved per
+  // renderer and frame).
+  std::vector<std::pair<Renderer*, const Transform*>> shown;
   std::uint64_t shownVersion = 0;
 #ifndef NDEBUG
-  std::vector<Renderer*> check;
+  std::vector<std::pair<Renderer*, const Transform*>> check;
 #endif
   FlatMap<const Transform*, ParentPose> parents;
   std::uint64_t pass = 0;
@@ -132,14 +136,16 @@ const ParentPose* ParentOf(PassState& s, const Transform* t) {
 
 // The renderers that draw: active and enabled, read through the parents kept for the pass; a
 // renderer under a hidden panel draws nothing and is passed over.
-void FindShown(PassState& s, std::span<Component* const> renderers, std::vector<Renderer*>& out) {
+void FindShown(PassState& s, std::span<Component* const> renderers,
+               std::vector<std::pair<Renderer*, const Transform*>>& out) {
   out.clear();
   for (Component* c : renderers) {
     auto* r = static_cast<Renderer*>(c);
     if (!r || !r->enabledInScene() || !ShownItself(r->gameObject())) continue;
-    const ParentPose* parent = ParentOf(s, r->transform());
+    const Transform* t = r->transform();
+    const ParentPose* parent = ParentOf(s, t);
     if (parent && !parent->shown) continue;
-    out.push_back(r);
+    out.emplace_back(r, t);
   }
 }
 
@@ -192,11 +198,11 @@ bool Collect(PassState& s, int width, int height) {
     assert(s.check == s.shown && "a change of what is shown did not move Scene::ShownVersion");
 #endif
   }
-  for (Renderer* r : s.shown) {
-    const ParentPose* parent = ParentOf(s, r->transform());
+  for (const auto& [r, t] : s.shown) {
+    const ParentPose* parent = ParentOf(s, t);
     Vec3 pos, scale;
     Quat rotation;
-    PlacedUnder(parent, r->transform(), pos, rotation, scale);
+    PlacedUnder(parent, t, pos, rotation, scale);
     DrawItem item{r, r->creationSequence(), r->GetInstanceID(), r->sortingOrder, pos, rotation.EulerZ(), {scale.x, scale.y}};
     if (InView(s, item)) s.items.push_back(item);
   }

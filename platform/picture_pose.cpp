@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace Engine {
 
@@ -33,27 +34,50 @@ void Place(const DeviceTransform& m, PicturePose& p) {
 }
 }  // namespace
 
+namespace {
+std::uint64_t Bits(double v) {
+  std::uint64_t b;
+  std::memcpy(&b, &v, sizeof b);
+  return b;
+}
+std::uint64_t Bits(float v) {
+  std::uint32_t b;
+  std::memcpy(&b, &v, sizeof b);
+  return b;
+}
+std::size_t Slot(std::uint64_t h, std::size_t slots) { return static_cast<std::size_t>((h ^ (h >> 29)) * 0x9E3779B97F4A7C15ull >> 40) % slots; }
+}  // namespace
+
 PicturePose PicturePoser::Pose(const DeviceTransform& m, float symmetry) {
-  if (m.xx != lastM_.xx || m.yx != lastM_.yx || m.xy != lastM_.xy || m.yy != lastM_.yy || symmetry != lastSymmetry_) {
-    lastM_ = m;
-    lastSymmetry_ = symmetry;
-    lastPose_ = PoseOf({m.xx, m.yx, m.xy, m.yy, 0, 0}, symmetry);
+  const double linear[4] = {m.xx, m.yx, m.xy, m.yy};
+  std::uint64_t h = Bits(symmetry);
+  for (double v : linear) h = (h ^ Bits(v)) * 0x100000001B3ull;
+  PoseSlot& slot = poses_[Slot(h, kSlots)];
+  if (!std::equal(linear, linear + 4, slot.linear) || symmetry != slot.symmetry) {
+    std::copy(linear, linear + 4, slot.linear);
+    slot.symmetry = symmetry;
+    slot.pose = PoseOf({m.xx, m.yx, m.xy, m.yy, 0, 0}, symmetry);
   }
-  PicturePose p = lastPose_;
+  PicturePose p = slot.pose;
   if (p.kind == PicturePose::Kind::Picture) Place(m, p);
   return p;
 }
 
 PictureExtent PicturePoser::Extent(const Rect& bounds, const PicturePose& pose) {
-  const PicturePose& q = extentPose_;
-  if (!(bounds == lastBounds_) || pose.bucket != q.bucket || pose.buckets != q.buckets ||
+  std::uint64_t h = Bits(pose.bucketDegrees);
+  for (float v : {bounds.x, bounds.y, bounds.width, bounds.height}) h = (h ^ Bits(v)) * 0x100000001B3ull;
+  for (int v : {pose.bucket, pose.buckets, pose.stepX, pose.stepY, pose.mirrored ? 1 : 0})
+    h = (h ^ static_cast<std::uint32_t>(v)) * 0x100000001B3ull;
+  ExtentSlot& slot = extents_[Slot(h, kSlots)];
+  const PicturePose& q = slot.pose;
+  if (!(bounds == slot.bounds) || pose.bucket != q.bucket || pose.buckets != q.buckets ||
       pose.bucketDegrees != q.bucketDegrees || pose.stepX != q.stepX || pose.stepY != q.stepY ||
       pose.mirrored != q.mirrored) {
-    lastBounds_ = bounds;
-    extentPose_ = pose;
-    lastExtent_ = ExtentOf(bounds, pose);
+    slot.bounds = bounds;
+    slot.pose = pose;
+    slot.extent = ExtentOf(bounds, pose);
   }
-  return lastExtent_;
+  return slot.extent;
 }
 
 PicturePose PoseOf(const DeviceTransform& m, float symmetry) {

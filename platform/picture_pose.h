@@ -4,6 +4,7 @@
 // canvas records and composites by this pose, and the draw pass's probe compares poses: two
 // equal poses of one picture put down the same pixels, however the exact transforms differ.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/math.h"
@@ -53,21 +54,30 @@ struct PictureExtent {
 };
 PictureExtent ExtentOf(const Rect& bounds, const PicturePose& pose);
 
-// PoseOf and ExtentOf with the last answers kept: the pictures of one renderer (and the tiles
-// of a board) share the linear part of their transform and their bounds, and the rotation
-// and scale steps cost a few logarithms and angles.
+// PoseOf and ExtentOf with recent answers kept: the pictures of one renderer (and the tiles
+// of a board, the parts of a figure) share the linear part of their transform, most renderers
+// keep theirs from frame to frame, and the rotation and scale steps cost a few logarithms and
+// angles. A small table of each, a slot per hash of the question (a later question with the
+// same hash takes the slot).
 class PicturePoser {
  public:
   PicturePose Pose(const DeviceTransform& m, float symmetry);
   PictureExtent Extent(const Rect& bounds, const PicturePose& pose);
 
  private:
-  DeviceTransform lastM_{0, 0, 0, 0, 0, 0};
-  float lastSymmetry_ = -1;
-  PicturePose lastPose_;
-  Rect lastBounds_{0, 0, -1, -1};
-  PicturePose extentPose_;
-  PictureExtent lastExtent_;
+  static constexpr std::size_t kSlots = 32;
+  struct PoseSlot {
+    double linear[4] = {0, 0, 0, 0};
+    float symmetry = -1;
+    PicturePose pose;
+  };
+  struct ExtentSlot {
+    Rect bounds{0, 0, -1, -1};
+    PicturePose pose;
+    PictureExtent extent;
+  };
+  PoseSlot poses_[kSlots];
+  ExtentSlot extents_[kSlots];
 };
 
 // The largest side of a kept picture, in pixels.
