@@ -113,7 +113,14 @@ void ProbeCanvas::Translate(float x, float y) {
 void ProbeCanvas::Rotate(float degrees) {
   if (skipping()) return;
   if (!Finite(degrees)) return MarkDegenerate();
-  const double a = degrees * kDegToRad, c = std::cos(a), s = std::sin(a);
+  // The parts of a figure share their angle: its cosine and sine are kept from the last turn.
+  if (degrees != lastDegrees_) {
+    const double a = degrees * kDegToRad;
+    lastDegrees_ = degrees;
+    lastCos_ = std::cos(a);
+    lastSin_ = std::sin(a);
+  }
+  const double c = lastCos_, s = lastSin_;
   const Affine o = m_;
   m_.xx = o.xx * c + o.xy * s;
   m_.yx = o.yx * c + o.yy * s;
@@ -145,7 +152,10 @@ void ProbeCanvas::AddLocalRect(double x0, double y0, double x1, double y1, doubl
   reach_.Add(b, pad);
 }
 
-double ProbeCanvas::DeviceScale() const { return std::max(std::hypot(m_.xx, m_.yx), std::hypot(m_.xy, m_.yy)); }
+double ProbeCanvas::DeviceScale() const {
+  // (A bound for padding, not a measure that must match another to the bit.)
+  return std::sqrt(std::max(m_.xx * m_.xx + m_.yx * m_.yx, m_.xy * m_.xy + m_.yy * m_.yy));
+}
 
 void ProbeCanvas::BeginPath() {
   path_ = Box{};

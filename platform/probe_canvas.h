@@ -114,6 +114,9 @@ class ProbeCanvas final : public Canvas {
   int height_ = 0;
   Affine view_;
   Affine m_;
+  float lastDegrees_ = 0;  // the last turn's angle, with its cosine and sine
+  double lastCos_ = 1;
+  double lastSin_ = 0;
   std::array<Affine, kMaxDepth> stack_{};
   int depth_ = 0;
   int degenerateDepth_ = -1;
