@@ -43,6 +43,12 @@ inline std::uint64_t PictureKey(std::uint64_t tag, std::span<const float> values
   return h;
 }
 
+// The same hash carried on over the bytes of a text (pictures and measures named by words).
+inline std::uint64_t HashText(std::uint64_t h, std::string_view text) {
+  for (unsigned char ch : text) h = (h ^ ch) * 0x100000001B3ull;
+  return h;
+}
+
 class Canvas {
  public:
   virtual ~Canvas() = default;

@@ -45,11 +45,10 @@ struct ParentPose {
 // its memory.
 struct PassState {
   std::vector<DrawItem> items;
-  // The renderers found shown (enabled, on active objects nothing hides) at shownVersion: the
-  // pass looks at only these until the scene's ShownVersion moves (most of a game's renderers
-  // sit on panels it is not showing).
-  // Each with its transform (a component finds it through its object: a read saved per
-  // renderer and frame).
+  // The renderers found shown (enabled, on active objects nothing hides) at shownVersion, each
+  // with its transform (a component reaches it through its object: a read saved per renderer
+  // and frame): the pass looks at only these until the scene's ShownVersion moves (most of a
+  // game's renderers sit on panels it is not showing).
   std::vector<std::pair<Renderer*, const Transform*>> shown;
   std::uint64_t shownVersion = 0;
 #ifndef NDEBUG

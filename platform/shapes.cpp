@@ -973,8 +973,7 @@ void KeptText(Canvas& canvas, std::string_view text, float x, float y, float hei
   if (align == TextAlign::Right) left = -w;
   // The words and how they are set name the picture; where it is put down does not.
   const float key[3] = {height, static_cast<float>(align), bold ? 1.0f : 0.0f};
-  std::uint64_t k = HashKey(12, key, 3);
-  for (unsigned char ch : text) k = (k ^ ch) * 0x100000001B3ull;
+  const std::uint64_t k = HashText(HashKey(12, key, 3), text);
   // Ink may reach a little past the advance and stands from below the baseline (descenders)
   // to above the capitals (accents).
   const Picture words{k, {left - 0.2f * height, -0.4f * height, w + 0.4f * height, 1.6f * height}, 360.0f,

@@ -384,8 +384,7 @@ float CairoCanvas::TextWidth(std::string_view text, float height, bool bold) {
     std::memcpy(&bits, &v, sizeof bits);
     key = (key ^ bits) * 0x100000001B3ull;
   }
-  for (unsigned char ch : text) key = (key ^ ch) * 0x100000001B3ull;
-  key |= 1;  // 0 marks a free entry
+  key = HashText(key, text) | 1;  // 0 marks a free entry
   ++widthUses_;
   std::size_t oldest = 0;
   for (std::size_t i = 0; i < kTextWidths; ++i) {
@@ -606,19 +605,17 @@ bool CairoCanvas::CompositeDirect(const PictureEntry& entry, int x, int y, const
   if (!directOn_ || !target_ || !clipKnown_ || !entry.image) return false;
   const int w = pixman_image_get_width(entry.image), h = pixman_image_get_height(entry.image);
   const PixelRect r = PixelRect{x, y, x + w, y + h}.Intersection(clip_);
+  const double a = Clamp01(pic.color.a);
+  // Nothing to paint: Cairo paints nothing at alpha 0, and a clear source over a mask is clear.
+  if (r.empty() || a <= 0.0) return true;
   pixman_image_t* mask = nullptr;
   pixman_image_t* source = entry.image;
   if (pic.mode == PictureMode::Paint) {
-    const double a = Clamp01(pic.color.a);
-    if (a <= 0.0) return true;  // Cairo paints nothing at alpha 0
     if (!AlphaIsOpaque(a) && !(mask = SolidImage(0, 0, 0, a))) return false;
   } else {
-    const double a = Clamp01(pic.color.a);
-    if (a <= 0.0) return true;  // a clear source over a mask paints nothing
     mask = entry.image;
     if (!(source = SolidImage(Clamp01(pic.color.r), Clamp01(pic.color.g), Clamp01(pic.color.b), a))) return false;
   }
-  if (r.empty()) return true;
   cairo_surface_flush(surface_);
   // Source and mask share the picture's coordinates (a solid one has none).
   const int px = r.x0 - x, py = r.y0 - y;
