@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the tests and the game need, when any is missing.
 set -euo pipefail
 pkgs=(build-essential cmake pkg-config
-      libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev fonts-dejavu-core
+      libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev fonts-dejavu-core fonts-wqy-microhei
       nlohmann-json3-dev libcli11-dev libgmp-dev libcairo2-dev
       libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool
       desktop-file-utils appstream groff-base)
