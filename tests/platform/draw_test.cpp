@@ -571,7 +571,7 @@ TEST(DrawMarksTest, EveryReaderSeesEachMarkSinceItsLastReadAndIsToldWhenMarksWer
   EXPECT_EQ(got.size(), 1u) << "each reader from where it stopped";
   // More marks than the log keeps between two reads of one reader: it is told so.
   std::vector<Transform*> many;
-  for (std::size_t i = 0; i <= DrawMarks::kMaxLogged; ++i) {
+  for (std::size_t i = 0; i < DrawMarks::kMaxLogged + 1000; ++i) {
     if (many.size() < 1000) many.push_back(GameObject::Create("m")->transform());
     many[i % many.size()]->localPosition({static_cast<float>(i), 0, 0});
     if (i % many.size() == many.size() - 1) {
