@@ -143,7 +143,10 @@ class SpriteRenderer : public Renderer {
 
   // The sprite's own colour, multiplied with the material tint when drawn.
   ColorRGBA color() const { return color_; }
-  void color(const ColorRGBA& c) { color_ = c; }
+  void color(const ColorRGBA& c) {
+    color_ = c;
+    Changed();
+  }
 
   void Draw(Canvas& canvas) override;
   bool LocalBounds(Rect& out) const override;
@@ -164,7 +167,10 @@ class GlowRenderer : public Renderer {
   float innerRadius = 0.0f;
 
   ColorRGBA color() const { return color_; }
-  void color(const ColorRGBA& c) { color_ = c; }
+  void color(const ColorRGBA& c) {
+    color_ = c;
+    Changed();
+  }
 
   void Draw(Canvas& canvas) override;
   bool LocalBounds(Rect& out) const override;
@@ -198,7 +204,10 @@ class TextRenderer : public Renderer {
   TextFrame frame;
 
   ColorRGBA color() const { return color_; }
-  void color(const ColorRGBA& c) { color_ = c; }
+  void color(const ColorRGBA& c) {
+    color_ = c;
+    Changed();
+  }
 
   // How the words are set in the frame, measured by `canvas`.
   const TextFit& Fit(Canvas& canvas);

@@ -99,7 +99,7 @@ class UIPanel final : public Component {
   ENGINE_COMPONENT(UIPanel)
  public:
   static constexpr std::uint8_t kSearchTag = 1;  // (Component::searchTags)
-  UIPanel() { searchTags(kSearchTag | kMayHideTag); }
+  UIPanel() { searchTags(kSearchTag | kMayHideTag | kDrawsBelowTag); }
   UIPanel(const UIPanel& o)
       : Component(o), visibleAtStart(o.visibleAtStart), animationTime(o.animationTime), popScale(o.popScale), pop(o.pop) {}
 
@@ -140,9 +140,14 @@ class UIEffect final : public Component {
   ENGINE_COMPONENT(UIEffect)
  public:
   static constexpr std::uint8_t kSearchTag = 2;  // (Component::searchTags)
-  UIEffect() { searchTags(kSearchTag); }
+  UIEffect() { searchTags(kSearchTag | kDrawsBelowTag); }
   EffectMode effectMode() const { return effectMode_; }
-  void effectMode(EffectMode m) { effectMode_ = m; }
+  void effectMode(EffectMode m) {
+    if (m == effectMode_) return;
+    effectMode_ = m;
+    // Every UI renderer below draws otherwise.
+    if (Transform* t = transform()) t->Moved();
+  }
 
  private:
   EffectMode effectMode_ = EffectMode::None;
@@ -206,7 +211,11 @@ class UIText : public Renderer {
  public:
   UIText() { sortingOrder = kUISortingOrder + 10; }
   const std::string& text() const { return text_; }
-  void text(std::string t) { text_ = std::move(t); }
+  void text(std::string t) {
+    if (t == text_) return;
+    text_ = std::move(t);
+    Changed();
+  }
   float height = 0.5f;  // the largest the words are set at
   TextFrame frame;
   TextAlign alignment = TextAlign::Center;
@@ -268,6 +277,7 @@ class UIFigure : public Component {
     ColorRGBA color;
   };
   std::vector<Part> parts_;
+  float faded_ = -1;  // the alpha the parts were given last (-1: none yet)
 };
 
 namespace UI {

@@ -185,6 +185,7 @@ void HintController::PlaceCaption(const GameController& gc) {
   const float room = std::clamp(roomTop - roomBottom, 0.5f * kCaptionHeight * ui, 2.6f * kCaptionHeight * ui);
   text->height = kCaptionHeight * ui;
   text->frame.size = {width, room};
+  text->Changed();
   caption->transform()->position({midX, roomTop - room / 2, low.z});
   caption->SetActive(true);
   captionScreen_ = {Engine::Screen::width(), Engine::Screen::height()};

@@ -45,6 +45,7 @@ void ShowArrow(Engine::GameObject* arrow, bool shown, bool on) {
     if (auto* img = icon->gameObject()->GetComponent<Engine::UIImage>()) {
       img->color.a = on ? 1.0f : 0.3f;
       img->outlineColor.a = on ? 1.0f : 0.3f;
+      img->Changed();
     }
 }
 }  // namespace
@@ -129,6 +130,7 @@ void LevelSelectPanel::Fill() {
     if (auto* plate = b->GetComponent<Engine::UIImage>()) {
       plate->color = e.solved ? Widgets::kCream : Widgets::kBrass;
       plate->outlineWidth = e.current ? 0.11f : 0.05f;
+      plate->Changed();
     }
     Engine::Transform* t = b->transform();
     if (Engine::Transform* n = t->Find("Number"))

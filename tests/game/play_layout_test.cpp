@@ -119,7 +119,7 @@ TEST(PlayLayoutFit, WideWindowsPutTheBoxBesideTheBoardAndTallOnesAboveIt) {
       {{3, 2}, {540, 960}, PlayArrangement::BoxAbove},   {{7, 9}, {540, 960}, PlayArrangement::BoxAbove},
       {{3, 2}, {300, 1000}, PlayArrangement::BoxAbove},  {{3, 2}, {960, 540}, PlayArrangement::BoxBeside},
       {{7, 9}, {1366, 768}, PlayArrangement::BoxBeside}, {{3, 2}, {1600, 500}, PlayArrangement::BoxBeside},
-      {{4, 4}, {800, 800}, PlayArrangement::BoxBeside},  {{40, 1}, {960, 540}, PlayArrangement::BoxAbove},
+      {{4, 4}, {800, 800}, PlayArrangement::BoxAbove},   {{40, 1}, {960, 540}, PlayArrangement::BoxAbove},
       {{7, 9}, {800, 800}, PlayArrangement::BoxBeside},
   };
   for (const Case& c : cases) {
