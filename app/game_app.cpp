@@ -210,7 +210,8 @@ int LoadRun(const Options& o, LoadedRun& run) {
   }
   // The progress last: a run refused above leaves it untouched (nothing will save over it).
   const std::string dataDir = o.dataDir.empty() ? Engine::PlayerPrefs::DefaultDataDir() : o.dataDir;
-  // The log lives beside the store (a folder that cannot be made or written is a warning).
+  // The folder first: the lock, the store and the log live in it (a folder that cannot be made
+  // is the store's error line, or the log's warning).
   std::error_code made;
   std::filesystem::create_directories(dataDir, made);
   // One game per data folder, before anything in it is read or written: a second game would
