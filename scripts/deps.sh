@@ -3,7 +3,7 @@
 set -euo pipefail
 pkgs=(build-essential cmake pkg-config
       libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev fonts-dejavu-core fonts-wqy-microhei
-      nlohmann-json3-dev libcli11-dev libgmp-dev libcairo2-dev libx11-dev libxext-dev
+      nlohmann-json3-dev libcli11-dev libgmp-dev libcairo2-dev libpango1.0-dev libx11-dev libxext-dev
       libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool
       desktop-file-utils appstream groff-base)
 # `deps.sh deb`: what `make deb` needs on top (dpkg-shlibdeps, lintian).
