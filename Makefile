@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cogsong — the two everyday commands are `make play` and `make test`.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BENCH_ARGS ?=

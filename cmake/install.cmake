@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installing the game like a desktop game: the programs, the game's data, a menu entry, icons
 # drawn from the game's own gears, AppStream metadata and the manual page, under
 # CMAKE_INSTALL_PREFIX (and DESTDIR). The installed program finds its data relative to itself

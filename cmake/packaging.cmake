@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Debian package (make deb): CPack's DEB generator over the install rules of install.cmake.
 # Configure the package's build with
 #   -DCMAKE_INSTALL_PREFIX=/usr -DCOGSONG_INSTALL_BINDIR=games -DCOGSONG_BUILD_TREE_ASSETS=OFF

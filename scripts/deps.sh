@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages the build, the tests and the game need, when any is missing.
 set -euo pipefail
 pkgs=(build-essential cmake pkg-config

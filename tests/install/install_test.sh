@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs a build into a scratch DESTDIR, as a packager would, and plays the installed copy
 # headless from folders that hold no game data of their own: from /, from a scratch folder
 # with a decoy assets/, and after the installed tree has been moved elsewhere. Checks that
