@@ -12,9 +12,10 @@ FUZZ_SECONDS ?= 60
 
 .PHONY: deps build levels play test test-build bench tsan fuzz mutate clean install uninstall deb screenshot
 
-# Installs whatever Debian package is missing (needs root or sudo on a fresh machine).
+# Installs whatever Debian package building needs and is missing (needs root or sudo on a fresh
+# machine); the targets that need more ask scripts/deps.sh for their own set.
 deps:
-	@bash scripts/deps.sh
+	@bash scripts/deps.sh build
 
 # The game alone, optimised, no sanitizers: build/cogsong.
 build: deps
@@ -27,10 +28,12 @@ levels: deps
 	@$(CMAKE) --build build -j $(JOBS) --target cogsong-levels
 
 play: build
+	@bash scripts/deps.sh play
 	@bash scripts/play.sh $(PLAY_ARGS)
 
 # Every test, under AddressSanitizer and UndefinedBehaviorSanitizer.
-test-build: deps
+test-build:
+	@bash scripts/deps.sh test
 	@$(CMAKE) -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DCOGSONG_SANITIZE=ON -DCOGSONG_WERROR=ON >/dev/null
 	@$(CMAKE) --build build-test -j $(JOBS)
 
@@ -39,12 +42,14 @@ test: test-build
 		ctest --output-on-failure -j $(JOBS) --timeout 300
 
 # The thread-safety stress tests once more, under ThreadSanitizer.
-tsan: deps
+tsan:
+	@bash scripts/deps.sh tsan
 	@$(CMAKE) -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DCOGSONG_TSAN=ON >/dev/null
 	@$(CMAKE) --build build-tsan -j $(JOBS) --target core_tests
 	@TSAN_OPTIONS=halt_on_error=1 ./build-tsan/core_tests --gtest_filter='*ThreadStress*'
 
-bench: deps
+bench:
+	@bash scripts/deps.sh bench
 	@$(CMAKE) -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DCOGSONG_TESTS=OFF -DCOGSONG_BENCH=ON >/dev/null
 	@$(CMAKE) --build build-bench -j $(JOBS) --target cogsong_bench
 	@./build-bench/cogsong_bench $(BENCH_ARGS)
@@ -63,7 +68,7 @@ uninstall:
 
 # The Debian package, build-deb/cogsong_<version>_<arch>.deb (program in /usr/games, data in
 # /usr/share/cogsong), built with Debian's hardening flags and checked with lintian.
-deb: deps
+deb:
 	@bash scripts/deps.sh deb
 	@export DEB_BUILD_MAINT_OPTIONS=hardening=+all; \
 		$(CMAKE) -S . -B build-deb -DCMAKE_BUILD_TYPE=Release -DCOGSONG_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr \
@@ -79,18 +84,19 @@ deb: deps
 # The screenshot the AppStream metadata points at (packaging/screenshot.png): the first level,
 # with saves in a scratch folder so that a player's progress does not show.
 screenshot: build
+	@bash scripts/deps.sh play
 	@d=$$(mktemp -d) && ./build/cogsong --headless --frames 30 --data-dir "$$d" --screenshot packaging/screenshot.png; \
 		s=$$?; rm -rf "$$d"; exit $$s
 
 # The libFuzzer harnesses (tests/fuzz, clang), each run for FUZZ_SECONDS seconds, all at once.
 fuzz:
-	@COGSONG_FUZZ_DEPS=1 bash scripts/deps.sh
+	@bash scripts/deps.sh fuzz
 	@bash scripts/fuzz.sh $(FUZZ_SECONDS) $(JOBS)
 
 # Every whole-number field of the designers' data mutated in turn, the shipped levels played
 # through the test build on each (scripts/mutate_designer_data.py; a few minutes).
 mutate: test-build
-	@COGSONG_MUTATE_DEPS=1 bash scripts/deps.sh
+	@bash scripts/deps.sh mutate
 	@python3 scripts/mutate_designer_data.py --jobs $(JOBS)
 
 clean:

@@ -131,9 +131,14 @@ void LevelSelectPanel::Fill() {
     if (Engine::Transform* best = t->Find("Best"))
       if (auto* txt = best->gameObject()->GetComponent<Engine::UIText>()) {
         // Best against par: "3/3" once solved, the par alone before.
+        // Appended piece by piece: GCC 12 sees a false overlap (-Wrestrict) in "/" + std::string.
         std::string s;
-        if (e.solved) s = std::to_string(e.best) + (e.par >= 0 ? "/" + std::to_string(e.par) : "");
-        else if (e.par >= 0 && !e.locked) s = "par " + std::to_string(e.par);
+        if (e.solved) {
+          s = std::to_string(e.best);
+          if (e.par >= 0) s.append("/").append(std::to_string(e.par));
+        } else if (e.par >= 0 && !e.locked) {
+          s.append("par ").append(std::to_string(e.par));
+        }
         txt->text(s);
         best->gameObject()->SetActive(!e.locked);
       }
