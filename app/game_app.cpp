@@ -22,6 +22,7 @@
 #include "platform/scene.h"
 #include "platform/sdl/mixer_audio.h"
 #include "platform/time.h"
+#include "platform/user_dirs.h"
 #include "platform/window.h"
 #include "puzzle/game_controller.h"
 #include "shell/screens_scene.h"
@@ -65,7 +66,8 @@ ParsedOptions ParseOptions(int argc, char** argv) {
                  "Run N frames (0 to " + std::to_string(kMaxFrames) + "), then quit the way the application quits")
       ->check(CLI::Range(std::int64_t{0}, kMaxFrames));
   cli.add_option("--data-dir", o.dataDir,
-                 "Where the preference store (prefs.json) lives (default $XDG_DATA_HOME/cogsong, else ~/.local/share/cogsong)");
+                 "Where the preference store (prefs.json) and the log live (default: prefs.json in $XDG_DATA_HOME/cogsong, else "
+                 "~/.local/share/cogsong; cogsong.log in $XDG_STATE_HOME/cogsong, else ~/.local/state/cogsong)");
   cli.add_option("--platform", o.platform, "The running platform the game sees: android, ios or desktop")
       ->check(CLI::IsMember({"android", "ios", "desktop"}));
   cli.add_option("--levels", o.levels,
@@ -80,7 +82,7 @@ ParsedOptions ParseOptions(int argc, char** argv) {
   cli.add_option("--dump-state", o.dumpState, "At exit, write the game's state as JSON");
   cli.add_option("--seed", o.seed, "Seed of the shared random generator (0 to 4294967295)")
       ->check(CLI::Range(std::uint32_t{0}, std::uint32_t{4294967295u}));
-  cli.add_flag("--verbose", o.verbose, "Also print the info lines on standard error (they always go to cogsong.log in the data folder)");
+  cli.add_flag("--verbose", o.verbose, "Also print the info lines on standard error (they always go to cogsong.log)");
   std::string size;
   cli.add_option("--size", size,
                  "WxH: the window's size, or the picture's when headless (default 540x960; each side " + std::to_string(kMinSide) + " to " +
@@ -141,14 +143,27 @@ int LoadRun(const Options& o, LoadedRun& run) {
   }
   // The progress last: a run refused above leaves it untouched (nothing will save over it).
   const std::string dataDir = o.dataDir.empty() ? Engine::PlayerPrefs::DefaultDataDir() : o.dataDir;
+  if (dataDir.empty()) {
+    Engine::Log::Error("No folder for the saves: " + Engine::UserDirs::WhyNoHome() +
+                       " and XDG_DATA_HOME names no absolute folder (give one with --data-dir)");
+    ReleaseRun();
+    return kExitData;
+  }
   if (!Engine::PlayerPrefs::Open(dataDir)) {
     ReleaseRun();
     return kExitData;
   }
-  // The log lives beside the store (a folder that cannot be made or written is a warning).
+  // The log: in the user's state folder, or beside the store of a run given a folder of its
+  // own (--data-dir). A folder that cannot be made or written is a warning.
+  const std::string stateHome = Engine::UserDirs::StateHome();
+  const std::string logDir = !o.dataDir.empty() ? o.dataDir : stateHome.empty() ? std::string() : stateHome + "/cogsong";
+  if (logDir.empty()) {
+    Engine::Log::Warning("No log file: " + Engine::UserDirs::WhyNoHome() + " and XDG_STATE_HOME names no absolute folder");
+    return kExitOk;
+  }
   std::error_code made;
-  std::filesystem::create_directories(dataDir, made);
-  Engine::Log::OpenFile(dataDir + "/" + kLogFileName);
+  std::filesystem::create_directories(logDir, made);
+  Engine::Log::OpenFile(logDir + "/" + kLogFileName);
   return kExitOk;
 }
 
