@@ -4,7 +4,6 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BENCH_ARGS ?=
 PLAY_ARGS ?=
 CMAKE ?= cmake
-CPACK ?= cpack
 PREFIX ?= /usr/local
 DESTDIR ?=
 
@@ -66,20 +65,12 @@ install: deps
 uninstall:
 	@$(CMAKE) -D BUILD_DIR="$(CURDIR)/build" -P cmake/uninstall.cmake
 
-# The Debian package, build-deb/cogsong_<version>_<arch>.deb (program in /usr/games, data in
-# /usr/share/cogsong), built with Debian's hardening flags and checked with lintian.
+# The Debian packages, the Debian way (debian/rules through dpkg-buildpackage, the tests run
+# unless DEB_BUILD_OPTIONS=nocheck), in build-deb/: the source package and
+# cogsong_<version>-<revision>_<arch>.deb with its -dbgsym, checked with lintian.
 deb:
 	@bash scripts/deps.sh deb
-	@export DEB_BUILD_MAINT_OPTIONS=hardening=+all; \
-		$(CMAKE) -S . -B build-deb -DCMAKE_BUILD_TYPE=Release -DCOGSONG_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr \
-		-DCOGSONG_INSTALL_BINDIR=games -DCOGSONG_BUILD_TREE_ASSETS=OFF \
-		-DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
-		-DCMAKE_C_FLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CFLAGS)" \
-		-DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)" >/dev/null
-	@$(CMAKE) --build build-deb -j $(JOBS)
-	@rm -f build-deb/cogsong_*.deb
-	@cd build-deb && $(CPACK) -G DEB
-	@lintian --fail-on error --info build-deb/cogsong_*.deb
+	@bash scripts/deb.sh $(JOBS)
 
 # The screenshot the AppStream metadata points at (packaging/screenshot.png): the first level,
 # with saves in a scratch folder so that a player's progress does not show.
