@@ -32,7 +32,7 @@ endif()
 # --- Generated files ------------------------------------------------------------------------
 
 # The icon: the Start and End gears of the templates, drawn by the game's renderers.
-add_executable(make-icon tools/make-icon/make_icon.cpp)
+add_executable(make-icon tools/make-icon/make_icon.cpp tools/make-icon/svg_simplify.cpp)
 target_compile_options(make-icon PRIVATE ${COGSONG_WARNINGS})
 target_link_libraries(make-icon PRIVATE cogsong_app)
 

@@ -22,7 +22,7 @@ set -euo pipefail
 build=(build-essential cmake pkg-config libsdl2-dev libsdl2-mixer-dev libcairo2-dev libpixman-1-dev libfontconfig-dev
        nlohmann-json3-dev libcli11-dev libgmp-dev)
 play=("${build[@]}" fonts-dejavu-core)
-test=("${play[@]}" libgtest-dev xvfb xauth desktop-file-utils appstream groff-base)
+test=("${play[@]}" libgtest-dev xvfb xauth desktop-file-utils appstream groff-base librsvg2-bin)
 tsan=("${build[@]}" libgtest-dev)
 bench=("${play[@]}" libbenchmark-dev)
 deb=("${test[@]}" debhelper dpkg-dev lintian)
