@@ -142,7 +142,10 @@ class SpriteRenderer : public Renderer {
 
   // The sprite's own colour, multiplied with the material tint when drawn.
   ColorRGBA color() const { return color_; }
-  void color(const ColorRGBA& c) { color_ = c; }
+  void color(const ColorRGBA& c) {
+    color_ = c;
+    Changed();
+  }
 
   void Draw(Canvas& canvas) override;
   bool LocalBounds(Rect& out) const override;
@@ -163,7 +166,10 @@ class GlowRenderer : public Renderer {
   float innerRadius = 0.0f;
 
   ColorRGBA color() const { return color_; }
-  void color(const ColorRGBA& c) { color_ = c; }
+  void color(const ColorRGBA& c) {
+    color_ = c;
+    Changed();
+  }
 
   void Draw(Canvas& canvas) override;
   bool LocalBounds(Rect& out) const override;
@@ -190,7 +196,10 @@ class TextRenderer : public Renderer {
   bool shadow = true;  // a soft drop shadow for legibility on any background
 
   ColorRGBA color() const { return color_; }
-  void color(const ColorRGBA& c) { color_ = c; }
+  void color(const ColorRGBA& c) {
+    color_ = c;
+    Changed();
+  }
 
   void Draw(Canvas& canvas) override;
 

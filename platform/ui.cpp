@@ -121,8 +121,10 @@ void UIPanel::Apply(bool visible) {
 bool UIPanel::isAnimating() const { return Tweens::IsTweening(this); }
 
 void UIPanel::SetAlpha(float a) {
+  if (a == alpha_) return;
   if ((a <= 0.0f) != (alpha_ <= 0.0f)) Scene::ShownChanged();  // hidesObject flips
   alpha_ = a;
+  transform()->Moved();  // every UI renderer below takes the alpha
 }
 
 void UIPanel::SetScale(float s) {
@@ -491,13 +493,17 @@ void UIFigure::Collect() {
     if (dynamic_cast<UIImage*>(r) || dynamic_cast<UIText*>(r)) continue;
     if (std::any_of(parts_.begin(), parts_.end(), [r](const Part& p) { return p.renderer.get() == r; })) continue;
     r->sortingOrder += sortingOffset;
+    r->Changed();
     parts_.push_back({Ref<Renderer>(r), r->color()});
   }
+  faded_ = -1;
   Fade();
 }
 
 void UIFigure::Fade() {
   const float a = UIAlpha(this);
+  if (a == faded_) return;  // (the colours stay as they are: nothing to tell the drawing pass)
+  faded_ = a;
   for (Part& p : parts_)
     if (Renderer* r = p.renderer.get()) {
       ColorRGBA c = p.color;

@@ -98,7 +98,7 @@ class UIPanel final : public Component {
   ENGINE_COMPONENT(UIPanel)
  public:
   static constexpr std::uint8_t kSearchTag = 1;  // (Component::searchTags)
-  UIPanel() { searchTags(kSearchTag | kMayHideTag); }
+  UIPanel() { searchTags(kSearchTag | kMayHideTag | kDrawsBelowTag); }
   UIPanel(const UIPanel& o)
       : Component(o), visibleAtStart(o.visibleAtStart), animationTime(o.animationTime), popScale(o.popScale), pop(o.pop) {}
 
@@ -139,9 +139,14 @@ class UIEffect final : public Component {
   ENGINE_COMPONENT(UIEffect)
  public:
   static constexpr std::uint8_t kSearchTag = 2;  // (Component::searchTags)
-  UIEffect() { searchTags(kSearchTag); }
+  UIEffect() { searchTags(kSearchTag | kDrawsBelowTag); }
   EffectMode effectMode() const { return effectMode_; }
-  void effectMode(EffectMode m) { effectMode_ = m; }
+  void effectMode(EffectMode m) {
+    if (m == effectMode_) return;
+    effectMode_ = m;
+    // Every UI renderer below draws otherwise.
+    if (Transform* t = transform()) t->Moved();
+  }
 
  private:
   EffectMode effectMode_ = EffectMode::None;
@@ -205,7 +210,11 @@ class UIText : public Renderer {
  public:
   UIText() { sortingOrder = kUISortingOrder + 10; }
   const std::string& text() const { return text_; }
-  void text(std::string t) { text_ = std::move(t); }
+  void text(std::string t) {
+    if (t == text_) return;
+    text_ = std::move(t);
+    Changed();
+  }
   float height = 0.5f;
   // When above 0: a text wider than this is drawn smaller, so that it fits.
   float maxWidth = 0.0f;
@@ -263,6 +272,7 @@ class UIFigure : public Component {
     ColorRGBA color;
   };
   std::vector<Part> parts_;
+  float faded_ = -1;  // the alpha the parts were given last (-1: none yet)
 };
 
 namespace UI {

@@ -15,12 +15,12 @@
 #   fuzz         build, clang and the compiler runtime with libFuzzer of that clang (make fuzz)
 #   mutate       test, and Python (make mutate)
 #   window-cost  play, a virtual display and xdotool (scripts/window-cost.sh)
-# The package's Build-Depends (debian/control) are the build and play sets, and the test set
-# under <!nocheck>; tests/deps checks both against what the configuration finds.
+# The package's Build-Depends (debian/control) are the build set, and the test set (the rest of
+# it) under <!nocheck>; tests/deps checks both against what the configuration finds.
 set -euo pipefail
 
 build=(build-essential cmake pkg-config libsdl2-dev libsdl2-mixer-dev libcairo2-dev libpixman-1-dev libfontconfig-dev
-       nlohmann-json3-dev libcli11-dev libgmp-dev)
+       nlohmann-json3-dev libcli11-dev libgmp-dev libx11-dev libxext-dev)
 play=("${build[@]}" fonts-dejavu-core)
 test=("${play[@]}" libgtest-dev xvfb xauth desktop-file-utils appstream groff-base librsvg2-bin)
 tsan=("${build[@]}" libgtest-dev)

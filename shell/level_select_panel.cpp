@@ -119,6 +119,7 @@ void LevelSelectPanel::Fill() {
     if (auto* plate = b->GetComponent<Engine::UIImage>()) {
       plate->color = e.locked ? Widgets::kPlateOff : e.solved ? Widgets::kCream : Widgets::kBrass;
       plate->outlineWidth = e.current ? 0.11f : 0.05f;
+      plate->Changed();
     }
     if (auto* button = b->GetComponent<Engine::Button>()) button->interactable = !e.locked;
     Engine::Transform* t = b->transform();
@@ -126,6 +127,7 @@ void LevelSelectPanel::Fill() {
       if (auto* txt = n->gameObject()->GetComponent<Engine::UIText>()) {
         txt->text(std::to_string(e.level));
         txt->color = e.locked ? Widgets::kCream : Widgets::kInk;
+        txt->Changed();
         n->gameObject()->SetActive(!e.locked);
       }
     if (Engine::Transform* best = t->Find("Best"))
