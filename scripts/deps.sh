@@ -7,8 +7,9 @@
 # packaging tool:
 #   build        compile and link the game and the level tool (make build, levels, install)
 #   play         build, and the font the game draws its text with (make play)
-#   test         play, and what the tests run: GoogleTest, a virtual display, the validators of
-#                the menu entry, the metadata and the manual page (make test, mutate)
+#   test         play, and what the tests run: GoogleTest, a CJK font, a virtual display, the
+#                validators of the menu entry, the metadata and the manual page, an SVG renderer
+#                (make test, mutate)
 #   tsan         build, and GoogleTest (make tsan)
 #   bench        play, and Google Benchmark (make bench)
 #   deb          test (the package's build runs the tests), debhelper and lintian (make deb)
@@ -22,7 +23,7 @@ set -euo pipefail
 build=(build-essential cmake pkg-config libsdl2-dev libsdl2-mixer-dev libcairo2-dev libpixman-1-dev libfontconfig-dev
        nlohmann-json3-dev libcli11-dev libgmp-dev libx11-dev libxext-dev)
 play=("${build[@]}" fonts-dejavu-core)
-test=("${play[@]}" libgtest-dev xvfb xauth desktop-file-utils appstream groff-base librsvg2-bin)
+test=("${play[@]}" libgtest-dev fonts-wqy-microhei xvfb xauth desktop-file-utils appstream groff-base librsvg2-bin)
 tsan=("${build[@]}" libgtest-dev)
 bench=("${play[@]}" libbenchmark-dev)
 deb=("${test[@]}" debhelper dpkg-dev lintian)

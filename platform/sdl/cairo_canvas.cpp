@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/output_file.h"
+
 namespace Engine {
 
 namespace {
@@ -151,9 +153,25 @@ bool CairoCanvas::WritePng(const std::string& path, std::string* error) {
     return false;
   }
   cairo_surface_flush(surface_);
-  cairo_status_t st = cairo_surface_write_to_png(surface_, path.c_str());
+  // Through a temporary file renamed over the target: a failed write leaves no file, or the old
+  // one, and a FIFO or a device there is refused before anything is written.
+  OutputFile out;
+  if (!out.Open(path)) {
+    if (error) *error = out.error();
+    return false;
+  }
+  const cairo_status_t st = cairo_surface_write_to_png_stream(
+      surface_,
+      [](void* closure, const unsigned char* data, unsigned int length) {
+        return static_cast<OutputFile*>(closure)->Write(data, length) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+      },
+      &out);
   if (st != CAIRO_STATUS_SUCCESS) {
-    if (error) *error = cairo_status_to_string(st);
+    if (error) *error = !out.error().empty() ? out.error() : cairo_status_to_string(st);
+    return false;
+  }
+  if (!out.Commit()) {
+    if (error) *error = out.error();
     return false;
   }
   return true;
