@@ -122,7 +122,7 @@ void DumpScreens(Engine::OrderedJson& j, const UIMainManager& ui) {
   if (const LevelSelectPanel* p = ui.levelSelectPanel.get()) {
     Engine::OrderedJson levels = Engine::OrderedJson::array();
     for (const LevelSelectPanel::Entry& e : p->Entries())
-      levels.push_back({{"level", e.level}, {"locked", e.locked}, {"solved", e.solved}, {"best", e.best}, {"par", e.par}, {"current", e.current}});
+      levels.push_back({{"level", e.level}, {"solved", e.solved}, {"best", e.best}, {"par", e.par}, {"current", e.current}});
     const LevelSelectPanel::Page* page = p->CurrentPage();
     screens["levelSelectPanel"] = {{"visible", p->IsVisible()},
                                    {"pageTitleTxt", LabelText(ScreensAccess::pageTitleTxt(*p))},

@@ -21,7 +21,7 @@
 set -euo pipefail
 
 build=(build-essential cmake pkg-config libsdl2-dev libsdl2-mixer-dev libcairo2-dev libpixman-1-dev libfontconfig-dev
-       nlohmann-json3-dev libcli11-dev libgmp-dev libx11-dev libxext-dev)
+       libpango1.0-dev nlohmann-json3-dev libcli11-dev libgmp-dev libx11-dev libxext-dev)
 play=("${build[@]}" fonts-dejavu-core)
 test=("${play[@]}" libgtest-dev fonts-wqy-microhei xvfb xauth desktop-file-utils appstream groff-base librsvg2-bin)
 tsan=("${build[@]}" libgtest-dev)

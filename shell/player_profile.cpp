@@ -86,13 +86,6 @@ std::optional<int> PlayerProfile::BestMoves(int n) const {
   return v;
 }
 
-int PlayerProfile::FurthestLevel() const { return std::max(GameLevel, Engine::PlayerPrefs::GetInt(PlayerPrefParameter::FURTHEST_LEVEL, 1)); }
-
-void PlayerProfile::ReachLevel(int levelNumber) {
-  if (levelNumber > Engine::PlayerPrefs::GetInt(PlayerPrefParameter::FURTHEST_LEVEL, 1))
-    Engine::PlayerPrefs::SetInt(PlayerPrefParameter::FURTHEST_LEVEL, levelNumber);
-}
-
 PlayerProfile::WinReward PlayerProfile::RecordWin(int n, int moves, std::optional<int> par) {
   WinReward r;
   if (n < 1) {
