@@ -26,6 +26,7 @@
 #include "platform/scene.h"
 #include "platform/sdl/mixer_audio.h"
 #include "platform/time.h"
+#include "platform/user_dirs.h"
 #include "platform/window.h"
 #include "puzzle/game_controller.h"
 #include "shell/screens_scene.h"
@@ -107,7 +108,8 @@ ParsedOptions ParseOptions(int argc, char** argv) {
                  "Run N frames (0 to " + std::to_string(kMaxFrames) + "), then quit the way the application quits")
       ->check(CLI::Range(std::int64_t{0}, kMaxFrames));
   CLI::Option* dataDir = cli.add_option("--data-dir", o.dataDir,
-                 "Where the preference store (prefs.json) lives (default $XDG_DATA_HOME/cogsong, else ~/.local/share/cogsong)");
+                 "Where the preference store (prefs.json) and the log live (default: prefs.json in $XDG_DATA_HOME/cogsong, else "
+                 "~/.local/share/cogsong; cogsong.log in $XDG_STATE_HOME/cogsong, else ~/.local/state/cogsong)");
   cli.add_option("--platform", o.platform, "The running platform the game sees: android, ios or desktop")
       ->check(CLI::IsMember({"android", "ios", "desktop"}));
   CLI::Option* levels = cli.add_option("--levels", o.levels,
@@ -122,7 +124,7 @@ ParsedOptions ParseOptions(int argc, char** argv) {
   CLI::Option* dumpState = cli.add_option("--dump-state", o.dumpState, "At exit, write the game's state as JSON");
   cli.add_option("--seed", o.seed, "Seed of the shared random generator (0 to 4294967295)")
       ->check(CLI::Range(std::uint32_t{0}, std::uint32_t{4294967295u}));
-  cli.add_flag("--verbose", o.verbose, "Also print the info lines on standard error (they always go to cogsong.log in the data folder)");
+  cli.add_flag("--verbose", o.verbose, "Also print the info lines on standard error (they always go to cogsong.log)");
   std::string size;
   cli.add_option("--size", size,
                  "WxH: the window's size, or the picture's when headless (default 540x960; each side " + std::to_string(kMinSide) + " to " +
@@ -194,8 +196,14 @@ int LoadRun(const Options& o, LoadedRun& run) {
   }
   // The progress last: a run refused above leaves it untouched (nothing will save over it).
   const std::string dataDir = o.dataDir.empty() ? Engine::PlayerPrefs::DefaultDataDir() : o.dataDir;
-  // The folder first: the lock, the store and the log live in it (a folder that cannot be made
-  // is the store's error line, or the log's warning).
+  if (dataDir.empty()) {
+    Engine::Log::Error("No folder for the saves: " + Engine::UserDirs::WhyNoHome() +
+                       " and XDG_DATA_HOME names no absolute folder (give one with --data-dir)");
+    ReleaseRun();
+    return kExitData;
+  }
+  // The folder first: the lock and the store live in it (one that cannot be made is the store's
+  // error line).
   std::error_code made;
   std::filesystem::create_directories(dataDir, made);
   // One game per data folder, before anything in it is read or written: a second game would
@@ -208,7 +216,16 @@ int LoadRun(const Options& o, LoadedRun& run) {
     ReleaseRun();
     return kExitData;
   }
-  Engine::Log::OpenFile(dataDir + "/" + kLogFileName);
+  // The log: in the user's state folder, or beside the store of a run given a folder of its
+  // own (--data-dir). A folder that cannot be made or written is a warning.
+  const std::string stateHome = Engine::UserDirs::StateHome();
+  const std::string logDir = !o.dataDir.empty() ? o.dataDir : stateHome.empty() ? std::string() : stateHome + "/cogsong";
+  if (logDir.empty()) {
+    Engine::Log::Warning("No log file: " + Engine::UserDirs::WhyNoHome() + " and XDG_STATE_HOME names no absolute folder");
+    return kExitOk;
+  }
+  std::filesystem::create_directories(logDir, made);
+  Engine::Log::OpenFile(logDir + "/" + kLogFileName);
   return kExitOk;
 }
 
