@@ -307,20 +307,40 @@ void SceneRedraw::RebuildGrid(int width, int height) {
   }
 }
 
-// Lists the renderer in the cells its bounds touch now. The cells it left keep it until the
-// grid is built again (a query checks the bounds anyway, and meets each renderer once).
+// Drops from a cell the renderers that left it (and second listings of one): a cell full to
+// its capacity is squeezed before it grows, so that it grows only with what it holds.
+void SceneRedraw::CompactCell(std::vector<std::uint32_t>& cell, int cx, int cy) {
+  const std::uint64_t q = ++queries_;
+  const PixelRect at{cx, cy, cx + 1, cy + 1};
+  std::size_t kept = 0;
+  for (std::uint32_t slot : cell) {
+    Entry& e = entries_[slot];
+    if (e.id == 0 || e.query == q || e.cells.empty() || !e.cells.Contains(at)) continue;
+    e.query = q;
+    cell[kept++] = slot;
+  }
+  gridGarbage_ -= std::min(gridGarbage_, cell.size() - kept);
+  cell.resize(kept);
+}
+
+// Lists the renderer in the cells its bounds touch now. The cells it left keep it until they
+// are squeezed or the grid is built again (a query checks the bounds anyway, and meets each
+// renderer once).
 void SceneRedraw::Regrid(std::uint32_t slot) {
   Entry& e = entries_[slot];
   const PixelRect want = e.id != 0 && e.Painted() ? CellsOf(e.bounds, {0, 0, width_, height_}, kCell) : PixelRect{};
   if (want == e.cells) return;
+  const PixelRect had = e.cells;
+  e.cells = want;  // (before squeezing: the cells it joins keep it)
   for (int cy = want.y0; cy < want.y1; ++cy)
     for (int cx = want.x0; cx < want.x1; ++cx) {
-      if (e.cells.Contains({cx, cy, cx + 1, cy + 1}) && !e.cells.empty()) continue;
-      grid_[static_cast<std::size_t>(cy) * static_cast<std::size_t>(gridW_) + static_cast<std::size_t>(cx)].push_back(slot);
+      if (!had.empty() && had.Contains({cx, cy, cx + 1, cy + 1})) continue;
+      auto& cell = grid_[static_cast<std::size_t>(cy) * static_cast<std::size_t>(gridW_) + static_cast<std::size_t>(cx)];
+      if (cell.size() == cell.capacity()) CompactCell(cell, cx, cy);
+      cell.push_back(slot);
       ++gridListed_;
     }
-  gridGarbage_ += static_cast<std::size_t>(e.cells.area() - e.cells.Intersection(want).area());
-  e.cells = want;
+  gridGarbage_ += static_cast<std::size_t>(had.area() - had.Intersection(want).area());
   if (gridGarbage_ > gridListed_ / 2 + 4096) RebuildGrid(width_, height_);
 }
 
@@ -377,6 +397,9 @@ void SceneRedraw::SyncShown(PassState& s) {
       orderDirty_ = true;
       e.shown = search;
       byId_[id] = slot;
+      const std::uint32_t* first = byTransform_.Find(t);
+      e.nextOnTransform = first ? *first : kNoSlot;
+      byTransform_[t] = slot;
       toVisit_.push_back({slot, id});
       continue;
     }
@@ -395,6 +418,20 @@ void SceneRedraw::Gone(std::uint32_t slot) {
     if (e.inBase) baseRegion_.Add(e.bounds);
   }
   byId_.Erase(e.id);
+  if (std::uint32_t* first = byTransform_.Find(e.transform)) {
+    if (*first == slot) {
+      if (e.nextOnTransform == kNoSlot)
+        byTransform_.Erase(e.transform);
+      else
+        *first = e.nextOnTransform;
+    } else {
+      for (std::uint32_t at = *first; at != kNoSlot; at = entries_[at].nextOnTransform)
+        if (entries_[at].nextOnTransform == slot) {
+          entries_[at].nextOnTransform = e.nextOnTransform;
+          break;
+        }
+    }
+  }
   gridGarbage_ += static_cast<std::size_t>(e.cells.area());
   e = Entry{};
   free_.push_back(slot);
@@ -490,9 +527,10 @@ void SceneRedraw::Reorder() {
   const auto before = [this](std::uint32_t a, std::uint32_t b) { return DrawsBefore(entries_[a], entries_[b]); };
   std::sort(reordered_.begin(), reordered_.end(), before);
   reordered_.erase(std::unique(reordered_.begin(), reordered_.end()), reordered_.end());
-  const std::size_t kept = order_.size();
-  order_.insert(order_.end(), reordered_.begin(), reordered_.end());
-  std::inplace_merge(order_.begin(), order_.begin() + static_cast<std::ptrdiff_t>(kept), order_.end(), before);
+  // (Merged through a kept buffer: std::inplace_merge would allocate one every time.)
+  merged_.resize(order_.size() + reordered_.size());
+  std::merge(order_.begin(), order_.end(), reordered_.begin(), reordered_.end(), merged_.begin(), before);
+  order_.swap(merged_);
   for (std::uint32_t slot : reordered_) entries_[slot].reorder = false;
   reordered_.clear();
   for (std::uint32_t i = 0; i < order_.size(); ++i) entries_[order_[i]].index = i;
@@ -519,7 +557,8 @@ std::uint32_t SceneRedraw::Split(bool haveBase, std::uint32_t oldSplit) {
     Entry& e = entries_[order_[i]];
     const bool in = i < split;
     if (in == e.inBase) return;
-    if (e.Painted()) baseRegion_.Add(e.bounds);  // joins or leaves the layer: the picture stays
+    // Joins or leaves the layer: the layer is painted again there, the picture stays as it is.
+    if (e.Painted()) layerRegion_.Add(e.bounds);
     e.inBase = in;
   };
   const auto n = static_cast<std::uint32_t>(order_.size());
@@ -631,6 +670,7 @@ const DirtyRegion& SceneRedraw::Draw(Canvas& canvas, int width, int height, Canv
   ++frame_;
   region_.Reset(width, height);
   baseRegion_.Reset(width, height);
+  layerRegion_.Reset(width, height);
   if (base && !canvas.CopyPixelsFrom(*base, PixelRect{})) base = nullptr;  // not a layer this canvas can use
   FindCameras(s);
   Place(s);
@@ -691,11 +731,10 @@ const DirtyRegion& SceneRedraw::Draw(Canvas& canvas, int width, int height, Canv
         while (!walk_.empty()) {
           const Transform* t = walk_.back();
           walk_.pop_back();
-          const GameObject* go = t->gameObject();
-          if (!go || !ShownItself(go)) continue;
-          if (go->componentTags() & Component::kDrawsTag)
-            for (const auto& c : go->components())
-              if (c->registry() == Registry::Renderer) VisitId(s, c->GetInstanceID());
+          if (const std::uint32_t* first = byTransform_.Find(t))
+            for (std::uint32_t slot = *first; slot != kNoSlot; slot = entries_[slot].nextOnTransform) Visit(s, slot);
+          // (Below a hidden object nothing is shown.)
+          if (t->children().empty() || !ShownItself(t->gameObject())) continue;
           walk_.insert(walk_.end(), t->children().begin(), t->children().end());
         }
       }
@@ -711,11 +750,14 @@ const DirtyRegion& SceneRedraw::Draw(Canvas& canvas, int width, int height, Canv
     region_.AddAll();
     baseRegion_.AddAll();
   }
-  // What the layer repaints shows through; a stroking renderer the region only reaches into is
-  // repainted whole (in its own layer), which may reach further ones: until none is cut.
+  // What changes in the still layer shows through; what only joined or left it is painted there
+  // again, and the picture, which holds it already, stays. A stroking renderer a region only
+  // reaches into is repainted whole (in its own layer), which may reach further ones: until
+  // none is cut.
+  for (const PixelRect& r : baseRegion_.rects()) region_.Add(r);
+  for (const PixelRect& r : layerRegion_.rects()) baseRegion_.Add(r);
   for (bool grew = true; grew;) {
     grew = false;
-    for (const PixelRect& r : baseRegion_.rects()) region_.Add(r);
     std::size_t kept = 0;
     for (const SlotRef& r : stroked_) {
       Entry& e = entries_[r.slot];
@@ -736,16 +778,16 @@ const DirtyRegion& SceneRedraw::Draw(Canvas& canvas, int width, int height, Canv
 #ifndef NDEBUG
   if (haveCamera) Check(s);
 #endif
-  if (region_.empty()) return region_;
-
   if (!haveCamera) {
-    canvas.SetView(0, 0, 5);
-    canvas.Clear({0, 0, 0, 1});
+    if (!region_.empty()) {
+      canvas.SetView(0, 0, 5);
+      canvas.Clear({0, 0, 0, 1});
+    }
     return region_;
   }
   const auto n = static_cast<std::uint32_t>(order_.size());
   if (base && !baseRegion_.empty()) Paint(s, *base, baseRegion_, 0, split, nullptr);
-  Paint(s, canvas, region_, base ? split : 0, n, base);
+  if (!region_.empty()) Paint(s, canvas, region_, base ? split : 0, n, base);
   return region_;
 }
 

@@ -300,12 +300,14 @@ bool ProbeCanvas::DrawPicture(const Picture& picture, const std::function<void(C
   const Rect& b = picture.bounds;
   const double extent = std::max(b.width, b.height) * DeviceScale();
   const Box local = LocalRect(b.x, b.y, b.x + b.width, b.y + b.height);
-  // A picture recorded at a pose rounded to 1 degree and 1 % of scale, padded by a pixel and
+  // A picture recorded at a pose rounded to its turn step and 1 % of scale, padded by a pixel and
   // put down at a whole pixel, or a neighbouring angle standing in for it (a few degrees off),
   // or the paths themselves, stay inside this.
-  reach_.Add(local, 3.0 + (0.02 + 0.02 * kStandInReach) * extent);
+  // (A small drawing turns in larger steps, each moving it kTurnStepPixels at most.)
+  reach_.Add(local, 3.0 + (0.02 + 0.02 * kStandInReach) * extent + (1 + kStandInReach) * kTurnStepPixels);
 
-  const PicturePose pose = poser_.Pose({m_.xx, m_.yx, m_.xy, m_.yy, m_.x0, m_.y0}, picture.symmetry);
+  const PicturePose pose =
+      poser_.Pose({m_.xx, m_.yx, m_.xy, m_.yy, m_.x0, m_.y0}, picture.symmetry, PictureRadius(picture.bounds));
   if (pose.kind == PicturePose::Kind::Nothing) {
     MixInto(hash_, 1);
     return true;

@@ -517,7 +517,7 @@ bool CairoCanvas::CompositePicture(const Picture& pic, const std::function<void(
 
   cairo_matrix_t m;
   cairo_get_matrix(cr_, &m);
-  const PicturePose pose = poser_.Pose({m.xx, m.yx, m.xy, m.yy, m.x0, m.y0}, pic.symmetry);
+  const PicturePose pose = poser_.Pose({m.xx, m.yx, m.xy, m.yy, m.x0, m.y0}, pic.symmetry, PictureRadius(pic.bounds));
   if (pose.kind == PicturePose::Kind::Nothing) return true;
   if (pose.kind == PicturePose::Kind::Paths) return false;
 

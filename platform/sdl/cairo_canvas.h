@@ -81,8 +81,8 @@ class CairoCanvas final : public Canvas {
             TextAlign align = TextAlign::Center, bool bold = false) override;
   float TextWidth(std::string_view text, float height, bool bold = false) override;
 
-  // Pictures are kept per key, per device rotation (1 degree steps, folded by the drawing's
-  // symmetry) and per scale (1 % steps), and composited unrotated at whole pixels: a turning
+  // Pictures are kept per key, per device rotation (1 degree steps, more for small ones, folded by the
+  // drawing's symmetry) and per scale (1 % steps), and composited unrotated at whole pixels: a turning
   // wheel costs a few small blits a frame once its angles have been seen. Coverage pictures
   // are kept as 8-bit alpha (a quarter of the memory, and pixman's fastest masks). At most a few
   // pictures are recorded per frame (a nearby angle stands in meanwhile); pictures unused for
