@@ -438,15 +438,17 @@ void SceneRedraw::Gone(std::uint32_t slot) {
   orderDirty_ = true;
 }
 
-void SceneRedraw::VisitId(PassState& s, int id) {
-  if (const std::uint32_t* slot = byId_.Find(id)) Visit(s, *slot);
+void SceneRedraw::VisitId(PassState& s, int id, bool changed) {
+  if (const std::uint32_t* slot = byId_.Find(id)) Visit(s, *slot, changed);
 }
 
 // Places and measures one renderer against what it drew before.
-void SceneRedraw::Visit(PassState& s, std::uint32_t slot) {
+void SceneRedraw::Visit(PassState& s, std::uint32_t slot, bool marked) {
   Entry& e = entries_[slot];
-  if (e.id == 0 || e.visited == frame_) return;
+  // (Visited already, unless only moved then and changed now.)
+  if (e.id == 0 || (e.visited == frame_ && !(marked && e.skipped))) return;
   e.visited = frame_;
+  e.skipped = false;
   // (A renderer destroyed since has moved the shown version: SyncShown let it go.)
   if (!Object::IsAlive(e.id, e.renderer)) return;
   const ParentPose* parent = ParentOf(s, e.transform);
@@ -467,7 +469,26 @@ void SceneRedraw::Visit(PassState& s, std::uint32_t slot) {
   const bool wasPainted = e.Painted();
   const PixelRect oldBounds = e.bounds;
   const bool wasInBase = wasPainted && e.inBase;
-  if (!InView(s, item)) {
+  const bool inView = InView(s, item);
+  // Only moved, by less than takes any of its kept pictures to another pose: its pixels stay.
+  if (!marked && inView && wasPainted && e.rigid && !e.provisional && !e.exact && !e.reorder &&
+      FloatBits(scale.x) == FloatBits(e.measuredScale.x) && FloatBits(scale.y) == FloatBits(e.measuredScale.y) &&
+      e.renderer->DrawsRigidly()) {
+    float turn = std::fmod(e.angle - e.measuredAngle, 360.0f);
+    if (turn > 180) turn -= 360;
+    if (turn < -180) turn += 360;
+    const double ppu = probe_.pixelsPerUnit();
+    const double moved = ppu * std::hypot(static_cast<double>(pos.x) - e.measuredAt.x, static_cast<double>(pos.y) - e.measuredAt.y) +
+                         e.anchorReach * std::fabs(turn) * (3.14159265358979323846 / 180.0);
+    bool keeps = moved + 1e-3 < e.pixelMargin;
+    const float deviceTurn = probe_.DeviceTurn(turn);
+    for (int i = 0; keeps && i < e.turnCount; ++i) keeps = e.turns[static_cast<std::size_t>(i)].Keeps(deviceTurn);
+    if (keeps) {
+      e.skipped = true;
+      return;
+    }
+  }
+  if (!inView) {
     if (wasPainted) {
       region_.Add(oldBounds);
       if (wasInBase) baseRegion_.Add(oldBounds);
@@ -479,6 +500,7 @@ void SceneRedraw::Visit(PassState& s, std::uint32_t slot) {
   }
   e.inView = true;
   probe_.Begin();
+  probe_.Anchor(item.position.x, item.position.y);
   Engine::Draw(probe_, item);
   probe_.Mix(static_cast<std::uint64_t>(static_cast<std::uint32_t>(item.order)) << 32 | FloatBits(item.position.z));
   // Kept pictures are compared by the pose they are put down at; a renderer whose pixels on
@@ -498,6 +520,14 @@ void SceneRedraw::Visit(PassState& s, std::uint32_t slot) {
   e.measured = true;
   e.provisional = false;
   e.pathStroked = probe_.stroked();
+  e.measuredAt = pos;
+  e.measuredScale = {scale.x, scale.y};
+  e.measuredAngle = e.angle;
+  e.rigid = probe_.onlyPictures();
+  e.turnCount = static_cast<int>(probe_.turns().size());
+  std::copy(probe_.turns().begin(), probe_.turns().end(), e.turns.begin());
+  e.pixelMargin = static_cast<float>(std::min(probe_.pixelMargin(), 1e6));
+  e.anchorReach = static_cast<float>(probe_.anchorReach());
   if (e.Stroked() && !e.listedStroked) {
     e.listedStroked = true;
     stroked_.push_back({slot, e.id});
@@ -635,7 +665,8 @@ void SceneRedraw::Check(PassState& s) {
   for (std::uint32_t i = 0; i < order_.size(); ++i) {
     const Entry& e = entries_[order_[i]];
     assert(e.index == i && (i == 0 || !DrawsBefore(e, entries_[order_[i - 1]])) && "the kept drawing order is not sorted");
-    if (e.visited == frame_ || !Object::IsAlive(e.id, e.renderer)) continue;
+    // (Those it passed over as moved within their margins are measured here too.)
+    if ((e.visited == frame_ && !e.skipped) || !Object::IsAlive(e.id, e.renderer)) continue;
     const ParentPose* parent = ParentOf(s, e.transform);
     Vec3 pos, scale;
     Quat rotation;
@@ -650,6 +681,7 @@ void SceneRedraw::Check(PassState& s) {
     assert(inView == e.inView && "a renderer's LocalBounds changed without Renderer::Changed");
     if (!inView || !e.measured) continue;
     probe_.Begin();
+    probe_.Anchor(item.position.x, item.position.y);
     Engine::Draw(probe_, item);
     probe_.Mix(static_cast<std::uint64_t>(static_cast<std::uint32_t>(item.order)) << 32 | FloatBits(item.position.z));
     const PixelRect screen{0, 0, width_, height_};
@@ -715,14 +747,14 @@ const DirtyRegion& SceneRedraw::Draw(Canvas& canvas, int width, int height, Canv
   }
   if (haveCamera) {
     if (everything) {
-      for (std::uint32_t slot = 0; slot < entries_.size(); ++slot) Visit(s, slot);
+      for (std::uint32_t slot = 0; slot < entries_.size(); ++slot) Visit(s, slot, true);
     } else {
       for (const SlotRef& r : toVisit_)
-        if (entries_[r.slot].id == r.id) Visit(s, r.slot);
+        if (entries_[r.slot].id == r.id) Visit(s, r.slot, true);
       for (const DrawMarks::Mark& m : marks_) {
         if (!Object::IsAlive(m.id, m.object)) continue;
         if (!m.moved) {
-          VisitId(s, m.id);
+          VisitId(s, m.id, true);
           continue;
         }
         // Everything drawn at and below a moved transform moved with it.
@@ -732,7 +764,7 @@ const DirtyRegion& SceneRedraw::Draw(Canvas& canvas, int width, int height, Canv
           const Transform* t = walk_.back();
           walk_.pop_back();
           if (const std::uint32_t* first = byTransform_.Find(t))
-            for (std::uint32_t slot = *first; slot != kNoSlot; slot = entries_[slot].nextOnTransform) Visit(s, slot);
+            for (std::uint32_t slot = *first; slot != kNoSlot; slot = entries_[slot].nextOnTransform) Visit(s, slot, false);
           // (Below a hidden object nothing is shown.)
           if (t->children().empty() || !ShownItself(t->gameObject())) continue;
           walk_.insert(walk_.end(), t->children().begin(), t->children().end());

@@ -1,6 +1,7 @@
 // The draw pass: paints the scene through the main camera on any Canvas, whole or only where it
 // changed.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -99,6 +100,17 @@ class SceneRedraw {
     PixelRect bounds;  // what it paints (the region of a change)
     PixelRect reach;   // what it may paint drawn from paths or with a stand-in
     PixelRect cells;   // the grid cells it is listed in (cell units)
+    // Where it was measured, and how far it may turn (degrees) or its pictures move (pixels)
+    // from there with every kept picture at its pose (rigid: it drew only such pictures).
+    Vec3 measuredAt;
+    Vec2 measuredScale;
+    float measuredAngle = 0;
+    std::array<ProbeCanvas::Turn, ProbeCanvas::kMaxTurns> turns{};
+    int turnCount = 0;
+    float pixelMargin = 0;
+    float anchorReach = 0;
+    bool rigid = false;
+    bool skipped = false;  // visited this frame without a measure (it moved within its margins)
     std::uint64_t lastChange = 0;  // last frame its drawing changed
     std::uint64_t visited = 0;     // last frame it was visited
     std::uint64_t shown = 0;       // last search that found it shown
@@ -124,8 +136,9 @@ class SceneRedraw {
     int id;
   };
   void SyncShown(PassState& s);
-  void Visit(PassState& s, std::uint32_t slot);
-  void VisitId(PassState& s, int id);
+  // `marked`: it may draw otherwise (not only moved).
+  void Visit(PassState& s, std::uint32_t slot, bool marked);
+  void VisitId(PassState& s, int id, bool marked);
   void Gone(std::uint32_t slot);
   void Reorder();
   std::uint32_t Split(bool haveBase, std::uint32_t oldSplit);

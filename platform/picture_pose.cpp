@@ -31,6 +31,7 @@ void Place(const DeviceTransform& m, PicturePose& p) {
   if (NearHalf(m.x0) || NearHalf(m.y0)) p.nearEdge = true;
   p.pixelX = std::round(m.x0);
   p.pixelY = std::round(m.y0);
+  p.pixelMargin = 0.5 - std::max(std::fabs(m.x0 - p.pixelX), std::fabs(m.y0 - p.pixelY));
 }
 }  // namespace
 
@@ -118,7 +119,8 @@ PicturePose PoseOf(const DeviceTransform& m, float symmetry, float radius) {
   if (p.stepX == p.stepY && symmetry > 0 && symmetry < 360) period = symmetry;
   // The step: 1 degree, or as much as moves the farthest point kTurnStepPixels.
   double step = kAngleStep;
-  const double reach = radius * std::max(std::fabs(sx), std::fabs(sy));
+  // (Of the stepped scale: within a scale step the turn steps stay.)
+  const double reach = radius * std::pow(1.01, std::max(p.stepX, p.stepY));
   if (reach > 0 && kTurnStepPixels / reach / kDegToRad > step)
     step = std::min(kMaxTurnStepDegrees, kTurnStepPixels / reach / kDegToRad);
   p.buckets = std::max(1, static_cast<int>(std::lround(period / step)));
@@ -127,6 +129,7 @@ PicturePose PoseOf(const DeviceTransform& m, float symmetry, float radius) {
   if (deg < 0) deg += period;
   if (NearHalf(deg / p.bucketDegrees)) p.nearEdge = true;
   p.bucket = static_cast<int>(std::lround(deg / p.bucketDegrees)) % p.buckets;
+  p.turnDegrees = deg;
 
   Place(m, p);
   return p;

@@ -37,6 +37,10 @@ struct PicturePose {
   // Some value lay so close to a rounding edge that another computation of the same transform
   // (the probe's, say) might round it the other way: compare exact transforms then.
   bool nearEdge = false;
+  // The turn within the period (degrees), and how far the origin may move (device pixels)
+  // before the whole pixel changes.
+  double turnDegrees = 0;
+  double pixelMargin = 0;
 
   // The linear part the picture is recorded with: rotation by the bucket's angle times the
   // stepped scales (xx, yx, xy, yy).
@@ -48,7 +52,7 @@ struct PicturePose {
 PicturePose PoseOf(const DeviceTransform& m, float symmetry, float radius = 0);
 float PictureRadius(const Rect& bounds);
 // How far a turn step may move a drawing's farthest point, pixels, and the largest step.
-inline constexpr double kTurnStepPixels = 0.5;
+inline constexpr double kTurnStepPixels = 1.0;
 inline constexpr double kMaxTurnStepDegrees = 10;
 
 // The pixels of a picture of local `bounds` recorded at `pose`: its size and the pixel of it

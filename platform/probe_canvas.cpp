@@ -29,6 +29,15 @@ void ProbeCanvas::MixInto(std::uint64_t& hash, std::uint64_t v) {
   hash = h * 0xBF58476D1CE4E5B9ull;
 }
 
+bool ProbeCanvas::Turn::Keeps(float by) const {
+  double d = std::fmod(static_cast<double>(degrees) + by, static_cast<double>(period));
+  if (d < 0) d += period;
+  const double x = d / step;
+  const int buckets = std::max(1, static_cast<int>(std::lround(period / step)));
+  // (1e-3 degrees of room: far more than two computations of one transform differ by.)
+  return static_cast<int>(std::lround(x)) % buckets == bucket && std::fabs(x - std::round(x)) < 0.5 - 1e-3 / step;
+}
+
 void ProbeCanvas::Mix(std::uint64_t v) {
   MixInto(hash_, v);
   MixInto(exactHash_, v);
@@ -75,6 +84,11 @@ void ProbeCanvas::Begin() {
   reach_ = Box{};
   hash_ = exactHash_ = 0x84222325CBF29CE4ull;
   stroked_ = false;
+  onlyPictures_ = true;
+  turnCount_ = 0;
+  pixelMargin_ = 1e9;
+  anchorReach_ = 0;
+  anchorX_ = anchorY_ = 0;
 }
 
 PixelRect ProbeCanvas::Pixels(const Box& box) const {
@@ -164,6 +178,7 @@ void ProbeCanvas::BeginPath() {
 
 void ProbeCanvas::MoveTo(float x, float y) {
   if (skipping()) return;
+  onlyPictures_ = false;
   Mix(2);
   MixFloat(x);
   MixFloat(y);
@@ -173,6 +188,7 @@ void ProbeCanvas::MoveTo(float x, float y) {
 
 void ProbeCanvas::LineTo(float x, float y) {
   if (skipping()) return;
+  onlyPictures_ = false;
   Mix(3);
   MixFloat(x);
   MixFloat(y);
@@ -182,6 +198,7 @@ void ProbeCanvas::LineTo(float x, float y) {
 
 void ProbeCanvas::Arc(float cx, float cy, float r, float startDeg, float endDeg) {
   if (skipping() || !(r > 0)) return;
+  onlyPictures_ = false;
   Mix(4);
   for (float v : {cx, cy, r, startDeg, endDeg}) MixFloat(v);
   MixMatrix();
@@ -196,6 +213,7 @@ void ProbeCanvas::ClosePath() {
 }
 
 void ProbeCanvas::Paint(double pad) {
+  onlyPictures_ = false;
   painted_.Add(path_, pad);
   reach_.Add(path_, pad);
 }
@@ -270,6 +288,7 @@ float ProbeCanvas::TextWidth(std::string_view text, float height, bool bold) {
 void ProbeCanvas::Text(std::string_view text, float x, float y, float height, const ColorRGBA& color, TextAlign align,
                        bool bold) {
   if (skipping() || text.empty() || !(height > 0) || !Finite(height)) return;
+  onlyPictures_ = false;
   Mix(12);
   for (unsigned char ch : text) Mix(ch);
   for (float v : {x, y, height}) MixFloat(v);
@@ -309,10 +328,18 @@ bool ProbeCanvas::DrawPicture(const Picture& picture, const std::function<void(C
   const PicturePose pose =
       poser_.Pose({m_.xx, m_.yx, m_.xy, m_.yy, m_.x0, m_.y0}, picture.symmetry, PictureRadius(picture.bounds));
   if (pose.kind == PicturePose::Kind::Nothing) {
+    onlyPictures_ = false;
     MixInto(hash_, 1);
     return true;
   }
   const PictureExtent e = pose.kind == PicturePose::Kind::Picture ? poser_.Extent(b, pose) : PictureExtent{};
+  if (!e.fits || pose.nearEdge || turnCount_ == kMaxTurns) onlyPictures_ = false;
+  if (turnCount_ < kMaxTurns)
+    turns_[static_cast<std::size_t>(turnCount_++)] = {static_cast<float>(pose.turnDegrees),
+                                                       static_cast<float>(pose.bucketDegrees * pose.buckets),
+                                                       static_cast<float>(pose.bucketDegrees), pose.bucket};
+  pixelMargin_ = std::min(pixelMargin_, pose.pixelMargin);
+  anchorReach_ = std::max(anchorReach_, std::hypot(m_.x0 - anchorX_, m_.y0 - anchorY_));
   if (!e.fits) {
     // Drawn from paths on every canvas.
     for (double v : {m_.xx, m_.yx, m_.xy, m_.yy, m_.x0, m_.y0}) MixInto(hash_, Bits(v));

@@ -79,6 +79,7 @@ class WheelRenderer : public Renderer {
 
   void Draw(Canvas& canvas) override;
   bool LocalBounds(Rect& out) const override;
+  bool DrawsRigidly() const override { return true; }
 
  private:
   WheelShape Shape() const;
@@ -149,6 +150,7 @@ class SpriteRenderer : public Renderer {
 
   void Draw(Canvas& canvas) override;
   bool LocalBounds(Rect& out) const override;
+  bool DrawsRigidly() const override { return true; }
 
  private:
   void DrawShape(Canvas& canvas, int shapeIndex, const ColorRGBA& color) const;
