@@ -1,5 +1,6 @@
 #include "platform/probe_canvas.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -278,30 +279,40 @@ void ProbeCanvas::FillRadial(float cx, float cy, float r0, const ColorRGBA& c0, 
   BeginPath();
 }
 
-float ProbeCanvas::TextWidth(std::string_view text, float height, bool bold) {
-  // A canvas that cannot measure now (no surface yet) answers 0: then an estimate wider than
-  // the widest DejaVu Sans glyph.
-  const float measured = metrics_ ? metrics_->TextWidth(text, height, bold) : 0.0f;
-  return measured > 0 ? measured : static_cast<float>(text.size()) * height * 1.1f;
+TextExtent ProbeCanvas::MeasureText(std::string_view text, const TextStyle& style) {
+  // A canvas that cannot measure now answers an empty extent: then an estimate wider than the
+  // widest DejaVu Sans glyph, on one line.
+  TextExtent e = metrics_ ? metrics_->MeasureText(text, style) : TextExtent{};
+  if (e.lines > 0 || text.empty()) return e;
+  e.width = static_cast<float>(text.size()) * style.height * 1.1f;
+  if (style.ellipsize && style.width > 0) e.width = std::min(e.width, style.width);
+  e.lineHeight = e.height = 1.2f * style.height;
+  e.ascent = 0.95f * style.height;
+  e.lines = 1;
+  e.estimate = true;
+  return e;
 }
 
-void ProbeCanvas::Text(std::string_view text, float x, float y, float height, const ColorRGBA& color, TextAlign align,
-                       bool bold) {
+void ProbeCanvas::DrawText(std::string_view text, float x, float y, const TextStyle& style, const ColorRGBA& color) {
+  const float height = style.height;
   if (skipping() || text.empty() || !(height > 0) || !Finite(height)) return;
   onlyPictures_ = false;
   Mix(12);
   for (unsigned char ch : text) Mix(ch);
-  for (float v : {x, y, height}) MixFloat(v);
+  for (float v : {x, y, height, style.width}) MixFloat(v);
   MixColor(color);
-  Mix(static_cast<std::uint64_t>(align) * 2 + (bold ? 1 : 0));
+  Mix(static_cast<std::uint64_t>(style.align) * 2 + (style.bold ? 1 : 0));
+  Mix(static_cast<std::uint64_t>(style.maxLines) * 2 + (style.ellipsize ? 1 : 0));
   MixMatrix();
-  const float w = TextWidth(text, height, bold);
+  const TextExtent e = MeasureText(text, style);
   double left = x;
-  if (align == TextAlign::Center) left = x - w * 0.5;
-  if (align == TextAlign::Right) left = x - w;
-  // The baseline is at y and the world is y up: ascenders and accents above, descenders below;
-  // ink may stand a little beyond the advance.
-  AddLocalRect(left - 0.2 * height, y - 0.4 * height, left + w + 0.2 * height, y + 1.2 * height, kEdgePad);
+  if (style.align == TextAlign::Center) left = x - e.width * 0.5;
+  if (style.align == TextAlign::Right) left = x - e.width;
+  // The first baseline is at y and the world is y up: the block's top is its ascent above it;
+  // ink may stand a little beyond the advance and the line box (accents, descenders).
+  const double top = y + e.ascent + 0.2 * height;
+  const double bottom = y + e.ascent - e.height - 0.2 * height;
+  AddLocalRect(left - 0.2 * height, bottom, left + e.width + 0.2 * height, top, kEdgePad);
 }
 
 bool ProbeCanvas::DrawPicture(const Picture& picture, const std::function<void(Canvas&)>&) {

@@ -22,8 +22,8 @@ namespace Engine {
 
 class ProbeCanvas final : public Canvas {
  public:
-  // Text widths come from `metrics` (the canvas that will paint, so that they match); without
-  // one, a generous estimate.
+  // Text measures come from `metrics` (the canvas that will paint, so that they match);
+  // without one, a generous estimate.
   explicit ProbeCanvas(Canvas* metrics = nullptr) : metrics_(metrics) {}
   void metrics(Canvas* m) { metrics_ = m; }
 
@@ -99,9 +99,8 @@ class ProbeCanvas final : public Canvas {
   void FillLinear(float x0, float y0, const ColorRGBA& c0, float x1, float y1, const ColorRGBA& c1) override;
   void FillRadial(float cx, float cy, float r0, const ColorRGBA& c0, float r1, const ColorRGBA& c1) override;
 
-  void Text(std::string_view text, float x, float y, float height, const ColorRGBA& color,
-            TextAlign align = TextAlign::Center, bool bold = false) override;
-  float TextWidth(std::string_view text, float height, bool bold = false) override;
+  void DrawText(std::string_view text, float x, float y, const TextStyle& style, const ColorRGBA& color) override;
+  TextExtent MeasureText(std::string_view text, const TextStyle& style) override;
 
   bool DrawPicture(const Picture& picture, const std::function<void(Canvas&)>& record) override;
 

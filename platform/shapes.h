@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/render.h"
+#include "platform/text_fit.h"
 
 namespace Engine {
 
@@ -181,13 +182,19 @@ class GlowRenderer : public Renderer {
   ColorRGBA color_{1.0f, 0.72f, 0.28f, 0.9f};
 };
 
-// Text with its baseline at y (Canvas::Text), kept as a coverage picture of the words in the
-// colour's place: a label that stays put costs a blit a frame instead of a font lookup and the
-// glyphs. Drawn as text where the canvas keeps no pictures.
-void KeptText(Canvas& canvas, std::string_view text, float x, float y, float height, const ColorRGBA& color,
-              TextAlign align, bool bold);
+// Text standing on (x, y) as Canvas::DrawText sets it, kept as a coverage picture of the words
+// in the colour's place: a label that stays put costs a blit a frame instead of laying out and
+// drawing the glyphs. Drawn as text where the canvas keeps no pictures.
+void KeptText(Canvas& canvas, std::string_view text, float x, float y, const TextStyle& style, const ColorRGBA& color);
 
-// A text label in the world, its vertical middle on the object's origin.
+// Where the first baseline of a fitted block goes so that the block's lines stand centred on
+// the label's origin (one line: its capitals centred on it), and the rectangle its lines take
+// (lower-left corner, size) in the label's units.
+float CentredBaseline(const TextFit& fit);
+Rect TextBlock(const TextFit& fit);
+
+// A text label in the world, its vertical middle on the object's origin, fitted to `frame`
+// when the frame has a size (platform/text_fit.h).
 class TextRenderer : public Renderer {
   ENGINE_COMPONENT(TextRenderer)
  public:
@@ -196,6 +203,7 @@ class TextRenderer : public Renderer {
   TextAlign alignment = TextAlign::Center;
   bool bold = false;
   bool shadow = true;  // a soft drop shadow for legibility on any background
+  TextFrame frame;
 
   ColorRGBA color() const { return color_; }
   void color(const ColorRGBA& c) {
@@ -203,10 +211,13 @@ class TextRenderer : public Renderer {
     Changed();
   }
 
+  // How the words are set in the frame, measured by `canvas`.
+  const TextFit& Fit(Canvas& canvas);
   void Draw(Canvas& canvas) override;
 
  private:
   ColorRGBA color_ = ColorRGBA::White();
+  KeptFit fit_;
 };
 
 }  // namespace Engine

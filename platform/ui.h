@@ -36,6 +36,7 @@
 #include "platform/math.h"
 #include "platform/render.h"
 #include "platform/scene.h"
+#include "platform/text_fit.h"
 
 namespace Engine {
 
@@ -174,7 +175,6 @@ enum class UIShape : std::uint8_t {
   Redo,     // the same to the right
   Restart,  // a circular arrow
   // Filled icons.
-  Padlock,  // locked
   Bulb,     // hint
   Grid,     // a grid of squares: the level list
   Star,
@@ -204,7 +204,8 @@ class UIImage : public Renderer {
   ColorRGBA recordFill_{}, recordEdge_{};
 };
 
-// A text label; its vertical middle is on the object's origin.
+// A text label; its vertical middle is on the object's origin. Its words are fitted to `frame`
+// (platform/text_fit.h): every label of the screens has one, the room it has on its plate.
 class UIText : public Renderer {
   ENGINE_COMPONENT(UIText)
  public:
@@ -215,18 +216,22 @@ class UIText : public Renderer {
     text_ = std::move(t);
     Changed();
   }
-  float height = 0.5f;
-  // When above 0: a text wider than this is drawn smaller, so that it fits.
-  float maxWidth = 0.0f;
+  float height = 0.5f;  // the largest the words are set at
+  TextFrame frame;
   TextAlign alignment = TextAlign::Center;
   bool bold = false;
   bool shadow = true;
   ColorRGBA color{1, 1, 1, 1};
 
+  // How the words are set in the frame, measured by `canvas`; the rectangle the frame stands
+  // for in the label's units (lower-left corner, size).
+  const TextFit& Fit(Canvas& canvas);
+  Rect FrameRect() const;
   void Draw(Canvas& canvas) override;
 
  private:
   std::string text_;
+  KeptFit fit_;
 };
 
 class Button : public Component {

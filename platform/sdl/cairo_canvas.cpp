@@ -1,10 +1,23 @@
 #include "platform/sdl/cairo_canvas.h"
 
 #include <cairo-svg.h>
+#include <pango/pangocairo.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+
+#include "platform/output_file.h"
+
+// What libraries keep until the process ends and cannot be made to give back, which
+// LeakSanitizer would report at every exit (every program that draws links this file):
+// - SDL's video start-up opens a D-Bus connection whose buffers libdbus keeps (SDL 2.26 cannot
+//   shut it down);
+// - Pango matches fonts on a thread of its own, and fontconfig patterns it made there outlive
+//   the font map once it is released (their stacks, unwound fast, end inside fontconfig).
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\nleak:libfontconfig.so\n"; }
+#endif
 
 namespace Engine {
 
@@ -25,10 +38,7 @@ void CairoCanvas::Release() {
     e = SolidEntry{};
   }
   DropSurface();
-  if (regular_) cairo_font_face_destroy(regular_);
-  if (bold_) cairo_font_face_destroy(bold_);
-  regular_ = nullptr;
-  bold_ = nullptr;
+  DropTextLayouts();
 }
 
 void CairoCanvas::DropSurface() {
@@ -109,8 +119,6 @@ bool CairoCanvas::Adopt(cairo_surface_t* surface, int width, int height) {
                                        cairo_image_surface_get_height(surface_),
                                        reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface_)),
                                        cairo_image_surface_get_stride(surface_));
-  if (!regular_) regular_ = cairo_toy_font_face_create("DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-  if (!bold_) bold_ = cairo_toy_font_face_create("DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
   MakeContext();
   return cr_ != nullptr;
 }
@@ -129,12 +137,6 @@ void CairoCanvas::MakeContext() {
   cairo_set_antialias(cr_, CAIRO_ANTIALIAS_GOOD);
   cairo_set_line_join(cr_, CAIRO_LINE_JOIN_MITER);
   cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
-  cairo_font_options_t* fo = cairo_font_options_create();
-  cairo_font_options_set_antialias(fo, CAIRO_ANTIALIAS_GRAY);
-  cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_NONE);
-  cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);
-  cairo_set_font_options(cr_, fo);
-  cairo_font_options_destroy(fo);
   depth_ = 0;
   degenerateDepth_ = -1;
 }
@@ -151,9 +153,25 @@ bool CairoCanvas::WritePng(const std::string& path, std::string* error) {
     return false;
   }
   cairo_surface_flush(surface_);
-  cairo_status_t st = cairo_surface_write_to_png(surface_, path.c_str());
+  // Through a temporary file renamed over the target: a failed write leaves no file, or the old
+  // one, and a FIFO or a device there is refused before anything is written.
+  OutputFile out;
+  if (!out.Open(path)) {
+    if (error) *error = out.error();
+    return false;
+  }
+  const cairo_status_t st = cairo_surface_write_to_png_stream(
+      surface_,
+      [](void* closure, const unsigned char* data, unsigned int length) {
+        return static_cast<OutputFile*>(closure)->Write(data, length) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+      },
+      &out);
   if (st != CAIRO_STATUS_SUCCESS) {
-    if (error) *error = cairo_status_to_string(st);
+    if (error) *error = !out.error().empty() ? out.error() : cairo_status_to_string(st);
+    return false;
+  }
+  if (!out.Commit()) {
+    if (error) *error = out.error();
     return false;
   }
   return true;
@@ -363,70 +381,141 @@ void CairoCanvas::FillRadial(float cx, float cy, float r0, const ColorRGBA& c0, 
   FillWithPattern(p);
 }
 
-bool CairoCanvas::SelectFont(std::string_view text, float height, bool bold) {
-  if (skipping() || text.empty() || !(height > 0) || !Finite(height)) return false;
-  textScratch_.assign(text.data(), text.size());
-  cairo_set_font_face(cr_, bold ? bold_ : regular_);
-  cairo_set_font_size(cr_, height);
-  return true;
+// ---------------------------------------------------------------- text
+
+namespace {
+// Texts are set at this em size (in Pango's units of 1/1024) and scaled to the size asked for:
+// large enough that glyph positions lose nothing to Pango's rounding.
+constexpr int kTextReference = 64;
+}  // namespace
+
+void CairoCanvas::ReleaseFonts() { pango_cairo_font_map_set_default(nullptr); }
+
+void CairoCanvas::DropTextLayouts() {
+  for (std::size_t i = 0; i < kTextLayouts; ++i) {
+    if (layouts_[i].layout) g_object_unref(layouts_[i].layout);
+    layouts_[i] = TextLayout{};
+    layoutKeys_[i] = 0;
+  }
+  for (PangoFontDescription*& f : fonts_) {
+    if (f) pango_font_description_free(f);
+    f = nullptr;
+  }
+  if (pango_) g_object_unref(pango_);
+  pango_ = nullptr;
 }
 
-float CairoCanvas::TextWidth(std::string_view text, float height, bool bold) {
-  if (skipping() || text.empty() || !(height > 0) || !Finite(height)) return 0;
-  cairo_matrix_t m;
-  cairo_get_matrix(cr_, &m);
-  const double linear[4] = {m.xx, m.yx, m.xy, m.yy};
-  std::uint32_t hbits;
-  std::memcpy(&hbits, &height, sizeof hbits);
-  std::uint64_t key = 0xcbf29ce484222325ull ^ (static_cast<std::uint64_t>(hbits) << 1 | (bold ? 1 : 0));
-  for (double v : linear) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    key = (key ^ bits) * 0x100000001B3ull;
+const CairoCanvas::TextLayout* CairoCanvas::Layout(std::string_view text, const TextStyle& style) {
+  if (text.empty() || !(style.height > 0) || !Finite(style.height)) return nullptr;
+  // How the text is set at the reference size: a width only where it breaks or cuts lines.
+  const int maxLines = std::max(style.maxLines, 1);
+  int width = 0;
+  if ((maxLines > 1 || style.ellipsize) && style.width > 0 && Finite(style.width)) {
+    const double w = static_cast<double>(style.width) / style.height * kTextReference * PANGO_SCALE;
+    width = static_cast<int>(std::clamp(w, 1.0, 1e9));
   }
+  const bool ellipsize = style.ellipsize && width > 0;
+  std::uint64_t key = 0xcbf29ce484222325ull;
+  for (std::uint64_t v : {static_cast<std::uint64_t>(style.bold), static_cast<std::uint64_t>(style.align),
+                          static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(maxLines),
+                          static_cast<std::uint64_t>(ellipsize)})
+    key = (key ^ v) * 0x100000001B3ull;
   key = HashText(key, text) | 1;  // 0 marks a free entry
-  ++widthUses_;
+  ++layoutUses_;
   std::size_t oldest = 0;
-  for (std::size_t i = 0; i < kTextWidths; ++i) {
-    if (widthKeys_[i] == key) {
-      TextWidthEntry& e = widths_[i];
-      if (e.height == height && e.bold == bold && std::equal(linear, linear + 4, e.linear) && e.text == text) {
-        e.used = widthUses_;
-        return e.width;
+  for (std::size_t i = 0; i < kTextLayouts; ++i) {
+    if (layoutKeys_[i] == key) {
+      TextLayout& e = layouts_[i];
+      if (e.bold == style.bold && e.align == style.align && e.width == width && e.maxLines == maxLines &&
+          e.ellipsize == ellipsize && e.text == text) {
+        e.used = layoutUses_;
+        return &e;
       }
     }
-    if (widths_[i].used < widths_[oldest].used) oldest = i;
+    if (layouts_[i].used < layouts_[oldest].used) oldest = i;
   }
-  if (!SelectFont(text, height, bold)) return 0;
-  cairo_text_extents_t ext;
-  cairo_text_extents(cr_, textScratch_.c_str(), &ext);
+
+  if (!pango_) {
+    pango_ = pango_font_map_create_context(pango_cairo_font_map_get_default());
+    // Unhinted outlines and metrics: a text measures the same at every size and transform.
+    cairo_font_options_t* fo = cairo_font_options_create();
+    cairo_font_options_set_antialias(fo, CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);
+    pango_cairo_context_set_font_options(pango_, fo);
+    cairo_font_options_destroy(fo);
+    pango_context_set_round_glyph_positions(pango_, FALSE);
+    for (int b = 0; b < 2; ++b) {
+      fonts_[b] = pango_font_description_from_string("DejaVu Sans");
+      pango_font_description_set_weight(fonts_[b], b ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+      pango_font_description_set_absolute_size(fonts_[b], kTextReference * PANGO_SCALE);
+    }
+  }
   // The entry used least lately makes room (a free one has never been used).
-  TextWidthEntry& e = widths_[oldest];
-  widthKeys_[oldest] = key;
+  TextLayout& e = layouts_[oldest];
+  if (!e.layout) e.layout = pango_layout_new(pango_);
+  PangoLayout* l = e.layout;
+  pango_layout_set_font_description(l, fonts_[style.bold ? 1 : 0]);
+  pango_layout_set_text(l, text.data(), static_cast<int>(std::min<std::size_t>(text.size(), 1u << 20)));
+  pango_layout_set_width(l, width > 0 ? width : -1);
+  pango_layout_set_wrap(l, PANGO_WRAP_WORD_CHAR);
+  pango_layout_set_ellipsize(l, ellipsize ? PANGO_ELLIPSIZE_END : PANGO_ELLIPSIZE_NONE);
+  // A negative height is a number of lines: the ellipsis goes at the end of the last one.
+  pango_layout_set_height(l, ellipsize ? -maxLines : -1);
+  pango_layout_set_alignment(l, style.align == TextAlign::Left    ? PANGO_ALIGN_LEFT
+                                : style.align == TextAlign::Right ? PANGO_ALIGN_RIGHT
+                                                                  : PANGO_ALIGN_CENTER);
+  PangoRectangle logical;
+  pango_layout_get_extents(l, nullptr, &logical);
+  const int lines = pango_layout_get_line_count(l);
+  e.extent.width = static_cast<float>(logical.width / static_cast<double>(PANGO_SCALE));
+  e.extent.height = static_cast<float>(logical.height / static_cast<double>(PANGO_SCALE));
+  e.extent.ascent = static_cast<float>((pango_layout_get_baseline(l) - logical.y) / static_cast<double>(PANGO_SCALE));
+  e.extent.lineHeight = lines > 0 ? e.extent.height / static_cast<float>(lines) : 0;
+  e.extent.lines = lines;
+  e.extent.ellipsized = pango_layout_is_ellipsized(l);
+  e.extent.unknownGlyphs = pango_layout_get_unknown_glyphs_count(l);
+  e.left = static_cast<float>(logical.x / static_cast<double>(PANGO_SCALE));
   e.text.assign(text.data(), text.size());
-  e.height = height;
-  e.bold = bold;
-  std::copy(linear, linear + 4, e.linear);
-  e.width = static_cast<float>(ext.x_advance);
-  e.used = widthUses_;
-  return e.width;
+  e.bold = style.bold;
+  e.align = style.align;
+  e.width = width;
+  e.maxLines = maxLines;
+  e.ellipsize = ellipsize;
+  e.used = layoutUses_;
+  layoutKeys_[oldest] = key;
+  return &e;
 }
 
-void CairoCanvas::Text(std::string_view text, float x, float y, float height, const ColorRGBA& color,
-                       TextAlign align, bool bold) {
-  if (!SelectFont(text, height, bold)) return;
-  cairo_text_extents_t ext;
-  cairo_text_extents(cr_, textScratch_.c_str(), &ext);
+TextExtent CairoCanvas::MeasureText(std::string_view text, const TextStyle& style) {
+  const TextLayout* l = Layout(text, style);
+  if (!l) return {};
+  const float s = style.height / kTextReference;
+  TextExtent x = l->extent;
+  x.width *= s;
+  x.height *= s;
+  x.ascent *= s;
+  x.lineHeight *= s;
+  return x;
+}
+
+void CairoCanvas::DrawText(std::string_view text, float x, float y, const TextStyle& style, const ColorRGBA& color) {
+  if (skipping()) return;
+  const TextLayout* l = Layout(text, style);
+  if (!l) return;
+  const double s = style.height / static_cast<double>(kTextReference);
   double left = x;
-  if (align == TextAlign::Center) left = x - ext.x_advance * 0.5;
-  if (align == TextAlign::Right) left = x - ext.x_advance;
+  if (style.align == TextAlign::Center) left = x - l->extent.width * s * 0.5;
+  if (style.align == TextAlign::Right) left = x - l->extent.width * s;
   cairo_save(cr_);
   cairo_new_path(cr_);
   cairo_translate(cr_, left, y);
-  cairo_scale(cr_, 1, -1);  // glyphs are drawn y down; the world is y up
-  cairo_move_to(cr_, 0, 0);
+  cairo_scale(cr_, s, -s);  // Pango sets lines y down; the world is y up
+  // The layout's origin is its top-left corner: the block's left edge and first baseline go on
+  // the point.
+  cairo_move_to(cr_, -l->left, -l->extent.ascent);
   SetColor(color);
-  cairo_show_text(cr_, textScratch_.c_str());
+  pango_cairo_show_layout(cr_, l->layout);
   cairo_new_path(cr_);
   cairo_restore(cr_);
 }

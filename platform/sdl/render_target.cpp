@@ -115,11 +115,12 @@ void OnDrawPhase() {
   }
 }
 
-// Cairo and fontconfig keep font caches for the life of the process; freeing them at exit
-// keeps leak checkers quiet about them.
+// Pango, Cairo and fontconfig keep font caches for the life of the process; freeing them at
+// exit keeps leak checkers quiet about them.
 void ReleaseAtExit() {
   T().canvas.Release();
   T().still.Release();
+  CairoCanvas::ReleaseFonts();
   cairo_debug_reset_static_data();
   FcFini();
 }

@@ -25,12 +25,6 @@
 // The scene's picture comes from the render target.
 #include "platform/rendering.h"
 
-// SDL's video start-up opens a D-Bus connection whose buffers libdbus keeps until the process
-// ends (SDL 2.26 cannot shut it down); LeakSanitizer would report them at every windowed exit.
-#if defined(__SANITIZE_ADDRESS__)
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
-#endif
-
 namespace Engine {
 
 namespace {

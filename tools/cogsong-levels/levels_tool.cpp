@@ -4,13 +4,15 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 
 #include "platform/data_file.h"
+#include "platform/output_file.h"
+#include "platform/text.h"
 #include "puzzle/rules/gear_traits.h"
 #include "puzzle/rules/generator.h"
 #include "puzzle/rules/level_reader.h"
@@ -33,8 +35,12 @@ std::string Fixed(double v, int decimals = 1) {
   return buf;
 }
 
-// A file name or other outside text in an output line.
-std::string Quoted(const std::string& s) { return nlohmann::json(s).dump(); }
+// A file name or other outside text in an output line: bytes that are not UTF-8 as "\xNN" and
+// control characters as '?' (Engine::Text::Printable), so that a name is never thrown at and
+// never breaks a line.
+std::string Shown(const std::string& s) { return Engine::Text::Printable(s); }
+// The same as a JSON string.
+std::string Quoted(const std::string& s) { return nlohmann::json(Shown(s)).dump(); }
 
 // Progress of the search under way: a line per thousand states, or one bar redrawn in place on
 // a terminal (erased when the search ends).
@@ -82,7 +88,7 @@ std::optional<LoadedLevel> Load(const std::string& file, const Io& io) {
     Rules::LevelFile f = Rules::ReadLevelFile(Engine::ReadJsonFile(file, "Level file"), file);
     return LoadedLevel{std::move(f.board), f.par};
   } catch (const std::exception& e) {
-    io.err << e.what() << "\n";
+    io.err << Shown(e.what()) << "\n";
     return std::nullopt;
   }
 }
@@ -128,7 +134,7 @@ Rules::SolveResult Search(const std::string& file, const LoadedLevel& level, boo
   Rules::SolveOptions o;
   o.maxStates = c.maxStates;
   o.cancel = io.cancel;
-  o.progress = progress.For(file);
+  o.progress = progress.For(Shown(file));
   o.analyse = analyse;
   Rules::SolveResult r = Rules::Solve(level.board, kNoTables, o);
   progress.Done();
@@ -148,9 +154,9 @@ int Solve(const std::vector<std::string>& files, bool json, const Common& c, con
     const bool answered = r.status == Rules::SolveStatus::Solved || r.status == Rules::SolveStatus::Unsolvable;
     if (json) {
       io.out << SolveJson(file, r) << "\n";
-      if (!answered) io.err << file << ": " << NotAnswered(r, c.maxStates) << "\n";
+      if (!answered) io.err << Shown(file) << ": " << NotAnswered(r, c.maxStates) << "\n";
     } else if (r.status == Rules::SolveStatus::Solved) {
-      io.out << file << ": par " << r.par << (r.par == 0 ? " (won before a move)" : "") << ", " << Solutions(r) << ", " << r.states
+      io.out << Shown(file) << ": par " << r.par << (r.par == 0 ? " (won before a move)" : "") << ", " << Solutions(r) << ", " << r.states
              << " states searched\n";
       for (std::size_t i = 0; i < r.moves.size(); ++i) {
         const Rules::Move& m = r.moves[i];
@@ -158,9 +164,9 @@ int Solve(const std::vector<std::string>& files, bool json, const Common& c, con
       }
       if (level->par && *level->par != r.par) io.out << "  the file records par " << *level->par << "\n";
     } else if (r.status == Rules::SolveStatus::Unsolvable) {
-      io.out << file << ": unsolvable: every one of the " << r.states << " boards reachable from the start was searched, and none is won\n";
+      io.out << Shown(file) << ": unsolvable: every one of the " << r.states << " boards reachable from the start was searched, and none is won\n";
     } else {
-      io.out << file << ": " << NotAnswered(r, c.maxStates) << "\n";
+      io.out << Shown(file) << ": " << NotAnswered(r, c.maxStates) << "\n";
     }
     if (r.status == Rules::SolveStatus::Cancelled) return kExitInterrupted;
     if (!answered) status = kExitFault;
@@ -180,11 +186,11 @@ int Rate(const std::vector<std::string>& files, bool json, const Common& c, cons
     const Rules::SolveResult r = Search(file, *level, true, c, io, progress);
     const std::optional<Rating> g = LevelsTool::Rate(r);
     if (r.status == Rules::SolveStatus::Cancelled || (r.status == Rules::SolveStatus::Solved && !g)) {
-      io.err << file << ": interrupted after " << r.states << " states\n";
+      io.err << Shown(file) << ": interrupted after " << r.states << " states\n";
       return kExitInterrupted;
     }
     if (!g) {
-      io.err << file << ": no difficulty: "
+      io.err << Shown(file) << ": no difficulty: "
              << (r.status == Rules::SolveStatus::Unsolvable ? std::string("it cannot be won") : NotAnswered(r, c.maxStates)) << "\n";
       status = kExitFault;
       continue;
@@ -194,12 +200,12 @@ int Rate(const std::vector<std::string>& files, bool json, const Common& c, cons
              << ", \"bits\": " << Fixed(g->bits, 2) << ", \"branching\": " << Fixed(g->branching, 2) << ", \"goodMoves\": " << Fixed(g->goodMoves, 2)
              << ", \"solutions\": " << g->solutions << ", \"deadEnds\": " << g->deadEnds << ", \"states\": " << r.states << "}\n";
     } else {
-      io.out << file << ": difficulty " << Fixed(g->difficulty) << " = par " << g->par << " + " << Fixed(g->bits) << " bits + log2(1 + "
+      io.out << Shown(file) << ": difficulty " << Fixed(g->difficulty) << " = par " << g->par << " + " << Fixed(g->bits) << " bits + log2(1 + "
              << g->deadEnds << " dead ends); branching " << Fixed(g->branching) << ", good moves " << Fixed(g->goodMoves) << ", "
              << Solutions(r) << "\n";
     }
     if (g->deadEndsUnknown > 0) {
-      io.err << file << ": " << g->deadEndsUnknown << " searches for dead ends gave up; raise --max-states\n";
+      io.err << Shown(file) << ": " << g->deadEndsUnknown << " searches for dead ends gave up; raise --max-states\n";
       status = kExitFault;
     }
   }
@@ -215,12 +221,12 @@ int Check(const std::string& database, const Common& c, const Io& io) {
   const DatabaseCheck r = CheckDatabase(database, o);
   progress.Done();
   if (!r.databaseError.empty()) {
-    io.err << r.databaseError << "\n";
+    io.err << Shown(r.databaseError) << "\n";
     return kExitFault;
   }
-  for (const std::string& f : r.faults) io.out << f << "\n";
+  for (const std::string& f : r.faults) io.out << Shown(f) << "\n";
   if (r.interrupted) {
-    io.out << "check: interrupted at " << r.levels.back().path << " after " << r.levels.back().solve.states << " states; "
+    io.out << "check: interrupted at " << Shown(r.levels.back().path) << " after " << r.levels.back().solve.states << " states; "
            << r.faults.size() << " faults in the " << r.levels.size() - 1 << " levels before it\n";
     return kExitInterrupted;
   }
@@ -235,6 +241,12 @@ int Check(const std::string& database, const Common& c, const Io& io) {
 // "FourDir:2,StraightV,Block:3"
 std::optional<std::vector<GearType>> ParsePieces(const std::string& list, std::string& error) {
   std::vector<GearType> out;
+  // An empty list, or an empty item ("FourDir,,Block", a comma at either end), is a slip of the
+  // hand, not a recipe without pieces.
+  if (list.empty() || list.front() == ',' || list.back() == ',' || list.find(",,") != std::string::npos) {
+    error = "--pieces: \"" + Engine::Excerpt(list) + "\": expected NAME or NAME:COUNT, comma separated, with at least one piece";
+    return std::nullopt;
+  }
   std::stringstream ss(list);
   std::string item;
   while (std::getline(ss, item, ',')) {
@@ -264,31 +276,6 @@ std::optional<std::vector<GearType>> ParsePieces(const std::string& list, std::s
     out.insert(out.end(), static_cast<std::size_t>(count), *kind);
   }
   return out;
-}
-
-// Writes through a temporary file renamed over the target, so that a level file is whole or
-// absent.
-bool WriteWhole(const fs::path& path, const std::string& text, std::string& error) {
-  const fs::path tmp = path.string() + ".tmp";
-  {
-    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-    f << text;
-    f.flush();
-    if (!f) {
-      error = "cannot be written";
-      std::error_code ec;
-      fs::remove(tmp, ec);
-      return false;
-    }
-  }
-  std::error_code ec;
-  fs::rename(tmp, path, ec);
-  if (ec) {
-    error = "cannot be written (" + ec.message() + ")";
-    fs::remove(tmp, ec);
-    return false;
-  }
-  return true;
 }
 
 struct GenerateArgs {
@@ -335,7 +322,7 @@ int Generate(const GenerateArgs& a, const Common& c, const Io& io) {
     const std::uint64_t seed = a.seed + static_cast<std::uint64_t>(k);
     const fs::path path = fs::path(a.out) / ("gen-" + std::to_string(seed) + ".json");
     if (!a.force && fs::exists(path, ec)) {
-      io.err << path.string() << ": exists already; nothing written (--force writes over it)\n";
+      io.err << Shown(path.string()) << ": exists already; nothing written (--force writes over it)\n";
       status = kExitFault;
       continue;
     }
@@ -350,15 +337,20 @@ int Generate(const GenerateArgs& a, const Common& c, const Io& io) {
       status = kExitFault;
       continue;
     }
-    if (!WriteWhole(path, LevelFileText(level->board, level->solution.par), error)) {
-      io.err << path.string() << ": " << error << "\n";
+    // Whole or absent, and never over a file made meanwhile (by another generate, say) unless
+    // --force: the rename itself refuses an existing name.
+    Engine::OutputOptions write;
+    write.replace = a.force;
+    if (!Engine::WriteWholeFile(path.string(), LevelFileText(level->board, level->solution.par), error, write)) {
+      io.err << Shown(path.string()) << ": " << (error == "exists already" ? "exists already; nothing written (--force writes over it)" : Shown(error))
+             << "\n";
       status = kExitFault;
       continue;
     }
     if (a.json) {
       io.out << SolveJson(path.string(), level->solution) << "\n";
     } else {
-      io.out << "wrote " << path.string() << ": " << recipe.width << " x " << recipe.height << ", par " << level->solution.par << ", "
+      io.out << "wrote " << Shown(path.string()) << ": " << recipe.width << " x " << recipe.height << ", par " << level->solution.par << ", "
              << Solutions(level->solution) << ", " << level->solution.states << " states (candidate " << level->attempts << ")\n"
              << BoardPicture(level->board);
     }
@@ -400,7 +392,14 @@ int Run(const std::vector<std::string>& args, const Io& io) {
       ->check(CLI::Range(0, 4096));
   gen->add_option("--starts", g.starts, "Start gears (default 1)")->check(CLI::Range(1, 4096));
   gen->add_option("--ends", g.ends, "End gears (default 1)")->check(CLI::Range(0, 4096));
-  gen->add_option("--seed", g.seed, "Seed of the first level (default 1); the next ones take the next seeds");
+  // A number read into an unsigned value takes "-1" as the largest one: refused here instead.
+  gen->add_option("--seed", g.seed, "Seed of the first level (0 to 18446744073709551615, default 1); the next ones take the next seeds")
+      ->check(CLI::Validator(
+          [](std::string& v) {
+            return v.find_first_not_of("0123456789") == std::string::npos ? std::string()
+                                                                          : "expected a whole number from 0 to 18446744073709551615, found " + v;
+          },
+          "SEED"));
   gen->add_option("--min-par", g.minPar, "Keep only levels of at least this par (default 1)")->check(CLI::Range(1, Rules::kMaxPar));
   gen->add_option("--max-par", g.maxPar, "Keep only levels of at most this par")->check(CLI::Range(1, Rules::kMaxPar));
   gen->add_option("--count", g.count, "Levels to make, one per seed (default 1)")->check(CLI::Range(1, 100000));
@@ -432,6 +431,11 @@ int Run(const std::vector<std::string>& args, const Io& io) {
   if (rate->parsed()) return Rate(files, json, common, io);
   if (check->parsed()) return Check(database, common, io);
   if (gen->parsed()) {
+    if (g.seed > std::numeric_limits<std::uint64_t>::max() - static_cast<std::uint64_t>(g.count - 1)) {
+      io.err << "cogsong-levels generate: --seed " << g.seed << " with --count " << g.count
+             << ": the last seed would pass 18446744073709551615\n";
+      return kExitUsage;
+    }
     if (g.maxPar < g.minPar) {
       io.err << "cogsong-levels generate: --max-par " << g.maxPar << " is below --min-par " << g.minPar << "\n";
       return kExitUsage;
