@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -28,8 +27,8 @@
 #include "platform/rendering.h"
 #include "platform/scene.h"
 #include "platform/sdl/mixer_audio.h"
-#include "platform/text.h"
 #include "platform/time.h"
+#include "platform/user_dirs.h"
 #include "platform/window.h"
 #include "puzzle/game_controller.h"
 #include "shell/screens_scene.h"
@@ -42,27 +41,13 @@ constexpr float kMusicVolume = 0.5f;
 constexpr int kIconSize = 64;
 
 // A chapter's name shows in the level list: a character no installed font has would show as an
-// empty box, so such a name is refused with the database. (The game's own font, a dependency,
-// draws every printable ASCII character: a name of those alone needs no look at the fonts.)
+// empty box, so such a name is refused with the database.
 void CheckChapterNamesDrawable(const LevelDatabase& db, const std::string& path) {
   std::vector<std::string_view> names;
-  std::vector<std::size_t> chapters;
-  for (std::size_t c = 0; c < db.chapters.size(); ++c) {
-    const std::string& name = db.chapters[c].name;
-    if (std::all_of(name.begin(), name.end(), [](char ch) { return ch >= 0x20 && ch < 0x7F; })) continue;
-    names.push_back(name);
-    chapters.push_back(c);
-  }
-  if (names.empty()) return;
-  if (const std::optional<Engine::Fonts::Undrawable> missing = Engine::Fonts::FirstUndrawable(names)) {
-    char code[16];
-    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(missing->character));
-    std::string glyph;
-    Engine::Text::AppendUtf8(glyph, missing->character);
-    throw DataError("Level database " + path + ": field \"chapters[" + std::to_string(chapters[missing->text]) +
-                    "].name\": no installed font can draw \"" + glyph + "\" (" + code + ") of \"" +
-                    Engine::Excerpt(std::string(names[missing->text]), 40) + "\"");
-  }
+  for (const LevelChapter& c : db.chapters) names.push_back(c.name);
+  if (const std::optional<Engine::Fonts::Undrawable> missing = Engine::Fonts::FirstUndrawable(names))
+    throw DataError("Level database " + path + ": field \"chapters[" + std::to_string(missing->text) +
+                    "].name\": " + Engine::Fonts::Describe(*missing, names));
 }
 
 // The data folder's lock, held from LoadRun to ReleaseRun.
@@ -132,7 +117,8 @@ ParsedOptions ParseOptions(int argc, char** argv) {
                  "Run N frames (0 to " + std::to_string(kMaxFrames) + "), then quit the way the application quits")
       ->check(CLI::Range(std::int64_t{0}, kMaxFrames));
   CLI::Option* dataDir = cli.add_option("--data-dir", o.dataDir,
-                 "Where the preference store (prefs.json) lives (default $XDG_DATA_HOME/cogsong, else ~/.local/share/cogsong)");
+                 "Where the preference store (prefs.json) and the log live (default: prefs.json in $XDG_DATA_HOME/cogsong, else "
+                 "~/.local/share/cogsong; cogsong.log in $XDG_STATE_HOME/cogsong, else ~/.local/state/cogsong)");
   cli.add_option("--platform", o.platform, "The running platform the game sees: android, ios or desktop")
       ->check(CLI::IsMember({"android", "ios", "desktop"}));
   CLI::Option* levels = cli.add_option("--levels", o.levels,
@@ -147,7 +133,7 @@ ParsedOptions ParseOptions(int argc, char** argv) {
   CLI::Option* dumpState = cli.add_option("--dump-state", o.dumpState, "At exit, write the game's state as JSON");
   cli.add_option("--seed", o.seed, "Seed of the shared random generator (0 to 4294967295)")
       ->check(CLI::Range(std::uint32_t{0}, std::uint32_t{4294967295u}));
-  cli.add_flag("--verbose", o.verbose, "Also print the info lines on standard error (they always go to cogsong.log in the data folder)");
+  cli.add_flag("--verbose", o.verbose, "Also print the info lines on standard error (they always go to cogsong.log)");
   std::string size;
   cli.add_option("--size", size,
                  "WxH: the window's size, or the picture's when headless (default 540x960; each side " + std::to_string(kMinSide) + " to " +
@@ -219,7 +205,14 @@ int LoadRun(const Options& o, LoadedRun& run) {
   }
   // The progress last: a run refused above leaves it untouched (nothing will save over it).
   const std::string dataDir = o.dataDir.empty() ? Engine::PlayerPrefs::DefaultDataDir() : o.dataDir;
-  // The log lives beside the store (a folder that cannot be made or written is a warning).
+  if (dataDir.empty()) {
+    Engine::Log::Error("No folder for the saves: " + Engine::UserDirs::WhyNoHome() +
+                       " and XDG_DATA_HOME names no absolute folder (give one with --data-dir)");
+    ReleaseRun();
+    return kExitData;
+  }
+  // The folder first: the lock and the store live in it (one that cannot be made is the store's
+  // error line).
   std::error_code made;
   std::filesystem::create_directories(dataDir, made);
   // One game per data folder, before anything in it is read or written: a second game would
@@ -258,7 +251,17 @@ int LoadRun(const Options& o, LoadedRun& run) {
   const std::string headline = "Cogsong " + std::string(Engine::Application::version()) + " starts: data folder " + dataDir +
                                ", levels " + levelsFile + " (" + std::to_string(count) + (count == 1 ? " level" : " levels") +
                                (run.data.levels->endless ? ", then endless boards" : "") + "), " + window;
-  Engine::Log::OpenFile(dataDir + "/" + kLogFileName, Engine::Log::kMaxFileBytes, headline);
+  // The log: in the user's state folder, or beside the store of a run given a folder of its
+  // own (--data-dir). A folder that cannot be made or written is a warning.
+  const std::string stateHome = Engine::UserDirs::StateHome();
+  const std::string logDir = !o.dataDir.empty() ? o.dataDir : stateHome.empty() ? std::string() : stateHome + "/cogsong";
+  if (logDir.empty()) {
+    Engine::Log::Info(headline);
+    Engine::Log::Warning("No log file: " + Engine::UserDirs::WhyNoHome() + " and XDG_STATE_HOME names no absolute folder");
+    return kExitOk;
+  }
+  std::filesystem::create_directories(logDir, made);
+  Engine::Log::OpenFile(logDir + "/" + kLogFileName, Engine::Log::kMaxFileBytes, headline);
   return kExitOk;
 }
 

@@ -15,6 +15,7 @@
 #include "platform/data_file.h"
 #include "platform/json.h"
 #include "platform/log.h"
+#include "platform/user_dirs.h"
 
 namespace Engine::PlayerPrefs {
 
@@ -183,11 +184,8 @@ bool Parse(const std::string& text, std::map<std::string, int, std::less<>>& out
 }  // namespace
 
 std::string DefaultDataDir() {
-  const char* xdg = std::getenv("XDG_DATA_HOME");
-  if (xdg && *xdg) return std::string(xdg) + "/cogsong";
-  const char* home = std::getenv("HOME");
-  if (home && *home) return std::string(home) + "/.local/share/cogsong";
-  return ".cogsong";
+  const std::string base = UserDirs::DataHome();
+  return base.empty() ? std::string() : base + "/cogsong";
 }
 
 void SetFileOps(FileOps* ops) { g_ops = ops ? ops : &RealFileOps(); }

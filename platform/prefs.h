@@ -26,7 +26,9 @@ using FileOps = Engine::FileOps;
 // nullptr puts the real operations back.
 void SetFileOps(FileOps* ops);
 
-// Default data directory: $XDG_DATA_HOME/cogsong, else ~/.local/share/cogsong.
+// Default data directory: $XDG_DATA_HOME/cogsong (an absolute one), else
+// ~/.local/share/cogsong; empty when neither is known (no HOME: never a folder relative to the
+// current directory).
 std::string DefaultDataDir();
 // Points the store at dir/prefs.json and loads it (a symbolic link is followed: the store reads
 // and writes the link's target). Temporary files of saves that were killed are removed.

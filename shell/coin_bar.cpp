@@ -28,8 +28,7 @@ void CoinBar::Show(int gold, bool bounce) {
   shown_ = gold;
   // Up to 999,999 in full, with its thousands marked; more as "1.23 M" (the bar stays short).
   if (Engine::UIText* t = goldTxt.get())
-    t->text(Korvane::Core::Runtime::Utils::NumberConverter::ToStringN0(Engine::BigInt(gold),
-                                                                        Korvane::Core::Runtime::Utils::NumberLengthType::Medium));
+    t->text(Korvane::Core::Runtime::Utils::NumberConverter::ToStringN0(gold, Korvane::Core::Runtime::Utils::NumberLengthType::Medium));
   Engine::Transform* c = coin.get();
   if (!c || !bounce || GameSettings::ReducedMotion()) return;
   Engine::Tweens::Kill(c);

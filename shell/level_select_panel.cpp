@@ -138,12 +138,13 @@ void LevelSelectPanel::Fill() {
     if (Engine::Transform* best = t->Find("Best"))
       if (auto* txt = best->gameObject()->GetComponent<Engine::UIText>()) {
         // Best against par: "3/3" once solved, the par alone before.
+        // Appended piece by piece: GCC 12 sees a false overlap (-Wrestrict) in "/" + std::string.
         std::string s;
         if (e.solved) {
           s = std::to_string(e.best);
-          if (e.par >= 0) s += '/' + std::to_string(e.par);
+          if (e.par >= 0) s.append("/").append(std::to_string(e.par));
         } else if (e.par >= 0) {
-          s = "par " + std::to_string(e.par);
+          s.append("par ").append(std::to_string(e.par));
         }
         txt->text(s);
       }

@@ -82,6 +82,8 @@ inline std::string Program() {
 struct RunOptions {
   std::string program;                                     // empty: Program()
   std::vector<std::pair<std::string, std::string>> env;    // set in the child only
+  std::vector<std::string> unsetEnv;                       // removed in the child only
+  std::string cwd;                                         // the child's current folder (empty: ours)
   unsigned timeoutSeconds = 120;                           // then the child gets SIGALRM
   unsigned rssLimitMb = 2048;                              // a sanitizer build stops there
   int uid = -1;                                            // run as this user (root only)
@@ -122,6 +124,8 @@ inline StartedGame StartGame(const std::vector<std::string>& args, const RunOpti
         ::setenv(k.c_str(), v.c_str(), 1);
     }
     ::setenv("ASAN_OPTIONS", asanOptions.c_str(), 1);
+    for (const std::string& k : opt.unsetEnv) ::unsetenv(k.c_str());
+    if (!opt.cwd.empty() && ::chdir(opt.cwd.c_str()) != 0) std::_Exit(125);
     if (opt.uid >= 0 && (::setgid(static_cast<gid_t>(opt.uid)) != 0 || ::setuid(static_cast<uid_t>(opt.uid)) != 0))
       std::_Exit(126);
     if (opt.fileSizeLimit >= 0) {
