@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -26,7 +25,6 @@
 #include "platform/rendering.h"
 #include "platform/scene.h"
 #include "platform/sdl/mixer_audio.h"
-#include "platform/text.h"
 #include "platform/time.h"
 #include "platform/user_dirs.h"
 #include "platform/window.h"
@@ -40,27 +38,13 @@ namespace {
 constexpr float kMusicVolume = 0.5f;
 
 // A chapter's name shows in the level list: a character no installed font has would show as an
-// empty box, so such a name is refused with the database. (The game's own font, a dependency,
-// draws every printable ASCII character: a name of those alone needs no look at the fonts.)
+// empty box, so such a name is refused with the database.
 void CheckChapterNamesDrawable(const LevelDatabase& db, const std::string& path) {
   std::vector<std::string_view> names;
-  std::vector<std::size_t> chapters;
-  for (std::size_t c = 0; c < db.chapters.size(); ++c) {
-    const std::string& name = db.chapters[c].name;
-    if (std::all_of(name.begin(), name.end(), [](char ch) { return ch >= 0x20 && ch < 0x7F; })) continue;
-    names.push_back(name);
-    chapters.push_back(c);
-  }
-  if (names.empty()) return;
-  if (const std::optional<Engine::Fonts::Undrawable> missing = Engine::Fonts::FirstUndrawable(names)) {
-    char code[16];
-    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(missing->character));
-    std::string glyph;
-    Engine::Text::AppendUtf8(glyph, missing->character);
-    throw DataError("Level database " + path + ": field \"chapters[" + std::to_string(chapters[missing->text]) +
-                    "].name\": no installed font can draw \"" + glyph + "\" (" + code + ") of \"" +
-                    Engine::Excerpt(std::string(names[missing->text]), 40) + "\"");
-  }
+  for (const LevelChapter& c : db.chapters) names.push_back(c.name);
+  if (const std::optional<Engine::Fonts::Undrawable> missing = Engine::Fonts::FirstUndrawable(names))
+    throw DataError("Level database " + path + ": field \"chapters[" + std::to_string(missing->text) +
+                    "].name\": " + Engine::Fonts::Describe(*missing, names));
 }
 
 // The data folder's lock, held from LoadRun to ReleaseRun.
@@ -218,7 +202,8 @@ int LoadRun(const Options& o, LoadedRun& run) {
     ReleaseRun();
     return kExitData;
   }
-  // The folder first (one that cannot be made is the lock's warning, then the store's error).
+  // The folder first: the lock and the store live in it (one that cannot be made is the store's
+  // error line).
   std::error_code made;
   std::filesystem::create_directories(dataDir, made);
   // One game per data folder, before anything in it is read or written: a second game would

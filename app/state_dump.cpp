@@ -181,7 +181,7 @@ std::string DumpStateText() {
                      {"focus", focus ? Engine::OrderedJson(focus->gameObject()->name()) : Engine::OrderedJson(nullptr)}};
   }
   if (UIMainManager* ui = UIMainManager::Instance()) DumpScreens(j, *ui);
-  // A label cut inside a character would otherwise throw: such bytes are written as U+FFFD.
+  // Text that is not UTF-8 would make the dump throw: such bytes are written as U+FFFD.
   return j.dump(2, ' ', false, Engine::OrderedJson::error_handler_t::replace);
 }
 

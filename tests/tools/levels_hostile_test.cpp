@@ -73,6 +73,14 @@ const Row kRows[] = {
        return V{"solve", "--quiet", d / "deep.json"};
      },
      1, "", "deep.json: field \"par\": expected a whole number of moves from 0 to 9999, found a list"},
+    // The game refuses such a database at load: the tool's check says so too (it once passed).
+    {"CheckAChapterNameNoFontCanDraw",
+     [](const TempDir& d) {
+       WriteFile(d.path() / "l.json", kOneMoveLevel);
+       WriteFile(d.path() / "db.json", R"({"levels": ["l.json"], "chapters": [{"name": "Gears \u0378", "first": "l.json"}]})");
+       return V{"check", "--quiet", d / "db.json"};
+     },
+     1, "", "db.json: field \"chapters[0].name\": no installed font can draw \"\xcd\xb8\" (U+0378) of \"Gears \xcd\xb8\""},
     // Once taken as 18446744073709551615 and its successors, wrapping to 0.
     {"GenerateSeedMinus1",
      [](const TempDir& d) { return V{"generate", "--quiet", "--size", "3x2", "--pieces", "FourDir", "--seed", "-1", "--out", d.path().string()}; },

@@ -3,12 +3,20 @@
 // so that nothing of fontconfig stays behind (the drawing keeps its own).
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/data_file.h"
 #include "platform/fonts.h"
 #include "platform/text.h"
 
 namespace Engine::Fonts {
 
 std::optional<Undrawable> FirstUndrawable(const std::vector<std::string_view>& texts) {
+  const auto printableAscii = [](std::string_view t) {
+    return std::all_of(t.begin(), t.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+  };
+  if (std::all_of(texts.begin(), texts.end(), printableAscii)) return std::nullopt;
   FcConfig* config = FcInitLoadConfigAndFonts();
   FcCharSet* all = FcCharSetCreate();
   FcPattern* any = FcPatternCreate();
@@ -23,6 +31,7 @@ std::optional<Undrawable> FirstUndrawable(const std::vector<std::string_view>& t
   std::optional<Undrawable> missing;
   for (std::size_t t = 0; t < texts.size() && !missing; ++t) {
     const std::string_view utf8 = texts[t];
+    if (printableAscii(utf8)) continue;
     for (std::size_t i = 0; i < utf8.size() && !missing;) {
       char32_t cp = 0;
       std::size_t n = 1;
@@ -36,6 +45,14 @@ std::optional<Undrawable> FirstUndrawable(const std::vector<std::string_view>& t
   if (all) FcCharSetDestroy(all);
   if (config) FcConfigDestroy(config);
   return missing;
+}
+
+std::string Describe(const Undrawable& missing, const std::vector<std::string_view>& texts) {
+  std::string out = "no installed font can draw \"";
+  Text::AppendUtf8(out, missing.character);
+  char code[16];
+  std::snprintf(code, sizeof code, "\" (U+%04X)", static_cast<unsigned>(missing.character));
+  return out + code + " of \"" + Excerpt(std::string(texts[missing.text]), 40) + "\"";
 }
 
 }  // namespace Engine::Fonts
