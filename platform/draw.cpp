@@ -307,20 +307,40 @@ void SceneRedraw::RebuildGrid(int width, int height) {
   }
 }
 
-// Lists the renderer in the cells its bounds touch now. The cells it left keep it until the
-// grid is built again (a query checks the bounds anyway, and meets each renderer once).
+// Drops from a cell the renderers that left it (and second listings of one): a cell full to
+// its capacity is squeezed before it grows, so that it grows only with what it holds.
+void SceneRedraw::CompactCell(std::vector<std::uint32_t>& cell, int cx, int cy) {
+  const std::uint64_t q = ++queries_;
+  const PixelRect at{cx, cy, cx + 1, cy + 1};
+  std::size_t kept = 0;
+  for (std::uint32_t slot : cell) {
+    Entry& e = entries_[slot];
+    if (e.id == 0 || e.query == q || e.cells.empty() || !e.cells.Contains(at)) continue;
+    e.query = q;
+    cell[kept++] = slot;
+  }
+  gridGarbage_ -= std::min(gridGarbage_, cell.size() - kept);
+  cell.resize(kept);
+}
+
+// Lists the renderer in the cells its bounds touch now. The cells it left keep it until they
+// are squeezed or the grid is built again (a query checks the bounds anyway, and meets each
+// renderer once).
 void SceneRedraw::Regrid(std::uint32_t slot) {
   Entry& e = entries_[slot];
   const PixelRect want = e.id != 0 && e.Painted() ? CellsOf(e.bounds, {0, 0, width_, height_}, kCell) : PixelRect{};
   if (want == e.cells) return;
+  const PixelRect had = e.cells;
+  e.cells = want;  // (before squeezing: the cells it joins keep it)
   for (int cy = want.y0; cy < want.y1; ++cy)
     for (int cx = want.x0; cx < want.x1; ++cx) {
-      if (e.cells.Contains({cx, cy, cx + 1, cy + 1}) && !e.cells.empty()) continue;
-      grid_[static_cast<std::size_t>(cy) * static_cast<std::size_t>(gridW_) + static_cast<std::size_t>(cx)].push_back(slot);
+      if (!had.empty() && had.Contains({cx, cy, cx + 1, cy + 1})) continue;
+      auto& cell = grid_[static_cast<std::size_t>(cy) * static_cast<std::size_t>(gridW_) + static_cast<std::size_t>(cx)];
+      if (cell.size() == cell.capacity()) CompactCell(cell, cx, cy);
+      cell.push_back(slot);
       ++gridListed_;
     }
-  gridGarbage_ += static_cast<std::size_t>(e.cells.area() - e.cells.Intersection(want).area());
-  e.cells = want;
+  gridGarbage_ += static_cast<std::size_t>(had.area() - had.Intersection(want).area());
   if (gridGarbage_ > gridListed_ / 2 + 4096) RebuildGrid(width_, height_);
 }
 
@@ -377,6 +397,9 @@ void SceneRedraw::SyncShown(PassState& s) {
       orderDirty_ = true;
       e.shown = search;
       byId_[id] = slot;
+      const std::uint32_t* first = byTransform_.Find(t);
+      e.nextOnTransform = first ? *first : kNoSlot;
+      byTransform_[t] = slot;
       toVisit_.push_back({slot, id});
       continue;
     }
@@ -395,21 +418,37 @@ void SceneRedraw::Gone(std::uint32_t slot) {
     if (e.inBase) baseRegion_.Add(e.bounds);
   }
   byId_.Erase(e.id);
+  if (std::uint32_t* first = byTransform_.Find(e.transform)) {
+    if (*first == slot) {
+      if (e.nextOnTransform == kNoSlot)
+        byTransform_.Erase(e.transform);
+      else
+        *first = e.nextOnTransform;
+    } else {
+      for (std::uint32_t at = *first; at != kNoSlot; at = entries_[at].nextOnTransform)
+        if (entries_[at].nextOnTransform == slot) {
+          entries_[at].nextOnTransform = e.nextOnTransform;
+          break;
+        }
+    }
+  }
   gridGarbage_ += static_cast<std::size_t>(e.cells.area());
   e = Entry{};
   free_.push_back(slot);
   orderDirty_ = true;
 }
 
-void SceneRedraw::VisitId(PassState& s, int id) {
-  if (const std::uint32_t* slot = byId_.Find(id)) Visit(s, *slot);
+void SceneRedraw::VisitId(PassState& s, int id, bool changed) {
+  if (const std::uint32_t* slot = byId_.Find(id)) Visit(s, *slot, changed);
 }
 
 // Places and measures one renderer against what it drew before.
-void SceneRedraw::Visit(PassState& s, std::uint32_t slot) {
+void SceneRedraw::Visit(PassState& s, std::uint32_t slot, bool marked) {
   Entry& e = entries_[slot];
-  if (e.id == 0 || e.visited == frame_) return;
+  // (Visited already, unless only moved then and changed now.)
+  if (e.id == 0 || (e.visited == frame_ && !(marked && e.skipped))) return;
   e.visited = frame_;
+  e.skipped = false;
   // (A renderer destroyed since has moved the shown version: SyncShown let it go.)
   if (!Object::IsAlive(e.id, e.renderer)) return;
   const ParentPose* parent = ParentOf(s, e.transform);
@@ -430,7 +469,26 @@ void SceneRedraw::Visit(PassState& s, std::uint32_t slot) {
   const bool wasPainted = e.Painted();
   const PixelRect oldBounds = e.bounds;
   const bool wasInBase = wasPainted && e.inBase;
-  if (!InView(s, item)) {
+  const bool inView = InView(s, item);
+  // Only moved, by less than takes any of its kept pictures to another pose: its pixels stay.
+  if (!marked && inView && wasPainted && e.rigid && !e.provisional && !e.exact && !e.reorder &&
+      FloatBits(scale.x) == FloatBits(e.measuredScale.x) && FloatBits(scale.y) == FloatBits(e.measuredScale.y) &&
+      e.renderer->DrawsRigidly()) {
+    float turn = std::fmod(e.angle - e.measuredAngle, 360.0f);
+    if (turn > 180) turn -= 360;
+    if (turn < -180) turn += 360;
+    const double ppu = probe_.pixelsPerUnit();
+    const double moved = ppu * std::hypot(static_cast<double>(pos.x) - e.measuredAt.x, static_cast<double>(pos.y) - e.measuredAt.y) +
+                         e.anchorReach * std::fabs(turn) * (3.14159265358979323846 / 180.0);
+    bool keeps = moved + 1e-3 < e.pixelMargin;
+    const float deviceTurn = probe_.DeviceTurn(turn);
+    for (int i = 0; keeps && i < e.turnCount; ++i) keeps = e.turns[static_cast<std::size_t>(i)].Keeps(deviceTurn);
+    if (keeps) {
+      e.skipped = true;
+      return;
+    }
+  }
+  if (!inView) {
     if (wasPainted) {
       region_.Add(oldBounds);
       if (wasInBase) baseRegion_.Add(oldBounds);
@@ -442,6 +500,7 @@ void SceneRedraw::Visit(PassState& s, std::uint32_t slot) {
   }
   e.inView = true;
   probe_.Begin();
+  probe_.Anchor(item.position.x, item.position.y);
   Engine::Draw(probe_, item);
   probe_.Mix(static_cast<std::uint64_t>(static_cast<std::uint32_t>(item.order)) << 32 | FloatBits(item.position.z));
   // Kept pictures are compared by the pose they are put down at; a renderer whose pixels on
@@ -461,6 +520,14 @@ void SceneRedraw::Visit(PassState& s, std::uint32_t slot) {
   e.measured = true;
   e.provisional = false;
   e.pathStroked = probe_.stroked();
+  e.measuredAt = pos;
+  e.measuredScale = {scale.x, scale.y};
+  e.measuredAngle = e.angle;
+  e.rigid = probe_.onlyPictures();
+  e.turnCount = static_cast<int>(probe_.turns().size());
+  std::copy(probe_.turns().begin(), probe_.turns().end(), e.turns.begin());
+  e.pixelMargin = static_cast<float>(std::min(probe_.pixelMargin(), 1e6));
+  e.anchorReach = static_cast<float>(probe_.anchorReach());
   if (e.Stroked() && !e.listedStroked) {
     e.listedStroked = true;
     stroked_.push_back({slot, e.id});
@@ -490,9 +557,10 @@ void SceneRedraw::Reorder() {
   const auto before = [this](std::uint32_t a, std::uint32_t b) { return DrawsBefore(entries_[a], entries_[b]); };
   std::sort(reordered_.begin(), reordered_.end(), before);
   reordered_.erase(std::unique(reordered_.begin(), reordered_.end()), reordered_.end());
-  const std::size_t kept = order_.size();
-  order_.insert(order_.end(), reordered_.begin(), reordered_.end());
-  std::inplace_merge(order_.begin(), order_.begin() + static_cast<std::ptrdiff_t>(kept), order_.end(), before);
+  // (Merged through a kept buffer: std::inplace_merge would allocate one every time.)
+  merged_.resize(order_.size() + reordered_.size());
+  std::merge(order_.begin(), order_.end(), reordered_.begin(), reordered_.end(), merged_.begin(), before);
+  order_.swap(merged_);
   for (std::uint32_t slot : reordered_) entries_[slot].reorder = false;
   reordered_.clear();
   for (std::uint32_t i = 0; i < order_.size(); ++i) entries_[order_[i]].index = i;
@@ -519,7 +587,8 @@ std::uint32_t SceneRedraw::Split(bool haveBase, std::uint32_t oldSplit) {
     Entry& e = entries_[order_[i]];
     const bool in = i < split;
     if (in == e.inBase) return;
-    if (e.Painted()) baseRegion_.Add(e.bounds);  // joins or leaves the layer: the picture stays
+    // Joins or leaves the layer: the layer is painted again there, the picture stays as it is.
+    if (e.Painted()) layerRegion_.Add(e.bounds);
     e.inBase = in;
   };
   const auto n = static_cast<std::uint32_t>(order_.size());
@@ -596,7 +665,8 @@ void SceneRedraw::Check(PassState& s) {
   for (std::uint32_t i = 0; i < order_.size(); ++i) {
     const Entry& e = entries_[order_[i]];
     assert(e.index == i && (i == 0 || !DrawsBefore(e, entries_[order_[i - 1]])) && "the kept drawing order is not sorted");
-    if (e.visited == frame_ || !Object::IsAlive(e.id, e.renderer)) continue;
+    // (Those it passed over as moved within their margins are measured here too.)
+    if ((e.visited == frame_ && !e.skipped) || !Object::IsAlive(e.id, e.renderer)) continue;
     const ParentPose* parent = ParentOf(s, e.transform);
     Vec3 pos, scale;
     Quat rotation;
@@ -611,6 +681,7 @@ void SceneRedraw::Check(PassState& s) {
     assert(inView == e.inView && "a renderer's LocalBounds changed without Renderer::Changed");
     if (!inView || !e.measured) continue;
     probe_.Begin();
+    probe_.Anchor(item.position.x, item.position.y);
     Engine::Draw(probe_, item);
     probe_.Mix(static_cast<std::uint64_t>(static_cast<std::uint32_t>(item.order)) << 32 | FloatBits(item.position.z));
     const PixelRect screen{0, 0, width_, height_};
@@ -631,6 +702,7 @@ const DirtyRegion& SceneRedraw::Draw(Canvas& canvas, int width, int height, Canv
   ++frame_;
   region_.Reset(width, height);
   baseRegion_.Reset(width, height);
+  layerRegion_.Reset(width, height);
   if (base && !canvas.CopyPixelsFrom(*base, PixelRect{})) base = nullptr;  // not a layer this canvas can use
   FindCameras(s);
   Place(s);
@@ -675,14 +747,14 @@ const DirtyRegion& SceneRedraw::Draw(Canvas& canvas, int width, int height, Canv
   }
   if (haveCamera) {
     if (everything) {
-      for (std::uint32_t slot = 0; slot < entries_.size(); ++slot) Visit(s, slot);
+      for (std::uint32_t slot = 0; slot < entries_.size(); ++slot) Visit(s, slot, true);
     } else {
       for (const SlotRef& r : toVisit_)
-        if (entries_[r.slot].id == r.id) Visit(s, r.slot);
+        if (entries_[r.slot].id == r.id) Visit(s, r.slot, true);
       for (const DrawMarks::Mark& m : marks_) {
         if (!Object::IsAlive(m.id, m.object)) continue;
         if (!m.moved) {
-          VisitId(s, m.id);
+          VisitId(s, m.id, true);
           continue;
         }
         // Everything drawn at and below a moved transform moved with it.
@@ -691,11 +763,10 @@ const DirtyRegion& SceneRedraw::Draw(Canvas& canvas, int width, int height, Canv
         while (!walk_.empty()) {
           const Transform* t = walk_.back();
           walk_.pop_back();
-          const GameObject* go = t->gameObject();
-          if (!go || !ShownItself(go)) continue;
-          if (go->componentTags() & Component::kDrawsTag)
-            for (const auto& c : go->components())
-              if (c->registry() == Registry::Renderer) VisitId(s, c->GetInstanceID());
+          if (const std::uint32_t* first = byTransform_.Find(t))
+            for (std::uint32_t slot = *first; slot != kNoSlot; slot = entries_[slot].nextOnTransform) Visit(s, slot, false);
+          // (Below a hidden object nothing is shown.)
+          if (t->children().empty() || !ShownItself(t->gameObject())) continue;
           walk_.insert(walk_.end(), t->children().begin(), t->children().end());
         }
       }
@@ -711,11 +782,14 @@ const DirtyRegion& SceneRedraw::Draw(Canvas& canvas, int width, int height, Canv
     region_.AddAll();
     baseRegion_.AddAll();
   }
-  // What the layer repaints shows through; a stroking renderer the region only reaches into is
-  // repainted whole (in its own layer), which may reach further ones: until none is cut.
+  // What changes in the still layer shows through; what only joined or left it is painted there
+  // again, and the picture, which holds it already, stays. A stroking renderer a region only
+  // reaches into is repainted whole (in its own layer), which may reach further ones: until
+  // none is cut.
+  for (const PixelRect& r : baseRegion_.rects()) region_.Add(r);
+  for (const PixelRect& r : layerRegion_.rects()) baseRegion_.Add(r);
   for (bool grew = true; grew;) {
     grew = false;
-    for (const PixelRect& r : baseRegion_.rects()) region_.Add(r);
     std::size_t kept = 0;
     for (const SlotRef& r : stroked_) {
       Entry& e = entries_[r.slot];
@@ -736,16 +810,16 @@ const DirtyRegion& SceneRedraw::Draw(Canvas& canvas, int width, int height, Canv
 #ifndef NDEBUG
   if (haveCamera) Check(s);
 #endif
-  if (region_.empty()) return region_;
-
   if (!haveCamera) {
-    canvas.SetView(0, 0, 5);
-    canvas.Clear({0, 0, 0, 1});
+    if (!region_.empty()) {
+      canvas.SetView(0, 0, 5);
+      canvas.Clear({0, 0, 0, 1});
+    }
     return region_;
   }
   const auto n = static_cast<std::uint32_t>(order_.size());
   if (base && !baseRegion_.empty()) Paint(s, *base, baseRegion_, 0, split, nullptr);
-  Paint(s, canvas, region_, base ? split : 0, n, base);
+  if (!region_.empty()) Paint(s, canvas, region_, base ? split : 0, n, base);
   return region_;
 }
 

@@ -1,6 +1,7 @@
 // The draw pass: paints the scene through the main camera on any Canvas, whole or only where it
 // changed.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -82,6 +83,7 @@ class SceneRedraw {
   static constexpr std::uint64_t kSettleFrames = 30;
   // The side of a cell of the grid that finds the renderers in a rectangle, pixels.
   static constexpr int kCell = 32;
+  static constexpr std::uint32_t kNoSlot = 0xFFFFFFFFu;
   // One shown renderer: its place in the drawing order, its placement, and what it drew.
   struct Entry {
     Renderer* renderer = nullptr;
@@ -93,10 +95,22 @@ class SceneRedraw {
     float angle = 0;
     Vec2 scale{1, 1};
     std::uint32_t index = 0;  // in order_
+    std::uint32_t nextOnTransform = kNoSlot;  // another renderer of the same object
     std::uint64_t hash = 0;
     PixelRect bounds;  // what it paints (the region of a change)
     PixelRect reach;   // what it may paint drawn from paths or with a stand-in
     PixelRect cells;   // the grid cells it is listed in (cell units)
+    // Where it was measured, and how far it may turn (degrees) or its pictures move (pixels)
+    // from there with every kept picture at its pose (rigid: it drew only such pictures).
+    Vec3 measuredAt;
+    Vec2 measuredScale;
+    float measuredAngle = 0;
+    std::array<ProbeCanvas::Turn, ProbeCanvas::kMaxTurns> turns{};
+    int turnCount = 0;
+    float pixelMargin = 0;
+    float anchorReach = 0;
+    bool rigid = false;
+    bool skipped = false;  // visited this frame without a measure (it moved within its margins)
     std::uint64_t lastChange = 0;  // last frame its drawing changed
     std::uint64_t visited = 0;     // last frame it was visited
     std::uint64_t shown = 0;       // last search that found it shown
@@ -122,12 +136,14 @@ class SceneRedraw {
     int id;
   };
   void SyncShown(PassState& s);
-  void Visit(PassState& s, std::uint32_t slot);
-  void VisitId(PassState& s, int id);
+  // `marked`: it may draw otherwise (not only moved).
+  void Visit(PassState& s, std::uint32_t slot, bool marked);
+  void VisitId(PassState& s, int id, bool marked);
   void Gone(std::uint32_t slot);
   void Reorder();
   std::uint32_t Split(bool haveBase, std::uint32_t oldSplit);
   void Regrid(std::uint32_t slot);
+  void CompactCell(std::vector<std::uint32_t>& cell, int cx, int cy);
   void RebuildGrid(int width, int height);
   void Revisit(std::uint32_t slot);
   // The places in the order, in [from, to), of the renderers painted into `rect`, ascending.
@@ -143,11 +159,13 @@ class SceneRedraw {
   std::vector<std::uint32_t> free_;
   std::vector<std::uint32_t> order_;     // slots in drawing order
   FlatMap<int, std::uint32_t> byId_;     // renderer instance id -> slot
+  FlatMap<const Transform*, std::uint32_t> byTransform_;  // -> the first of its renderers
   std::vector<SlotRef> toVisit_;         // this call's: new, revisited
   std::vector<SlotRef> revisit_;         // the next call's
   std::vector<SlotRef> recent_;          // changed within kSettleFrames
   std::vector<SlotRef> stroked_;         // stroke paths themselves (or drew paths)
   std::vector<std::uint32_t> reordered_;  // slots to put in place again
+  std::vector<std::uint32_t> merged_;     // Reorder's scratch
   std::vector<DrawMarks::Mark> marks_;
   std::vector<const Transform*> walk_;
   std::vector<std::pair<Renderer*, const Transform*>> found_;
@@ -164,8 +182,9 @@ class SceneRedraw {
   bool reindexed_ = false;   // the order was patched this call (Split looks at every renderer)
   DrawMarks::Reader reader_;
   ProbeCanvas probe_;
-  DirtyRegion region_;
-  DirtyRegion baseRegion_;
+  DirtyRegion region_;      // what the picture repaints
+  DirtyRegion baseRegion_;  // what the still layer repaints: its changes, then those that joined or left it
+  DirtyRegion layerRegion_;
   const Canvas* lastBase_ = nullptr;
   std::uint64_t viewKey_ = 0;
   std::uint64_t frame_ = 0;

@@ -30,6 +30,15 @@ void ProbeCanvas::MixInto(std::uint64_t& hash, std::uint64_t v) {
   hash = h * 0xBF58476D1CE4E5B9ull;
 }
 
+bool ProbeCanvas::Turn::Keeps(float by) const {
+  double d = std::fmod(static_cast<double>(degrees) + by, static_cast<double>(period));
+  if (d < 0) d += period;
+  const double x = d / step;
+  const int buckets = std::max(1, static_cast<int>(std::lround(period / step)));
+  // (1e-3 degrees of room: far more than two computations of one transform differ by.)
+  return static_cast<int>(std::lround(x)) % buckets == bucket && std::fabs(x - std::round(x)) < 0.5 - 1e-3 / step;
+}
+
 void ProbeCanvas::Mix(std::uint64_t v) {
   MixInto(hash_, v);
   MixInto(exactHash_, v);
@@ -76,6 +85,11 @@ void ProbeCanvas::Begin() {
   reach_ = Box{};
   hash_ = exactHash_ = 0x84222325CBF29CE4ull;
   stroked_ = false;
+  onlyPictures_ = true;
+  turnCount_ = 0;
+  pixelMargin_ = 1e9;
+  anchorReach_ = 0;
+  anchorX_ = anchorY_ = 0;
 }
 
 PixelRect ProbeCanvas::Pixels(const Box& box) const {
@@ -165,6 +179,7 @@ void ProbeCanvas::BeginPath() {
 
 void ProbeCanvas::MoveTo(float x, float y) {
   if (skipping()) return;
+  onlyPictures_ = false;
   Mix(2);
   MixFloat(x);
   MixFloat(y);
@@ -174,6 +189,7 @@ void ProbeCanvas::MoveTo(float x, float y) {
 
 void ProbeCanvas::LineTo(float x, float y) {
   if (skipping()) return;
+  onlyPictures_ = false;
   Mix(3);
   MixFloat(x);
   MixFloat(y);
@@ -183,6 +199,7 @@ void ProbeCanvas::LineTo(float x, float y) {
 
 void ProbeCanvas::Arc(float cx, float cy, float r, float startDeg, float endDeg) {
   if (skipping() || !(r > 0)) return;
+  onlyPictures_ = false;
   Mix(4);
   for (float v : {cx, cy, r, startDeg, endDeg}) MixFloat(v);
   MixMatrix();
@@ -197,6 +214,7 @@ void ProbeCanvas::ClosePath() {
 }
 
 void ProbeCanvas::Paint(double pad) {
+  onlyPictures_ = false;
   painted_.Add(path_, pad);
   reach_.Add(path_, pad);
 }
@@ -278,6 +296,7 @@ TextExtent ProbeCanvas::MeasureText(std::string_view text, const TextStyle& styl
 void ProbeCanvas::DrawText(std::string_view text, float x, float y, const TextStyle& style, const ColorRGBA& color) {
   const float height = style.height;
   if (skipping() || text.empty() || !(height > 0) || !Finite(height)) return;
+  onlyPictures_ = false;
   Mix(12);
   for (unsigned char ch : text) Mix(ch);
   for (float v : {x, y, height, style.width}) MixFloat(v);
@@ -311,17 +330,27 @@ bool ProbeCanvas::DrawPicture(const Picture& picture, const std::function<void(C
   const Rect& b = picture.bounds;
   const double extent = std::max(b.width, b.height) * DeviceScale();
   const Box local = LocalRect(b.x, b.y, b.x + b.width, b.y + b.height);
-  // A picture recorded at a pose rounded to 1 degree and 1 % of scale, padded by a pixel and
+  // A picture recorded at a pose rounded to its turn step and 1 % of scale, padded by a pixel and
   // put down at a whole pixel, or a neighbouring angle standing in for it (a few degrees off),
   // or the paths themselves, stay inside this.
-  reach_.Add(local, 3.0 + (0.02 + 0.02 * kStandInReach) * extent);
+  // (A small drawing turns in larger steps, each moving it kTurnStepPixels at most.)
+  reach_.Add(local, 3.0 + (0.02 + 0.02 * kStandInReach) * extent + (1 + kStandInReach) * kTurnStepPixels);
 
-  const PicturePose pose = poser_.Pose({m_.xx, m_.yx, m_.xy, m_.yy, m_.x0, m_.y0}, picture.symmetry);
+  const PicturePose pose =
+      poser_.Pose({m_.xx, m_.yx, m_.xy, m_.yy, m_.x0, m_.y0}, picture.symmetry, PictureRadius(picture.bounds));
   if (pose.kind == PicturePose::Kind::Nothing) {
+    onlyPictures_ = false;
     MixInto(hash_, 1);
     return true;
   }
   const PictureExtent e = pose.kind == PicturePose::Kind::Picture ? poser_.Extent(b, pose) : PictureExtent{};
+  if (!e.fits || pose.nearEdge || turnCount_ == kMaxTurns) onlyPictures_ = false;
+  if (turnCount_ < kMaxTurns)
+    turns_[static_cast<std::size_t>(turnCount_++)] = {static_cast<float>(pose.turnDegrees),
+                                                       static_cast<float>(pose.bucketDegrees * pose.buckets),
+                                                       static_cast<float>(pose.bucketDegrees), pose.bucket};
+  pixelMargin_ = std::min(pixelMargin_, pose.pixelMargin);
+  anchorReach_ = std::max(anchorReach_, std::hypot(m_.x0 - anchorX_, m_.y0 - anchorY_));
   if (!e.fits) {
     // Drawn from paths on every canvas.
     for (double v : {m_.xx, m_.yx, m_.xy, m_.yy, m_.x0, m_.y0}) MixInto(hash_, Bits(v));

@@ -80,6 +80,7 @@ class WheelRenderer : public Renderer {
 
   void Draw(Canvas& canvas) override;
   bool LocalBounds(Rect& out) const override;
+  bool DrawsRigidly() const override { return true; }
 
  private:
   WheelShape Shape() const;
@@ -150,6 +151,7 @@ class SpriteRenderer : public Renderer {
 
   void Draw(Canvas& canvas) override;
   bool LocalBounds(Rect& out) const override;
+  bool DrawsRigidly() const override { return true; }
 
  private:
   void DrawShape(Canvas& canvas, int shapeIndex, const ColorRGBA& color) const;

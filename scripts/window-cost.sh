@@ -47,8 +47,14 @@ window_counts() {
   echo "$line" | sed -E 's/.*Window: ([0-9]+) frames, ([0-9]+) drawn, ([0-9]+) presented.*/\1 \2 \3/'
 }
 ask_counts() {
+  local before i
+  before=$(grep -ac 'Window: ' "$2" 2>/dev/null || true)
   kill -USR1 "$1" 2>/dev/null || true
-  sleep 0.3
+  # The answer comes at the next frame; a busy game may take a while.
+  for i in $(seq 1 30); do
+    sleep 0.1
+    [ "$(grep -ac 'Window: ' "$2" 2>/dev/null || true)" != "$before" ] && break
+  done
   window_counts "$2"
 }
 diff_counts() {
@@ -103,8 +109,8 @@ run_phase() {
   if [ "$frames" = "?" ]; then
     PHASE_FPS="?"
   else
-    # The counts are asked for 0.3 s after each CPU reading; the span between the two asks is
-    # the same length as the one between the readings.
+    # The counts are asked for just before the first CPU reading and just after the second:
+    # their span is that of the readings (within the wait for each answer).
     PHASE_FPS=$(awk -v f="$frames" -v t0="$t0" -v t1="$t1" 'BEGIN { printf "%.1f", f / (t1 - t0) }')
   fi
   echo "$name: $(diff_counts "$n0" "$n1") fps=$PHASE_FPS threads=$threads peak_rss_mb=$((rss / 1024)) cpu_s_per_10s=$PHASE_CPU"

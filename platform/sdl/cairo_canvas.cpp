@@ -45,6 +45,11 @@ void CairoCanvas::DropSurface() {
   if (target_) pixman_image_unref(target_);
   target_ = nullptr;
   clipKnown_ = false;
+  // (Pixels drawn into memory owned elsewhere are flushed before it is let go.)
+  if (surface_ && cairoDrew_) cairo_surface_flush(surface_);
+  cairoDrew_ = pixelsWritten_ = pathOpen_ = matrixSynced_ = false;
+  stack_.clear();
+  clipRects_.clear();
   if (cr_) cairo_destroy(cr_);
   if (surface_) cairo_surface_destroy(surface_);
   cr_ = nullptr;
@@ -128,7 +133,11 @@ void CairoCanvas::MakeContext() {
   cr_ = cairo_create(surface_);
   clip_ = {0, 0, width_, height_};
   clipKnown_ = true;
-  clipDepth_ = 0;
+  clipRects_.clear();
+  clipSynced_ = true;  // (a new context has no clip)
+  matrixSynced_ = false;
+  pathOpen_ = false;
+  stack_.clear();
   if (cairo_status(cr_) != CAIRO_STATUS_SUCCESS) {
     cairo_destroy(cr_);
     cr_ = nullptr;
@@ -141,9 +150,45 @@ void CairoCanvas::MakeContext() {
   degenerateDepth_ = -1;
 }
 
+void CairoCanvas::Ready() {
+  if (!clipSynced_) {
+    // Whole-pixel rectangles in device space: a region clip, exact at its edges.
+    cairo_reset_clip(cr_);
+    if (!clipRects_.empty()) {
+      cairo_identity_matrix(cr_);
+      cairo_new_path(cr_);
+      for (const PixelRect& r : clipRects_) cairo_rectangle(cr_, r.x0, r.y0, r.width(), r.height());
+      cairo_clip(cr_);
+      matrixSynced_ = false;
+      pathOpen_ = false;
+    }
+    clipSynced_ = true;
+  }
+  if (!matrixSynced_) {
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, m_.xx, m_.yx, m_.xy, m_.yy, m_.x0, m_.y0);
+    cairo_set_matrix(cr_, &m);
+    matrixSynced_ = true;
+  }
+}
+
+void CairoCanvas::BeforePaint() {
+  Ready();
+  if (pixelsWritten_ && surface_) {
+    cairo_surface_mark_dirty(surface_);
+    pixelsWritten_ = false;
+  }
+  if (!recording_) cairoDrew_ = true;  // (a recording paints its picture, not the surface)
+}
+
+void CairoCanvas::BeforePixels() {
+  if (cairoDrew_ && surface_) cairo_surface_flush(surface_);
+  cairoDrew_ = false;
+}
+
 Rendering::PixelBuffer CairoCanvas::pixels() {
   if (!surface_ || cairo_surface_get_type(surface_) != CAIRO_SURFACE_TYPE_IMAGE) return {};
-  cairo_surface_flush(surface_);
+  BeforePixels();
   return {cairo_image_surface_get_data(surface_), width_, height_, cairo_image_surface_get_stride(surface_)};
 }
 
@@ -152,7 +197,11 @@ bool CairoCanvas::WritePng(const std::string& path, std::string* error) {
     if (error) *error = "nothing was drawn";
     return false;
   }
-  cairo_surface_flush(surface_);
+  BeforePixels();
+  if (pixelsWritten_) {  // (Cairo reads them now)
+    cairo_surface_mark_dirty(surface_);
+    pixelsWritten_ = false;
+  }
   // Through a temporary file renamed over the target: a failed write leaves no file, or the old
   // one, and a FIFO or a device there is refused before anything is written.
   OutputFile out;
@@ -182,17 +231,14 @@ void CairoCanvas::SetView(float centerX, float centerY, float halfHeight) {
   // A context left in an error state (or with saves never restored) starts the frame afresh.
   if (!cr_ || cairo_status(cr_) != CAIRO_STATUS_SUCCESS) MakeContext();
   if (!cr_) return;
-  while (depth_ > 0) {
-    cairo_restore(cr_);
-    --depth_;
-  }
+  depth_ = 0;
+  stack_.clear();
   degenerateDepth_ = -1;
-  cairo_reset_clip(cr_);
-  clip_ = {0, 0, width_, height_};
-  clipKnown_ = true;
-  clipDepth_ = 0;
-  cairo_new_path(cr_);
-  cairo_identity_matrix(cr_);
+  ResetClip();
+  if (pathOpen_) cairo_new_path(cr_);
+  pathOpen_ = false;
+  m_ = Affine{};
+  matrixSynced_ = false;
   ++frame_;
   recordedThisFrame_ = 0;
   if (frame_ % 60 == 0) DropPictures(kPictureLifetime);
@@ -201,13 +247,12 @@ void CairoCanvas::SetView(float centerX, float centerY, float halfHeight) {
     return;
   }
   const double ppu = height_ / (2.0 * halfHeight);
-  cairo_matrix_t m;
-  cairo_matrix_init(&m, ppu, 0, 0, -ppu, width_ * 0.5 - centerX * ppu, height_ * 0.5 + centerY * ppu);
-  cairo_set_matrix(cr_, &m);
+  m_ = {ppu, 0, 0, -ppu, width_ * 0.5 - centerX * ppu, height_ * 0.5 + centerY * ppu};
 }
 
 void CairoCanvas::Clear(const ColorRGBA& color) {
   if (!cr_) return;
+  BeforePaint();
   cairo_save(cr_);
   cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
   cairo_set_source_rgba(cr_, Clamp01(color.r), Clamp01(color.g), Clamp01(color.b), Clamp01(color.a));
@@ -217,32 +262,21 @@ void CairoCanvas::Clear(const ColorRGBA& color) {
 
 void CairoCanvas::SetClip(std::span<const PixelRect> rects) {
   if (!cr_) return;
-  cairo_matrix_t m;
-  cairo_get_matrix(cr_, &m);
-  cairo_identity_matrix(cr_);
-  cairo_reset_clip(cr_);
-  cairo_new_path(cr_);
-  int boxes = 0;
-  PixelRect only;
+  clipRects_.clear();
   for (const PixelRect& r : rects)
-    if (!r.empty()) {
-      cairo_rectangle(cr_, r.x0, r.y0, r.width(), r.height());
-      only = r;
-      ++boxes;
-    }
-  cairo_clip(cr_);  // whole-pixel rectangles: a region clip, exact at its edges
-  cairo_set_matrix(cr_, &m);
-  clipKnown_ = boxes <= 1;
-  clip_ = boxes == 1 ? only.Intersection({0, 0, width_, height_}) : PixelRect{};
-  clipDepth_ = depth_;
+    if (!r.empty()) clipRects_.push_back(r);
+  if (clipRects_.empty()) clipRects_.push_back({0, 0, 0, 0});  // (nothing at all)
+  clipKnown_ = clipRects_.size() == 1;
+  clip_ = clipKnown_ ? clipRects_[0].Intersection({0, 0, width_, height_}) : PixelRect{};
+  clipSynced_ = false;
 }
 
 void CairoCanvas::ResetClip() {
   if (!cr_) return;
-  cairo_reset_clip(cr_);
+  if (!clipRects_.empty()) clipSynced_ = false;
+  clipRects_.clear();
   clip_ = {0, 0, width_, height_};
   clipKnown_ = true;
-  clipDepth_ = 0;
 }
 
 bool CairoCanvas::CopyPixelsFrom(Canvas& source, const PixelRect& rect) {
@@ -251,8 +285,8 @@ bool CairoCanvas::CopyPixelsFrom(Canvas& source, const PixelRect& rect) {
     return false;
   const PixelRect r = rect.Intersection({0, 0, width_, height_});
   if (r.empty()) return true;
-  cairo_surface_flush(from->surface_);
-  cairo_surface_flush(surface_);
+  from->BeforePixels();
+  BeforePixels();
   const int stride = cairo_image_surface_get_stride(surface_);
   const unsigned char* src = cairo_image_surface_get_data(from->surface_);
   unsigned char* dst = cairo_image_surface_get_data(surface_);
@@ -260,7 +294,7 @@ bool CairoCanvas::CopyPixelsFrom(Canvas& source, const PixelRect& rect) {
     std::memcpy(dst + static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(r.x0) * 4,
                 src + static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(r.x0) * 4,
                 static_cast<std::size_t>(r.width()) * 4);
-  cairo_surface_mark_dirty_rectangle(surface_, r.x0, r.y0, r.width(), r.height());
+  pixelsWritten_ = true;
   return true;
 }
 
@@ -276,55 +310,81 @@ void CairoCanvas::MarkDegenerate() {
 
 void CairoCanvas::Save() {
   if (!cr_) return;
-  cairo_save(cr_);
+  stack_.push_back(m_);
   ++depth_;
 }
 
+// (An unbalanced restore changes nothing, as Cairo's own would break the context for good.)
 void CairoCanvas::Restore() {
-  if (!cr_ || depth_ == 0) return;  // an unbalanced restore would break the context for good
-  cairo_restore(cr_);
+  if (!cr_ || depth_ == 0) return;
+  m_ = stack_.back();
+  stack_.pop_back();
+  matrixSynced_ = false;
   --depth_;
   if (degenerateDepth_ > depth_) degenerateDepth_ = -1;
-  if (depth_ < clipDepth_) clipKnown_ = false;  // back to a clip from before SetClip
 }
 
+// The same products as Cairo's cairo_translate, cairo_rotate and cairo_scale.
 void CairoCanvas::Translate(float x, float y) {
   if (skipping()) return;
   if (!Finite(x) || !Finite(y)) return MarkDegenerate();
-  cairo_translate(cr_, x, y);
+  m_.x0 += m_.xx * x + m_.xy * y;
+  m_.y0 += m_.yx * x + m_.yy * y;
+  matrixSynced_ = false;
 }
 
 void CairoCanvas::Rotate(float degrees) {
   if (skipping()) return;
   if (!Finite(degrees)) return MarkDegenerate();
-  cairo_rotate(cr_, degrees * kDegToRad);
+  const double a = degrees * kDegToRad, c = std::cos(a), s = std::sin(a);
+  const Affine o = m_;
+  m_.xx = c * o.xx + s * o.xy;
+  m_.yx = c * o.yx + s * o.yy;
+  m_.xy = -s * o.xx + c * o.xy;
+  m_.yy = -s * o.yx + c * o.yy;
+  matrixSynced_ = false;
 }
 
 void CairoCanvas::Scale(float sx, float sy) {
   if (skipping()) return;
   if (!Finite(sx) || !Finite(sy) || std::fabs(sx) < 1e-6f || std::fabs(sy) < 1e-6f) return MarkDegenerate();
-  cairo_scale(cr_, sx, sy);
+  m_.xx *= sx;
+  m_.yx *= sx;
+  m_.xy *= sy;
+  m_.yy *= sy;
+  matrixSynced_ = false;
 }
 
 void CairoCanvas::BeginPath() {
-  if (cr_) cairo_new_path(cr_);
+  if (cr_ && pathOpen_) cairo_new_path(cr_);
+  pathOpen_ = false;
 }
 
 void CairoCanvas::MoveTo(float x, float y) {
-  if (!skipping()) cairo_move_to(cr_, x, y);
+  if (skipping()) return;
+  Ready();
+  cairo_move_to(cr_, x, y);
+  pathOpen_ = true;
 }
 
 void CairoCanvas::LineTo(float x, float y) {
-  if (!skipping()) cairo_line_to(cr_, x, y);
+  if (skipping()) return;
+  Ready();
+  cairo_line_to(cr_, x, y);
+  pathOpen_ = true;
 }
 
 void CairoCanvas::Arc(float cx, float cy, float r, float startDeg, float endDeg) {
   if (skipping() || !(r > 0)) return;
+  Ready();
   cairo_arc(cr_, cx, cy, r, startDeg * kDegToRad, endDeg * kDegToRad);
+  pathOpen_ = true;
 }
 
 void CairoCanvas::ClosePath() {
-  if (!skipping()) cairo_close_path(cr_);
+  if (skipping()) return;
+  Ready();
+  cairo_close_path(cr_);
 }
 
 void CairoCanvas::SetColor(const ColorRGBA& c) {
@@ -333,34 +393,42 @@ void CairoCanvas::SetColor(const ColorRGBA& c) {
 
 void CairoCanvas::Fill(const ColorRGBA& color) {
   if (skipping()) return BeginPath();
+  BeforePaint();
   SetColor(color);
   cairo_fill(cr_);
+  pathOpen_ = false;
 }
 
 void CairoCanvas::FillPreserve(const ColorRGBA& color) {
   if (skipping()) return;
+  BeforePaint();
   SetColor(color);
   cairo_fill_preserve(cr_);
 }
 
 void CairoCanvas::Stroke(const ColorRGBA& color, float width) {
   if (skipping() || !(width > 0)) return BeginPath();
+  BeforePaint();  // (the width is in user space: the transform now)
   SetColor(color);
   cairo_set_line_width(cr_, width);
   cairo_stroke(cr_);
+  pathOpen_ = false;
 }
 
 void CairoCanvas::StrokePreserve(const ColorRGBA& color, float width) {
   if (skipping() || !(width > 0)) return;
+  BeforePaint();
   SetColor(color);
   cairo_set_line_width(cr_, width);
   cairo_stroke_preserve(cr_);
 }
 
 void CairoCanvas::FillWithPattern(cairo_pattern_t* pattern) {
+  BeforePaint();  // (a pattern is placed in user space: the transform now)
   cairo_set_source(cr_, pattern);
   cairo_fill(cr_);
   cairo_pattern_destroy(pattern);
+  pathOpen_ = false;
 }
 
 void CairoCanvas::FillLinear(float x0, float y0, const ColorRGBA& c0, float x1, float y1, const ColorRGBA& c1) {
@@ -507,6 +575,7 @@ void CairoCanvas::DrawText(std::string_view text, float x, float y, const TextSt
   double left = x;
   if (style.align == TextAlign::Center) left = x - l->extent.width * s * 0.5;
   if (style.align == TextAlign::Right) left = x - l->extent.width * s;
+  BeforePaint();
   cairo_save(cr_);
   cairo_new_path(cr_);
   cairo_translate(cr_, left, y);
@@ -518,6 +587,7 @@ void CairoCanvas::DrawText(std::string_view text, float x, float y, const TextSt
   pango_cairo_show_layout(cr_, l->layout);
   cairo_new_path(cr_);
   cairo_restore(cr_);
+  pathOpen_ = false;
 }
 
 // ---------------------------------------------------------------- pictures
@@ -604,9 +674,8 @@ bool CairoCanvas::CompositePicture(const Picture& pic, const std::function<void(
   if (skipping()) return true;
   if (!(pic.bounds.width > 0) || !(pic.bounds.height > 0)) return true;
 
-  cairo_matrix_t m;
-  cairo_get_matrix(cr_, &m);
-  const PicturePose pose = poser_.Pose({m.xx, m.yx, m.xy, m.yy, m.x0, m.y0}, pic.symmetry);
+  const Affine& m = m_;
+  const PicturePose pose = poser_.Pose({m.xx, m.yx, m.xy, m.yy, m.x0, m.y0}, pic.symmetry, PictureRadius(pic.bounds));
   if (pose.kind == PicturePose::Kind::Nothing) return true;
   if (pose.kind == PicturePose::Kind::Paths) return false;
 
@@ -647,6 +716,7 @@ bool CairoCanvas::CompositePicture(const Picture& pic, const std::function<void(
   if (x == std::floor(x) && y == std::floor(y) && std::fabs(x) < 1e9 && std::fabs(y) < 1e9 &&
       CompositeDirect(*found, static_cast<int>(x), static_cast<int>(y), pic))
     return true;
+  BeforePaint();
   cairo_save(cr_);
   cairo_identity_matrix(cr_);
   if (pic.mode == PictureMode::Paint) {
@@ -705,12 +775,12 @@ bool CairoCanvas::CompositeDirect(const PictureEntry& entry, int x, int y, const
     mask = entry.image;
     if (!(source = SolidImage(Clamp01(pic.color.r), Clamp01(pic.color.g), Clamp01(pic.color.b), a))) return false;
   }
-  cairo_surface_flush(surface_);
+  BeforePixels();
   // Source and mask share the picture's coordinates (a solid one has none).
   const int px = r.x0 - x, py = r.y0 - y;
   pixman_image_composite32(PIXMAN_OP_OVER, source, mask, target_, pic.mode == PictureMode::Paint ? px : 0,
                            pic.mode == PictureMode::Paint ? py : 0, px, py, r.x0, r.y0, r.width(), r.height());
-  cairo_surface_mark_dirty_rectangle(surface_, r.x0, r.y0, r.width(), r.height());
+  pixelsWritten_ = true;
   ++directCount_;
   return true;
 }
@@ -740,19 +810,41 @@ bool CairoCanvas::RecordPicture(const Rect& b, const PicturePose& pose, cairo_fo
     CairoCanvas& cv;
     cairo_t* cr;
     int depth, degenerate;
+    Affine m;
+    std::vector<Affine> stack;
+    std::vector<PixelRect> clipRects;
+    PixelRect clip;
+    bool clipKnown, clipSynced, matrixSynced, pathOpen;
     ~Restore() {
       cairo_destroy(cv.cr_);
       cv.cr_ = cr;
       cv.depth_ = depth;
       cv.degenerateDepth_ = degenerate;
+      cv.m_ = m;
+      cv.stack_.swap(stack);
+      cv.clipRects_.swap(clipRects);
+      cv.clip_ = clip;
+      cv.clipKnown_ = clipKnown;
+      cv.clipSynced_ = clipSynced;
+      cv.matrixSynced_ = matrixSynced;
+      cv.pathOpen_ = pathOpen;
       cv.recording_ = false;
     }
   };
   {
-    Restore restore{*this, cr_, depth_, degenerateDepth_};
+    Restore restore{*this, cr_, depth_, degenerateDepth_, m_, {}, {}, clip_, clipKnown_, clipSynced_, matrixSynced_, pathOpen_};
+    restore.stack.swap(stack_);
+    restore.clipRects.swap(clipRects_);
     cr_ = pcr;
     depth_ = 0;
     degenerateDepth_ = -1;
+    // The picture's own context: its transform set, no clip, no path.
+    m_ = {pm.xx, pm.yx, pm.xy, pm.yy, pm.x0, pm.y0};
+    matrixSynced_ = true;
+    clipSynced_ = true;
+    clip_ = {0, 0, w, h};
+    clipKnown_ = true;
+    pathOpen_ = false;
     recording_ = true;
     try {
       record(*this);

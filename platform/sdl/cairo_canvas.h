@@ -91,8 +91,8 @@ class CairoCanvas final : public Canvas {
   void DrawText(std::string_view text, float x, float y, const TextStyle& style, const ColorRGBA& color) override;
   TextExtent MeasureText(std::string_view text, const TextStyle& style) override;
 
-  // Pictures are kept per key, per device rotation (1 degree steps, folded by the drawing's
-  // symmetry) and per scale (1 % steps), and composited unrotated at whole pixels: a turning
+  // Pictures are kept per key, per device rotation (1 degree steps, more for small ones, folded by the
+  // drawing's symmetry) and per scale (1 % steps), and composited unrotated at whole pixels: a turning
   // wheel costs a few small blits a frame once its angles have been seen. Coverage pictures
   // are kept as 8-bit alpha (a quarter of the memory, and pixman's fastest masks). At most a few
   // pictures are recorded per frame (a nearby angle stands in meanwhile); pictures unused for
@@ -156,6 +156,13 @@ class CairoCanvas final : public Canvas {
   struct TextLayout;
   const TextLayout* Layout(std::string_view text, const TextStyle& style);
   void MakeContext();
+  // Cairo's state follows the canvas's only before Cairo is called: the transform and the clip
+  // are kept here (kept pictures are put down by pixman, which reads them from here), and the
+  // surface is flushed before pixman reads or writes it only after Cairo drew, and marked dirty
+  // before Cairo draws again only after pixman wrote.
+  void Ready();         // before a call that builds a path or reads the transform
+  void BeforePaint();   // before Cairo paints onto the surface (and Ready)
+  void BeforePixels();  // before the pixels are read or written without Cairo
   bool Adopt(cairo_surface_t* surface, int width, int height);
   // Lets go of the surface and its context, keeping pictures and fonts.
   void DropSurface();
@@ -163,11 +170,22 @@ class CairoCanvas final : public Canvas {
   cairo_surface_t* surface_ = nullptr;
   cairo_t* cr_ = nullptr;
   pixman_image_t* target_ = nullptr;  // surface_'s pixels when it is an ARGB32 image
-  // The clip as far as the canvas knows it: SetClip of one rectangle (or none) at depth
-  // clipDepth_; a Restore below that depth, or several rectangles, leave it unknown.
+  // The user-to-device transform and the stack of saved ones.
+  struct Affine {
+    double xx = 1, yx = 0, xy = 0, yy = 1, x0 = 0, y0 = 0;
+  };
+  Affine m_;
+  std::vector<Affine> stack_;
+  bool matrixSynced_ = false;  // Cairo's transform is m_
+  // The clip: SetClip's rectangles (none: the whole surface) until ResetClip or SetView; clip_
+  // is their one rectangle (clipKnown_), as the direct composite needs it.
+  std::vector<PixelRect> clipRects_;
+  bool clipSynced_ = false;  // Cairo's clip is clipRects_
   PixelRect clip_;
   bool clipKnown_ = false;
-  int clipDepth_ = 0;
+  bool cairoDrew_ = false;      // Cairo painted onto the surface since the last flush
+  bool pixelsWritten_ = false;  // pixman wrote the surface since Cairo was told
+  bool pathOpen_ = false;       // Cairo holds a path
   bool directOn_ = true;
   std::size_t directCount_ = 0;
   // Solid colours for coverage pictures, as pixman images (made once per colour, not per call).

@@ -481,9 +481,17 @@ TEST_F(DrawTest, AFrameVisitsOnlyWhatChangedMovedOrCameAndPaintsWhatAWholeRepain
   label->color = {0.9f, 0.8f, 0.3f, 1};
   panelObject->transform()->position({-0.8f, 1.2f, 0});
 
+  // A small wheel (6 px across): it turns in steps of several degrees.
+  auto* wheel = Add<WheelRenderer>({1.2f, 1.5f, 0});
+  wheel->radius = 0.035f;
+  wheel->toothDepth = 0.01f;
+  wheel->hubRadius = 0.01f;
   SceneRedraw redraw;
   redraw.Draw(a_, kW, kH, &b_);
-  EXPECT_EQ(redraw.kept(), 64 + 2 + 1);
+  EXPECT_EQ(redraw.kept(), 64 + 2 + 1 + 1);
+  const auto turn = [wheel](float degrees) {
+    wheel->transform()->localEulerAngles({0, 0, wheel->transform()->localEulerAngles().z + degrees});
+  };
   CairoCanvas whole;
   ASSERT_TRUE(whole.Resize(kW, kH));
 
@@ -511,6 +519,9 @@ TEST_F(DrawTest, AFrameVisitsOnlyWhatChangedMovedOrCameAndPaintsWhatAWholeRepain
       {"an effect above the label greys it", [&] { grey->effectMode(EffectMode::Grayscale); }, 1, true},
       {"the panel hidden: what is on it goes unmeasured", [&] { panel->SetVisibleImmediate(false); }, 0, true},
       {"and shown", [&] { panel->SetVisibleImmediate(true); }, 1, true},
+      // Moved less than takes its picture to another pose: not measured, and nothing to paint.
+      {"the wheel turned by a fraction of its step", [&] { turn(0.4f); }, 0, false},
+      {"and on by a whole step", [&] { turn(15.0f); }, 1, true},
       {"a square switched off", [&] { grid[40]->gameObject()->SetActive(false); }, 0, true},
       {"and on again", [&] { grid[40]->gameObject()->SetActive(true); }, 1, true},
       {"a square destroyed", [&] { DestroyImmediate(grid[50]->gameObject()); }, 0, true},
