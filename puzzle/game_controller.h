@@ -108,6 +108,9 @@ class GameController : public Korvane::Core::Runtime::Singleton::Singleton<GameC
   bool Restart();
   // The board the level started with (empty when none is built).
   const Rules::Board& FirstBoard() const;
+  // The history as it stands (to keep across runs: PuzzleServices::TakeSavedHistory gives it
+  // back at the next run's level start).
+  LevelHistory History() const;
   // The touch input lifted the gear standing on `from`: the jam highlight stops, and with
   // showPreview the drop preview of that piece is computed (Rules::PreviewDrops on the board now
   // built; once, as the board does not change while the gear is held) and shown.
@@ -146,7 +149,8 @@ class GameController : public Korvane::Core::Runtime::Singleton::Singleton<GameC
 
  private:
   friend struct GameControllerTestAccess;
-  void GenerateMap();
+  // Whether a saved history belongs to the level whose first board is `first`.
+  static bool Resumes(const LevelHistory& h, const Rules::Board& first);
   // Builds the tiles and gears of board_ (the level's own board, or one of its history).
   void BuildBoard();
   void RemoveAllObject();
