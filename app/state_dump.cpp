@@ -47,7 +47,8 @@ void DumpRuleViews(Engine::OrderedJson& j, const GameController& gc) {
                 {"firstSocket", std::string(ToString(jam->firstSocket))},
                 {"chains", std::move(chains)},
                 {"senses", std::move(senses)},
-                {"highlightShown", gc.jamHighlight && gc.jamHighlight->Shown()}};
+                {"highlightShown", gc.jamHighlight && gc.jamHighlight->Shown()},
+                {"stuckRinged", gc.jamHighlight && gc.jamHighlight->RingShown()}};
   }
 }
 

@@ -49,7 +49,7 @@ void HintSearch::Reap() {
   });
 }
 
-bool HintSearch::Running() const { return job_ && !job_->done.load(std::memory_order_acquire); }
+bool HintSearch::Running() const { return job_ != nullptr; }
 
 std::optional<HintSearch::Outcome> HintSearch::Take() {
   Reap();

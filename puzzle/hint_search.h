@@ -8,8 +8,8 @@
 //   if (auto r = search.Take()) ...            // nothing while it runs
 //   search.Cancel();                           // the board changed: the answer is of no use
 //
-// Running and Take never wait for the search: they read a flag the worker sets last (a thread
-// is joined only once that flag is up). Cancel and a new Start only raise the old search's
+// Running and Take never wait for the search: Take reads a flag the worker sets last (a thread
+// is joined only once that flag is up), Running only whether an outcome is still to be taken. Cancel and a new Start only raise the old search's
 // cancel flag and let it go; its thread is joined once it has ended (at a later Start, Cancel or
 // Take), or at destruction, which raises the flag first, so that wait is one check of the
 // solver's at most.
@@ -49,7 +49,9 @@ class HintSearch {
              bool onWorker = true);
   // Abandons the running search (its result will not be read).
   void Cancel();
-  // Whether a search was started and has not been consumed, cancelled or finished.
+  // Whether a search was started and its outcome has not been taken nor the search cancelled:
+  // a finished search whose outcome waits for Take still counts (a second request in that frame
+  // would otherwise start over and drop the answer).
   bool Running() const;
   // The finished search's outcome, once: nothing while it runs, when none was started, and on
   // every call after the one that took it.
