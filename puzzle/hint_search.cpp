@@ -16,8 +16,7 @@ void HintSearch::Start(const Rules::Board& board, std::shared_ptr<const GameConf
   job->outcome.board = board;
   if (options.maxStates == Rules::SolveOptions{}.maxStates) options.maxStates = kMaxStates;
   options.cancel = &job->cancel;
-  options.countSolutions = false;
-  options.analyse = false;
+  options.countAnswers = false;
   auto run = [job, config = std::move(config), options] {
     const Rules::SolveResult r = Rules::Solve(job->outcome.board, *config, options);
     job->outcome.status = r.status;
