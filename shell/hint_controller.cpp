@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/events/event_manager.h"
+#include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/render.h"
 #include "platform/time.h"
@@ -95,6 +96,7 @@ void HintController::Update() {
                     true);
           break;
         case Rules::SolveStatus::GaveUp:
+          if (r->outOfMemory) Engine::Log::Warning("The hint's search ran out of memory and gave up");
           if (!free_) Message("No hint this time", {"This board is too large to search.", "No gold was taken."}, false);
           break;
         case Rules::SolveStatus::Cancelled: break;
