@@ -331,13 +331,10 @@ bool AnswerCount::Direct(const Board& won) {
 
 bool AnswerCount::Search(const Board& won) { return PathSearch(start_, won, config_, kPathBudget).Run(2); }
 
-// Every movable piece of the answer can go without an End standing still.
-bool AnswerCount::NeedsNoPiece(const NetworkSearch& s) const {
+// Every movable piece of the answer `key` can go without an End standing still.
+bool AnswerCount::NeedsNoPiece(const NetworkSearch& s, const std::string& key) const {
   const Board& b = s.board();
   const auto cells = static_cast<std::uint32_t>(b.CellCount());
-  std::vector<std::uint8_t> turning(cells, 0);
-  for (std::uint32_t c = 0; c < cells; ++c) turning[c] = s.Driven(c);
-  const std::string key = Key(b, turning);
   std::vector<std::uint8_t> kept(cells, 0), reached(cells, 0);
   for (std::uint32_t c = 0; c < cells; ++c) kept[c] = key[c] != '\0';
   std::vector<std::uint32_t> stack;
@@ -377,7 +374,7 @@ void AnswerCount::Meet(const NetworkSearch& s, const Board& won, int cost) {
   if (reached_.count(key) || refuted_.count(key)) return;
   auto open = open_.find(key);
   if (open == open_.end()) {
-    if (jamFree_ && NeedsNoPiece(s)) {
+    if (jamFree_ && NeedsNoPiece(s, key)) {
       if (Remember(key)) refuted_.insert(std::move(key));
       return;
     }

@@ -58,7 +58,7 @@ class AnswerCount {
   bool Remember(const std::string& key);
   bool Direct(const Board& won);
   bool Search(const Board& won);
-  bool NeedsNoPiece(const NetworkSearch& search) const;
+  bool NeedsNoPiece(const NetworkSearch& search, const std::string& key) const;
 
   const Board start_;
   const GameConfiguration& config_;
