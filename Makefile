@@ -1,9 +1,9 @@
+# SPDX-License-Identifier: MIT
 # Cogsong — the two everyday commands are `make play` and `make test`.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 BENCH_ARGS ?=
 PLAY_ARGS ?=
 CMAKE ?= cmake
-CPACK ?= cpack
 PREFIX ?= /usr/local
 DESTDIR ?=
 
@@ -11,9 +11,10 @@ FUZZ_SECONDS ?= 60
 
 .PHONY: deps build levels play test test-build bench tsan fuzz mutate clean install uninstall deb screenshot
 
-# Installs whatever Debian package is missing (needs root or sudo on a fresh machine).
+# Installs whatever Debian package building needs and is missing (needs root or sudo on a fresh
+# machine); the targets that need more ask scripts/deps.sh for their own set.
 deps:
-	@bash scripts/deps.sh
+	@bash scripts/deps.sh build
 
 # The game alone, optimised, no sanitizers: build/cogsong.
 build: deps
@@ -26,10 +27,12 @@ levels: deps
 	@$(CMAKE) --build build -j $(JOBS) --target cogsong-levels
 
 play: build
+	@bash scripts/deps.sh play
 	@bash scripts/play.sh $(PLAY_ARGS)
 
 # Every test, under AddressSanitizer and UndefinedBehaviorSanitizer.
-test-build: deps
+test-build:
+	@bash scripts/deps.sh test
 	@$(CMAKE) -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DCOGSONG_SANITIZE=ON -DCOGSONG_WERROR=ON >/dev/null
 	@$(CMAKE) --build build-test -j $(JOBS)
 
@@ -38,12 +41,14 @@ test: test-build
 		ctest --output-on-failure -j $(JOBS) --timeout 300
 
 # The thread-safety stress tests once more, under ThreadSanitizer.
-tsan: deps
+tsan:
+	@bash scripts/deps.sh tsan
 	@$(CMAKE) -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DCOGSONG_TSAN=ON >/dev/null
 	@$(CMAKE) --build build-tsan -j $(JOBS) --target core_tests
 	@TSAN_OPTIONS=halt_on_error=1 ./build-tsan/core_tests --gtest_filter='*ThreadStress*'
 
-bench: deps
+bench:
+	@bash scripts/deps.sh bench
 	@$(CMAKE) -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DCOGSONG_TESTS=OFF -DCOGSONG_BENCH=ON >/dev/null
 	@$(CMAKE) --build build-bench -j $(JOBS) --target cogsong_bench
 	@./build-bench/cogsong_bench $(BENCH_ARGS)
@@ -60,36 +65,29 @@ install: deps
 uninstall:
 	@$(CMAKE) -D BUILD_DIR="$(CURDIR)/build" -P cmake/uninstall.cmake
 
-# The Debian package, build-deb/cogsong_<version>_<arch>.deb (program in /usr/games, data in
-# /usr/share/cogsong), built with Debian's hardening flags and checked with lintian.
-deb: deps
+# The Debian packages, the Debian way (debian/rules through dpkg-buildpackage, the tests run
+# unless DEB_BUILD_OPTIONS=nocheck), in build-deb/: the source package and
+# cogsong_<version>-<revision>_<arch>.deb with its -dbgsym, checked with lintian.
+deb:
 	@bash scripts/deps.sh deb
-	@export DEB_BUILD_MAINT_OPTIONS=hardening=+all; \
-		$(CMAKE) -S . -B build-deb -DCMAKE_BUILD_TYPE=Release -DCOGSONG_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr \
-		-DCOGSONG_INSTALL_BINDIR=games -DCOGSONG_BUILD_TREE_ASSETS=OFF \
-		-DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
-		-DCMAKE_C_FLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CFLAGS)" \
-		-DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)" >/dev/null
-	@$(CMAKE) --build build-deb -j $(JOBS)
-	@rm -f build-deb/cogsong_*.deb
-	@cd build-deb && $(CPACK) -G DEB
-	@lintian --fail-on error --info build-deb/cogsong_*.deb
+	@bash scripts/deb.sh $(JOBS)
 
 # The screenshot the AppStream metadata points at (packaging/screenshot.png): the first level,
 # with saves in a scratch folder so that a player's progress does not show.
 screenshot: build
+	@bash scripts/deps.sh play
 	@d=$$(mktemp -d) && ./build/cogsong --headless --frames 30 --data-dir "$$d" --screenshot packaging/screenshot.png; \
 		s=$$?; rm -rf "$$d"; exit $$s
 
 # The libFuzzer harnesses (tests/fuzz, clang), each run for FUZZ_SECONDS seconds, all at once.
 fuzz:
-	@COGSONG_FUZZ_DEPS=1 bash scripts/deps.sh
+	@bash scripts/deps.sh fuzz
 	@bash scripts/fuzz.sh $(FUZZ_SECONDS) $(JOBS)
 
 # Every whole-number field of the designers' data mutated in turn, the shipped levels played
 # through the test build on each (scripts/mutate_designer_data.py; a few minutes).
 mutate: test-build
-	@COGSONG_MUTATE_DEPS=1 bash scripts/deps.sh
+	@bash scripts/deps.sh mutate
 	@python3 scripts/mutate_designer_data.py --jobs $(JOBS)
 
 clean:

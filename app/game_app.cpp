@@ -3,9 +3,11 @@
 #include <CLI/CLI.hpp>
 #include <cstdint>
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <memory>
 #include <sstream>
+#include <tuple>
 
 #include "app/state_dump.h"
 #include "platform/data_file.h"
@@ -13,6 +15,8 @@
 #include "platform/assets.h"
 #include "platform/audio.h"
 #include "platform/camera.h"
+#include "platform/folder_lock.h"
+#include "platform/fonts.h"
 #include "platform/frame.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -22,6 +26,7 @@
 #include "platform/scene.h"
 #include "platform/sdl/mixer_audio.h"
 #include "platform/time.h"
+#include "platform/user_dirs.h"
 #include "platform/window.h"
 #include "puzzle/game_controller.h"
 #include "shell/screens_scene.h"
@@ -31,6 +36,44 @@ namespace App {
 
 namespace {
 constexpr float kMusicVolume = 0.5f;
+
+// A chapter's name shows in the level list: a character no installed font has would show as an
+// empty box, so such a name is refused with the database.
+void CheckChapterNamesDrawable(const LevelDatabase& db, const std::string& path) {
+  std::vector<std::string_view> names;
+  for (const LevelChapter& c : db.chapters) names.push_back(c.name);
+  if (const std::optional<Engine::Fonts::Undrawable> missing = Engine::Fonts::FirstUndrawable(names))
+    throw DataError("Level database " + path + ": field \"chapters[" + std::to_string(missing->text) +
+                    "].name\": " + Engine::Fonts::Describe(*missing, names));
+}
+
+// The data folder's lock, held from LoadRun to ReleaseRun.
+Engine::FolderLock g_dataLock;
+
+int LockDataFolder(const std::string& dataDir, bool headless) {
+  switch (g_dataLock.Acquire(dataDir)) {
+    case Engine::FolderLock::Result::Held:
+      return kExitOk;
+    case Engine::FolderLock::Result::Busy: {
+      const std::string who = g_dataLock.holder() > 0 ? " (process " + std::to_string(g_dataLock.holder()) + ")" : "";
+      Engine::Log::Error("Data folder " + dataDir + " is in use by another Cogsong" + who + "; this one quits without touching it");
+      if (!headless)
+        Engine::Window::ShowStartMessage("Cogsong is already running",
+                                         "Cogsong is already running" + who + " with this data folder:\n" + dataDir +
+                                             "\n\nTwo games on one folder would save over each other's progress.\nPlay on in the "
+                                             "other window, or close it first.");
+      return kExitData;
+    }
+    case Engine::FolderLock::Result::Unavailable:
+      // A folder that cannot be written or is no folder: the store says what it cannot do, in
+      // its own line. Anything else (a file system without locks) is worth a word.
+      if (const int e = g_dataLock.error(); e != EACCES && e != EROFS && e != ENOTDIR && e != ENOENT && e != EEXIST)
+        Engine::Log::Warning("Data folder " + dataDir + " cannot be locked (" + g_dataLock.why() +
+                             "); a second game started on it would not be noticed");
+      return kExitOk;
+  }
+  return kExitOk;
+}
 
 ScriptActions GameScriptActions() {
   ScriptActions actions;
@@ -64,23 +107,24 @@ ParsedOptions ParseOptions(int argc, char** argv) {
   cli.add_option("--frames", o.frames,
                  "Run N frames (0 to " + std::to_string(kMaxFrames) + "), then quit the way the application quits")
       ->check(CLI::Range(std::int64_t{0}, kMaxFrames));
-  cli.add_option("--data-dir", o.dataDir,
-                 "Where the preference store (prefs.json) lives (default $XDG_DATA_HOME/cogsong, else ~/.local/share/cogsong)");
+  CLI::Option* dataDir = cli.add_option("--data-dir", o.dataDir,
+                 "Where the preference store (prefs.json) and the log live (default: prefs.json in $XDG_DATA_HOME/cogsong, else "
+                 "~/.local/share/cogsong; cogsong.log in $XDG_STATE_HOME/cogsong, else ~/.local/state/cogsong)");
   cli.add_option("--platform", o.platform, "The running platform the game sees: android, ios or desktop")
       ->check(CLI::IsMember({"android", "ios", "desktop"}));
-  cli.add_option("--levels", o.levels,
+  CLI::Option* levels = cli.add_option("--levels", o.levels,
                  "The level database to play (default levels/database.json of the game's data); data files are regular files of at most " +
                      std::to_string(Engine::kMaxDataFileBytes / 1024) + " KiB");
-  cli.add_option("--level-file", o.levelFile,
+  CLI::Option* levelFile = cli.add_option("--level-file", o.levelFile,
                  "Play this one level as a database of one level (at most " + std::to_string(kMaxBoardSide) + " x " +
                      std::to_string(kMaxBoardSide) + " tiles)");
-  cli.add_option("--script", o.script, "Scripted input and events, one command a line (a file of at most " +
+  CLI::Option* script = cli.add_option("--script", o.script, "Scripted input and events, one command a line (a file of at most " +
                                            std::to_string(Engine::kMaxDataFileBytes / 1024) + " KiB)");
-  cli.add_option("--screenshot", o.screenshot, "Save the last frame as PNG (works headless)");
-  cli.add_option("--dump-state", o.dumpState, "At exit, write the game's state as JSON");
+  CLI::Option* screenshot = cli.add_option("--screenshot", o.screenshot, "Save the last frame as PNG (works headless)");
+  CLI::Option* dumpState = cli.add_option("--dump-state", o.dumpState, "At exit, write the game's state as JSON");
   cli.add_option("--seed", o.seed, "Seed of the shared random generator (0 to 4294967295)")
       ->check(CLI::Range(std::uint32_t{0}, std::uint32_t{4294967295u}));
-  cli.add_flag("--verbose", o.verbose, "Also print the info lines on standard error (they always go to cogsong.log in the data folder)");
+  cli.add_flag("--verbose", o.verbose, "Also print the info lines on standard error (they always go to cogsong.log)");
   std::string size;
   cli.add_option("--size", size,
                  "WxH: the window's size, or the picture's when headless (default 540x960; each side " + std::to_string(kMinSide) + " to " +
@@ -96,6 +140,16 @@ ParsedOptions ParseOptions(int argc, char** argv) {
   } catch (const CLI::ParseError& e) {
     Engine::Log::Error("Command line: " + Engine::Excerpt(e.what(), 200) + " (see cogsong --help)");
     return {std::nullopt, kExitUsage};
+  }
+  // An empty name given on purpose is no name: it would silently mean the default (the real
+  // data folder, the shipped levels) or nothing at all (no dump, no picture).
+  for (const auto& [opt, value, what] : {std::tuple{dataDir, &o.dataDir, "a folder"}, std::tuple{levels, &o.levels, "a file"},
+                                         std::tuple{levelFile, &o.levelFile, "a file"}, std::tuple{script, &o.script, "a file"},
+                                         std::tuple{screenshot, &o.screenshot, "a file"}, std::tuple{dumpState, &o.dumpState, "a file"}}) {
+    if (opt->count() > 0 && value->empty()) {
+      Engine::Log::Error("Command line: " + opt->get_name() + ": expected " + what + ", found an empty name (see cogsong --help)");
+      return {std::nullopt, kExitUsage};
+    }
   }
   if (!size.empty()) {
     int w = 0, h = 0;
@@ -127,8 +181,9 @@ int LoadRun(const Options& o, LoadedRun& run) {
   }
   try {
     if (!o.script.empty()) run.script = ParseScript(o.script);
-    run.data.levels = !o.levelFile.empty() ? LevelFiles::SingleLevelDatabase(o.levelFile)
-                                           : LevelFiles::LoadDatabase(o.levels.empty() ? Engine::Assets::Path("levels/database.json") : o.levels);
+    const std::string database = o.levels.empty() ? Engine::Assets::Path("levels/database.json") : o.levels;
+    run.data.levels = !o.levelFile.empty() ? LevelFiles::SingleLevelDatabase(o.levelFile) : LevelFiles::LoadDatabase(database);
+    CheckChapterNamesDrawable(*run.data.levels, database);
     LoadGameData(run.data);
   } catch (const ScriptError& e) {
     Engine::Log::Error(e.what());
@@ -141,14 +196,36 @@ int LoadRun(const Options& o, LoadedRun& run) {
   }
   // The progress last: a run refused above leaves it untouched (nothing will save over it).
   const std::string dataDir = o.dataDir.empty() ? Engine::PlayerPrefs::DefaultDataDir() : o.dataDir;
+  if (dataDir.empty()) {
+    Engine::Log::Error("No folder for the saves: " + Engine::UserDirs::WhyNoHome() +
+                       " and XDG_DATA_HOME names no absolute folder (give one with --data-dir)");
+    ReleaseRun();
+    return kExitData;
+  }
+  // The folder first: the lock and the store live in it (one that cannot be made is the store's
+  // error line).
+  std::error_code made;
+  std::filesystem::create_directories(dataDir, made);
+  // One game per data folder, before anything in it is read or written: a second game would
+  // save its stale progress over the first one's.
+  if (LockDataFolder(dataDir, o.headless) != kExitOk) {
+    ReleaseRun();
+    return kExitData;
+  }
   if (!Engine::PlayerPrefs::Open(dataDir)) {
     ReleaseRun();
     return kExitData;
   }
-  // The log lives beside the store (a folder that cannot be made or written is a warning).
-  std::error_code made;
-  std::filesystem::create_directories(dataDir, made);
-  Engine::Log::OpenFile(dataDir + "/" + kLogFileName);
+  // The log: in the user's state folder, or beside the store of a run given a folder of its
+  // own (--data-dir). A folder that cannot be made or written is a warning.
+  const std::string stateHome = Engine::UserDirs::StateHome();
+  const std::string logDir = !o.dataDir.empty() ? o.dataDir : stateHome.empty() ? std::string() : stateHome + "/cogsong";
+  if (logDir.empty()) {
+    Engine::Log::Warning("No log file: " + Engine::UserDirs::WhyNoHome() + " and XDG_STATE_HOME names no absolute folder");
+    return kExitOk;
+  }
+  std::filesystem::create_directories(logDir, made);
+  Engine::Log::OpenFile(logDir + "/" + kLogFileName);
   return kExitOk;
 }
 
@@ -220,6 +297,8 @@ void ReleaseRun() {
   Engine::Keys::Reset();
   Engine::Rendering::Uninstall();
   Engine::PlayerPrefs::Reset();
+  // Last: nothing of the run writes to the folder after this.
+  g_dataLock.Release();
 }
 
 int RunGame(int argc, char** argv) {

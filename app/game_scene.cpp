@@ -113,6 +113,7 @@ void RegisterGameScene(const GameData& data) {
     ScreensOptions screens;
     screens.referenceHalfHeight = kCameraSize;
     screens.pieces = data.pooler.get();
+    screens.boardColor = data.colors->backgroundColor;
     UIMainManager* ui = BuildScreens(screens);
 
     // --- Sound and touch input ---
@@ -136,13 +137,15 @@ void RegisterGameScene(const GameData& data) {
     layout->gameplayVCam = playCam;
     layout->winVCam = winCam;
     layout->dragSurface = dragBox;
+    // The game's layout (the one tools ask about): in a wide window the box goes beside the board.
+    layout->settings = GamePlayLayoutSettings();
     layout->settings.uiHalfHeight = screens.referenceHalfHeight;
     layout->settings.uiHalfWidth = screens.referenceHalfWidth;
-    layout->settings.topBar = kTopBarReach;
-    layout->settings.bottomBar = kLevelBarReach;
-    layout->settings.minHalfHeight = kCameraSize;
-    // In a wide window the box goes beside the board.
-    layout->settings.arrangement = PlayArrangement::Auto;
+    Engine::Transform* topBar = ui->transform()->parent()->Find("mainUIPanel/TopBar");
+    for (const char* end : {"coinBarPanelGo"})
+      if (Engine::Transform* t = topBar ? topBar->Find(end) : nullptr) layout->topBarLeft.emplace_back(t);
+    for (const char* end : {"levelSelectButton", "settingButGo"})
+      if (Engine::Transform* t = topBar ? topBar->Find(end) : nullptr) layout->topBarRight.emplace_back(t);
   });
 }
 

@@ -109,7 +109,10 @@ std::vector<ScriptCommand> ParseScriptText(const std::string& text, const std::s
       c.text = w[1];
     } else if (verb == "key") {
       c.kind = ScriptCommand::Kind::Key;
-      std::optional<Engine::KeyEvent> k = argc == 1 ? Engine::Keys::ParseCombo(w[1]) : std::nullopt;
+      // A key's name may hold a space ("Keypad Enter"): the combo is the rest of the line.
+      std::string combo;
+      for (std::size_t i = 1; i < w.size(); ++i) combo += (i > 1 ? " " : "") + w[i];
+      std::optional<Engine::KeyEvent> k = argc >= 1 ? Engine::Keys::ParseCombo(combo) : std::nullopt;
       if (!k) throw fail("'key COMBO' with an SDL key name (Right, space, Return, PageUp, F11, z, [ ...) after any of ctrl+, shift+, alt+");
       c.key = *k;
     } else if (verb == "pause" || verb == "resume" || verb == "quit") {

@@ -1,9 +1,8 @@
 #include "app/state_dump.h"
 
-#include <fstream>
-
 #include "platform/json.h"
 #include "platform/log.h"
+#include "platform/output_file.h"
 #include "puzzle/game_controller.h"
 #include "puzzle/gear.h"
 #include "puzzle/tile.h"
@@ -123,7 +122,7 @@ void DumpScreens(Engine::OrderedJson& j, const UIMainManager& ui) {
   if (const LevelSelectPanel* p = ui.levelSelectPanel.get()) {
     Engine::OrderedJson levels = Engine::OrderedJson::array();
     for (const LevelSelectPanel::Entry& e : p->Entries())
-      levels.push_back({{"level", e.level}, {"locked", e.locked}, {"solved", e.solved}, {"best", e.best}, {"par", e.par}, {"current", e.current}});
+      levels.push_back({{"level", e.level}, {"solved", e.solved}, {"best", e.best}, {"par", e.par}, {"current", e.current}});
     const LevelSelectPanel::Page* page = p->CurrentPage();
     screens["levelSelectPanel"] = {{"visible", p->IsVisible()},
                                    {"pageTitleTxt", LabelText(ScreensAccess::pageTitleTxt(*p))},
@@ -182,19 +181,14 @@ std::string DumpStateText() {
                      {"focus", focus ? Engine::OrderedJson(focus->gameObject()->name()) : Engine::OrderedJson(nullptr)}};
   }
   if (UIMainManager* ui = UIMainManager::Instance()) DumpScreens(j, *ui);
-  return j.dump(2);
+  // Text that is not UTF-8 would make the dump throw: such bytes are written as U+FFFD.
+  return j.dump(2, ' ', false, Engine::OrderedJson::error_handler_t::replace);
 }
 
 bool WriteStateDump(const std::string& path) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) {
-    Engine::Log::Error("Cannot write the state dump to " + path);
-    return false;
-  }
-  out << DumpStateText() << "\n";
-  out.close();
-  if (!out) {
-    Engine::Log::Error("Cannot write the state dump to " + path);
+  std::string why;
+  if (!Engine::WriteWholeFile(path, DumpStateText() + "\n", why)) {
+    Engine::Log::Error("Cannot write the state dump to " + path + ": " + why);
     return false;
   }
   return true;

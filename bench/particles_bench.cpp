@@ -34,8 +34,8 @@ class NullCanvas : public Canvas {
   void StrokePreserve(const ColorRGBA&, float) override {}
   void FillLinear(float, float, const ColorRGBA&, float, float, const ColorRGBA&) override {}
   void FillRadial(float, float, float, const ColorRGBA&, float, const ColorRGBA&) override {}
-  void Text(std::string_view, float, float, float, const ColorRGBA&, TextAlign, bool) override {}
-  float TextWidth(std::string_view, float, bool) override { return 0; }
+  void DrawText(std::string_view, float, float, const TextStyle&, const ColorRGBA&) override {}
+  TextExtent MeasureText(std::string_view, const TextStyle&) override { return {}; }
 };
 
 void BM_FireworkStepAndDraw(benchmark::State& state) {

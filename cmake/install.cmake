@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installing the game like a desktop game: the programs, the game's data, a menu entry, icons
 # drawn from the game's own gears, AppStream metadata and the manual page, under
 # CMAKE_INSTALL_PREFIX (and DESTDIR). The installed program finds its data relative to itself
@@ -9,18 +10,17 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXE
   WORLD_READ WORLD_EXECUTE)
 
 set(COGSONG_APP_ID "io.github.cogsong.Cogsong")
-set(COGSONG_HOMEPAGE "https://github.com/cogsong/cogsong")
-# The date of the release PROJECT_VERSION: the metadata, the manual page and the changelog
-# show it. Move it with the version.
+# The date of the release PROJECT_VERSION: the metadata and the manual pages show it. Move it
+# with the version.
 set(COGSONG_RELEASE_DATE "2026-12-23")
-# AppStream wants a web address for the screenshot: the committed one, at the release's tag.
-set(COGSONG_SCREENSHOT_URL "${COGSONG_HOMEPAGE}/raw/v${PROJECT_VERSION}/packaging/screenshot.png")
-set(COGSONG_MAINTAINER "Cogsong maintainers <maintainers@users.noreply.c-seed-7f46de0a.example>"
-  CACHE STRING "Maintainer named in the Debian package and its changelog")
+# Web addresses for the AppStream metadata, given by whoever publishes the game: none is named
+# unless one is given (a guess would point at a page that may not exist).
+set(COGSONG_HOMEPAGE "" CACHE STRING "The game's web page, for the AppStream metadata (none by default)")
+set(COGSONG_SCREENSHOT_URL "" CACHE STRING
+  "Web address of packaging/screenshot.png as published, for the AppStream metadata (none by default)")
 
 set(COGSONG_INSTALL_BINDIR "${CMAKE_INSTALL_BINDIR}" CACHE STRING
   "Folder of the programs under the prefix: bin, or games in a Debian package")
-option(COGSONG_BUILD_TREE_ASSETS "Let the program fall back on the source tree's assets/ (off for packages)" ON)
 
 # The data's place is fixed relative to the program's folder: both must sit right under the prefix.
 set(COGSONG_INSTALL_DATADIR "share/cogsong")
@@ -29,17 +29,10 @@ if(IS_ABSOLUTE "${COGSONG_INSTALL_BINDIR}" OR COGSONG_INSTALL_BINDIR MATCHES "/|
     "\"${COGSONG_INSTALL_BINDIR}\": the installed program looks for its data in ../${COGSONG_INSTALL_DATADIR}")
 endif()
 
-if(NOT COGSONG_BUILD_TREE_ASSETS)
-  # A package must not carry (or read) the path of the tree it was built in.
-  get_target_property(defs cogsong_platform COMPILE_DEFINITIONS)
-  list(FILTER defs EXCLUDE REGEX "^COGSONG_ASSET_DIR=")
-  set_target_properties(cogsong_platform PROPERTIES COMPILE_DEFINITIONS "${defs}")
-endif()
-
 # --- Generated files ------------------------------------------------------------------------
 
 # The icon: the Start and End gears of the templates, drawn by the game's renderers.
-add_executable(make-icon tools/make-icon/make_icon.cpp)
+add_executable(make-icon tools/make-icon/make_icon.cpp tools/make-icon/svg_simplify.cpp)
 target_compile_options(make-icon PRIVATE ${COGSONG_WARNINGS})
 target_link_libraries(make-icon PRIVATE cogsong_app)
 
@@ -56,27 +49,29 @@ add_custom_command(OUTPUT ${icon_files}
   COMMENT "Drawing the icon from the Start and End gears"
   VERBATIM)
 
-# Release date in the changelog's form (RFC 2822), from the one date above.
-execute_process(COMMAND date -u -R -d "${COGSONG_RELEASE_DATE} 12:00:00 UTC"
-  OUTPUT_VARIABLE COGSONG_RELEASE_DATE_RFC2822 OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE date_rc)
-if(NOT date_rc EQUAL 0)
-  message(FATAL_ERROR "date could not read the release date ${COGSONG_RELEASE_DATE}")
-endif()
-
 set(pkg_out "${CMAKE_BINARY_DIR}/packaging")
-configure_file(packaging/${COGSONG_APP_ID}.metainfo.xml.in "${pkg_out}/${COGSONG_APP_ID}.metainfo.xml" @ONLY)
+# The metadata names the web page and the screenshot only when they were given: the element of
+# one that was not is left out.
+configure_file(packaging/${COGSONG_APP_ID}.metainfo.xml.in "${pkg_out}/${COGSONG_APP_ID}.metainfo.xml.tmp" @ONLY)
+file(READ "${pkg_out}/${COGSONG_APP_ID}.metainfo.xml.tmp" metainfo)
+if(COGSONG_HOMEPAGE STREQUAL "")
+  string(REGEX REPLACE "\n[ \t]*<url type=\"homepage\"></url>" "" metainfo "${metainfo}")
+endif()
+if(COGSONG_SCREENSHOT_URL STREQUAL "")
+  string(REGEX REPLACE "\n[ \t]*<screenshots>.*</screenshots>" "" metainfo "${metainfo}")
+endif()
+file(CONFIGURE OUTPUT "${pkg_out}/${COGSONG_APP_ID}.metainfo.xml" CONTENT "${metainfo}" @ONLY)
+file(REMOVE "${pkg_out}/${COGSONG_APP_ID}.metainfo.xml.tmp")
 configure_file(packaging/cogsong.6.in "${pkg_out}/cogsong.6" @ONLY)
 configure_file(packaging/cogsong-levels.6.in "${pkg_out}/cogsong-levels.6" @ONLY)
-configure_file(packaging/changelog.in "${pkg_out}/changelog" @ONLY)
-# Manual pages and changelogs are installed compressed, without a time stamp (gzip -n).
-foreach(f cogsong.6 cogsong-levels.6 changelog)
+# Manual pages are installed compressed, without a time stamp (gzip -n).
+foreach(f cogsong.6 cogsong-levels.6)
   add_custom_command(OUTPUT "${pkg_out}/${f}.gz"
     COMMAND gzip -9 -n -c "${pkg_out}/${f}" > "${pkg_out}/${f}.gz"
     DEPENDS "${pkg_out}/${f}")
 endforeach()
 
-add_custom_target(cogsong-packaging ALL DEPENDS ${icon_files} "${pkg_out}/cogsong.6.gz" "${pkg_out}/cogsong-levels.6.gz"
-  "${pkg_out}/changelog.gz")
+add_custom_target(cogsong-packaging ALL DEPENDS ${icon_files} "${pkg_out}/cogsong.6.gz" "${pkg_out}/cogsong-levels.6.gz")
 
 # --- Install rules --------------------------------------------------------------------------
 
@@ -112,8 +107,7 @@ install(FILES packaging/${COGSONG_APP_ID}.desktop DESTINATION share/applications
 install(FILES "${pkg_out}/${COGSONG_APP_ID}.metainfo.xml" DESTINATION share/metainfo)
 install(DIRECTORY "${icon_dir}/" DESTINATION share/icons/hicolor)
 install(FILES "${pkg_out}/cogsong.6.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
-install(FILES packaging/copyright "${pkg_out}/changelog.gz" packaging/screenshot.png
-  DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+install(FILES LICENSE packaging/screenshot.png DESTINATION "${CMAKE_INSTALL_DOCDIR}")
 
 # Removes every file of the last install from this build folder (install_manifest.txt, under
 # its DESTDIR) and the folders it made that are left empty.
@@ -124,6 +118,9 @@ add_custom_target(uninstall
 if(COGSONG_TESTS)
   # Installs this build into a scratch DESTDIR and plays the installed copy (tests/install).
   add_test(NAME InstallTest.InstalledGameRunsFromAnywhere
-    COMMAND bash "${CMAKE_SOURCE_DIR}/tests/install/install_test.sh" "${CMAKE_BINARY_DIR}" "${CMAKE_SOURCE_DIR}" "${CMAKE_COMMAND}")
+    COMMAND bash "${CMAKE_SOURCE_DIR}/tests/install/install_test.sh" "${CMAKE_BINARY_DIR}" "${CMAKE_SOURCE_DIR}" "${CMAKE_COMMAND}"
+    "${COGSONG_INSTALL_BINDIR}")
   set_tests_properties(InstallTest.InstalledGameRunsFromAnywhere PROPERTIES TIMEOUT 300)
+  add_test(NAME InstallTest.MetadataNamesOnlyTheAddressesGiven
+    COMMAND bash "${CMAKE_SOURCE_DIR}/tests/install/metadata_addresses_test.sh" "${CMAKE_BINARY_DIR}" "${CMAKE_SOURCE_DIR}" "${CMAKE_COMMAND}")
 endif()

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Run by the install before it copies anything. CMake's install_manifest.txt lists the files
 # without DESTDIR and no folders; this keeps the rest of what uninstall needs:
 # - COGSONG_DESTDIR_RECORD: the DESTDIR of this install;

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # cmake -D BUILD_DIR=<build folder> -P cmake/uninstall.cmake
 # Removes every file of the last install from the build folder (install_manifest.txt, under
 # the DESTDIR that install used), then every folder an install made (install_dirs.txt) once

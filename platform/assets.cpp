@@ -4,13 +4,6 @@
 
 namespace Engine::Assets {
 namespace {
-// Set by the build for build trees; packages are built without it (no build path in them).
-#ifdef COGSONG_ASSET_DIR
-constexpr const char* kBuildTreeAssets = COGSONG_ASSET_DIR;
-#else
-constexpr const char* kBuildTreeAssets = "";
-#endif
-
 // A folder holds the game's data when it holds the level database every run starts from.
 constexpr const char* kMarker = "levels/database.json";
 
@@ -30,7 +23,7 @@ struct Search {
 const Search& TheSearch() {
   static const Search s = [] {
     Search r;
-    r.candidates = Candidates(ExecutableDir(), kBuildTreeAssets);
+    r.candidates = Candidates(ExecutableDir());
     r.found = FirstWithData(r.candidates);
     return r;
   }();
@@ -38,14 +31,14 @@ const Search& TheSearch() {
 }
 }  // namespace
 
-std::vector<std::string> Candidates(const std::string& exeDir, const std::string& buildTreeAssets) {
+std::vector<std::string> Candidates(const std::string& exeDir) {
   namespace fs = std::filesystem;
   std::vector<std::string> out;
-  // Only absolute folders: a relative one would be read against the current directory.
-  if (!exeDir.empty() && fs::path(exeDir).is_absolute())
+  // Only an absolute folder: a relative one would be read against the current directory.
+  if (!exeDir.empty() && fs::path(exeDir).is_absolute()) {
     out.push_back((fs::path(exeDir).parent_path() / "share" / "cogsong").lexically_normal().string());
-  if (!buildTreeAssets.empty() && fs::path(buildTreeAssets).is_absolute())
-    out.push_back(fs::path(buildTreeAssets).lexically_normal().string());
+    out.push_back((fs::path(exeDir) / "assets").lexically_normal().string());
+  }
   return out;
 }
 
@@ -60,7 +53,7 @@ std::string Dir() {
   if (!g_override.empty()) return g_override;
   const Search& s = TheSearch();
   if (!s.found.empty()) return s.found;
-  // No candidate at all (no /proc and no build tree): an absolute place that cannot exist, so
+  // No candidate at all (no /proc): an absolute place that cannot exist, so
   // that nothing is ever read relative to the current directory.
   return s.candidates.empty() ? std::string("/nonexistent/cogsong") : s.candidates.front();
 }

@@ -3,8 +3,10 @@
 //   1. the folder given to SetDir (tests);
 //   2. <folder of the running executable>/../share/cogsong: an installed copy, or an unpacked
 //      package, wherever it was put (bin/ and games/ both sit beside share/);
-//   3. the assets/ of the source tree the executable was built from (build trees; packages
-//      are built without it).
+//   3. <folder of the running executable>/assets: a build folder links the source tree's
+//      assets/ there, so a program run from its build folder plays the tree it was built from.
+//      Nothing of the build's own paths is compiled in: a package's program is the very one its
+//      build tested, and the same bytes wherever it was built.
 // The current directory is never searched: a game started from a folder that happens to hold
 // an assets/ of another version must not read it.
 #pragma once
@@ -26,7 +28,6 @@ void SetDir(const std::string& dir);
 // The search itself: the first folder of `candidates` that holds the game's data (its level
 // database), or an empty string.
 std::string FirstWithData(const std::vector<std::string>& candidates);
-// The candidates for an executable in `exeDir` built from a tree whose assets are
-// `buildTreeAssets` (either may be empty: no /proc, or a package build).
-std::vector<std::string> Candidates(const std::string& exeDir, const std::string& buildTreeAssets);
+// The candidates for an executable in `exeDir` (empty: no /proc).
+std::vector<std::string> Candidates(const std::string& exeDir);
 }  // namespace Engine::Assets

@@ -131,6 +131,9 @@ class AudioBackend {
   virtual void SourceDestroyed(AudioSource& source) = 0;
   // Once per frame, before the sources' clocks advance.
   virtual void Update(float dt) = 0;
+  // The application went to the background (true) or came back (false): every sound falls
+  // silent, fading out, and holds where it is until it goes on from there (AppEvents::Pause).
+  virtual void Pause(bool paused) { (void)paused; }
 };
 
 // No device: every clip loads at once, nothing sounds.

@@ -15,6 +15,35 @@ namespace Engine {
 
 enum class TextAlign { Left, Center, Right };
 
+// How a text is set: size, weight and alignment, and, with a width, where its lines break.
+struct TextStyle {
+  float height = 0.5f;  // em size, world units
+  bool bold = false;
+  // Where the block of lines stands on the x it is drawn at (its left edge, its middle, its
+  // right edge); each line of a wrapped text is aligned the same way within the block.
+  TextAlign align = TextAlign::Center;
+  // Above 0: lines are broken between words (inside a word that is longer than the width) so
+  // that each fits this width, when maxLines is above 1; with `ellipsize`, the text past the
+  // last allowed line, or past the width on a single line, is cut off and ends in an ellipsis.
+  // 0: one line, as long as the text.
+  float width = 0;
+  int maxLines = 1;
+  bool ellipsize = false;
+  friend bool operator==(const TextStyle&, const TextStyle&) = default;
+};
+
+// A text as it is set, measured before it is drawn (world units).
+struct TextExtent {
+  float width = 0;       // the widest line's advance
+  float height = 0;      // of the block: the lines and their spacing
+  float ascent = 0;      // from the block's top to the first line's baseline
+  float lineHeight = 0;  // from one baseline to the next
+  int lines = 0;
+  bool ellipsized = false;  // part of the text was cut off
+  int unknownGlyphs = 0;    // characters no font of the machine can show (drawn as boxes)
+  bool estimate = false;    // not measured: a canvas that cannot measure guessed it generously
+};
+
 // How a kept picture is put on the canvas: as painted (times the colour's alpha), or only its
 // coverage (alpha), filled with the colour, so that one picture serves every tint.
 enum class PictureMode : std::uint8_t { Paint, Coverage };
@@ -124,10 +153,12 @@ class Canvas {
   virtual void FillLinear(float x0, float y0, const ColorRGBA& c0, float x1, float y1, const ColorRGBA& c1) = 0;
   virtual void FillRadial(float cx, float cy, float r0, const ColorRGBA& c0, float r1, const ColorRGBA& c1) = 0;
 
-  // Text with its baseline at y; height is the font's em size in world units.
-  virtual void Text(std::string_view text, float x, float y, float height, const ColorRGBA& color,
-                    TextAlign align = TextAlign::Center, bool bold = false) = 0;
-  virtual float TextWidth(std::string_view text, float height, bool bold = false) = 0;
+  // Text, shaped, with a font of the machine for every character the first one lacks. The
+  // block stands on x as style.align says, the first line's baseline on y. MeasureText gives
+  // the extent DrawText paints, before anything is drawn; a canvas that cannot measure (no
+  // surface yet) answers an empty extent.
+  virtual void DrawText(std::string_view text, float x, float y, const TextStyle& style, const ColorRGBA& color) = 0;
+  virtual TextExtent MeasureText(std::string_view text, const TextStyle& style) = 0;
 };
 
 inline void Canvas::RoundedRect(float x, float y, float w, float h, float r) {

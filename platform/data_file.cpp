@@ -9,6 +9,8 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/text.h"
+
 namespace Engine {
 
 namespace {
@@ -23,6 +25,11 @@ struct Fd {
 }  // namespace
 
 int OpenRegularFile(const std::string& path, std::string& why) {
+  // The system would read the name only up to the NUL, and open another file.
+  if (path.find('\0') != std::string::npos) {
+    why = "cannot be read (the name holds a NUL character)";
+    return -1;
+  }
   // O_NONBLOCK: opening a FIFO would otherwise wait for a writer. A regular file ignores it.
   Fd f{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
   if (f.fd < 0) {
@@ -106,14 +113,20 @@ Json ReadJsonFile(const std::string& path, const std::string& kind, std::size_t 
 }
 
 std::string Excerpt(const std::string& text, std::size_t maxChars) {
+  // The cut falls between characters, never inside one, and counts what is shown: a byte that
+  // is not UTF-8 takes the four characters of its "\xNN".
   std::string out;
-  const std::size_t n = std::min(text.size(), maxChars);
-  out.reserve(n + 3);
-  for (std::size_t i = 0; i < n; ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    out.push_back(c < 0x20 || c == 0x7f ? '?' : static_cast<char>(c));
+  std::size_t shown = 0, at = 0;
+  while (at < text.size()) {
+    char32_t cp;
+    std::size_t n;
+    const std::size_t width = Text::DecodeUtf8(text, at, cp, n) ? 1 : 4;
+    if (shown + width > maxChars) break;
+    Text::AppendPrintable(out, std::string_view(text).substr(at, n));
+    shown += width;
+    at += n;
   }
-  if (text.size() > maxChars) out += "...";
+  if (at < text.size()) out += "...";
   return out;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -15,8 +16,8 @@
 namespace Engine {
 
 namespace {
-
 constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
+}  // namespace
 
 // One renderer to draw, with its place in the drawing order and its placement (48 bytes: a
 // board of thousands of renderers keeps a list of them).
@@ -61,6 +62,8 @@ struct PassState {
   // The view: world point at the centre, half height, half width (world units).
   float cx = 0, cy = 0, halfH = 5, halfW = 5;
 };
+
+namespace {
 
 PassState& State() {
   static PassState s;
@@ -258,8 +261,347 @@ void DrawScene(Canvas& canvas, int width, int height) {
   }
 }
 
-void SceneRedraw::Paint(Canvas& canvas, const DirtyRegion& region, std::size_t from, std::size_t to, Canvas* under) {
-  PassState& s = State();
+// ---------------------------------------------------------------- SceneRedraw
+
+namespace {
+
+// Drawn before: a lower sortingOrder, then a larger world z (farther), then created earlier.
+template <class E>
+bool DrawsBefore(const E& a, const E& b) {
+  if (a.order != b.order) return a.order < b.order;
+  if (a.position.z != b.position.z) return a.position.z > b.position.z;
+  return a.seq < b.seq;
+}
+
+template <class E>
+DrawItem ItemOf(const E& e) {
+  return DrawItem{e.renderer, e.seq, e.id, e.order, e.position, e.angle, e.scale};
+}
+
+// The cells of a grid of `cell`-pixel squares that a rectangle of the screen touches.
+PixelRect CellsOf(const PixelRect& r, const PixelRect& screen, int cell) {
+  const PixelRect c = r.Intersection(screen);
+  if (c.empty()) return {};
+  return {c.x0 / cell, c.y0 / cell, (c.x1 - 1) / cell + 1, (c.y1 - 1) / cell + 1};
+}
+
+}  // namespace
+
+void SceneRedraw::Revisit(std::uint32_t slot) {
+  Entry& e = entries_[slot];
+  revisit_.push_back({slot, e.id});
+}
+
+void SceneRedraw::RebuildGrid(int width, int height) {
+  width_ = width;
+  height_ = height;
+  gridW_ = (width + kCell - 1) / kCell;
+  gridH_ = (height + kCell - 1) / kCell;
+  const std::size_t cells = static_cast<std::size_t>(std::max(0, gridW_)) * static_cast<std::size_t>(std::max(0, gridH_));
+  if (grid_.size() < cells) grid_.resize(cells);
+  for (auto& c : grid_) c.clear();
+  gridListed_ = gridGarbage_ = 0;
+  for (std::uint32_t slot = 0; slot < entries_.size(); ++slot) {
+    entries_[slot].cells = {};
+    if (entries_[slot].id != 0) Regrid(slot);
+  }
+}
+
+// Drops from a cell the renderers that left it (and second listings of one): a cell full to
+// its capacity is squeezed before it grows, so that it grows only with what it holds.
+void SceneRedraw::CompactCell(std::vector<std::uint32_t>& cell, int cx, int cy) {
+  const std::uint64_t q = ++queries_;
+  const PixelRect at{cx, cy, cx + 1, cy + 1};
+  std::size_t kept = 0;
+  for (std::uint32_t slot : cell) {
+    Entry& e = entries_[slot];
+    if (e.id == 0 || e.query == q || e.cells.empty() || !e.cells.Contains(at)) continue;
+    e.query = q;
+    cell[kept++] = slot;
+  }
+  gridGarbage_ -= std::min(gridGarbage_, cell.size() - kept);
+  cell.resize(kept);
+}
+
+// Lists the renderer in the cells its bounds touch now. The cells it left keep it until they
+// are squeezed or the grid is built again (a query checks the bounds anyway, and meets each
+// renderer once).
+void SceneRedraw::Regrid(std::uint32_t slot) {
+  Entry& e = entries_[slot];
+  const PixelRect want = e.id != 0 && e.Painted() ? CellsOf(e.bounds, {0, 0, width_, height_}, kCell) : PixelRect{};
+  if (want == e.cells) return;
+  const PixelRect had = e.cells;
+  e.cells = want;  // (before squeezing: the cells it joins keep it)
+  for (int cy = want.y0; cy < want.y1; ++cy)
+    for (int cx = want.x0; cx < want.x1; ++cx) {
+      if (!had.empty() && had.Contains({cx, cy, cx + 1, cy + 1})) continue;
+      auto& cell = grid_[static_cast<std::size_t>(cy) * static_cast<std::size_t>(gridW_) + static_cast<std::size_t>(cx)];
+      if (cell.size() == cell.capacity()) CompactCell(cell, cx, cy);
+      cell.push_back(slot);
+      ++gridListed_;
+    }
+  gridGarbage_ += static_cast<std::size_t>(had.area() - had.Intersection(want).area());
+  if (gridGarbage_ > gridListed_ / 2 + 4096) RebuildGrid(width_, height_);
+}
+
+void SceneRedraw::Find(const PixelRect& rect, std::uint32_t from, std::uint32_t to, bool wholeScreen) {
+  candidates_.clear();
+  const PixelRect r = rect.Intersection({0, 0, width_, height_});
+  if (r.empty() || from >= to) return;
+  // A large rectangle meets most renderers: the order itself is the shorter walk.
+  if (wholeScreen || r.area() * 4 > static_cast<std::int64_t>(width_) * height_) {
+    for (std::uint32_t i = from; i < to; ++i) {
+      const Entry& e = entries_[order_[i]];
+      if (e.Painted() && e.bounds.Intersects(r)) candidates_.push_back(i);
+    }
+    return;
+  }
+  const std::uint64_t q = ++queries_;
+  const PixelRect cells = CellsOf(r, {0, 0, width_, height_}, kCell);
+  for (int cy = cells.y0; cy < cells.y1; ++cy)
+    for (int cx = cells.x0; cx < cells.x1; ++cx)
+      for (std::uint32_t slot : grid_[static_cast<std::size_t>(cy) * static_cast<std::size_t>(gridW_) + static_cast<std::size_t>(cx)]) {
+        Entry& e = entries_[slot];
+        if (e.id == 0 || e.query == q) continue;
+        e.query = q;
+        if (e.Painted() && e.index >= from && e.index < to && e.bounds.Intersects(r)) candidates_.push_back(e.index);
+      }
+  std::sort(candidates_.begin(), candidates_.end());
+}
+
+// Which renderers are shown now: new ones get an entry (measured this call), those no longer
+// shown go.
+void SceneRedraw::SyncShown(PassState& s) {
+  FindShown(s, Scene::Registered(Registry::Renderer), found_);
+  const std::uint64_t search = ++searches_;
+  for (const auto& [r, t] : found_) {
+    const int id = r->GetInstanceID();
+    std::uint32_t* at = byId_.Find(id);
+    if (!at) {
+      std::uint32_t slot;
+      if (!free_.empty()) {
+        slot = free_.back();
+        free_.pop_back();
+      } else {
+        slot = static_cast<std::uint32_t>(entries_.size());
+        entries_.emplace_back();
+      }
+      Entry& e = entries_[slot];
+      e = Entry{};
+      e.renderer = r;
+      e.transform = t;
+      e.id = id;
+      e.seq = r->creationSequence();
+      e.reorder = true;
+      reordered_.push_back(slot);
+      orderDirty_ = true;
+      e.shown = search;
+      byId_[id] = slot;
+      const std::uint32_t* first = byTransform_.Find(t);
+      e.nextOnTransform = first ? *first : kNoSlot;
+      byTransform_[t] = slot;
+      toVisit_.push_back({slot, id});
+      continue;
+    }
+    entries_[*at].shown = search;
+  }
+  for (std::uint32_t slot : order_) {
+    const Entry& e = entries_[slot];
+    if (e.id != 0 && e.shown != search) Gone(slot);
+  }
+}
+
+void SceneRedraw::Gone(std::uint32_t slot) {
+  Entry& e = entries_[slot];
+  if (e.Painted()) {
+    region_.Add(e.bounds);
+    if (e.inBase) baseRegion_.Add(e.bounds);
+  }
+  byId_.Erase(e.id);
+  if (std::uint32_t* first = byTransform_.Find(e.transform)) {
+    if (*first == slot) {
+      if (e.nextOnTransform == kNoSlot)
+        byTransform_.Erase(e.transform);
+      else
+        *first = e.nextOnTransform;
+    } else {
+      for (std::uint32_t at = *first; at != kNoSlot; at = entries_[at].nextOnTransform)
+        if (entries_[at].nextOnTransform == slot) {
+          entries_[at].nextOnTransform = e.nextOnTransform;
+          break;
+        }
+    }
+  }
+  gridGarbage_ += static_cast<std::size_t>(e.cells.area());
+  e = Entry{};
+  free_.push_back(slot);
+  orderDirty_ = true;
+}
+
+void SceneRedraw::VisitId(PassState& s, int id, bool changed) {
+  if (const std::uint32_t* slot = byId_.Find(id)) Visit(s, *slot, changed);
+}
+
+// Places and measures one renderer against what it drew before.
+void SceneRedraw::Visit(PassState& s, std::uint32_t slot, bool marked) {
+  Entry& e = entries_[slot];
+  // (Visited already, unless only moved then and changed now.)
+  if (e.id == 0 || (e.visited == frame_ && !(marked && e.skipped))) return;
+  e.visited = frame_;
+  e.skipped = false;
+  // (A renderer destroyed since has moved the shown version: SyncShown let it go.)
+  if (!Object::IsAlive(e.id, e.renderer)) return;
+  const ParentPose* parent = ParentOf(s, e.transform);
+  Vec3 pos, scale;
+  Quat rotation;
+  PlacedUnder(parent, e.transform, pos, rotation, scale);
+  const int order = e.renderer->sortingOrder;
+  if ((order != e.order || FloatBits(pos.z) != FloatBits(e.position.z)) && !e.reorder) {
+    e.reorder = true;
+    reordered_.push_back(slot);
+    orderDirty_ = true;
+  }
+  e.order = order;
+  e.position = pos;
+  e.angle = rotation.EulerZ();
+  e.scale = {scale.x, scale.y};
+  const DrawItem item = ItemOf(e);
+  const bool wasPainted = e.Painted();
+  const PixelRect oldBounds = e.bounds;
+  const bool wasInBase = wasPainted && e.inBase;
+  const bool inView = InView(s, item);
+  // Only moved, by less than takes any of its kept pictures to another pose: its pixels stay.
+  if (!marked && inView && wasPainted && e.rigid && !e.provisional && !e.exact && !e.reorder &&
+      FloatBits(scale.x) == FloatBits(e.measuredScale.x) && FloatBits(scale.y) == FloatBits(e.measuredScale.y) &&
+      e.renderer->DrawsRigidly()) {
+    float turn = std::fmod(e.angle - e.measuredAngle, 360.0f);
+    if (turn > 180) turn -= 360;
+    if (turn < -180) turn += 360;
+    const double ppu = probe_.pixelsPerUnit();
+    const double moved = ppu * std::hypot(static_cast<double>(pos.x) - e.measuredAt.x, static_cast<double>(pos.y) - e.measuredAt.y) +
+                         e.anchorReach * std::fabs(turn) * (3.14159265358979323846 / 180.0);
+    bool keeps = moved + 1e-3 < e.pixelMargin;
+    const float deviceTurn = probe_.DeviceTurn(turn);
+    for (int i = 0; keeps && i < e.turnCount; ++i) keeps = e.turns[static_cast<std::size_t>(i)].Keeps(deviceTurn);
+    if (keeps) {
+      e.skipped = true;
+      return;
+    }
+  }
+  if (!inView) {
+    if (wasPainted) {
+      region_.Add(oldBounds);
+      if (wasInBase) baseRegion_.Add(oldBounds);
+    }
+    e.inView = e.measured = e.provisional = e.inBase = false;
+    e.bounds = e.reach = {};
+    Regrid(slot);
+    return;
+  }
+  e.inView = true;
+  probe_.Begin();
+  probe_.Anchor(item.position.x, item.position.y);
+  Engine::Draw(probe_, item);
+  probe_.Mix(static_cast<std::uint64_t>(static_cast<std::uint32_t>(item.order)) << 32 | FloatBits(item.position.z));
+  // Kept pictures are compared by the pose they are put down at; a renderer whose pixels on
+  // the picture were (partly) drawn from paths in their place by the exact transform.
+  const PixelRect screen{0, 0, width_, height_};
+  const bool exact = e.drewPaths;
+  const std::uint64_t hash = exact ? probe_.exactHash() : probe_.hash();
+  const PixelRect reach = probe_.reach().Intersection(screen);
+  const PixelRect bounds = exact ? reach : probe_.bounds().Intersection(screen);
+  ++measured_;
+  const bool isNew = !e.measured;
+  const bool changed = isNew || e.hash != hash || e.bounds != bounds || e.provisional || e.exact != exact;
+  e.hash = hash;
+  e.bounds = bounds;
+  e.reach = reach;
+  e.exact = exact;
+  e.measured = true;
+  e.provisional = false;
+  e.pathStroked = probe_.stroked();
+  e.measuredAt = pos;
+  e.measuredScale = {scale.x, scale.y};
+  e.measuredAngle = e.angle;
+  e.rigid = probe_.onlyPictures();
+  e.turnCount = static_cast<int>(probe_.turns().size());
+  std::copy(probe_.turns().begin(), probe_.turns().end(), e.turns.begin());
+  e.pixelMargin = static_cast<float>(std::min(probe_.pixelMargin(), 1e6));
+  e.anchorReach = static_cast<float>(probe_.anchorReach());
+  if (e.Stroked() && !e.listedStroked) {
+    e.listedStroked = true;
+    stroked_.push_back({slot, e.id});
+  }
+  if (changed) {
+    e.lastChange = frame_;
+    if (!e.recent) {
+      e.recent = true;
+      recent_.push_back({slot, e.id});
+    }
+    if (!isNew) region_.Add(oldBounds);
+    region_.Add(bounds);
+    if (wasInBase) baseRegion_.Add(oldBounds);
+    // It changed lately: it is drawn above the still layer now (Split).
+    e.inBase = false;
+  }
+  Regrid(slot);
+}
+
+// Puts the renderers that came or changed their place where they belong in the order: the
+// others keep theirs, so the order is what is left of it merged with the few put in again.
+void SceneRedraw::Reorder() {
+  if (!orderDirty_) return;
+  orderDirty_ = false;
+  std::erase_if(order_, [this](std::uint32_t slot) { return entries_[slot].id == 0 || entries_[slot].reorder; });
+  std::erase_if(reordered_, [this](std::uint32_t slot) { return entries_[slot].id == 0 || !entries_[slot].reorder; });
+  const auto before = [this](std::uint32_t a, std::uint32_t b) { return DrawsBefore(entries_[a], entries_[b]); };
+  std::sort(reordered_.begin(), reordered_.end(), before);
+  reordered_.erase(std::unique(reordered_.begin(), reordered_.end()), reordered_.end());
+  // (Merged through a kept buffer: std::inplace_merge would allocate one every time.)
+  merged_.resize(order_.size() + reordered_.size());
+  std::merge(order_.begin(), order_.end(), reordered_.begin(), reordered_.end(), merged_.begin(), before);
+  order_.swap(merged_);
+  for (std::uint32_t slot : reordered_) entries_[slot].reorder = false;
+  reordered_.clear();
+  for (std::uint32_t i = 0; i < order_.size(); ++i) entries_[order_[i]].index = i;
+}
+
+// The first renderer in the order that changed lately: the still layer holds those before it.
+// Renderers that join or leave the layer are repainted there.
+std::uint32_t SceneRedraw::Split(bool haveBase, std::uint32_t oldSplit) {
+  std::uint32_t split = static_cast<std::uint32_t>(order_.size());
+  std::size_t kept = 0;
+  for (const SlotRef& r : recent_) {
+    Entry& e = entries_[r.slot];
+    if (e.id != r.id) continue;
+    if (frame_ - e.lastChange >= kSettleFrames) {
+      e.recent = false;
+      continue;
+    }
+    recent_[kept++] = r;
+    if (e.Painted() && !e.bounds.empty()) split = std::min(split, e.index);
+  }
+  recent_.resize(kept);
+  if (!haveBase) split = 0;
+  auto fix = [&](std::uint32_t i) {
+    Entry& e = entries_[order_[i]];
+    const bool in = i < split;
+    if (in == e.inBase) return;
+    // Joins or leaves the layer: the layer is painted again there, the picture stays as it is.
+    if (e.Painted()) layerRegion_.Add(e.bounds);
+    e.inBase = in;
+  };
+  const auto n = static_cast<std::uint32_t>(order_.size());
+  if (reindexed_) {
+    for (std::uint32_t i = 0; i < n; ++i) fix(i);
+  } else {
+    for (std::uint32_t i = std::min({oldSplit, split, n}); i < std::min(std::max(oldSplit, split), n); ++i) fix(i);
+  }
+  return split;
+}
+
+void SceneRedraw::Paint(PassState& s, Canvas& canvas, const DirtyRegion& region, std::uint32_t from, std::uint32_t to,
+                        Canvas* under) {
   canvas.SetView(s.cx, s.cy, s.halfH);
   canvas.TakeStandIn();
   canvas.TakeDirectDrawing();
@@ -269,39 +611,113 @@ void SceneRedraw::Paint(Canvas& canvas, const DirtyRegion& region, std::size_t f
   for (const PixelRect& rect : region.rects()) {
     if (!region.full()) canvas.SetClip(std::span<const PixelRect>(&rect, 1));
     if (!under || !canvas.CopyPixelsFrom(*under, rect)) canvas.Clear(s.mainCamera->backgroundColor);
-    for (std::size_t i = from; i < to; ++i) {
-      const DrawItem& item = s.items[i];
-      if (!Object::IsAlive(item.id, item.renderer)) continue;
-      Seen* seen = seen_.Find(item.id);
-      if (!seen || !seen->bounds.Intersects(rect)) continue;
-      Engine::Draw(canvas, item);
-      const bool whole = region.full() || rect.Contains(seen->bounds);
+    Find(rect, from, to, region.full());
+    for (std::uint32_t i : candidates_) {
+      const std::uint32_t slot = order_[i];
+      Entry& e = entries_[slot];
+      // A renderer drawn earlier in this pass may have destroyed another one at once.
+      if (!Object::IsAlive(e.id, e.renderer)) continue;
+      Engine::Draw(canvas, ItemOf(e));
+      const bool whole = region.full() || rect.Contains(e.bounds);
       if (canvas.TakeStandIn()) {
         // Not the picture a later frame shows, and maybe a little larger: painted again next
         // time, over all it may have reached.
-        seen->provisional = true;
-        seen->bounds = seen->bounds.Union(seen->reach);
+        e.provisional = true;
+        e.bounds = e.bounds.Union(e.reach);
+        Regrid(slot);
+        Revisit(slot);
       }
       if (canvas.TakeDirectDrawing()) {
         // Its paths may hold strokes, which a clip may have cut: whole next time.
-        seen->drewPaths = true;
-        seen->bounds = seen->bounds.Union(seen->reach);
-        if (!whole) seen->provisional = true;
-      } else if (whole) {
-        seen->drewPaths = false;  // all of it from pictures now, exact under any clip
+        if (!e.drewPaths) Revisit(slot);
+        e.drewPaths = true;
+        if (!e.listedStroked) {
+          e.listedStroked = true;
+          stroked_.push_back({slot, e.id});
+        }
+        e.bounds = e.bounds.Union(e.reach);
+        Regrid(slot);
+        if (!whole) {
+          e.provisional = true;
+          Revisit(slot);
+        }
+      } else if (whole && e.drewPaths) {
+        e.drewPaths = false;  // all of it from pictures now, exact under any clip
+        Revisit(slot);
       }
     }
   }
   canvas.ResetClip();
 }
 
+#ifndef NDEBUG
+// What a full search and a measure of everything find, against what the marks kept: a change
+// that did not mark what it changed would leave a renderer drawn as it was, or missing.
+void SceneRedraw::Check(PassState& s) {
+  FindShown(s, Scene::Registered(Registry::Renderer), found_);
+  std::size_t live = 0;
+  for (const Entry& e : entries_) live += e.id != 0;
+  assert(found_.size() == live && "a change of what is shown did not move Scene::ShownVersion");
+  for (const auto& [r, t] : found_) {
+    assert(byId_.Find(r->GetInstanceID()) && "a change of what is shown did not move Scene::ShownVersion");
+    (void)t;
+  }
+  for (std::uint32_t i = 0; i < order_.size(); ++i) {
+    const Entry& e = entries_[order_[i]];
+    assert(e.index == i && (i == 0 || !DrawsBefore(e, entries_[order_[i - 1]])) && "the kept drawing order is not sorted");
+    // (Those it passed over as moved within their margins are measured here too.)
+    if ((e.visited == frame_ && !e.skipped) || !Object::IsAlive(e.id, e.renderer)) continue;
+    const ParentPose* parent = ParentOf(s, e.transform);
+    Vec3 pos, scale;
+    Quat rotation;
+    PlacedUnder(parent, e.transform, pos, rotation, scale);
+    const DrawItem item{e.renderer, e.seq, e.id, e.renderer->sortingOrder, pos, rotation.EulerZ(), {scale.x, scale.y}};
+    const bool moved = FloatBits(pos.x) != FloatBits(e.position.x) || FloatBits(pos.y) != FloatBits(e.position.y) ||
+                       FloatBits(pos.z) != FloatBits(e.position.z) || FloatBits(item.angle) != FloatBits(e.angle) ||
+                       FloatBits(scale.x) != FloatBits(e.scale.x) || FloatBits(scale.y) != FloatBits(e.scale.y);
+    assert(!moved && "a transform changed without Transform::Moved (a setter that does not tell the drawing pass)");
+    assert(item.order == e.order && "a sortingOrder changed without Renderer::Changed");
+    const bool inView = InView(s, item);
+    assert(inView == e.inView && "a renderer's LocalBounds changed without Renderer::Changed");
+    if (!inView || !e.measured) continue;
+    probe_.Begin();
+    probe_.Anchor(item.position.x, item.position.y);
+    Engine::Draw(probe_, item);
+    probe_.Mix(static_cast<std::uint64_t>(static_cast<std::uint32_t>(item.order)) << 32 | FloatBits(item.position.z));
+    const PixelRect screen{0, 0, width_, height_};
+    const std::uint64_t hash = e.exact ? probe_.exactHash() : probe_.hash();
+    const PixelRect bounds = e.exact ? probe_.reach().Intersection(screen) : probe_.bounds().Intersection(screen);
+    if (hash != e.hash || bounds != e.bounds)
+      std::fprintf(stderr, "The drawing of %s on '%s' changed unannounced\n", e.renderer->TypeName(), e.renderer->name().c_str());
+    assert(hash == e.hash && "a renderer draws otherwise without Renderer::Changed (a field written without it?)");
+    assert(bounds == e.bounds && "a renderer draws elsewhere without Renderer::Changed");
+    (void)bounds;
+    (void)hash;
+  }
+}
+#endif
+
 const DirtyRegion& SceneRedraw::Draw(Canvas& canvas, int width, int height, Canvas* base) {
   PassState& s = State();
   ++frame_;
   region_.Reset(width, height);
   baseRegion_.Reset(width, height);
+  layerRegion_.Reset(width, height);
   if (base && !canvas.CopyPixelsFrom(*base, PixelRect{})) base = nullptr;  // not a layer this canvas can use
-  const bool haveCamera = Collect(s, width, height);
+  FindCameras(s);
+  Place(s);
+  const bool haveCamera = s.mainCamera != nullptr;
+  if (haveCamera) {
+    const Vec3 cp = s.mainCamera->transform()->position();
+    s.cx = cp.x;
+    s.cy = cp.y;
+    s.halfH = s.mainCamera->orthographicSize;
+    s.halfW = height > 0 ? s.halfH * static_cast<float>(width) / static_cast<float>(height) : s.halfH;
+  }
+  // Poses kept from earlier passes are stale (and their transforms may be gone): a new pass
+  // number tells them apart; the map is emptied once it outgrows the scene.
+  ++s.pass;
+  if (s.parents.size() > 2 * entries_.size() + 1024) s.parents.Clear();
 
   // The view: everything else is measured against it.
   std::uint64_t view = Mix(0, static_cast<std::uint64_t>(width) << 32 | static_cast<std::uint32_t>(height));
@@ -315,105 +731,95 @@ const DirtyRegion& SceneRedraw::Draw(Canvas& canvas, int width, int height, Canv
   viewKey_ = view;
   valid_ = true;
   lastBase_ = base;
+  // Marks lost (a new pass, or more marks than the log keeps): everything may have changed.
+  const bool everything = !reader_.Take(marks_) || whole;
+  if (width != width_ || height != height_) RebuildGrid(width, height);
 
-  // Measure every renderer in view against what it drew last time.
-  const PixelRect screen{0, 0, width, height};
   probe_.metrics(&canvas);
   probe_.screen(width, height);
   probe_.SetView(s.cx, s.cy, s.halfH);
   measured_ = 0;
-  measures_.clear();
-  std::size_t split = s.items.size();  // the first renderer that changed lately: the layer starts there
-  for (std::size_t i = 0; i < s.items.size(); ++i) {
-    const DrawItem& item = s.items[i];
-    Measure m;
-    if (!Object::IsAlive(item.id, item.renderer)) {
-      measures_.push_back(m);
-      continue;
-    }
-    probe_.Begin();
-    Engine::Draw(probe_, item);
-    probe_.Mix(static_cast<std::uint64_t>(static_cast<std::uint32_t>(item.order)) << 32 | FloatBits(item.position.z));
-    Seen& was = seen_[item.id];
-    // Kept pictures are compared by the pose they are put down at; a renderer whose pixels on
-    // the picture were (partly) drawn from paths in their place by the exact transform.
-    const bool exact = was.drewPaths;
-    const std::uint64_t hash = exact ? probe_.exactHash() : probe_.hash();
-    const PixelRect reach = probe_.reach().Intersection(screen);
-    const PixelRect bounds = exact ? reach : probe_.bounds().Intersection(screen);
-    ++measured_;
-    m.live = true;
-    m.isNew = was.frame == 0;
-    m.oldBounds = was.bounds;
-    m.wasInBase = !m.isNew && was.inBase;
-    m.changed = m.isNew || was.hash != hash || was.bounds != bounds || was.provisional || was.exact != exact;
-    was.hash = hash;
-    was.bounds = bounds;
-    was.reach = reach;
-    was.exact = exact;
-    was.frame = frame_;
-    was.provisional = false;
-    was.pathStroked = probe_.stroked();
-    if (m.changed) was.lastChange = frame_;
-    if (split == s.items.size() && !bounds.empty() && frame_ - was.lastChange < kSettleFrames) split = i;
-    measures_.push_back(m);
+  toVisit_.swap(revisit_);
+  revisit_.clear();
+  if (everything || shownVersion_ != Scene::ShownVersion()) {
+    SyncShown(s);
+    shownVersion_ = Scene::ShownVersion();
   }
-  if (!base) split = 0;
-
-  // Where the picture changes, and where the still layer below `split` does.
-  for (std::size_t i = 0; i < s.items.size(); ++i) {
-    const Measure& m = measures_[i];
-    if (!m.live) continue;
-    Seen* seen = seen_.Find(s.items[i].id);
-    const bool inBase = i < split;
-    if (m.changed) {
-      if (!m.isNew) region_.Add(m.oldBounds);
-      region_.Add(seen->bounds);
-      if (m.wasInBase) baseRegion_.Add(m.oldBounds);
-      if (inBase) baseRegion_.Add(seen->bounds);
-    } else if (m.wasInBase != inBase) {
-      baseRegion_.Add(seen->bounds);  // joins or leaves the layer: the picture stays
+  if (haveCamera) {
+    if (everything) {
+      for (std::uint32_t slot = 0; slot < entries_.size(); ++slot) Visit(s, slot, true);
+    } else {
+      for (const SlotRef& r : toVisit_)
+        if (entries_[r.slot].id == r.id) Visit(s, r.slot, true);
+      for (const DrawMarks::Mark& m : marks_) {
+        if (!Object::IsAlive(m.id, m.object)) continue;
+        if (!m.moved) {
+          VisitId(s, m.id, true);
+          continue;
+        }
+        // Everything drawn at and below a moved transform moved with it.
+        walk_.clear();
+        walk_.push_back(static_cast<const Transform*>(m.object));
+        while (!walk_.empty()) {
+          const Transform* t = walk_.back();
+          walk_.pop_back();
+          if (const std::uint32_t* first = byTransform_.Find(t))
+            for (std::uint32_t slot = *first; slot != kNoSlot; slot = entries_[slot].nextOnTransform) Visit(s, slot, false);
+          // (Below a hidden object nothing is shown.)
+          if (t->children().empty() || !ShownItself(t->gameObject())) continue;
+          walk_.insert(walk_.end(), t->children().begin(), t->children().end());
+        }
+      }
     }
-    seen->inBase = inBase;
   }
-  // Renderers that were drawn last time and are not now (destroyed, hidden, out of view).
-  gone_.clear();
-  seen_.ForEach([this](int id, Seen& v) {
-    if (v.frame != frame_) {
-      region_.Add(v.bounds);
-      if (v.inBase) baseRegion_.Add(v.bounds);
-      gone_.push_back(id);
-    }
-  });
-  for (int id : gone_) seen_.Erase(id);
+  toVisit_.clear();
+  reindexed_ = orderDirty_;
+  Reorder();
+  const std::uint32_t split = Split(base != nullptr, split_);
+  split_ = split;
+  reindexed_ = false;
   if (whole) {
     region_.AddAll();
     baseRegion_.AddAll();
   }
-  // What the layer repaints shows through; a stroking renderer the region only reaches into is
-  // repainted whole (in its own layer), which may reach further ones: until none is cut.
+  // What changes in the still layer shows through; what only joined or left it is painted there
+  // again, and the picture, which holds it already, stays. A stroking renderer a region only
+  // reaches into is repainted whole (in its own layer), which may reach further ones: until
+  // none is cut.
+  for (const PixelRect& r : baseRegion_.rects()) region_.Add(r);
+  for (const PixelRect& r : layerRegion_.rects()) baseRegion_.Add(r);
   for (bool grew = true; grew;) {
     grew = false;
-    for (const PixelRect& r : baseRegion_.rects()) region_.Add(r);
-    for (std::size_t i = 0; i < s.items.size(); ++i) {
-      if (!measures_[i].live) continue;
-      const Seen* seen = seen_.Find(s.items[i].id);
-      if (!seen || !seen->stroked()) continue;
-      DirtyRegion& layer = i < split ? baseRegion_ : region_;
-      if (layer.full() || !layer.Intersects(seen->bounds) || layer.Contains(seen->bounds)) continue;
-      layer.Add(seen->bounds);
+    std::size_t kept = 0;
+    for (const SlotRef& r : stroked_) {
+      Entry& e = entries_[r.slot];
+      if (e.id != r.id) continue;
+      if (!e.Stroked()) {
+        e.listedStroked = false;
+        continue;
+      }
+      stroked_[kept++] = r;
+      if (!e.Painted()) continue;
+      DirtyRegion& layer = e.index < split ? baseRegion_ : region_;
+      if (layer.full() || !layer.Intersects(e.bounds) || layer.Contains(e.bounds)) continue;
+      layer.Add(e.bounds);
       grew = true;
     }
+    stroked_.resize(kept);
   }
-  if (region_.empty()) return region_;
-
+#ifndef NDEBUG
+  if (haveCamera) Check(s);
+#endif
   if (!haveCamera) {
-    canvas.SetView(0, 0, 5);
-    canvas.Clear({0, 0, 0, 1});
+    if (!region_.empty()) {
+      canvas.SetView(0, 0, 5);
+      canvas.Clear({0, 0, 0, 1});
+    }
     return region_;
   }
-  if (base && !baseRegion_.empty()) Paint(*base, baseRegion_, 0, split, nullptr);
-  Paint(canvas, region_, split, s.items.size(), base);
+  const auto n = static_cast<std::uint32_t>(order_.size());
+  if (base && !baseRegion_.empty()) Paint(s, *base, baseRegion_, 0, split, nullptr);
+  if (!region_.empty()) Paint(s, canvas, region_, base ? split : 0, n, base);
   return region_;
 }
 

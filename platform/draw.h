@@ -1,9 +1,11 @@
 // The draw pass: paints the scene through the main camera on any Canvas, whole or only where it
 // changed.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <vector>
 
+#include "platform/draw_marks.h"
 #include "platform/flat_map.h"
 #include "platform/math.h"
 #include "platform/pixel_region.h"
@@ -14,6 +16,8 @@ namespace Engine {
 class Canvas;
 class Camera;
 class Renderer;
+class Transform;
+struct PassState;
 
 // Places the main camera from the enabled virtual camera with the highest priority (ties: the
 // one created last): its world x, y and its orthographicSize; z stays. Without an enabled
@@ -29,20 +33,32 @@ Camera* PlaceMainCamera();
 // once its buffers have grown to the scene's size.
 void DrawScene(Canvas& canvas, int width, int height);
 
-// Draws only what changed. Each call first measures every renderer in view on a probe canvas
-// (what it draws and which pixels it can touch), compares that with the previous call, and
+// Draws only what changed, visiting only what changed. Renderers and transforms say when they
+// change (Renderer::Changed, Transform's setters: platform/draw_marks.h); each call measures on a
+// probe canvas only the renderers that changed, moved, appeared or were painted with a stand-in
+// (what each draws and which pixels it can touch), compares that with what it drew before, and
 // repaints only the region where something appeared, vanished or changed: the background and
-// every renderer reaching into the region, in drawing order, clipped to it. The canvas must
+// every renderer reaching into the region, in drawing order, clipped to it. The drawing order is
+// kept between calls and patched where renderers came, went or changed their place in it; the
+// renderers reaching into a rectangle are found through a grid of the screen. The canvas must
 // still hold the picture of the previous call; the result is then the same picture, pixel for
-// pixel, as DrawScene would paint. Nothing changed: nothing is painted.
+// pixel, as DrawScene would paint. Nothing changed: nothing is measured and nothing is painted.
+// A debug build measures every other renderer too, every call, and fails when one of them draws
+// otherwise than it was measured (a change nobody announced), or the kept order or the renderers
+// found shown are not what a full search finds.
 //
-// A different view (camera pose or size, screen size, background colour) or Invalidate()
-// repaints everything. A renderer drawn with a stand-in picture (Canvas::TakeStandIn) is
-// painted again at the next call. A renderer that strokes paths itself is repainted whole or
-// not at all: Cairo outlines a stroke a little differently where a clip cuts it (fills, text
-// and pictures are exact at any clip). Allocates nothing once its buffers have grown.
+// A different view (camera pose or size, screen size, background colour), marks lost (see
+// DrawMarks::Reader) or Invalidate() measure and repaint everything. A renderer drawn with a
+// stand-in picture (Canvas::TakeStandIn) is painted again at the next call. A renderer that
+// strokes paths itself is repainted whole or not at all: Cairo outlines a stroke a little
+// differently where a clip cuts it (fills, text and pictures are exact at any clip). Allocates
+// nothing once its buffers have grown.
 class SceneRedraw {
  public:
+  SceneRedraw() = default;
+  SceneRedraw(const SceneRedraw&) = delete;
+  SceneRedraw& operator=(const SceneRedraw&) = delete;
+
   // Paints what changed on `canvas` (width x height pixels); returns the region painted.
   //
   // With `base` (a second canvas of the same size, kept for this object) the renderers that
@@ -57,46 +73,118 @@ class SceneRedraw {
   void alwaysWhole(bool on) { alwaysWhole_ = on; }
   bool alwaysWhole() const { return alwaysWhole_; }
   const DirtyRegion& lastRegion() const { return region_; }
-  // Renderers measured by the last Draw (in view and active).
+  // Renderers measured by the last Draw (in view, and visited: changed, moved or new).
   int measured() const { return measured_; }
+  // Renderers in the kept drawing order (shown, in view or not).
+  int kept() const { return static_cast<int>(order_.size()); }
 
  private:
   // A renderer is part of the still layer once it has not changed for this many frames.
   static constexpr std::uint64_t kSettleFrames = 30;
-  struct Seen {
+  // The side of a cell of the grid that finds the renderers in a rectangle, pixels.
+  static constexpr int kCell = 32;
+  static constexpr std::uint32_t kNoSlot = 0xFFFFFFFFu;
+  // One shown renderer: its place in the drawing order, its placement, and what it drew.
+  struct Entry {
+    Renderer* renderer = nullptr;
+    const Transform* transform = nullptr;
+    int id = 0;  // 0: a free slot
+    int order = 0;
+    std::uint64_t seq = 0;
+    Vec3 position;  // world; z orders renderers of equal sortingOrder
+    float angle = 0;
+    Vec2 scale{1, 1};
+    std::uint32_t index = 0;  // in order_
+    std::uint32_t nextOnTransform = kNoSlot;  // another renderer of the same object
     std::uint64_t hash = 0;
-    PixelRect bounds;              // what it paints (the region of a change)
-    PixelRect reach;               // what it may paint drawn from paths or with a stand-in
-    std::uint64_t frame = 0;       // last measured
+    PixelRect bounds;  // what it paints (the region of a change)
+    PixelRect reach;   // what it may paint drawn from paths or with a stand-in
+    PixelRect cells;   // the grid cells it is listed in (cell units)
+    // Where it was measured, and how far it may turn (degrees) or its pictures move (pixels)
+    // from there with every kept picture at its pose (rigid: it drew only such pictures).
+    Vec3 measuredAt;
+    Vec2 measuredScale;
+    float measuredAngle = 0;
+    std::array<ProbeCanvas::Turn, ProbeCanvas::kMaxTurns> turns{};
+    int turnCount = 0;
+    float pixelMargin = 0;
+    float anchorReach = 0;
+    bool rigid = false;
+    bool skipped = false;  // visited this frame without a measure (it moved within its margins)
     std::uint64_t lastChange = 0;  // last frame its drawing changed
-    bool provisional = false;      // painted with a stand-in: paint again
-    bool pathStroked = false;      // strokes paths itself (see Draw)
+    std::uint64_t visited = 0;     // last frame it was visited
+    std::uint64_t shown = 0;       // last search that found it shown
+    std::uint64_t query = 0;       // last grid query that met it
+    bool inView = false;
+    bool measured = false;     // bounds and hash hold its measure (in view since)
+    bool provisional = false;  // painted with a stand-in: paint again
+    bool pathStroked = false;  // strokes paths itself (see Draw)
     // Some of its pixels on the picture were drawn from paths in place of a kept picture (the
     // canvas had none to give then): until it is painted whole again from pictures it is
     // treated as a renderer that strokes.
     bool drewPaths = false;
-    bool inBase = false;           // painted into the still layer
-    bool exact = false;            // measured by the exact transform (drewPaths)
-    bool stroked() const { return pathStroked || drewPaths; }
+    bool exact = false;       // measured by the exact transform (drewPaths)
+    bool inBase = false;      // painted into the still layer
+    bool recent = false;      // listed in recent_
+    bool listedStroked = false;  // listed in stroked_
+    bool reorder = false;     // its place in the order is to be found again
+    bool Stroked() const { return pathStroked || drewPaths; }
+    bool Painted() const { return inView && measured; }
   };
-  // One frame's measure of a renderer, beside the draw list.
-  struct Measure {
-    PixelRect oldBounds;
-    bool live = false;
-    bool isNew = false;
-    bool changed = false;
-    bool wasInBase = false;
+  struct SlotRef {
+    std::uint32_t slot;
+    int id;
   };
-  // Paints items [from, to) of the draw list into the region of `canvas`, over the pixels of
+  void SyncShown(PassState& s);
+  // `marked`: it may draw otherwise (not only moved).
+  void Visit(PassState& s, std::uint32_t slot, bool marked);
+  void VisitId(PassState& s, int id, bool marked);
+  void Gone(std::uint32_t slot);
+  void Reorder();
+  std::uint32_t Split(bool haveBase, std::uint32_t oldSplit);
+  void Regrid(std::uint32_t slot);
+  void CompactCell(std::vector<std::uint32_t>& cell, int cx, int cy);
+  void RebuildGrid(int width, int height);
+  void Revisit(std::uint32_t slot);
+  // The places in the order, in [from, to), of the renderers painted into `rect`, ascending.
+  void Find(const PixelRect& rect, std::uint32_t from, std::uint32_t to, bool wholeScreen);
+  // Paints items [from, to) of the draw order into the region of `canvas`, over the pixels of
   // `under` (or the background).
-  void Paint(Canvas& canvas, const DirtyRegion& region, std::size_t from, std::size_t to, Canvas* under);
+  void Paint(PassState& s, Canvas& canvas, const DirtyRegion& region, std::uint32_t from, std::uint32_t to, Canvas* under);
+#ifndef NDEBUG
+  void Check(PassState& s);
+#endif
 
-  FlatMap<int, Seen> seen_;  // by renderer instance id
-  std::vector<int> gone_;
-  std::vector<Measure> measures_;
+  std::vector<Entry> entries_;
+  std::vector<std::uint32_t> free_;
+  std::vector<std::uint32_t> order_;     // slots in drawing order
+  FlatMap<int, std::uint32_t> byId_;     // renderer instance id -> slot
+  FlatMap<const Transform*, std::uint32_t> byTransform_;  // -> the first of its renderers
+  std::vector<SlotRef> toVisit_;         // this call's: new, revisited
+  std::vector<SlotRef> revisit_;         // the next call's
+  std::vector<SlotRef> recent_;          // changed within kSettleFrames
+  std::vector<SlotRef> stroked_;         // stroke paths themselves (or drew paths)
+  std::vector<std::uint32_t> reordered_;  // slots to put in place again
+  std::vector<std::uint32_t> merged_;     // Reorder's scratch
+  std::vector<DrawMarks::Mark> marks_;
+  std::vector<const Transform*> walk_;
+  std::vector<std::pair<Renderer*, const Transform*>> found_;
+  std::vector<std::uint32_t> candidates_;
+  std::vector<std::vector<std::uint32_t>> grid_;
+  int gridW_ = 0, gridH_ = 0;  // cells
+  int width_ = 0, height_ = 0;
+  std::size_t gridListed_ = 0, gridGarbage_ = 0;
+  std::uint64_t queries_ = 0;
+  std::uint64_t searches_ = 0;
+  std::uint64_t shownVersion_ = 0;
+  std::uint32_t split_ = 0;
+  bool orderDirty_ = false;  // Reorder has work
+  bool reindexed_ = false;   // the order was patched this call (Split looks at every renderer)
+  DrawMarks::Reader reader_;
   ProbeCanvas probe_;
-  DirtyRegion region_;
-  DirtyRegion baseRegion_;
+  DirtyRegion region_;      // what the picture repaints
+  DirtyRegion baseRegion_;  // what the still layer repaints: its changes, then those that joined or left it
+  DirtyRegion layerRegion_;
   const Canvas* lastBase_ = nullptr;
   std::uint64_t viewKey_ = 0;
   std::uint64_t frame_ = 0;

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <vector>
 
+#include "platform/audio.h"
 #include "platform/routine.h"
 #include "platform/scene.h"
 #include "platform/time.h"
@@ -86,7 +87,13 @@ bool drawEnabled() { return g_draw; }
 }  // namespace Frame
 
 namespace AppEvents {
-void Pause(bool pause) { SceneFrame::SendApplicationPause(pause); }
+void Pause(bool pause) {
+  // Silent before the game hears of the pause, and sounding again only once it heard of the
+  // resume.
+  if (pause) Audio::Backend().Pause(true);
+  SceneFrame::SendApplicationPause(pause);
+  if (!pause) Audio::Backend().Pause(false);
+}
 void Quit() { SceneFrame::SendApplicationQuit(); }
 }  // namespace AppEvents
 

@@ -1,5 +1,9 @@
 #include "platform/log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -8,6 +12,8 @@
 #include <deque>
 #include <mutex>
 #include <string>
+
+#include "platform/text.h"
 
 namespace Engine {
 
@@ -45,11 +51,34 @@ std::string_view Stamp(char (&buf)[32]) {
   return {buf, n};
 }
 
+// Opens `path` to append to, made when missing. Only a regular file: a FIFO (opened without
+// waiting for a reader), a device or a folder there is refused with errno set (EINVAL for
+// "not a regular file").
+std::FILE* OpenAppend(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+  if (fd < 0) return nullptr;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const int err = S_ISREG(st.st_mode) ? errno : EINVAL;
+    ::close(fd);
+    errno = err;
+    return nullptr;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  std::FILE* f = ::fdopen(fd, "a");
+  if (!f) ::close(fd);
+  return f;
+}
+
 // Renames a full file aside and starts another; the caller holds the mutex.
 void Rotate(LogFile& f) {
   if (f.file) std::fclose(f.file);
   std::rename(f.path.c_str(), (f.path + ".1").c_str());
-  f.file = std::fopen(f.path.c_str(), "a");
+  f.file = OpenAppend(f.path);
   f.bytes = 0;
 }
 
@@ -79,9 +108,12 @@ void Write(LogLevel level, std::string_view first, std::string_view second) {
   std::lock_guard<std::mutex> lock(g_mutex);
   // One reused buffer: a line logged every frame allocates nothing once it has grown.
   static std::string line;
-  line.assign(Prefix(level));
-  line.append(first);
-  line.append(second);
+  const std::string_view prefix = Prefix(level);
+  line.assign(prefix);
+  // Whatever the text quotes from outside, the line stays one line and sends no escape sequence
+  // to a terminal: control characters become '?', bytes that are not UTF-8 "\xNN".
+  Text::AppendPrintable(line, first);
+  Text::AppendPrintable(line, second);
   line.push_back('\n');
   if (g_echo && (level != LogLevel::Info || g_infoEcho)) std::fwrite(line.data(), 1, line.size(), stderr);
   LogFile& f = File();
@@ -96,11 +128,7 @@ void Write(LogLevel level, std::string_view first, std::string_view second) {
     f.earlyNext = (f.earlyNext + 1) % kEarlyLines;
     f.earlyCount = std::min(f.earlyCount + 1, kEarlyLines);
   }
-  for (LogCapture* c : g_captures) {
-    std::string text(first);
-    text.append(second);
-    c->lines_.push_back({level, std::move(text)});
-  }
+  for (LogCapture* c : g_captures) c->lines_.push_back({level, line.substr(prefix.size(), line.size() - prefix.size() - 1)});
 }
 void Write(LogLevel level, std::string_view text) { Write(level, text, {}); }
 void Info(std::string_view first, std::string_view second) { Write(LogLevel::Info, first, second); }
@@ -109,13 +137,14 @@ void SetInfoEcho(bool echo) {
   g_infoEcho = echo;
 }
 bool OpenFile(const std::string& path, std::size_t maxBytes) {
+  int err = 0;
   {
     std::lock_guard<std::mutex> lock(g_mutex);
     LogFile& f = File();
     if (f.file) std::fclose(f.file);
     f.path = path;
     f.maxBytes = maxBytes > 0 ? maxBytes : kMaxFileBytes;
-    f.file = std::fopen(path.c_str(), "a");
+    f.file = OpenAppend(path);
     if (f.file) {
       std::fseek(f.file, 0, SEEK_END);
       const long at = std::ftell(f.file);
@@ -132,9 +161,10 @@ bool OpenFile(const std::string& path, std::size_t maxBytes) {
       f.earlyNext = f.earlyCount = 0;
       return true;
     }
+    err = errno;
     f.path.clear();
   }
-  Warning("Cannot write the log file " + path + ": " + std::strerror(errno));
+  Warning("Cannot write the log file " + path + ": " + (err == EINVAL ? std::string("it is not a regular file") : std::strerror(err)));
   return false;
 }
 void CloseFile() {

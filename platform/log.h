@@ -1,7 +1,9 @@
 // The engine log: lines go to standard error as "[info] text", "[warning] text" or
 // "[error] text" (info lines only while the info echo is on, as it is unless turned off), and,
-// once a log file is open, to the file as well, each after the local date and time. Tests
-// capture lines with LogCapture.
+// once a log file is open, to the file as well, each after the local date and time. A line is
+// always one line: control characters in its text are written as '?' and bytes that are not
+// UTF-8 as "\xNN" (Text::AppendPrintable), on the console, in the file and in captures alike.
+// Tests capture lines with LogCapture.
 #pragma once
 #include <cstddef>
 #include <functional>

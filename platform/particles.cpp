@@ -88,7 +88,10 @@ void ParticleSystem::Stop(bool withChildren, StopBehavior behavior) {
 }
 
 void ParticleSystem::Clear(bool withChildren) {
-  ForEachSystem(this, withChildren, [](ParticleSystem* ps) { ps->particles_.clear(); });
+  ForEachSystem(this, withChildren, [](ParticleSystem* ps) {
+    if (!ps->particles_.empty()) ps->Changed();
+    ps->particles_.clear();
+  });
 }
 
 bool ParticleSystem::IsAlive(bool withChildren) const {
@@ -112,7 +115,10 @@ void ParticleSystem::PlaySelf() {
 void ParticleSystem::StopSelf(StopBehavior behavior) {
   playing_ = false;
   emitting_ = false;
-  if (behavior == StopBehavior::StopEmittingAndClear) particles_.clear();
+  if (behavior == StopBehavior::StopEmittingAndClear && !particles_.empty()) {
+    particles_.clear();
+    Changed();
+  }
 }
 
 void ParticleSystem::Emit(int count) { EmitInternal(count, nullptr, nullptr); }
@@ -125,6 +131,7 @@ Vec3 ParticleSystem::ParticleWorldPosition(int index) const {
 
 void ParticleSystem::EmitInternal(int count, const Vec3* at, const ColorRGBA* inheritedColor) {
   EnsureCapacity();
+  Changed();
   const int room = std::max(0, maxParticles) - particleCount();
   count = std::min(count, room);
   if (count <= 0) return;
@@ -212,6 +219,7 @@ void ParticleSystem::AdvanceEmission(float dt) {
 
 void ParticleSystem::Step(float dt) {
   if (dt <= 0) return;
+  if (!particles_.empty()) Changed();  // they move and age
   Transform* t = gameObject() ? transform() : nullptr;
   const bool world = simulationSpace == ParticleSimulationSpace::World;
   Vec3 g = gravity;
@@ -238,6 +246,7 @@ void ParticleSystem::Step(float dt) {
   }
 
   if (emitting_ && isActiveAndEnabled()) AdvanceEmission(dt);
+  if (!particles_.empty()) Changed();  // (new ones)
   if (playing_ && !emitting_ && particles_.empty()) playing_ = false;
 }
 

@@ -31,6 +31,7 @@ void Place(const DeviceTransform& m, PicturePose& p) {
   if (NearHalf(m.x0) || NearHalf(m.y0)) p.nearEdge = true;
   p.pixelX = std::round(m.x0);
   p.pixelY = std::round(m.y0);
+  p.pixelMargin = 0.5 - std::max(std::fabs(m.x0 - p.pixelX), std::fabs(m.y0 - p.pixelY));
 }
 }  // namespace
 
@@ -48,15 +49,16 @@ std::uint64_t Bits(float v) {
 std::size_t Slot(std::uint64_t h, std::size_t slots) { return static_cast<std::size_t>((h ^ (h >> 29)) * 0x9E3779B97F4A7C15ull >> 40) % slots; }
 }  // namespace
 
-PicturePose PicturePoser::Pose(const DeviceTransform& m, float symmetry) {
+PicturePose PicturePoser::Pose(const DeviceTransform& m, float symmetry, float radius) {
   const double linear[4] = {m.xx, m.yx, m.xy, m.yy};
-  std::uint64_t h = Bits(symmetry);
+  std::uint64_t h = Bits(symmetry) ^ Bits(radius) << 32;
   for (double v : linear) h = (h ^ Bits(v)) * 0x100000001B3ull;
   PoseSlot& slot = poses_[Slot(h, kSlots)];
-  if (!std::equal(linear, linear + 4, slot.linear) || symmetry != slot.symmetry) {
+  if (!std::equal(linear, linear + 4, slot.linear) || symmetry != slot.symmetry || radius != slot.radius) {
     std::copy(linear, linear + 4, slot.linear);
     slot.symmetry = symmetry;
-    slot.pose = PoseOf({m.xx, m.yx, m.xy, m.yy, 0, 0}, symmetry);
+    slot.radius = radius;
+    slot.pose = PoseOf({m.xx, m.yx, m.xy, m.yy, 0, 0}, symmetry, radius);
   }
   PicturePose p = slot.pose;
   if (p.kind == PicturePose::Kind::Picture) Place(m, p);
@@ -80,7 +82,12 @@ PictureExtent PicturePoser::Extent(const Rect& bounds, const PicturePose& pose) 
   return slot.extent;
 }
 
-PicturePose PoseOf(const DeviceTransform& m, float symmetry) {
+float PictureRadius(const Rect& b) {
+  const float x = std::max(std::fabs(b.x), std::fabs(b.x + b.width)), y = std::max(std::fabs(b.y), std::fabs(b.y + b.height));
+  return std::sqrt(x * x + y * y);
+}
+
+PicturePose PoseOf(const DeviceTransform& m, float symmetry, float radius) {
   PicturePose p;
   // The transform as rotation x scale: x' = R(theta) diag(sx, sy) x (+ shear, which pictures
   // cannot follow).
@@ -110,12 +117,19 @@ PicturePose PoseOf(const DeviceTransform& m, float symmetry) {
   // on both axes.
   double period = 360.0;
   if (p.stepX == p.stepY && symmetry > 0 && symmetry < 360) period = symmetry;
-  p.buckets = std::max(1, static_cast<int>(std::lround(period / kAngleStep)));
+  // The step: 1 degree, or as much as moves the farthest point kTurnStepPixels.
+  double step = kAngleStep;
+  // (Of the stepped scale: within a scale step the turn steps stay.)
+  const double reach = radius * std::pow(1.01, std::max(p.stepX, p.stepY));
+  if (reach > 0 && kTurnStepPixels / reach / kDegToRad > step)
+    step = std::min(kMaxTurnStepDegrees, kTurnStepPixels / reach / kDegToRad);
+  p.buckets = std::max(1, static_cast<int>(std::lround(period / step)));
   p.bucketDegrees = period / p.buckets;
   double deg = std::fmod(theta / kDegToRad, period);
   if (deg < 0) deg += period;
   if (NearHalf(deg / p.bucketDegrees)) p.nearEdge = true;
   p.bucket = static_cast<int>(std::lround(deg / p.bucketDegrees)) % p.buckets;
+  p.turnDegrees = deg;
 
   Place(m, p);
   return p;

@@ -1,6 +1,9 @@
 // Where and how a kept picture is put down (Canvas::DrawPicture on a canvas that keeps them):
-// the device transform reduced to a rotation in 1 degree steps (folded by the drawing's
-// symmetry), a scale in 1 % steps per axis and a whole-pixel place for the local origin. The
+// the device transform reduced to a rotation in steps of 1 degree, or more for a small drawing
+// (a step moves its farthest point kTurnStepPixels at most: a wheel a few pixels wide turns in
+// steps of several degrees, which look the same and change its picture less often), folded by
+// the drawing's symmetry, a scale in 1 % steps per axis and a whole-pixel place for the local
+// origin. The
 // canvas records and composites by this pose, and the draw pass's probe compares poses: two
 // equal poses of one picture put down the same pixels, however the exact transforms differ.
 #pragma once
@@ -34,14 +37,23 @@ struct PicturePose {
   // Some value lay so close to a rounding edge that another computation of the same transform
   // (the probe's, say) might round it the other way: compare exact transforms then.
   bool nearEdge = false;
+  // The turn within the period (degrees), and how far the origin may move (device pixels)
+  // before the whole pixel changes.
+  double turnDegrees = 0;
+  double pixelMargin = 0;
 
   // The linear part the picture is recorded with: rotation by the bucket's angle times the
   // stepped scales (xx, yx, xy, yy).
   void RecordingLinear(double out[4]) const;
 };
 
-// The pose of a drawing with this symmetry (Picture::symmetry) under `m`.
-PicturePose PoseOf(const DeviceTransform& m, float symmetry);
+// The pose of a drawing with this symmetry (Picture::symmetry) and local radius (the distance
+// of its bounds' farthest corner from the origin: PictureRadius; 0 for 1 degree steps) under `m`.
+PicturePose PoseOf(const DeviceTransform& m, float symmetry, float radius = 0);
+float PictureRadius(const Rect& bounds);
+// How far a turn step may move a drawing's farthest point, pixels, and the largest step.
+inline constexpr double kTurnStepPixels = 1.0;
+inline constexpr double kMaxTurnStepDegrees = 10;
 
 // The pixels of a picture of local `bounds` recorded at `pose`: its size and the pixel of it
 // where the local origin lies. `fits` is false when it is too large to keep.
@@ -61,7 +73,7 @@ PictureExtent ExtentOf(const Rect& bounds, const PicturePose& pose);
 // same hash takes the slot).
 class PicturePoser {
  public:
-  PicturePose Pose(const DeviceTransform& m, float symmetry);
+  PicturePose Pose(const DeviceTransform& m, float symmetry, float radius = 0);
   PictureExtent Extent(const Rect& bounds, const PicturePose& pose);
 
  private:
@@ -69,6 +81,7 @@ class PicturePoser {
   struct PoseSlot {
     double linear[4] = {0, 0, 0, 0};
     float symmetry = -1;
+    float radius = -1;
     PicturePose pose;
   };
   struct ExtentSlot {

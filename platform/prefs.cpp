@@ -12,17 +12,12 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/data_file.h"
 #include "platform/json.h"
 #include "platform/log.h"
+#include "platform/user_dirs.h"
 
 namespace Engine::PlayerPrefs {
-
-int FileOps::Open(const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); }
-ssize_t FileOps::Read(int fd, void* buf, std::size_t n) { return ::read(fd, buf, n); }
-ssize_t FileOps::Write(int fd, const void* buf, std::size_t n) { return ::write(fd, buf, n); }
-int FileOps::Fsync(int fd) { return ::fsync(fd); }
-int FileOps::Close(int fd) { return ::close(fd); }
-int FileOps::Rename(const char* from, const char* to) { return ::rename(from, to); }
 
 namespace {
 std::map<std::string, int, std::less<>> g_values;
@@ -31,8 +26,7 @@ std::string g_path;  // the file itself (a symbolic link's target)
 bool g_refuseSave = false;
 int g_failedSaves = 0;
 
-FileOps g_realOps;
-FileOps* g_ops = &g_realOps;
+FileOps* g_ops = &RealFileOps();
 
 std::string Errno() { return std::strerror(errno); }
 
@@ -47,21 +41,6 @@ std::string BaseOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Follows symbolic links from `path` to the file they name (which may not exist yet), so that
-// a save replaces the target and keeps the link. Gives up after 40 links, like the system.
-std::string FollowLinks(std::string path) {
-  for (int hops = 0; hops < 40; ++hops) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    std::string target(4096, '\0');
-    const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
-    if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) return path;
-    target.resize(static_cast<std::size_t>(n));
-    path = target[0] == '/' ? target : DirOf(path) + "/" + target;
-  }
-  return path;
-}
-
 bool MakeDirs(const std::string& dir, std::string& err) {
   if (dir.empty()) return true;
   std::string cur;
@@ -74,25 +53,6 @@ bool MakeDirs(const std::string& dir, std::string& err) {
       err = "cannot create folder " + cur + ": " + Errno();
       return false;
     }
-  }
-  return true;
-}
-
-bool WriteAll(int fd, const std::string& data) {
-  const char* p = data.data();
-  std::size_t left = data.size();
-  while (left > 0) {
-    ssize_t n = g_ops->Write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (n == 0) {
-      errno = EIO;
-      return false;
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
   }
   return true;
 }
@@ -188,6 +148,10 @@ void RemoveStaleTemporaries() {
   ::closedir(d);
 }
 
+// A key quoted in a warning: at most this many characters (Excerpt), so that a hostile key can
+// neither fill the console nor look like a line of its own.
+constexpr std::size_t kMaxQuotedKey = 40;
+
 // Parses the file; false with a reason when it is not an object of 32-bit integers.
 bool Parse(const std::string& text, std::map<std::string, int, std::less<>>& out, std::string& reason) {
   Json j = Json::parse(text, nullptr, false);
@@ -201,16 +165,16 @@ bool Parse(const std::string& text, std::map<std::string, int, std::less<>>& out
   }
   for (auto& [k, v] : j.items()) {
     if (!v.is_number_integer()) {
-      reason = "the value of \"" + k + "\" is not an integer";
+      reason = "the value of \"" + Excerpt(k, kMaxQuotedKey) + "\" is not an integer";
       return false;
     }
     long long n = v.get<long long>();
     if (v.is_number_unsigned() && v.get<unsigned long long>() > static_cast<unsigned long long>(std::numeric_limits<int>::max())) {
-      reason = "the value of \"" + k + "\" does not fit 32 bits";
+      reason = "the value of \"" + Excerpt(k, kMaxQuotedKey) + "\" does not fit 32 bits";
       return false;
     }
     if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) {
-      reason = "the value of \"" + k + "\" does not fit 32 bits";
+      reason = "the value of \"" + Excerpt(k, kMaxQuotedKey) + "\" does not fit 32 bits";
       return false;
     }
     out[k] = static_cast<int>(n);
@@ -220,14 +184,11 @@ bool Parse(const std::string& text, std::map<std::string, int, std::less<>>& out
 }  // namespace
 
 std::string DefaultDataDir() {
-  const char* xdg = std::getenv("XDG_DATA_HOME");
-  if (xdg && *xdg) return std::string(xdg) + "/cogsong";
-  const char* home = std::getenv("HOME");
-  if (home && *home) return std::string(home) + "/.local/share/cogsong";
-  return ".cogsong";
+  const std::string base = UserDirs::DataHome();
+  return base.empty() ? std::string() : base + "/cogsong";
 }
 
-void SetFileOps(FileOps* ops) { g_ops = ops ? ops : &g_realOps; }
+void SetFileOps(FileOps* ops) { g_ops = ops ? ops : &RealFileOps(); }
 
 bool Open(const std::string& dataDir) {
   g_values.clear();
@@ -307,7 +268,8 @@ std::string Serialize(const std::map<std::string, int, std::less<>>& values) {
   for (const auto& [k, v] : values) {
     if (!first) out += ", ";
     first = false;
-    out += Json(k).dump();
+    // A key that is not UTF-8 (none the game makes) is written with U+FFFD, never thrown.
+    out += Json(k).dump(-1, ' ', false, Json::error_handler_t::replace);
     out += ": ";
     out += std::to_string(v);
   }
@@ -334,26 +296,14 @@ bool Save() {
   std::string err;
   if (!MakeDirs(g_dir, err)) return failed(err);
   const std::string data = Serialize(g_values);
-  const std::string tmp = g_path + ".tmp." + std::to_string(::getpid());
-  int fd = g_ops->Open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
-  if (fd < 0) return failed("cannot create " + tmp + ": " + Errno());
-  auto fail = [&](const std::string& what) {
-    const std::string reason = what + ": " + Errno();
-    if (fd >= 0) g_ops->Close(fd);
-    ::unlink(tmp.c_str());
-    return failed(reason);
-  };
-  if (!WriteAll(fd, data)) return fail("write failed");
-  if (g_ops->Fsync(fd) != 0) return fail("sync failed");
-  const int rc = g_ops->Close(fd);
-  fd = -1;
-  if (rc != 0) return fail("close failed");
-  if (g_ops->Rename(tmp.c_str(), g_path.c_str()) != 0) return fail("rename failed");
-  const int dfd = ::open(g_dir.empty() ? "." : g_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
+  // What the reader would refuse is never written: the old file stays.
+  if (data.size() > kMaxFileBytes)
+    return failed("the values take " + std::to_string(data.size()) + " bytes, more than the " + std::to_string(kMaxFileBytes) +
+                  " a preferences file may hold; the file there is kept as it was");
+  OutputOptions options;
+  options.sync = true;
+  options.ops = g_ops;
+  if (!WriteWholeFile(g_path, data, err, options)) return failed(err);
   return true;
 }
 

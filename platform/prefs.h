@@ -9,29 +9,26 @@
 #include <string>
 #include <string_view>
 
+#include "platform/output_file.h"
+
 namespace Engine::PlayerPrefs {
 
-// The largest prefs.json the store reads; a larger file is corrupt (kept aside, see Open).
-inline constexpr std::size_t kMaxFileBytes = 64 * 1024;
+// The largest prefs.json the store reads, and writes: a larger file is corrupt (kept aside, see
+// Open), and a save that would be larger fails (see Save), so that the store never writes a file
+// it would not read back. A database of 10,000 won levels makes about 200 KB of keys.
+inline constexpr std::size_t kMaxFileBytes = 1024 * 1024;
 // How many corrupt files are kept aside: prefs.json.bad, prefs.json.bad.2 ... .bad.10.
 inline constexpr int kMaxKeptCorruptFiles = 10;
 
-// The file operations of the store, replaceable in tests so that any of them can fail the way
-// a full disk or a broken device fails (return -1 with errno set).
-class FileOps {
- public:
-  virtual ~FileOps() = default;
-  virtual int Open(const char* path, int flags, mode_t mode);
-  virtual ssize_t Read(int fd, void* buf, std::size_t n);
-  virtual ssize_t Write(int fd, const void* buf, std::size_t n);
-  virtual int Fsync(int fd);
-  virtual int Close(int fd);
-  virtual int Rename(const char* from, const char* to);
-};
+// The file operations of the store (platform/output_file.h), replaceable in tests so that any
+// of them can fail the way a full disk or a broken device fails.
+using FileOps = Engine::FileOps;
 // nullptr puts the real operations back.
 void SetFileOps(FileOps* ops);
 
-// Default data directory: $XDG_DATA_HOME/cogsong, else ~/.local/share/cogsong.
+// Default data directory: $XDG_DATA_HOME/cogsong (an absolute one), else
+// ~/.local/share/cogsong; empty when neither is known (no HOME: never a folder relative to the
+// current directory).
 std::string DefaultDataDir();
 // Points the store at dir/prefs.json and loads it (a symbolic link is followed: the store reads
 // and writes the link's target). Temporary files of saves that were killed are removed.
@@ -55,7 +52,8 @@ void DeleteAll();
 const std::map<std::string, int, std::less<>>& All();
 
 // Writes the store to disk now. On failure the old file stays byte for byte, the values stay
-// in memory, one error line names the path and the reason, and the result is false.
+// in memory, one error line names the path and the reason, and the result is false. Values
+// that would make a file larger than kMaxFileBytes are such a failure: nothing is written.
 bool Save();
 // Saves that failed since the last Open (the run reports them in its exit status).
 int failedSaves();

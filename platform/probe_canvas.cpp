@@ -1,5 +1,6 @@
 #include "platform/probe_canvas.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -27,6 +28,15 @@ void ProbeCanvas::MixInto(std::uint64_t& hash, std::uint64_t v) {
   std::uint64_t h = hash ^ (v + 0x9E3779B97F4A7C15ull);
   h = (h << 27) | (h >> 37);
   hash = h * 0xBF58476D1CE4E5B9ull;
+}
+
+bool ProbeCanvas::Turn::Keeps(float by) const {
+  double d = std::fmod(static_cast<double>(degrees) + by, static_cast<double>(period));
+  if (d < 0) d += period;
+  const double x = d / step;
+  const int buckets = std::max(1, static_cast<int>(std::lround(period / step)));
+  // (1e-3 degrees of room: far more than two computations of one transform differ by.)
+  return static_cast<int>(std::lround(x)) % buckets == bucket && std::fabs(x - std::round(x)) < 0.5 - 1e-3 / step;
 }
 
 void ProbeCanvas::Mix(std::uint64_t v) {
@@ -75,6 +85,11 @@ void ProbeCanvas::Begin() {
   reach_ = Box{};
   hash_ = exactHash_ = 0x84222325CBF29CE4ull;
   stroked_ = false;
+  onlyPictures_ = true;
+  turnCount_ = 0;
+  pixelMargin_ = 1e9;
+  anchorReach_ = 0;
+  anchorX_ = anchorY_ = 0;
 }
 
 PixelRect ProbeCanvas::Pixels(const Box& box) const {
@@ -164,6 +179,7 @@ void ProbeCanvas::BeginPath() {
 
 void ProbeCanvas::MoveTo(float x, float y) {
   if (skipping()) return;
+  onlyPictures_ = false;
   Mix(2);
   MixFloat(x);
   MixFloat(y);
@@ -173,6 +189,7 @@ void ProbeCanvas::MoveTo(float x, float y) {
 
 void ProbeCanvas::LineTo(float x, float y) {
   if (skipping()) return;
+  onlyPictures_ = false;
   Mix(3);
   MixFloat(x);
   MixFloat(y);
@@ -182,6 +199,7 @@ void ProbeCanvas::LineTo(float x, float y) {
 
 void ProbeCanvas::Arc(float cx, float cy, float r, float startDeg, float endDeg) {
   if (skipping() || !(r > 0)) return;
+  onlyPictures_ = false;
   Mix(4);
   for (float v : {cx, cy, r, startDeg, endDeg}) MixFloat(v);
   MixMatrix();
@@ -196,6 +214,7 @@ void ProbeCanvas::ClosePath() {
 }
 
 void ProbeCanvas::Paint(double pad) {
+  onlyPictures_ = false;
   painted_.Add(path_, pad);
   reach_.Add(path_, pad);
 }
@@ -260,29 +279,40 @@ void ProbeCanvas::FillRadial(float cx, float cy, float r0, const ColorRGBA& c0, 
   BeginPath();
 }
 
-float ProbeCanvas::TextWidth(std::string_view text, float height, bool bold) {
-  // A canvas that cannot measure now (no surface yet) answers 0: then an estimate wider than
-  // the widest DejaVu Sans glyph.
-  const float measured = metrics_ ? metrics_->TextWidth(text, height, bold) : 0.0f;
-  return measured > 0 ? measured : static_cast<float>(text.size()) * height * 1.1f;
+TextExtent ProbeCanvas::MeasureText(std::string_view text, const TextStyle& style) {
+  // A canvas that cannot measure now answers an empty extent: then an estimate wider than the
+  // widest DejaVu Sans glyph, on one line.
+  TextExtent e = metrics_ ? metrics_->MeasureText(text, style) : TextExtent{};
+  if (e.lines > 0 || text.empty()) return e;
+  e.width = static_cast<float>(text.size()) * style.height * 1.1f;
+  if (style.ellipsize && style.width > 0) e.width = std::min(e.width, style.width);
+  e.lineHeight = e.height = 1.2f * style.height;
+  e.ascent = 0.95f * style.height;
+  e.lines = 1;
+  e.estimate = true;
+  return e;
 }
 
-void ProbeCanvas::Text(std::string_view text, float x, float y, float height, const ColorRGBA& color, TextAlign align,
-                       bool bold) {
+void ProbeCanvas::DrawText(std::string_view text, float x, float y, const TextStyle& style, const ColorRGBA& color) {
+  const float height = style.height;
   if (skipping() || text.empty() || !(height > 0) || !Finite(height)) return;
+  onlyPictures_ = false;
   Mix(12);
   for (unsigned char ch : text) Mix(ch);
-  for (float v : {x, y, height}) MixFloat(v);
+  for (float v : {x, y, height, style.width}) MixFloat(v);
   MixColor(color);
-  Mix(static_cast<std::uint64_t>(align) * 2 + (bold ? 1 : 0));
+  Mix(static_cast<std::uint64_t>(style.align) * 2 + (style.bold ? 1 : 0));
+  Mix(static_cast<std::uint64_t>(style.maxLines) * 2 + (style.ellipsize ? 1 : 0));
   MixMatrix();
-  const float w = TextWidth(text, height, bold);
+  const TextExtent e = MeasureText(text, style);
   double left = x;
-  if (align == TextAlign::Center) left = x - w * 0.5;
-  if (align == TextAlign::Right) left = x - w;
-  // The baseline is at y and the world is y up: ascenders and accents above, descenders below;
-  // ink may stand a little beyond the advance.
-  AddLocalRect(left - 0.2 * height, y - 0.4 * height, left + w + 0.2 * height, y + 1.2 * height, kEdgePad);
+  if (style.align == TextAlign::Center) left = x - e.width * 0.5;
+  if (style.align == TextAlign::Right) left = x - e.width;
+  // The first baseline is at y and the world is y up: the block's top is its ascent above it;
+  // ink may stand a little beyond the advance and the line box (accents, descenders).
+  const double top = y + e.ascent + 0.2 * height;
+  const double bottom = y + e.ascent - e.height - 0.2 * height;
+  AddLocalRect(left - 0.2 * height, bottom, left + e.width + 0.2 * height, top, kEdgePad);
 }
 
 bool ProbeCanvas::DrawPicture(const Picture& picture, const std::function<void(Canvas&)>&) {
@@ -300,17 +330,27 @@ bool ProbeCanvas::DrawPicture(const Picture& picture, const std::function<void(C
   const Rect& b = picture.bounds;
   const double extent = std::max(b.width, b.height) * DeviceScale();
   const Box local = LocalRect(b.x, b.y, b.x + b.width, b.y + b.height);
-  // A picture recorded at a pose rounded to 1 degree and 1 % of scale, padded by a pixel and
+  // A picture recorded at a pose rounded to its turn step and 1 % of scale, padded by a pixel and
   // put down at a whole pixel, or a neighbouring angle standing in for it (a few degrees off),
   // or the paths themselves, stay inside this.
-  reach_.Add(local, 3.0 + (0.02 + 0.02 * kStandInReach) * extent);
+  // (A small drawing turns in larger steps, each moving it kTurnStepPixels at most.)
+  reach_.Add(local, 3.0 + (0.02 + 0.02 * kStandInReach) * extent + (1 + kStandInReach) * kTurnStepPixels);
 
-  const PicturePose pose = poser_.Pose({m_.xx, m_.yx, m_.xy, m_.yy, m_.x0, m_.y0}, picture.symmetry);
+  const PicturePose pose =
+      poser_.Pose({m_.xx, m_.yx, m_.xy, m_.yy, m_.x0, m_.y0}, picture.symmetry, PictureRadius(picture.bounds));
   if (pose.kind == PicturePose::Kind::Nothing) {
+    onlyPictures_ = false;
     MixInto(hash_, 1);
     return true;
   }
   const PictureExtent e = pose.kind == PicturePose::Kind::Picture ? poser_.Extent(b, pose) : PictureExtent{};
+  if (!e.fits || pose.nearEdge || turnCount_ == kMaxTurns) onlyPictures_ = false;
+  if (turnCount_ < kMaxTurns)
+    turns_[static_cast<std::size_t>(turnCount_++)] = {static_cast<float>(pose.turnDegrees),
+                                                       static_cast<float>(pose.bucketDegrees * pose.buckets),
+                                                       static_cast<float>(pose.bucketDegrees), pose.bucket};
+  pixelMargin_ = std::min(pixelMargin_, pose.pixelMargin);
+  anchorReach_ = std::max(anchorReach_, std::hypot(m_.x0 - anchorX_, m_.y0 - anchorY_));
   if (!e.fits) {
     // Drawn from paths on every canvas.
     for (double v : {m_.xx, m_.yx, m_.xy, m_.yy, m_.x0, m_.y0}) MixInto(hash_, Bits(v));

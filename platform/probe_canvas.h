@@ -12,6 +12,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "platform/canvas.h"
 #include "platform/picture_pose.h"
@@ -21,8 +22,8 @@ namespace Engine {
 
 class ProbeCanvas final : public Canvas {
  public:
-  // Text widths come from `metrics` (the canvas that will paint, so that they match); without
-  // one, a generous estimate.
+  // Text measures come from `metrics` (the canvas that will paint, so that they match);
+  // without one, a generous estimate.
   explicit ProbeCanvas(Canvas* metrics = nullptr) : metrics_(metrics) {}
   void metrics(Canvas* m) { metrics_ = m; }
 
@@ -40,6 +41,35 @@ class ProbeCanvas final : public Canvas {
   PixelRect reach() const { return Pixels(reach_); }
   // Whether a path was stroked since Begin (outside kept pictures, which are not recorded here).
   bool stroked() const { return stroked_; }
+  // Whether everything since Begin was at most kMaxTurns kept pictures put down at their pose,
+  // none of them near a rounding edge; and then the turn of each (turns()), how far the pictures
+  // may move (device pixels) before one of them changes its whole pixel, and the farthest a
+  // picture lies from the anchor.
+  bool onlyPictures() const { return onlyPictures_; }
+  struct Turn {
+    float degrees;  // within the period
+    float period;
+    float step;
+    int bucket;
+    // Whether turning it by `by` degrees more keeps it in its rotation step (clear of the step's
+    // edges, where another computation of the transform might round otherwise).
+    bool Keeps(float by) const;
+  };
+  static constexpr int kMaxTurns = 8;
+  std::span<const Turn> turns() const { return {turns_.data(), static_cast<std::size_t>(turnCount_)}; }
+  double pixelMargin() const { return pixelMargin_; }
+  double anchorReach() const { return anchorReach_; }
+  // The world point the drawing turns about (its renderer's origin), after Begin.
+  void Anchor(float x, float y) {
+    anchorX_ = view_.xx * x + view_.xy * y + view_.x0;
+    anchorY_ = view_.yx * x + view_.yy * y + view_.y0;
+  }
+  // Device pixels per world unit of the view, and a world turn as the device sees it (the view
+  // turns y down: the other way round).
+  double pixelsPerUnit() const { return view_.xx; }
+  float DeviceTurn(float worldDegrees) const {
+    return view_.xx * view_.yy - view_.xy * view_.yx < 0 ? -worldDegrees : worldDegrees;
+  }
   // Mixes a value into the hash (the draw pass adds a renderer's place in the drawing order).
   void Mix(std::uint64_t v);
 
@@ -69,9 +99,8 @@ class ProbeCanvas final : public Canvas {
   void FillLinear(float x0, float y0, const ColorRGBA& c0, float x1, float y1, const ColorRGBA& c1) override;
   void FillRadial(float cx, float cy, float r0, const ColorRGBA& c0, float r1, const ColorRGBA& c1) override;
 
-  void Text(std::string_view text, float x, float y, float height, const ColorRGBA& color,
-            TextAlign align = TextAlign::Center, bool bold = false) override;
-  float TextWidth(std::string_view text, float height, bool bold = false) override;
+  void DrawText(std::string_view text, float x, float y, const TextStyle& style, const ColorRGBA& color) override;
+  TextExtent MeasureText(std::string_view text, const TextStyle& style) override;
 
   bool DrawPicture(const Picture& picture, const std::function<void(Canvas&)>& record) override;
 
@@ -129,6 +158,11 @@ class ProbeCanvas final : public Canvas {
   std::uint64_t exactHash_ = 0;
   PicturePoser poser_;
   bool stroked_ = false;
+  bool onlyPictures_ = true;
+  std::array<Turn, kMaxTurns> turns_{};
+  int turnCount_ = 0;
+  double pixelMargin_ = 0, anchorReach_ = 0;
+  double anchorX_ = 0, anchorY_ = 0;
 };
 
 }  // namespace Engine

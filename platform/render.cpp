@@ -8,6 +8,7 @@ Renderer::Renderer(const Renderer& o)
 }
 
 Material* Renderer::material() {
+  Changed();  // whoever asks may change its colour
   if (ownShared_) {
     own_ = std::make_shared<Material>(*own_);
     ownShared_ = false;
@@ -17,11 +18,13 @@ Material* Renderer::material() {
 }
 
 void Renderer::material(MaterialPtr m) {
+  Changed();
   own_ = std::move(m);
   ownShared_ = false;
 }
 
 void Renderer::sharedMaterial(MaterialPtr m) {
+  Changed();
   shared_ = std::move(m);
   own_.reset();
   ownShared_ = false;

@@ -22,7 +22,7 @@ using MaterialPtr = std::shared_ptr<Material>;
 
 class Renderer : public Component {
  public:
-  Renderer() = default;
+  Renderer() { searchTags(kDrawsTag); }
   // A copy gets its own copy of the source's own material (changing a clone's colour never
   // changes another object), and shares the shared material. The copy is made when the clone
   // first asks for its material (a board of clones whose colours never change shares one).
@@ -31,7 +31,7 @@ class Renderer : public Component {
   int sortingOrder = 0;
 
   // The renderer's own material: made from the shared one on first use, so that animating its
-  // colour touches this renderer only. Never null.
+  // colour touches this renderer only. Never null. (Asking for it counts as a change: Changed.)
   Material* material();
   // Assigns a material as this renderer's own (swapping a figure's material, say).
   void material(MaterialPtr m);
@@ -39,6 +39,16 @@ class Renderer : public Component {
   void sharedMaterial(MaterialPtr m);
   // The colour to paint with now: the own material's, else the shared one's, else white.
   ColorRGBA color() const;
+
+  // Tells the drawing pass that what this renderer draws changed (a queued redraw): the pass
+  // measures only renderers that changed or moved. Every change Draw reads, other than its
+  // transforms', must come with it: the setters here and those of the ready-made renderers
+  // call it, so do their own animations; code that writes a public field of a renderer on show
+  // calls it after. A debug build checks, every frame it draws, that no renderer it did not
+  // measure draws otherwise.
+  void Changed() {
+    if (drawMark_ != DrawMarks::detail::epoch) DrawMarks::detail::Log(this, false);
+  }
 
   virtual void Draw(Canvas& canvas) = 0;
   // A local rectangle (lower-left corner, size) that Draw stays inside, so that the draw pass
@@ -48,6 +58,10 @@ class Renderer : public Component {
     (void)out;
     return false;
   }
+  // True when Draw depends on the transforms only through the canvas it is handed (and offsets
+  // fixed in the world, as a shadow's): then a move or a turn that leaves every kept picture at
+  // its pose draws the same pixels, and the drawing pass does not measure it again.
+  virtual bool DrawsRigidly() const { return false; }
   Registry registry() const override { return Registry::Renderer; }
 
  private:

@@ -449,6 +449,8 @@ void Component::enabled(bool value) {
   if (enabled_ == value) return;
   enabled_ = value;
   ++R().shownVersion;
+  // The renderers below stay shown but may draw otherwise (a panel's alpha no longer counts).
+  if ((searchTags_ & kDrawsBelowTag) && gameObject_) gameObject_->transform()->Moved();
   if (!gameObject_ || SceneRuntime::IsTemplate(gameObject_) || destroying_) return;
   if (value) {
     if (awoken_ && gameObject_->activeInHierarchy() && !enabledState_) {
@@ -495,13 +497,13 @@ Vec3 Transform::position() const {
 }
 
 void Transform::position(const Vec3& world) {
-  localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+  Set(localPosition_, parent_ ? parent_->InverseTransformPoint(world) : world);
 }
 
 Quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
 
 void Transform::rotation(const Quat& world) {
-  localRotation_ = parent_ ? parent_->rotation().Inverse() * world : world;
+  Set(localRotation_, parent_ ? parent_->rotation().Inverse() * world : world);
 }
 
 Vec3 Transform::lossyScale() const { return parent_ ? Vec3::Scale(parent_->lossyScale(), localScale_) : localScale_; }
@@ -550,6 +552,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   bool wasActive = go->activeInHierarchy();
   R().DetachFromParent(go);
   ++R().shownVersion;
+  Moved();  // placed under other parents
   parent_ = parent;
   go->parentObject_ = parent ? parent->gameObject() : nullptr;
   if (parent) {
@@ -881,6 +884,12 @@ void Clear() {
   // Last made first; each destruction takes its object off the back of the list in O(1).
   while (GameObject* go = r.roots.Back()) r.DestroyObjectNow(go);
   while (GameObject* go = r.templates.Back()) r.DestroyObjectNow(go);
+  // Every component is gone: the kind lists hold only holes now, and start again empty.
+  r.created.Clear();
+  r.renderers.Clear();
+  r.cameras.Clear();
+  r.virtualCameras.Clear();
+  for (auto& l : r.colliders) l.Clear();
   Routines::Clear();
   Tweens::Clear();  // a tween may hold a bare pointer into what was just destroyed
   r.pendingDestroy.clear();

@@ -21,6 +21,7 @@
 // the lists, which are compacted once the holes outnumber the entries.
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <span>
@@ -176,6 +177,12 @@ class Component : public Object {
   // The tag of a class whose hidesObject may return true: the drawing pass asks only the
   // components of objects that hold one.
   static constexpr std::uint8_t kMayHideTag = 0x80;
+  // Renderers carry it (Renderer's constructor sets it; a subclass adds its own tags to it):
+  // the drawing pass finds the renderers below a moved transform by it.
+  static constexpr std::uint8_t kDrawsTag = 0x40;
+  // A class whose state changes how the renderers at and below its object draw (a panel's
+  // alpha, an effect): enabling or disabling it tells the drawing pass (DrawMarks::Moved).
+  static constexpr std::uint8_t kDrawsBelowTag = 0x20;
 
  protected:
   Component();
@@ -204,7 +211,21 @@ class Component : public Object {
   std::uint32_t startSlot_ = kNoSlot;
   std::uint32_t updateSlot_ = kNoSlot;
   std::uint32_t noticeSlot_ = kNoSlot;
+
+ protected:
+  friend struct DrawMarksAccess;
+  // The drawing pass's epoch in which this renderer or transform was last marked
+  // (platform/draw_marks.h): a second mark in the same epoch costs one comparison.
+  std::uint32_t drawMark_ = 0;
 };
+
+namespace DrawMarks {
+namespace detail {
+// The epoch now; marks of an object already marked in it are not logged again.
+inline std::uint32_t epoch = 1;
+void Log(Component* c, bool moved);
+}  // namespace detail
+}  // namespace DrawMarks
 
 class Transform final : public Component {
   ENGINE_COMPONENT(Transform)
@@ -213,14 +234,20 @@ class Transform final : public Component {
   Transform(const Transform& o)
       : Component(o), localPosition_(o.localPosition_), localRotation_(o.localRotation_), localScale_(o.localScale_) {}
 
+  // Every setter that changes the pose tells the drawing pass that what is drawn at and below
+  // this transform moved (Moved); setting the value it already has tells nothing.
   Vec3 localPosition() const { return localPosition_; }
-  void localPosition(const Vec3& p) { localPosition_ = p; }
+  void localPosition(const Vec3& p) { Set(localPosition_, p); }
   Quat localRotation() const { return localRotation_; }
-  void localRotation(const Quat& q) { localRotation_ = q; }
+  void localRotation(const Quat& q) { Set(localRotation_, q); }
   Vec3 localEulerAngles() const { return localRotation_.EulerAngles(); }
-  void localEulerAngles(const Vec3& e) { localRotation_ = Quat::Euler(e); }
+  void localEulerAngles(const Vec3& e) { Set(localRotation_, Quat::Euler(e)); }
   Vec3 localScale() const { return localScale_; }
-  void localScale(const Vec3& s) { localScale_ = s; }
+  void localScale(const Vec3& s) { Set(localScale_, s); }
+  // Tells the drawing pass that this transform moved (the setters call it).
+  void Moved() {
+    if (drawMark_ != DrawMarks::detail::epoch) DrawMarks::detail::Log(this, true);
+  }
 
   Vec3 position() const;
   void position(const Vec3& world);
@@ -247,6 +274,13 @@ class Transform final : public Component {
  private:
   friend class GameObject;
   friend struct SceneRuntime;
+  template <class V>
+  void Set(V& field, const V& value) {
+    // Bit for bit: a pose written again as it was (every frame, by a follower) is no move.
+    if (std::memcmp(&field, &value, sizeof(V)) == 0) return;
+    field = value;
+    Moved();
+  }
   Vec3 localPosition_{};
   Quat localRotation_{};
   Vec3 localScale_{1, 1, 1};

@@ -964,48 +964,72 @@ void GlowRenderer::DrawHalo(Canvas& canvas, const ColorRGBA& c) const {
 
 // ---------------------------------------------------------------- text
 
-void KeptText(Canvas& canvas, std::string_view text, float x, float y, float height, const ColorRGBA& color,
-              TextAlign align, bool bold) {
+void KeptText(Canvas& canvas, std::string_view text, float x, float y, const TextStyle& style, const ColorRGBA& color) {
+  const float height = style.height;
   if (text.empty() || !(height > 0) || color.a <= 0) return;
-  const float w = canvas.TextWidth(text, height, bold);
+  const TextExtent e = canvas.MeasureText(text, style);
   float left = 0;
-  if (align == TextAlign::Center) left = -w * 0.5f;
-  if (align == TextAlign::Right) left = -w;
+  if (style.align == TextAlign::Center) left = -e.width * 0.5f;
+  if (style.align == TextAlign::Right) left = -e.width;
   // The words and how they are set name the picture; where it is put down does not.
-  const float key[3] = {height, static_cast<float>(align), bold ? 1.0f : 0.0f};
-  const std::uint64_t k = HashText(HashKey(12, key, 3), text);
-  // Ink may reach a little past the advance and stands from below the baseline (descenders)
-  // to above the capitals (accents).
-  const Picture words{k, {left - 0.2f * height, -0.4f * height, w + 0.4f * height, 1.6f * height}, 360.0f,
+  const float key[6] = {height, static_cast<float>(style.align), style.bold ? 1.0f : 0.0f, style.width,
+                        static_cast<float>(style.maxLines), style.ellipsize ? 1.0f : 0.0f};
+  const std::uint64_t k = HashText(HashKey(12, key, 6), text);
+  // Ink may reach a little past the advance and the line box (accents, descenders).
+  const float top = e.ascent + 0.2f * height;
+  const float bottom = e.ascent - e.height - 0.2f * height;
+  const Picture words{k, {left - 0.2f * height, bottom, e.width + 0.4f * height, top - bottom}, 360.0f,
                       PictureMode::Coverage, color};
   // The recording reaches what it draws through one pointer: a lambda that small is kept
   // inside the std::function, so a drawn frame allocates nothing.
   struct Words {
     std::string_view text;
-    float height;
-    TextAlign align;
-    bool bold;
-  } const set{text, height, align, bold};
+    const TextStyle* style;
+  } const set{text, &style};
   canvas.Save();
   canvas.Translate(x, y);
   const Words* args = &set;
-  const bool kept = canvas.DrawPicture(words, [args](Canvas& c) {
-    c.Text(args->text, 0, 0, args->height, ColorRGBA::White(), args->align, args->bold);
-  });
-  if (!kept) canvas.Text(text, 0, 0, height, color, align, bold);
+  const bool kept =
+      canvas.DrawPicture(words, [args](Canvas& c) { c.DrawText(args->text, 0, 0, *args->style, ColorRGBA::White()); });
+  if (!kept) canvas.DrawText(text, 0, 0, style, color);
   canvas.Restore();
+}
+
+float CentredBaseline(const TextFit& fit) {
+  // Capitals of DejaVu Sans are about 0.73 em tall: a line's capitals centred on the origin, and
+  // the lines of a wrapped block spread evenly above and below it.
+  const int lines = std::max(fit.extent.lines, 1);
+  return 0.5f * static_cast<float>(lines - 1) * fit.extent.lineHeight - 0.365f * fit.style.height;
+}
+
+Rect TextBlock(const TextFit& fit) {
+  const TextExtent& e = fit.extent;
+  float left = 0;
+  if (fit.style.align == TextAlign::Center) left = -e.width * 0.5f;
+  if (fit.style.align == TextAlign::Right) left = -e.width;
+  const float top = CentredBaseline(fit) + e.ascent;
+  return {left, top - e.height, e.width, e.height};
+}
+
+const TextFit& TextRenderer::Fit(Canvas& canvas) {
+  TextStyle style;
+  style.height = height;
+  style.bold = bold;
+  style.align = alignment;
+  return fit_.Get(canvas, text, style, frame);
 }
 
 void TextRenderer::Draw(Canvas& canvas) {
   const ColorRGBA c = Tint(color_, Renderer::color());
   if (text.empty() || c.a <= 0 || !(height > 0)) return;
-  // Capitals of DejaVu Sans are about 0.73 em tall: this centres them on the origin.
-  const float baseline = -0.365f * height;
+  const TextFit& fit = Fit(canvas);
+  const float baseline = CentredBaseline(fit);
+  const float h = fit.style.height;
   if (shadow) {
-    const Vec2 off = WorldToLocalVector(*this, {0.045f * height, -0.07f * height});
-    KeptText(canvas, text, off.x, baseline + off.y, height, Black(0.38f * c.a), alignment, bold);
+    const Vec2 off = WorldToLocalVector(*this, {0.045f * h, -0.07f * h});
+    KeptText(canvas, text, off.x, baseline + off.y, fit.style, Black(0.38f * c.a));
   }
-  KeptText(canvas, text, 0, baseline, height, c, alignment, bold);
+  KeptText(canvas, text, 0, baseline, fit.style, c);
 }
 
 }  // namespace Engine

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/render.h"
+#include "platform/text_fit.h"
 
 namespace Engine {
 
@@ -79,6 +80,7 @@ class WheelRenderer : public Renderer {
 
   void Draw(Canvas& canvas) override;
   bool LocalBounds(Rect& out) const override;
+  bool DrawsRigidly() const override { return true; }
 
  private:
   WheelShape Shape() const;
@@ -142,10 +144,14 @@ class SpriteRenderer : public Renderer {
 
   // The sprite's own colour, multiplied with the material tint when drawn.
   ColorRGBA color() const { return color_; }
-  void color(const ColorRGBA& c) { color_ = c; }
+  void color(const ColorRGBA& c) {
+    color_ = c;
+    Changed();
+  }
 
   void Draw(Canvas& canvas) override;
   bool LocalBounds(Rect& out) const override;
+  bool DrawsRigidly() const override { return true; }
 
  private:
   void DrawShape(Canvas& canvas, int shapeIndex, const ColorRGBA& color) const;
@@ -163,7 +169,10 @@ class GlowRenderer : public Renderer {
   float innerRadius = 0.0f;
 
   ColorRGBA color() const { return color_; }
-  void color(const ColorRGBA& c) { color_ = c; }
+  void color(const ColorRGBA& c) {
+    color_ = c;
+    Changed();
+  }
 
   void Draw(Canvas& canvas) override;
   bool LocalBounds(Rect& out) const override;
@@ -173,13 +182,19 @@ class GlowRenderer : public Renderer {
   ColorRGBA color_{1.0f, 0.72f, 0.28f, 0.9f};
 };
 
-// Text with its baseline at y (Canvas::Text), kept as a coverage picture of the words in the
-// colour's place: a label that stays put costs a blit a frame instead of a font lookup and the
-// glyphs. Drawn as text where the canvas keeps no pictures.
-void KeptText(Canvas& canvas, std::string_view text, float x, float y, float height, const ColorRGBA& color,
-              TextAlign align, bool bold);
+// Text standing on (x, y) as Canvas::DrawText sets it, kept as a coverage picture of the words
+// in the colour's place: a label that stays put costs a blit a frame instead of laying out and
+// drawing the glyphs. Drawn as text where the canvas keeps no pictures.
+void KeptText(Canvas& canvas, std::string_view text, float x, float y, const TextStyle& style, const ColorRGBA& color);
 
-// A text label in the world, its vertical middle on the object's origin.
+// Where the first baseline of a fitted block goes so that the block's lines stand centred on
+// the label's origin (one line: its capitals centred on it), and the rectangle its lines take
+// (lower-left corner, size) in the label's units.
+float CentredBaseline(const TextFit& fit);
+Rect TextBlock(const TextFit& fit);
+
+// A text label in the world, its vertical middle on the object's origin, fitted to `frame`
+// when the frame has a size (platform/text_fit.h).
 class TextRenderer : public Renderer {
   ENGINE_COMPONENT(TextRenderer)
  public:
@@ -188,14 +203,21 @@ class TextRenderer : public Renderer {
   TextAlign alignment = TextAlign::Center;
   bool bold = false;
   bool shadow = true;  // a soft drop shadow for legibility on any background
+  TextFrame frame;
 
   ColorRGBA color() const { return color_; }
-  void color(const ColorRGBA& c) { color_ = c; }
+  void color(const ColorRGBA& c) {
+    color_ = c;
+    Changed();
+  }
 
+  // How the words are set in the frame, measured by `canvas`.
+  const TextFit& Fit(Canvas& canvas);
   void Draw(Canvas& canvas) override;
 
  private:
   ColorRGBA color_ = ColorRGBA::White();
+  KeptFit fit_;
 };
 
 }  // namespace Engine

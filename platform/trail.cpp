@@ -60,6 +60,7 @@ const TrailRenderer::Point& TrailRenderer::At(int index) const {
 }
 
 void TrailRenderer::Clear() {
+  if (count_ > 0) Changed();
   head_ = 0;
   count_ = 0;
   hasLast_ = false;
@@ -78,6 +79,7 @@ float TrailRenderer::GetAge(int index) const {
 void TrailRenderer::Step(float dt) {
   EnsureRing();
   clock_ += dt;
+  if (count_ > 0) Changed();  // its points age (and the oldest go)
   const int n = static_cast<int>(ring_.size());
   while (count_ > 0 && clock_ - At(0).birth >= time) {
     head_ = (head_ + 1) % n;
@@ -96,6 +98,7 @@ void TrailRenderer::Step(float dt) {
   }
   ring_[static_cast<std::size_t>((head_ + count_) % n)] = Point{p, clock_};
   ++count_;
+  Changed();
 }
 
 void TrailRenderer::Draw(Canvas& canvas) {

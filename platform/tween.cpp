@@ -364,6 +364,9 @@ void ApplyAt(Slot& s, double p) {
     case Kind::Color:
       // The end is written as given, not recomputed, so that a finished fade is exact.
       s.material()->color = e == 1.0f ? s.v.col.colorEnd : ColorRGBA::Lerp(s.v.col.colorStart, s.v.col.colorEnd, e);
+      // A renderer's own material: its drawing changed (a bare Material's tween tells nobody).
+      if (s.owner && Object::IsAlive(s.ownerId, s.owner))
+        const_cast<Renderer*>(static_cast<const Renderer*>(s.owner))->Changed();
       break;
     case Kind::Volume:
     case Kind::Float:

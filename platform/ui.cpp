@@ -121,8 +121,10 @@ void UIPanel::Apply(bool visible) {
 bool UIPanel::isAnimating() const { return Tweens::IsTweening(this); }
 
 void UIPanel::SetAlpha(float a) {
+  if (a == alpha_) return;
   if ((a <= 0.0f) != (alpha_ <= 0.0f)) Scene::ShownChanged();  // hidesObject flips
   alpha_ = a;
+  transform()->Moved();  // every UI renderer below takes the alpha
 }
 
 void UIPanel::SetScale(float s) {
@@ -302,17 +304,6 @@ void StrokeIcon(Canvas& canvas, UIShape shape, float s, const ColorRGBA& c, cons
 void FilledIcon(Canvas& canvas, UIShape shape, float s, const ColorRGBA& c, const ColorRGBA& edge, bool edged) {
   auto finish = [&] { FillEdged(canvas, s, c, edge, edged); };
   switch (shape) {
-    case UIShape::Padlock:
-      canvas.BeginPath();
-      ArcPath(canvas, 0, 0.08f * s, 0.2f * s, 0, 180);
-      canvas.Stroke(edged ? edge : c, 0.11f * s);
-      canvas.BeginPath();
-      canvas.RoundedRect(-0.3f * s, -0.4f * s, 0.6f * s, 0.48f * s, 0.07f * s);
-      finish();
-      canvas.BeginPath();
-      canvas.Circle(0, -0.16f * s, 0.06f * s);
-      canvas.Fill({0, 0, 0, 0.55f * c.a});
-      break;
     case UIShape::Bulb:
       canvas.BeginPath();
       canvas.Circle(0, 0.1f * s, 0.28f * s);
@@ -395,7 +386,6 @@ void UIImage::DrawShape(Canvas& canvas, const ColorRGBA& c, const ColorRGBA& o, 
     case UIShape::Restart:
       StrokeIcon(canvas, shape, std::min(w, h), c, o, outlined);
       return;
-    case UIShape::Padlock:
     case UIShape::Bulb:
     case UIShape::Grid:
     case UIShape::Star:
@@ -443,18 +433,28 @@ bool UIImage::LocalBounds(Rect& out) const {
   return true;
 }
 
+const TextFit& UIText::Fit(Canvas& canvas) {
+  TextStyle style;
+  style.height = height;
+  style.bold = bold;
+  style.align = alignment;
+  return fit_.Get(canvas, text_, style, frame);
+}
+
+Rect UIText::FrameRect() const {
+  const float w = frame.size.x, h = frame.size.y;
+  const float left = alignment == TextAlign::Left ? 0 : alignment == TextAlign::Right ? -w : -w / 2;
+  return {left, -h / 2, w, h};
+}
+
 void UIText::Draw(Canvas& canvas) {
   const ColorRGBA c = UIColor(this, color);
   if (text_.empty() || c.a <= 0 || !(height > 0)) return;
-  float h = height;
-  if (maxWidth > 0) {
-    const float w = canvas.TextWidth(text_, h, bold);
-    if (w > maxWidth) h *= maxWidth / w;
-  }
-  // Capitals of DejaVu Sans are about 0.73 em tall: this centres them on the origin.
-  const float baseline = -0.365f * h;
-  if (shadow) KeptText(canvas, text_, 0.04f * h, baseline - 0.06f * h, h, {0, 0, 0, 0.35f * c.a}, alignment, bold);
-  KeptText(canvas, text_, 0, baseline, h, c, alignment, bold);
+  const TextFit& fit = Fit(canvas);
+  const float h = fit.style.height;
+  const float baseline = CentredBaseline(fit);
+  if (shadow) KeptText(canvas, text_, 0.04f * h, baseline - 0.06f * h, fit.style, {0, 0, 0, 0.35f * c.a});
+  KeptText(canvas, text_, 0, baseline, fit.style, c);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -491,13 +491,17 @@ void UIFigure::Collect() {
     if (dynamic_cast<UIImage*>(r) || dynamic_cast<UIText*>(r)) continue;
     if (std::any_of(parts_.begin(), parts_.end(), [r](const Part& p) { return p.renderer.get() == r; })) continue;
     r->sortingOrder += sortingOffset;
+    r->Changed();
     parts_.push_back({Ref<Renderer>(r), r->color()});
   }
+  faded_ = -1;
   Fade();
 }
 
 void UIFigure::Fade() {
   const float a = UIAlpha(this);
+  if (a == faded_) return;  // (the colours stay as they are: nothing to tell the drawing pass)
+  faded_ = a;
   for (Part& p : parts_)
     if (Renderer* r = p.renderer.get()) {
       ColorRGBA c = p.color;

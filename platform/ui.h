@@ -36,6 +36,7 @@
 #include "platform/math.h"
 #include "platform/render.h"
 #include "platform/scene.h"
+#include "platform/text_fit.h"
 
 namespace Engine {
 
@@ -98,7 +99,7 @@ class UIPanel final : public Component {
   ENGINE_COMPONENT(UIPanel)
  public:
   static constexpr std::uint8_t kSearchTag = 1;  // (Component::searchTags)
-  UIPanel() { searchTags(kSearchTag | kMayHideTag); }
+  UIPanel() { searchTags(kSearchTag | kMayHideTag | kDrawsBelowTag); }
   UIPanel(const UIPanel& o)
       : Component(o), visibleAtStart(o.visibleAtStart), animationTime(o.animationTime), popScale(o.popScale), pop(o.pop) {}
 
@@ -139,9 +140,14 @@ class UIEffect final : public Component {
   ENGINE_COMPONENT(UIEffect)
  public:
   static constexpr std::uint8_t kSearchTag = 2;  // (Component::searchTags)
-  UIEffect() { searchTags(kSearchTag); }
+  UIEffect() { searchTags(kSearchTag | kDrawsBelowTag); }
   EffectMode effectMode() const { return effectMode_; }
-  void effectMode(EffectMode m) { effectMode_ = m; }
+  void effectMode(EffectMode m) {
+    if (m == effectMode_) return;
+    effectMode_ = m;
+    // Every UI renderer below draws otherwise.
+    if (Transform* t = transform()) t->Moved();
+  }
 
  private:
   EffectMode effectMode_ = EffectMode::None;
@@ -169,7 +175,6 @@ enum class UIShape : std::uint8_t {
   Redo,     // the same to the right
   Restart,  // a circular arrow
   // Filled icons.
-  Padlock,  // locked
   Bulb,     // hint
   Grid,     // a grid of squares: the level list
   Star,
@@ -199,25 +204,34 @@ class UIImage : public Renderer {
   ColorRGBA recordFill_{}, recordEdge_{};
 };
 
-// A text label; its vertical middle is on the object's origin.
+// A text label; its vertical middle is on the object's origin. Its words are fitted to `frame`
+// (platform/text_fit.h): every label of the screens has one, the room it has on its plate.
 class UIText : public Renderer {
   ENGINE_COMPONENT(UIText)
  public:
   UIText() { sortingOrder = kUISortingOrder + 10; }
   const std::string& text() const { return text_; }
-  void text(std::string t) { text_ = std::move(t); }
-  float height = 0.5f;
-  // When above 0: a text wider than this is drawn smaller, so that it fits.
-  float maxWidth = 0.0f;
+  void text(std::string t) {
+    if (t == text_) return;
+    text_ = std::move(t);
+    Changed();
+  }
+  float height = 0.5f;  // the largest the words are set at
+  TextFrame frame;
   TextAlign alignment = TextAlign::Center;
   bool bold = false;
   bool shadow = true;
   ColorRGBA color{1, 1, 1, 1};
 
+  // How the words are set in the frame, measured by `canvas`; the rectangle the frame stands
+  // for in the label's units (lower-left corner, size).
+  const TextFit& Fit(Canvas& canvas);
+  Rect FrameRect() const;
   void Draw(Canvas& canvas) override;
 
  private:
   std::string text_;
+  KeptFit fit_;
 };
 
 class Button : public Component {
@@ -263,6 +277,7 @@ class UIFigure : public Component {
     ColorRGBA color;
   };
   std::vector<Part> parts_;
+  float faded_ = -1;  // the alpha the parts were given last (-1: none yet)
 };
 
 namespace UI {

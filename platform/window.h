@@ -93,6 +93,10 @@ bool PostPointer(const PointerEvent& e);
 bool PostChange(WindowChange change);
 // The user closes the window.
 bool PostClose();
+// A message for the player when the game cannot start at all (its data folder is in use): a
+// small window of its own with an OK button, shown until it is closed. False, at once, when
+// there is no display to show it on.
+bool ShowStartMessage(const std::string& title, const std::string& text);
 }  // namespace Window
 
 }  // namespace Engine

@@ -23,9 +23,11 @@ void ArcPath(Engine::Canvas& canvas, float x, float y, float r, float from, floa
 void DropPreviewMarks::Show(std::span<const Mark> marks) {
   marks_.assign(marks.begin(), marks.end());
   shown_ = true;
+  Changed();
 }
 
 void DropPreviewMarks::Hide() {
+  if (shown_) Changed();
   marks_.clear();
   shown_ = false;
 }

@@ -85,6 +85,7 @@ void Gear::PickUp(bool isPickup) {
   if (isPickup) glowsShown_ = true;
   for (auto& g : glows) {
     g->sortingOrder += isPickup ? 3 : -3;
+    g->Changed();
     g->gameObject()->SetActive(isPickup);
   }
 }
@@ -113,9 +114,16 @@ void Gear::ShowStateMarks() {
                                  : gearState_ == GearState::Stuck ? Engine::WheelMark::HatchedCentre
                                                                   : Engine::WheelMark::None;
   for (auto& r : meshRenderers)
-    if (auto* wheel = dynamic_cast<Engine::WheelRenderer*>(r.get())) wheel->mark = mark;
+    if (auto* wheel = dynamic_cast<Engine::WheelRenderer*>(r.get()); wheel && wheel->mark != mark) {
+      wheel->mark = mark;
+      wheel->Changed();
+    }
+  const bool filled = gearState_ == GearState::Rotate;
   for (auto& badge : turnBadges)
-    if (badge) badge->filled = gearState_ == GearState::Rotate;
+    if (badge && badge->filled != filled) {
+      badge->filled = filled;
+      badge->Changed();
+    }
 }
 
 void Gear::FadeWheel(std::size_t i, const Engine::ColorRGBA& colour) {

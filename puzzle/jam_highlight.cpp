@@ -101,10 +101,13 @@ void JamHighlight::Play(const Drawing& drawing) {
   drawing_.senses[0] = drawing.senses[0];
   drawing_.senses[1] = drawing.senses[1];
   left_ = kSeconds;
+  Changed();
 }
 
 void JamHighlight::Update() {
-  if (left_ > 0) left_ = std::max(0.0f, left_ - Engine::Time::deltaTime());
+  if (left_ <= 0) return;
+  left_ = std::max(0.0f, left_ - Engine::Time::deltaTime());
+  Changed();  // it fades out at the end
 }
 
 void JamHighlight::Draw(Engine::Canvas& canvas) {

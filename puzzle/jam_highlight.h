@@ -35,7 +35,10 @@ class JamHighlight : public Engine::Renderer {
 
   // Shows the drawing (copied) for kSeconds from now.
   void Play(const Drawing& drawing);
-  void Stop() { left_ = 0; }
+  void Stop() {
+    if (left_ > 0) Changed();
+    left_ = 0;
+  }
   bool Shown() const { return left_ > 0; }
   float SecondsLeft() const { return left_; }
   const Drawing& Shows() const { return drawing_; }

@@ -4,6 +4,8 @@
 
 #include "platform/data_file.h"
 #include "platform/json.h"
+#include "platform/log.h"
+#include "puzzle/rules/check.h"
 #include "puzzle/rules/generator.h"
 #include "puzzle/rules/level_reader.h"
 
@@ -107,6 +109,12 @@ std::shared_ptr<LevelData> LoadLevel(const std::string& path) {
   } catch (const Rules::LevelError& e) {
     throw DataError(e.what());
   }
+  // Played as it is (a test may want a level won at once), but never without a word.
+  Rules::Workspace workspace;
+  Rules::CheckOptions outcome;
+  outcome.outcomeOnly = true;
+  if (Rules::Check(file.board, GameConfiguration{}, workspace, outcome).outcome == Rules::Outcome::Won)
+    Engine::Log::Warning("Level file " + path + ": won before a move (nothing jams and every End turns at the start)");
   auto level = std::make_shared<LevelData>(LevelData::FromBoard(file.board));
   level->sourcePath = path;
   level->par = file.par;

@@ -38,7 +38,7 @@ void GameController::GearLifted(Rules::Cell from, bool showPreview) {
     previewMarks_.push_back({Flat(CellPosition(m.cell.x, m.cell.y)), m.result, share});
   }
   dropPreview->cellSize = cellSize.x;
-  dropPreview->Show(previewMarks_);
+  dropPreview->Show(previewMarks_);  // (which tells the drawing pass)
 }
 
 void GameController::GearDropped() {

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Mutates every whole-number field of the designers' data and plays the shipped levels on each.
 
 For every integer in assets/{templates,board,music_box,sounds,config}/*.json and each of the

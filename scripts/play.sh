@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Starts the game in a window. Without a display there is no window to open: the first level is
 # played headless instead, its picture saved, and the script says where (exit status 0).
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Stores the solver's solution of every shipped level in tests/golden/solutions.json, the file
 # the shipped-level test (ShippedLevelPlay) and the designer-data mutation run
 # (scripts/mutate_designer_data.py) play through the game. Run it after a change of the levels;

@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # What the real window costs: runs build/cogsong in a window under xvfb-run for 10 s in each of
-# three phases and reads the process's CPU time, threads and peak memory from /proc.
+# five phases and reads the process's CPU time, threads and peak memory from /proc.
 #
-#   idle      level 1 (only the Start gear turns)
-#   turning   bench/data/turning_8x8.json, an 8 x 8 board whose gears turn
-#   paused    level 1 with the window hidden (unmapped with xdotool: the window's real
-#             hide notice, which pauses the game)
+#   idle         level 1 (only the Start gear turns)
+#   turning      bench/data/turning_8x8.json, an 8 x 8 board whose gears turn
+#   paused       level 1 with the window hidden (unmapped with xdotool: the window's real
+#                hide notice, which pauses the game)
+#   big_idle     bench/data/idle_64x64.json, a 64 x 64 board of Blocks where only the Start turns
+#   big_turning  bench/data/turning_64x64.json, a 64 x 64 board whose gears all turn
 #
 # Per phase it prints the frames run, drawn and presented in the 10 s (the window driver
 # reports them on SIGUSR1), the threads, the peak RSS and the CPU seconds; the last line is
-#   idle_cpu_s=X turning_cpu_s=Y paused_cpu_s=Z
-# in CPU seconds per 10 s. Build first (make build). Needs xvfb-run and xdotool (scripts/deps.sh).
+#   idle_cpu_s=X turning_cpu_s=Y paused_cpu_s=Z big_idle_cpu_s=A big_turning_cpu_s=B big_turning_fps=F
+# in CPU seconds per 10 s, and frames run per second for F. Build first (make build). Needs xvfb-run and xdotool (scripts/deps.sh).
 #
 # Usage: scripts/window-cost.sh [seconds per phase, default 10] [extra game flags...]
 set -euo pipefail
@@ -44,8 +47,14 @@ window_counts() {
   echo "$line" | sed -E 's/.*Window: ([0-9]+) frames, ([0-9]+) drawn, ([0-9]+) presented.*/\1 \2 \3/'
 }
 ask_counts() {
+  local before i
+  before=$(grep -ac 'Window: ' "$2" 2>/dev/null || true)
   kill -USR1 "$1" 2>/dev/null || true
-  sleep 0.3
+  # The answer comes at the next frame; a busy game may take a while.
+  for i in $(seq 1 30); do
+    sleep 0.1
+    [ "$(grep -ac 'Window: ' "$2" 2>/dev/null || true)" != "$before" ] && break
+  done
   window_counts "$2"
 }
 diff_counts() {
@@ -53,8 +62,13 @@ diff_counts() {
   if [ "${a[0]}" = "?" ] || [ "${b[0]}" = "?" ]; then echo "frames=? drawn=? presented=?"; return; fi
   echo "frames=$((b[0] - a[0])) drawn=$((b[1] - a[1])) presented=$((b[2] - a[2]))"
 }
+frames_between() {
+  local -a a=($1) b=($2)
+  if [ "${a[0]}" = "?" ] || [ "${b[0]}" = "?" ]; then echo "?"; return; fi
+  echo "$((b[0] - a[0]))"
+}
 
-# run_phase NAME PAUSE(0|1) game flags... ; sets PHASE_CPU
+# run_phase NAME PAUSE(0|1) game flags... ; sets PHASE_CPU and PHASE_FPS (frames run per second)
 run_phase() {
   local name=$1 pause=$2
   shift 2
@@ -62,7 +76,8 @@ run_phase() {
   mkdir -p "$data"
   ./build/cogsong --data-dir "$data" "$@" >"$log" 2>&1 &
   local pid=$!
-  sleep "$WARMUP"
+  # A 64 x 64 board records its pictures over its first seconds.
+  case "$name" in big_*) sleep $((WARMUP * 2)) ;; *) sleep "$WARMUP" ;; esac
   if ! kill -0 "$pid" 2>/dev/null; then
     echo "$name: the game did not start:" >&2
     cat "$log" >&2
@@ -89,7 +104,16 @@ run_phase() {
   wait "$pid" || true
   PHASE_CPU=$(awk -v d="$((c1 - c0))" -v hz="$TICKS" -v t0="$t0" -v t1="$t1" \
     'BEGIN { printf "%.2f", d / hz * 10 / (t1 - t0) }')
-  echo "$name: $(diff_counts "$n0" "$n1") threads=$threads peak_rss_mb=$((rss / 1024)) cpu_s_per_10s=$PHASE_CPU"
+  local frames
+  frames=$(frames_between "$n0" "$n1")
+  if [ "$frames" = "?" ]; then
+    PHASE_FPS="?"
+  else
+    # The counts are asked for just before the first CPU reading and just after the second:
+    # their span is that of the readings (within the wait for each answer).
+    PHASE_FPS=$(awk -v f="$frames" -v t0="$t0" -v t1="$t1" 'BEGIN { printf "%.1f", f / (t1 - t0) }')
+  fi
+  echo "$name: $(diff_counts "$n0" "$n1") fps=$PHASE_FPS threads=$threads peak_rss_mb=$((rss / 1024)) cpu_s_per_10s=$PHASE_CPU"
 }
 
 run_phase idle 0 "$@"
@@ -98,4 +122,9 @@ run_phase turning 0 --level-file bench/data/turning_8x8.json "$@"
 TURNING=$PHASE_CPU
 run_phase paused 1 "$@"
 PAUSED=$PHASE_CPU
-echo "idle_cpu_s=$IDLE turning_cpu_s=$TURNING paused_cpu_s=$PAUSED"
+run_phase big_idle 0 --level-file bench/data/idle_64x64.json "$@"
+BIG_IDLE=$PHASE_CPU
+run_phase big_turning 0 --level-file bench/data/turning_64x64.json "$@"
+BIG_TURNING=$PHASE_CPU
+BIG_TURNING_FPS=$PHASE_FPS
+echo "idle_cpu_s=$IDLE turning_cpu_s=$TURNING paused_cpu_s=$PAUSED big_idle_cpu_s=$BIG_IDLE big_turning_cpu_s=$BIG_TURNING big_turning_fps=$BIG_TURNING_FPS"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs a command with a display: the one there is, else a virtual one (xvfb-run), else none (the
 # window tests then report themselves skipped). The test runner starts the window tests with it.
 set -euo pipefail

@@ -52,19 +52,14 @@ HintController* BuildHintMarks() {
   Sprite(fill, "triangle", {0.5f, 0.42f}, Widgets::kBrass, 31);
   arrow->SetActive(false);
 
-  // The first-time caption, in two short lines that stay within a small board's width.
+  // The first-time caption: sized and fitted under the board when it shows (HintController).
   GameObject* caption = Part(go, "HintCaption");
-  const char* lines[] = {HintController::kFirstHintLine1, HintController::kFirstHintLine2};
-  for (int i = 0; i < 2; ++i) {
-    GameObject* line = Part(caption, i == 0 ? "Line1" : "Line2");
-    line->transform()->localPosition({0, i == 0 ? 0.0f : -0.4f, 0});
-    auto* text = line->AddComponent<Engine::TextRenderer>();
-    text->text = lines[i];
-    text->height = 0.3f;
-    text->bold = true;
-    text->color(Widgets::kCream);
-    text->sortingOrder = 32;
-  }
+  auto* text = caption->AddComponent<Engine::TextRenderer>();
+  text->text = HintController::kFirstHintText;
+  text->bold = true;
+  text->color(Widgets::kCream);
+  text->sortingOrder = 32;
+  text->frame.maxLines = 2;
   caption->SetActive(false);
 
   hint->glow = glow;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/events/event_manager.h"
+#include "core/utils/number_converter.h"
 #include "platform/tween.h"
 #include "puzzle/game_settings.h"
 #include "shell/game_manager.h"
@@ -25,7 +26,9 @@ void CoinBar::OnGold(const ChangeGoldEvent& e) { Show(e.Gold(), e.Gold() > shown
 
 void CoinBar::Show(int gold, bool bounce) {
   shown_ = gold;
-  if (Engine::UIText* t = goldTxt.get()) t->text(std::to_string(gold));
+  // Up to 999,999 in full, with its thousands marked; more as "1.23 M" (the bar stays short).
+  if (Engine::UIText* t = goldTxt.get())
+    t->text(Korvane::Core::Runtime::Utils::NumberConverter::ToStringN0(gold, Korvane::Core::Runtime::Utils::NumberLengthType::Medium));
   Engine::Transform* c = coin.get();
   if (!c || !bounce || GameSettings::ReducedMotion()) return;
   Engine::Tweens::Kill(c);

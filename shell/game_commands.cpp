@@ -52,7 +52,9 @@ bool PreviousLevel() {
 bool GoToLevel(int levelNumber) {
   GameManager* gm = GameManager::Instance();
   MainPanelUI* p = MainPanel();
-  if (!gm || !p || !gm->PlayerProfile() || levelNumber < 1 || levelNumber > gm->PlayerProfile()->FurthestLevel()) return false;
+  // Any level of the database, as the level arrows reach any level.
+  if (!gm || !p || !gm->PlayerProfile() || !gm->levelDatabase || levelNumber < 1 || levelNumber > gm->levelDatabase->LevelCount())
+    return false;
   gm->SetLevelNumber(levelNumber);
   p->SetLevelInfo();
   if (GameController* gc = Board()) gc->RestartGame();

@@ -240,6 +240,7 @@ void GameKeys::Update() {
       if (auto* img = ring->GetComponent<Engine::UIImage>()) {
         img->size = {b->size.x * s * 0.86f + 0.12f, b->size.y * s * 0.86f + 0.12f};
         img->cornerRadius = std::min(img->size.x, img->size.y) * 0.3f;
+        img->Changed();
       }
     }
   }

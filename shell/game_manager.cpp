@@ -70,21 +70,16 @@ void GameManager::NextLevel() {
   // The level number grows without bound; it stops at the largest 32-bit value instead of
   // wrapping into negative numbers.
   if (playerProfile_->GameLevel < std::numeric_limits<int>::max()) playerProfile_->GameLevel += 1;
-  playerProfile_->ReachLevel(playerProfile_->GameLevel);
   SetLevel();
 }
 
 void GameManager::SetLevelNumber(int levelNumber) {
-  playerProfile_->ReachLevel(playerProfile_->GameLevel);
   playerProfile_->GameLevel = std::max(1, levelNumber);
-  playerProfile_->ReachLevel(playerProfile_->GameLevel);
   SetLevel();
 }
 
 void GameManager::PreviousLevel() {
   if (playerProfile_->GameLevel >= 2) {
-    // The level left behind stays reached.
-    playerProfile_->ReachLevel(playerProfile_->GameLevel);
     playerProfile_->GameLevel -= 1;
     SetLevel();
   }

@@ -11,7 +11,9 @@
 #include "puzzle/game_controller.h"
 #include "puzzle/game_settings.h"
 #include "shell/game_manager.h"
+#include "platform/shapes.h"
 #include "shell/input_controller.h"
+#include "shell/play_layout.h"
 #include "shell/player_pref_parameter.h"
 #include "shell/ui_main_manager.h"
 
@@ -67,10 +69,7 @@ bool HintController::RequestHint() {
   if (input && input->IsDragging()) return false;
   PlayerProfile& profile = *gm->PlayerProfile();
   if (profile.Gold() < PlayerProfile::kHintCost) {
-    Message("Not enough gold",
-            {"A hint costs " + std::to_string(PlayerProfile::kHintCost) + " gold; you have " + std::to_string(profile.Gold()) + ".",
-             "A new level won brings " + std::to_string(PlayerProfile::kFirstWinGold) + " gold.", "Undo and Restart are always free."},
-            false);
+    ShowMessage(MessageFor(Refusal::NotEnoughGold, profile.Gold()));
     return false;
   }
   Clear();
@@ -91,18 +90,19 @@ void HintController::Update() {
           if (r->next && (free_ || gm->PlayerProfile()->SpendGold(PlayerProfile::kHintCost))) Show(*r->next);
           break;
         case Rules::SolveStatus::Unsolvable:
-          if (!free_)
-            Message("No way out", {"This board can no longer be won:", "a piece is trapped on a Locked tile.", "Undo or restart, for nothing."},
-                    true);
+          if (!free_) ShowMessage(MessageFor(Refusal::NoWayOut, 0));
           break;
         case Rules::SolveStatus::GaveUp:
           if (r->outOfMemory) Engine::Log::Warning("The hint's search ran out of memory and gave up");
-          if (!free_) Message("No hint this time", {"This board is too large to search.", "No gold was taken."}, false);
+          if (!free_) ShowMessage(MessageFor(Refusal::TooLarge, 0));
           break;
         case Rules::SolveStatus::Cancelled: break;
       }
     }
   }
+  // A resized window lays the board out again: the caption follows.
+  if (shown_ && free_ && caption && (Engine::Screen::width() != captionScreen_.x || Engine::Screen::height() != captionScreen_.y))
+    if (GameController* gc = GameController::Instance()) PlaceCaption(*gc);
   if (!shown_ || !glow) return;
   // The glow breathes, about once a second (steady with reduced motion). Its light changes in
   // steps of 1/30 s: every change repaints the glow and the whole piece over it, and a breath
@@ -147,16 +147,53 @@ void HintController::Show(const Rules::Move& move) {
     if (arrowHead) arrowHead->localPosition({0, head, 0});
     arrow->SetActive(true);
   }
-  if (caption && free_) {
-    // Under the board, in the middle.
-    const Engine::Vec3 low = gc->CellPosition(0, gc->gridSize().y - 1);
-    const Engine::Vec3 right = gc->CellPosition(gc->gridSize().x - 1, 0);
-    caption->transform()->position({(low.x + right.x) / 2, low.y - 0.8f, low.z});
-    caption->SetActive(true);
-  }
+  if (caption && free_) PlaceCaption(*gc);
 }
 
-void HintController::Message(const std::string& title, const std::vector<std::string>& lines, bool offerWayOut) {
+HintController::Message HintController::MessageFor(Refusal why, int gold) {
+  switch (why) {
+    case Refusal::NotEnoughGold:
+      return {"Not enough gold",
+              {"A hint costs " + std::to_string(PlayerProfile::kHintCost) + " gold; you have " + std::to_string(gold) + ".",
+               "A new level won brings " + std::to_string(PlayerProfile::kFirstWinGold) + " gold.", "Undo and Restart are always free."},
+              false};
+    case Refusal::NoWayOut:
+      return {"No way out", {"This board can no longer be won:", "a piece is trapped on a Locked tile.", "Undo or restart, for nothing."}, true};
+    case Refusal::TooLarge: break;
+  }
+  return {"No hint this time", {"This board is too large to search.", "No gold was taken."}, false};
+}
+
+void HintController::PlaceCaption(const GameController& gc) {
+  auto* text = caption->GetComponent<Engine::TextRenderer>();
+  if (!text) return;
+  // Under the board, in the middle of the room between it and the level bar's tools, the size of
+  // the screens' words (the board's world scale follows its size); without a layout, just under
+  // the board.
+  const Engine::Vec3 low = gc.CellPosition(0, gc.gridSize().y - 1);
+  const Engine::Vec3 right = gc.CellPosition(gc.gridSize().x - 1, 0);
+  const float midX = (low.x + right.x) / 2;
+  const float boardBottom = low.y - 0.5f * gc.cellSize.y;
+  const std::vector<PlayLayout*> layouts = Engine::FindObjectsOfType<PlayLayout>();
+  const float roomTop = boardBottom - 0.15f * gc.cellSize.y;  // below the board's margin
+  float ui = 1, roomBottom = roomTop - 1.0f, width = 5.0f;
+  if (!layouts.empty()) {
+    const PlayLayoutResult& r = layouts[0]->last();
+    ui = r.uiUnit;
+    roomBottom = r.playArea.y + 0.15f * ui;
+    width = r.playArea.width - 0.6f * ui;
+  }
+  // Two lines of the caption's size at most; less room sets it smaller.
+  const float room = std::clamp(roomTop - roomBottom, 0.5f * kCaptionHeight * ui, 2.6f * kCaptionHeight * ui);
+  text->height = kCaptionHeight * ui;
+  text->frame.size = {width, room};
+  text->Changed();
+  caption->transform()->position({midX, roomTop - room / 2, low.z});
+  caption->SetActive(true);
+  captionScreen_ = {Engine::Screen::width(), Engine::Screen::height()};
+}
+
+void HintController::ShowMessage(const Message& m) {
   if (UIMainManager* ui = UIMainManager::Instance())
-    if (MessagePanel* m = ui->messagePanel.get()) m->ShowMessage(title, lines, offerWayOut);
+    if (MessagePanel* panel = ui->messagePanel.get()) panel->ShowMessage(m.title, m.lines, m.offerWayOut);
 }

@@ -14,9 +14,10 @@
 // another level) cancels a search and takes the hint away.
 //
 // The first time level 1 is played, its hint shows by itself and for nothing, with a caption
-// under the board ("Drag the gear / onto the empty tile"), until the first move; the store then
+// under the board ("Drag the gear onto the empty tile"), until the first move; the store then
 // keeps "first_hint" = 1.
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +26,8 @@
 #include "platform/scene.h"
 #include "puzzle/hint_search.h"
 #include "puzzle/puzzle_services.h"
+
+class GameController;
 
 class HintController : public Korvane::Core::Runtime::Singleton::Singleton<HintController> {
   ENGINE_COMPONENT(HintController)
@@ -38,13 +41,23 @@ class HintController : public Korvane::Core::Runtime::Singleton::Singleton<HintC
   Engine::Ref<Engine::GameObject> glow;
   Engine::Ref<Engine::GameObject> arrow;
   Engine::Ref<Engine::Transform> arrowHead;
-  // The first-time caption, a text in the world placed under the board.
+  // The first-time caption, a text in the world under the board: as large as the screens' own
+  // words, wrapped to the play area's width, fitted to the room below the board.
   Engine::Ref<Engine::GameObject> caption;
   // The first-time hint's search looks at no more boards than this.
   static constexpr std::size_t kFirstHintMaxStates = 20000;
   static constexpr float kGlowSteps = 30.0f;  // changes of the glow's light per second
-  static constexpr const char* kFirstHintLine1 = "Drag the gear";
-  static constexpr const char* kFirstHintLine2 = "onto the empty tile";
+  static constexpr const char* kFirstHintText = "Drag the gear onto the empty tile";
+
+  // What the message panel says when no hint is shown: too little gold (with the gold the
+  // player has), a board that can no longer be won, a search that gave up.
+  enum class Refusal : std::uint8_t { NotEnoughGold, NoWayOut, TooLarge };
+  struct Message {
+    std::string title;
+    std::vector<std::string> lines;
+    bool offerWayOut = false;  // Undo and Restart on the panel
+  };
+  static Message MessageFor(Refusal why, int gold);
 
   // Starts a search (false when none can start: no board, the level is over, a gear is held, a
   // search runs already, too little gold: then the message shows).
@@ -76,11 +89,14 @@ class HintController : public Korvane::Core::Runtime::Singleton::Singleton<HintC
  private:
   void OnBoardChanged(const BoardChangedEvent&);
   void Show(const Rules::Move& move);
-  void Message(const std::string& title, const std::vector<std::string>& lines, bool offerWayOut);
+  static void ShowMessage(const Message& m);
+  void PlaceCaption(const GameController& gc);
+  static constexpr float kCaptionHeight = 0.34f;  // UI units
 
   HintSearch search_;
   std::optional<Rules::Move> shown_;
   // The search (and the hint shown) is the first-time one: for nothing.
   bool free_ = false;
   float pulse_ = 0;
+  Engine::Vec2i captionScreen_{-1, -1};  // the screen the caption was placed for
 };

@@ -1,6 +1,7 @@
-// "How to play": the pieces and tiles of the board, each drawn by the game's own renderers
-// beside a line that says what it does, and how a level is won. Opened from the settings panel
-// (and by the first-time hint of level 1); its close button goes back to what was under it.
+// "How to play": each kind of piece and tile of the board, drawn by the game's own renderers
+// with the sides it links on marked, beside a line that says what it does; how a level is won,
+// how pieces move and jam, and, while a gamepad is connected, its buttons. Opened from the
+// settings panel; its close button goes back to what was under it.
 #pragma once
 #include "shell/base_ui.h"
 
@@ -9,15 +10,21 @@ struct ScreensAccess;
 class HowToPlayPanel : public BaseUI {
   ENGINE_COMPONENT(HowToPlayPanel)
  public:
+  static constexpr const char* kPadButtons = "Gamepad: A lifts and drops, B backs out, X undoes, Y hints, LB and RB change the level, Start opens the settings.";
+
   void Open() { Show(); }
   void Close() { Hide(); }
+  // Whether the pad's line shows.
+  bool PadButtonsShown() const;
 
   void RemapRefs(const Engine::CloneContext& ctx) override {
     BaseUI::RemapRefs(ctx);
     ctx.Remap(closeHowToPlayButton);
+    ctx.Remap(padNote);
   }
 
  private:
   friend struct ScreensAccess;
   Engine::Ref<Engine::GameObject> closeHowToPlayButton;
+  Engine::Ref<Engine::GameObject> padNote;
 };

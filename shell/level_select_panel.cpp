@@ -35,6 +35,19 @@ const LevelDatabase* Database() {
   const GameManager* gm = GameManager::Instance();
   return gm && gm->levelDatabase ? gm->levelDatabase.get() : nullptr;
 }
+// A page arrow: shown while there are pages to turn; off (dimmed, pressing nothing) where it has
+// no page behind it.
+void ShowArrow(Engine::GameObject* arrow, bool shown, bool on) {
+  if (!arrow) return;
+  arrow->SetActive(shown);
+  if (auto* b = arrow->GetComponent<Engine::Button>()) b->interactable = on;
+  if (Engine::Transform* icon = arrow->transform()->Find("Icon"))
+    if (auto* img = icon->gameObject()->GetComponent<Engine::UIImage>()) {
+      img->color.a = on ? 1.0f : 0.3f;
+      img->outlineColor.a = on ? 1.0f : 0.3f;
+      img->Changed();
+    }
+}
 }  // namespace
 
 const LevelSelectPanel::Page* LevelSelectPanel::CurrentPage() const {
@@ -58,15 +71,14 @@ void LevelSelectPanel::Open() {
 }
 
 void LevelSelectPanel::NextPage() {
-  if (pages_.empty()) return;
-  page_ = (page_ + 1) % static_cast<int>(pages_.size());
+  if (page_ + 1 >= static_cast<int>(pages_.size())) return;
+  ++page_;
   Fill();
 }
 
 void LevelSelectPanel::PreviousPage() {
-  if (pages_.empty()) return;
-  const int count = static_cast<int>(pages_.size());
-  page_ = (page_ + count - 1) % count;
+  if (page_ <= 0 || pages_.empty()) return;
+  --page_;
   Fill();
 }
 
@@ -85,7 +97,6 @@ std::vector<LevelSelectPanel::Entry> LevelSelectPanel::Entries() const {
   for (int k = 0; k < page->levelCount; ++k) {
     Entry e;
     e.level = page->firstLevel + k;
-    e.locked = e.level > profile.FurthestLevel();
     const std::optional<int> best = profile.BestMoves(e.level);
     e.solved = best.has_value();
     e.best = best.value_or(-1);
@@ -117,30 +128,31 @@ void LevelSelectPanel::Fill() {
     b->SetActive(true);
     b->name("levelButton" + std::to_string(e.level));
     if (auto* plate = b->GetComponent<Engine::UIImage>()) {
-      plate->color = e.locked ? Widgets::kPlateOff : e.solved ? Widgets::kCream : Widgets::kBrass;
+      plate->color = e.solved ? Widgets::kCream : Widgets::kBrass;
       plate->outlineWidth = e.current ? 0.11f : 0.05f;
+      plate->Changed();
     }
-    if (auto* button = b->GetComponent<Engine::Button>()) button->interactable = !e.locked;
     Engine::Transform* t = b->transform();
     if (Engine::Transform* n = t->Find("Number"))
-      if (auto* txt = n->gameObject()->GetComponent<Engine::UIText>()) {
-        txt->text(std::to_string(e.level));
-        txt->color = e.locked ? Widgets::kCream : Widgets::kInk;
-        n->gameObject()->SetActive(!e.locked);
-      }
+      if (auto* txt = n->gameObject()->GetComponent<Engine::UIText>()) txt->text(std::to_string(e.level));
     if (Engine::Transform* best = t->Find("Best"))
       if (auto* txt = best->gameObject()->GetComponent<Engine::UIText>()) {
         // Best against par: "3/3" once solved, the par alone before.
+        // Appended piece by piece: GCC 12 sees a false overlap (-Wrestrict) in "/" + std::string.
         std::string s;
-        if (e.solved) s = std::to_string(e.best) + (e.par >= 0 ? "/" + std::to_string(e.par) : "");
-        else if (e.par >= 0 && !e.locked) s = "par " + std::to_string(e.par);
+        if (e.solved) {
+          s = std::to_string(e.best);
+          if (e.par >= 0) s.append("/").append(std::to_string(e.par));
+        } else if (e.par >= 0) {
+          s.append("par ").append(std::to_string(e.par));
+        }
         txt->text(s);
-        best->gameObject()->SetActive(!e.locked);
       }
-    if (Engine::Transform* check = t->Find("Check")) check->gameObject()->SetActive(e.solved && !e.locked);
-    if (Engine::Transform* lock = t->Find("Lock")) lock->gameObject()->SetActive(e.locked);
+    if (Engine::Transform* check = t->Find("Check")) check->gameObject()->SetActive(e.solved);
   }
-  // One page: nothing to turn.
-  if (previousPageButton) previousPageButton->SetActive(pages_.size() > 1);
-  if (nextPageButton) nextPageButton->SetActive(pages_.size() > 1);
+  // One page: nothing to turn. Otherwise the arrows turn as far as the pages go: the one at the
+  // first or the last page is shown off and presses nothing.
+  const int count = static_cast<int>(pages_.size());
+  ShowArrow(previousPageButton.get(), count > 1, page_ > 0);
+  ShowArrow(nextPageButton.get(), count > 1, page_ < count - 1);
 }

@@ -1,9 +1,10 @@
 // The level list: the levels of the database by chapter, a page of up to kPageSize at a time,
 // each a button with its number and how it stands: a check mark and the best moves against the
-// par once solved, a padlock beyond the furthest level reached (it cannot be picked). The page
-// of the level being played opens first; the arrows page through the chapters (a long chapter
-// takes more than one page). A button is named "levelButton<n>" after the level number it shows
-// (the script's `tap levelButton3`).
+// par once solved, the par alone before. Every level can be picked, as the level bar's arrows
+// reach every level: the list and the arrows hold one rule, that nothing is locked. The page of
+// the level being played opens first; the arrows page through the chapters (a long chapter
+// takes more than one page), and an arrow with no page behind it is shown off. A button is
+// named "levelButton<n>" after the level number it shows (the script's `tap levelButton3`).
 #pragma once
 #include <string>
 #include <vector>
@@ -43,7 +44,6 @@ class LevelSelectPanel : public BaseUI {
   // How a level's button stands, as the dump shows it.
   struct Entry {
     int level = 0;
-    bool locked = false;
     bool solved = false;
     int best = -1;
     int par = -1;
@@ -71,8 +71,8 @@ class LevelSelectPanel : public BaseUI {
   Engine::Ref<Engine::GameObject> previousPageButton;
   Engine::Ref<Engine::GameObject> nextPageButton;
   Engine::Ref<Engine::GameObject> closeLevelSelectButton;
-  // kPageSize slots, in reading order; each has children "Number", "Best", "Check", "Lock" and
-  // a UIImage plate.
+  // kPageSize slots, in reading order; each has children "Number", "Best", "Check" and a UIImage
+  // plate.
   std::vector<Engine::Ref<Engine::GameObject>> levelButtons;
   // The database's pages as of the last Open.
   std::vector<Page> pages_;

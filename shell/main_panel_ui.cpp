@@ -14,9 +14,10 @@ void Enable(Engine::GameObject* button, bool on) {
   if (!button) return;
   if (auto* b = button->GetComponent<Engine::Button>()) b->interactable = on;
   if (Engine::Transform* icon = button->transform()->Find("Icon"))
-    if (auto* img = icon->gameObject()->GetComponent<Engine::UIImage>()) {
+    if (auto* img = icon->gameObject()->GetComponent<Engine::UIImage>(); img && img->color.a != (on ? 1.0f : 0.3f)) {
       img->color.a = on ? 1.0f : 0.3f;
       img->outlineColor.a = on ? 1.0f : 0.3f;
+      img->Changed();
     }
 }
 }  // namespace

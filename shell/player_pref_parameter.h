@@ -13,8 +13,6 @@ class PlayerPrefParameter {
   // Progress beyond the level number. Level n is the n-th level of the database (1-based).
   // "best_<n>": the fewest moves level n was won in; stored once it is won (solved).
   static constexpr const char* BEST_MOVES_PREFIX = "best_";
-  // The furthest level number reached; the level list keeps the levels beyond it locked.
-  static constexpr const char* FURTHEST_LEVEL = "max_lvl";
   // 1 once the "all levels complete" card was shown.
   static constexpr const char* ALL_LEVELS_DONE = "all_done";
   // 1 once the first-time hint of level 1 was seen through (a move was made).

@@ -52,7 +52,13 @@ void PlayerProfile::RaiseGoldEvent() { EM::EventManager::Instance().Raise(change
 bool PlayerProfile::IsInEEARegion() const { return Engine::PlayerPrefs::GetInt(PlayerPrefParameter::IS_IN_EEA_REGION, 0) == 1; }
 
 void PlayerProfile::Load() {
-  Gold(Engine::PlayerPrefs::GetInt(PlayerPrefParameter::GOLD, 0));
+  int stored = Engine::PlayerPrefs::GetInt(PlayerPrefParameter::GOLD, 0);
+  if (stored < 0) {
+    // A hand-edited or damaged store; gold is never below 0 (spending stops there).
+    Engine::Log::Warning("Stored gold " + std::to_string(stored) + " under \"" + PlayerPrefParameter::GOLD + "\" is below 0; starting with 0");
+    stored = 0;
+  }
+  Gold(stored);
   GameLevel = Engine::PlayerPrefs::GetInt(PlayerPrefParameter::GAME_LEVEL, 1);
   if (GameLevel < 1) {
     // A hand-edited or damaged store; level numbers start at 1.
@@ -78,13 +84,6 @@ std::optional<int> PlayerProfile::BestMoves(int n) const {
   const int v = Engine::PlayerPrefs::GetInt(key, -1);
   if (v < 0) return std::nullopt;
   return v;
-}
-
-int PlayerProfile::FurthestLevel() const { return std::max(GameLevel, Engine::PlayerPrefs::GetInt(PlayerPrefParameter::FURTHEST_LEVEL, 1)); }
-
-void PlayerProfile::ReachLevel(int levelNumber) {
-  if (levelNumber > Engine::PlayerPrefs::GetInt(PlayerPrefParameter::FURTHEST_LEVEL, 1))
-    Engine::PlayerPrefs::SetInt(PlayerPrefParameter::FURTHEST_LEVEL, levelNumber);
 }
 
 PlayerProfile::WinReward PlayerProfile::RecordWin(int n, int moves, std::optional<int> par) {

@@ -36,11 +36,6 @@ class PlayerProfile {
   // The fewest moves level n was won in; none before its first win (or for a stored value below 0).
   std::optional<int> BestMoves(int n) const;
   bool IsSolved(int n) const { return BestMoves(n).has_value(); }
-  // The furthest level number reached: at least GameLevel (stored under "max_lvl" once the
-  // player steps back from it, or on to a level past it).
-  int FurthestLevel() const;
-  // Stores `levelNumber` as the furthest level when it lies beyond the stored one.
-  void ReachLevel(int levelNumber);
 
   // What a win brought.
   struct WinReward {

@@ -10,8 +10,8 @@ using Engine::UIShape;
 using namespace Widgets;
 
 Engine::UIText* Label(Transform* parent, const std::string& name, float x, float y, const std::string& text, float height, bool bold,
-                      int order, Engine::ColorRGBA color = kInk) {
-  Engine::UIText* t = Text(Child(parent, name, x, y), text, height, color, bold, order);
+                      const Engine::TextFrame& frame, int order, Engine::ColorRGBA color = kInk) {
+  Engine::UIText* t = Text(Child(parent, name, x, y), text, height, color, bold, frame, order);
   t->shadow = false;
   return t;
 }
@@ -29,8 +29,9 @@ LevelSelectPanel* BuildLevelSelectPanel(Transform* root, const ScreensOptions&) 
   Popup p = MakePopup(root, "levelSelectPanel", "Levels", size, 0.0f, order, order);
   auto* panel = p.panel->AddComponent<LevelSelectPanel>();
 
-  Engine::UIText* title = Label(p.card, "pageTitleTxt", 0, 3.95f, "", 0.42f, true, order + 3);
-  Engine::UIText* info = Label(p.card, "pageInfoTxt", 0, 3.45f, "", 0.28f, false, order + 3, kInkSoft);
+  // The chapter's name between the page arrows, on two lines if it must, its levels below.
+  Engine::UIText* title = Label(p.card, "pageTitleTxt", 0, 3.9f, "", 0.42f, true, Frame({4.45f, 0.98f}, 2, true), order + 3);
+  Engine::UIText* info = Label(p.card, "pageInfoTxt", 0, 3.22f, "", 0.28f, false, Frame({4.45f, 0.36f}), order + 3, kInkSoft);
   GameObject* prev = IconButton(p.card, "previousPageButton", -2.7f, 3.7f, UIShape::ArrowLeft, 0.7f, order + 3, order + 3);
   GameObject* next = IconButton(p.card, "nextPageButton", 2.7f, 3.7f, UIShape::ArrowRight, 0.7f, order + 3, order + 3);
 
@@ -41,13 +42,12 @@ LevelSelectPanel* BuildLevelSelectPanel(Transform* root, const ScreensOptions&) 
       const float y = 2.35f - 1.42f * static_cast<float>(r);
       GameObject* b = Child(p.card, "levelButton", x, y);
       RimmedImage(b, UIShape::Rect, {1.22f, 1.22f}, kBrass, 0.24f, order + 3);
-      Label(b->transform(), "Number", 0, 0.13f, "", 0.46f, true, order + 4);
-      Label(b->transform(), "Best", 0, -0.34f, "", 0.24f, true, order + 4, kInkSoft);
-      GameObject* check = Child(b->transform(), "Check", 0.4f, 0.4f);
-      Image(check, UIShape::Circle, {0.4f, 0.4f}, kGreen, 0, order + 4);
-      RimmedImage(Child(check->transform(), "Mark", 0, 0), UIShape::Check, {0.3f, 0.3f}, kCream, 0, order + 5, 0.0f);
-      GameObject* lock = Child(b->transform(), "Lock", 0, 0);
-      Image(lock, UIShape::Padlock, {0.62f, 0.62f}, kInkSoft, 0, order + 4);
+      // The number above the moves, the solved mark on the corner above both.
+      Label(b->transform(), "Number", 0, 0.1f, "", 0.46f, true, Frame({1.06f, 0.42f}), order + 4);
+      Label(b->transform(), "Best", 0, -0.35f, "", 0.24f, true, Frame({1.06f, 0.3f}), order + 4, kInkSoft);
+      GameObject* check = Child(b->transform(), "Check", 0.48f, 0.48f);
+      Image(check, UIShape::Circle, {0.34f, 0.34f}, kGreen, 0, order + 4);
+      RimmedImage(Child(check->transform(), "Mark", 0, 0), UIShape::Check, {0.25f, 0.25f}, kCream, 0, order + 5, 0.0f);
       MakeButton(b, {1.3f, 1.3f}, order + 3);
       const Engine::Ref<LevelSelectPanel> ref(panel);
       const Engine::Ref<GameObject> self(b);
@@ -77,10 +77,10 @@ MessagePanel* BuildMessagePanel(Transform* root, const ScreensOptions&) {
   const Engine::Vec2 size{6.2f, 4.8f};
   Popup p = MakePopup(root, "messagePanel", "", size, 0.5f, order, order);
   auto* panel = p.panel->AddComponent<MessagePanel>();
-  Engine::UIText* line1 = Label(p.card, "messageTxt1", 0, 1.05f, "", 0.32f, true, order + 3);
-  Engine::UIText* line2 = Label(p.card, "messageTxt2", 0, 0.55f, "", 0.3f, false, order + 3, kInkSoft);
-  Engine::UIText* line3 = Label(p.card, "messageTxt3", 0, 0.1f, "", 0.3f, false, order + 3, kInkSoft);
-  line1->maxWidth = line2->maxWidth = line3->maxWidth = size.x - 0.6f;
+  const Engine::TextFrame line = Frame({size.x - 0.6f, 0.42f});
+  Engine::UIText* line1 = Label(p.card, "messageTxt1", 0, 1.05f, "", 0.32f, true, line, order + 3);
+  Engine::UIText* line2 = Label(p.card, "messageTxt2", 0, 0.55f, "", 0.3f, false, line, order + 3, kInkSoft);
+  Engine::UIText* line3 = Label(p.card, "messageTxt3", 0, 0.1f, "", 0.3f, false, line, order + 3, kInkSoft);
   GameObject* undo = PillButton(p.card, "messageUndoButton", -1.35f, -1.3f, "Undo", {2.3f, 0.72f}, order + 3, order + 3);
   GameObject* restart = PillButton(p.card, "messageRestartButton", 1.35f, -1.3f, "Restart", {2.3f, 0.72f}, order + 3, order + 3);
   GameObject* ok = PillButton(p.card, "messageOkButton", 0, -1.3f, "OK", {2.3f, 0.72f}, order + 3, order + 3);
@@ -106,11 +106,10 @@ EndingPanel* BuildEndingPanel(Transform* root, const ScreensOptions&) {
     RimmedImage(Child(p.card, "Star", 1.25f * static_cast<float>(k), k == 0 ? 1.75f : 1.55f), UIShape::Star, {s, s}, kBrass, 0, order + 3,
                 0.05f);
   }
-  Engine::UIText* head = Label(p.card, "headTxt", 0, 0.55f, "All levels complete", 0.52f, true, order + 3);
-  head->maxWidth = size.x - 0.6f;
-  Engine::UIText* summary = Label(p.card, "summaryTxt", 0, -0.15f, "", 0.32f, false, order + 3, kInkSoft);
-  Engine::UIText* next = Label(p.card, "nextTxt", 0, -0.7f, "", 0.32f, true, order + 3);
-  summary->maxWidth = next->maxWidth = size.x - 0.6f;
+  Engine::UIText* head = Label(p.card, "headTxt", 0, 0.55f, "All levels complete", 0.52f, true, Frame({size.x - 0.6f, 0.7f}), order + 3);
+  const Engine::TextFrame line = Frame({size.x - 0.6f, 0.45f});
+  Engine::UIText* summary = Label(p.card, "summaryTxt", 0, -0.15f, "", 0.32f, false, line, order + 3, kInkSoft);
+  Engine::UIText* next = Label(p.card, "nextTxt", 0, -0.7f, "", 0.32f, true, line, order + 3);
   GameObject* playOn = PillButton(p.card, "playOnButton", 0, -1.95f, "Play on", {2.8f, 0.8f}, order + 3, order + 3);
   ScreensAccess::Set(*panel, summary, next, playOn);
   ScreensAccess::SetHead(*panel, head);

@@ -56,7 +56,8 @@ UIMainManager* BuildScreens(const ScreensOptions& options) {
   Image(coinMark, UIShape::Star, {0.26f, 0.26f}, kBrassDark, 0, 2);
   auto* coinBarComp = coinBar->AddComponent<CoinBar>();
   coinBarComp->coin = coin->transform();
-  coinBarComp->goldTxt = Text(Child(coinBar->transform(), "goldTxt", 0.22f, 0), "0", 0.4f, kCream, true, 1);
+  // The figure between the coin and the plate's right end.
+  coinBarComp->goldTxt = Text(Child(coinBar->transform(), "goldTxt", 0.22f, 0), "0", 0.4f, kCream, true, Frame({1.18f, 0.5f}), 1);
 
   GameObject* levels = IconButton(topBar, "levelSelectButton", 2.05f, -0.6f, UIShape::Grid, 0.66f);
 
@@ -68,24 +69,24 @@ UIMainManager* BuildScreens(const ScreensOptions& options) {
   cogImg->outlineColor = kBrass;
   MakeButton(settings, {0.8f, 0.8f}, 10);
 
-  // The level bar at the bottom, below the board: "<  Level N  >".
+  // The level bar at the bottom, below the board: "<  Level N  >", the words between the rings.
   const float barY = 0.85f;
   GameObject* label = Child(levelBar, "levelTxt", 0, barY);
-  RimmedImage(label, UIShape::Rect, {4.7f, 0.96f}, kPlate, 0.48f);
-  UIText* levelTxt = Text(label, "Level 1", 0.56f, kCream, true);
-  GameObject* prev = IconButton(levelBar, "previousLevelButton", -1.85f, barY, UIShape::ArrowLeft);
-  GameObject* next = IconButton(levelBar, "nextLevelButton", 1.85f, barY, UIShape::ArrowRight);
+  RimmedImage(label, UIShape::Rect, {5.0f, 0.96f}, kPlate, 0.48f);
+  UIText* levelTxt = Text(label, "Level 1", 0.56f, kCream, true, Frame({2.9f, 0.8f}));
+  GameObject* prev = IconButton(levelBar, "previousLevelButton", -2.0f, barY, UIShape::ArrowLeft);
+  GameObject* next = IconButton(levelBar, "nextLevelButton", 2.0f, barY, UIShape::ArrowRight);
   ScreensAccess::Set(*mainPanel, settings, levelTxt);
 
   // The tools above the level bar: undo, redo, the moves made, restart, hint.
   const float toolY = barY + 1.08f;
-  GameObject* undo = IconButton(levelBar, "undoButton", -2.6f, toolY, UIShape::Undo, 0.74f);
-  GameObject* redo = IconButton(levelBar, "redoButton", -1.7f, toolY, UIShape::Redo, 0.74f);
-  GameObject* restart = IconButton(levelBar, "restartButton", 1.7f, toolY, UIShape::Restart, 0.74f);
-  GameObject* hint = IconButton(levelBar, "hintButton", 2.6f, toolY, UIShape::Bulb, 0.74f);
+  GameObject* undo = IconButton(levelBar, "undoButton", -3.0f, toolY, UIShape::Undo, 0.74f);
+  GameObject* redo = IconButton(levelBar, "redoButton", -2.15f, toolY, UIShape::Redo, 0.74f);
+  GameObject* restart = IconButton(levelBar, "restartButton", 2.15f, toolY, UIShape::Restart, 0.74f);
+  GameObject* hint = IconButton(levelBar, "hintButton", 3.0f, toolY, UIShape::Bulb, 0.74f);
   GameObject* movesGo = Child(levelBar, "movesTxt", 0, toolY);
-  RimmedImage(movesGo, UIShape::Rect, {2.3f, 0.56f}, kPlate, 0.28f);
-  UIText* movesTxt = Text(movesGo, "Moves 0", 0.3f, kCream, true);
+  RimmedImage(movesGo, UIShape::Rect, {3.2f, 0.56f}, kPlate, 0.28f);
+  UIText* movesTxt = Text(movesGo, "Moves 0", 0.3f, kCream, true, Frame({2.95f, 0.46f}));
   ScreensAccess::SetTools(*mainPanel, movesTxt, undo, redo, restart, hint, levels);
 
   // Result panel: backdrop, card, title ribbon and texts.
@@ -103,13 +104,12 @@ UIMainManager* BuildScreens(const ScreensOptions& options) {
   GameObject* ribbon = Child(card->transform(), "titleBg", 0, 1.95f);
   RimmedImage(ribbon, UIShape::Rect, {4.6f, 1.1f}, kBrass, 0.3f, 102, 0.07f);
   auto* titleBgEff = ribbon->AddComponent<Engine::UIEffect>();
-  UIText* t1 = Text(Child(card->transform(), "titleTxt1", 0, 1.95f), "", 0.72f, {1, 1, 1, 1}, true, 100);
-  UIText* t2 = Text(Child(card->transform(), "titleTxt2", 0, 0.45f), "", 0.5f, kInk, true, 100);
-  UIText* cont = Text(Child(card->transform(), "continueTxt", 0, -0.95f), "", 0.42f, kBrassDark, false, 100);
+  UIText* t1 = Text(Child(card->transform(), "titleTxt1", 0, 1.95f), "", 0.72f, {1, 1, 1, 1}, true, Frame({4.1f, 0.95f}), 100);
+  UIText* t2 = Text(Child(card->transform(), "titleTxt2", 0, 0.45f), "", 0.5f, kInk, true, Frame({5.1f, 0.7f}), 100);
+  UIText* cont = Text(Child(card->transform(), "continueTxt", 0, -0.95f), "", 0.42f, kBrassDark, false, Frame({5.1f, 0.6f}), 100);
   cont->shadow = false;
-  UIText* reward = Text(Child(card->transform(), "rewardTxt", 0, -0.2f), "", 0.32f, kInkSoft, true, 100);
+  UIText* reward = Text(Child(card->transform(), "rewardTxt", 0, -0.2f), "", 0.32f, kInkSoft, true, Frame({5.1f, 0.45f}), 100);
   reward->shadow = false;
-  reward->maxWidth = 5.0f;
   ScreensAccess::Set(*overPanel, t1, t2, cont, titleBgEff);
   ScreensAccess::SetReward(*overPanel, reward);
 

@@ -42,6 +42,8 @@ struct ScreensOptions {
   // The board's tile and gear templates, for the pictures of the how-to-play panel (none: the
   // panel shows its texts only).
   const ObjectPooler* pieces = nullptr;
+  // The board's background, behind those pictures.
+  Engine::ColorRGBA boardColor{0.16f, 0.13f, 0.2f, 1};
 };
 
 // Creates the screens' objects (call it inside a scene build); returns the UI root manager.
@@ -128,7 +130,10 @@ struct ScreensAccess {
     p.closeSettingsButton = close;
     p.howToPlayButton = how;
   }
-  static void Set(HowToPlayPanel& p, Engine::GameObject* close) { p.closeHowToPlayButton = close; }
+  static void Set(HowToPlayPanel& p, Engine::GameObject* close, Engine::GameObject* padNote) {
+    p.closeHowToPlayButton = close;
+    p.padNote = padNote;
+  }
   static void Set(UIMainManager& m, Engine::UIPanel* background, bool showGameOver, bool showInGameUI) {
     m.background = background;
     m.showGameOver = showGameOver;

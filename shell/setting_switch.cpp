@@ -10,7 +10,10 @@ void SettingSwitch::Toggle() {
 
 void SettingSwitch::Sync() {
   const bool on = IsOn();
-  if (Engine::UIImage* t = track.get()) t->color = on ? Widgets::kBrass : Widgets::kPlateOff;
+  if (Engine::UIImage* t = track.get()) {
+    t->color = on ? Widgets::kBrass : Widgets::kPlateOff;
+    t->Changed();
+  }
   if (Engine::Transform* k = knob.get()) k->localPosition({on ? kKnobTravel : -kKnobTravel, 0, 0});
   if (Engine::UIText* s = stateTxt.get()) {
     s->text(on ? "On" : "Off");
@@ -18,5 +21,6 @@ void SettingSwitch::Sync() {
     Engine::Transform* st = s->transform();
     st->localPosition({on ? -0.2f : 0.2f, 0, 0});
     s->color = on ? Widgets::kInk : Widgets::kCream;
+    s->Changed();
   }
 }

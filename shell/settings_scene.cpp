@@ -2,6 +2,7 @@
 #include "platform/shapes.h"
 #include "puzzle/object_pooler.h"
 #include "puzzle/rules/game_types.h"
+#include "puzzle/rules/gear_traits.h"
 #include "shell/screens_parts.h"
 #include "shell/ui_widgets.h"
 
@@ -21,7 +22,8 @@ SettingSwitch* MakeSwitch(Transform* parent, const SettingsPanel::Row& row, floa
   Engine::UIImage* track = RimmedImage(go, UIShape::Rect, {1.1f, 0.56f}, kBrass, 0.28f, order, 0.05f);
   GameObject* knob = Child(go->transform(), "Knob", SettingSwitch::kKnobTravel, 0);
   RimmedImage(knob, UIShape::Circle, {0.44f, 0.44f}, kCream, 0, order + 1, 0.04f);
-  Engine::UIText* state = Text(Child(go->transform(), "State", 0, 0), "On", 0.24f, kInk, true, order);
+  // The word on the half of the track the knob leaves free.
+  Engine::UIText* state = Text(Child(go->transform(), "State", 0, 0), "On", 0.24f, kInk, true, Frame({0.46f, 0.4f}), order);
   state->shadow = false;
   MakeButton(go, {1.5f, 0.8f}, priority);
   auto* sw = go->AddComponent<SettingSwitch>();
@@ -59,9 +61,26 @@ void Figure(Transform* parent, const std::string& name, float x, float y, float 
   root->AddComponent<Engine::UIFigure>()->sortingOffset = Engine::kUISortingOrder + order;
 }
 
+// The sides a piece links on, as brass tabs on its tile's edges (a figure of `scale` at (x, y)).
+void LinkMarks(Transform* parent, float x, float y, float scale, GearType gear, int order) {
+  const GearTraits& traits = Traits(gear);
+  for (std::uint8_t i = 0; i < traits.socketCount; ++i) {
+    const Direction d = traits.sockets[i];
+    const bool across = d == Direction::Up || d == Direction::Down;
+    const float dx = d == Direction::Right ? 1.0f : d == Direction::Left ? -1.0f : 0.0f;
+    const float dy = d == Direction::Up ? 1.0f : d == Direction::Down ? -1.0f : 0.0f;
+    // Just outside the tile's edge, on the board's colour around it.
+    GameObject* tab = Child(parent, "LinkMark", x + dx * 0.56f * scale, y + dy * 0.56f * scale);
+    const float len = std::max(0.3f * scale, 0.16f), thick = std::max(0.08f * scale, 0.05f);
+    const Engine::Vec2 size = across ? Engine::Vec2{len, thick} : Engine::Vec2{thick, len};
+    // Over the figure's renderers (raised by the UI order and the panel's).
+    Image(tab, UIShape::Rect, size, kBrass, thick / 2, order + 20);
+  }
+}
+
 Engine::UIText* Line(Transform* parent, const std::string& name, float x, float y, const std::string& text, float height, bool bold,
-                     int order, Engine::ColorRGBA color = kInk) {
-  Engine::UIText* t = Text(Child(parent, name, x, y), text, height, color, bold, order);
+                     const Engine::TextFrame& frame, int order, Engine::ColorRGBA color = kInk) {
+  Engine::UIText* t = Text(Child(parent, name, x, y), text, height, color, bold, frame, order);
   t->alignment = Engine::TextAlign::Left;
   t->shadow = false;
   return t;
@@ -81,7 +100,9 @@ SettingsPanel* BuildSettingsPanel(Transform* root, const ScreensOptions&) {
   float y = height / 2 - 0.95f - kRowHeight / 2;
   std::vector<Engine::Ref<SettingSwitch>> switches;
   for (const SettingsPanel::Row& row : rows) {
-    Line(p.card, row.field + "Label", -kSettingsWidth / 2 + 0.45f, y, row.label, 0.4f, true, order + 3);
+    // The words from the card's left margin to the switch.
+    Line(p.card, row.field + "Label", -kSettingsWidth / 2 + 0.45f, y, row.label, 0.4f, true, Frame({kSettingsWidth - 2.3f, 0.6f}),
+         order + 3);
     switches.emplace_back(MakeSwitch(p.card, row, kSettingsWidth / 2 - 1.05f, y, order + 3, order + 3));
     y -= kRowHeight;
   }
@@ -100,55 +121,83 @@ SettingsPanel* BuildSettingsPanel(Transform* root, const ScreensOptions&) {
 HowToPlayPanel* BuildHowToPlayPanel(Transform* root, const ScreensOptions& options) {
   const int order = PopupLayer::kHowToPlay;
   const float width = 6.8f;
-  const float height = 10.6f;
+  const float height = 11.8f;
   Popup p = MakePopup(root, "howToPlayPanel", "How to play", {width, height}, 0.0f, order, order);
   auto* panel = p.panel->AddComponent<HowToPlayPanel>();
   const float left = -width / 2;
+  const float top = height / 2;
 
-  Engine::UIText* goal = Text(Child(p.card, "goal", 0, height / 2 - 1.05f), "Make every End gear turn.", 0.38f, kInk, true, order + 3);
+  Engine::UIText* goal = Text(Child(p.card, "goal", 0, top - 1.0f), "Make every End gear turn.", 0.38f, kInk, true,
+                              Frame({width - 0.8f, 0.5f}), order + 3);
   goal->shadow = false;
 
+  // Each kind as the board draws it, on a tile, with the sides it links on marked, and what it
+  // does. The straights and the corners share a row: one idea turned about.
   struct Entry {
     const char* name;
     TileType tile;
-    GearType gear;
-    const char* first;
-    const char* second;
+    std::vector<GearType> gears;
+    const char* line;
   };
   const Entry entries[] = {
-      {"startFigure", TileType::Normal, GearType::Start, "Start: always turns clockwise", "and drives the gears it meets."},
-      {"endFigure", TileType::Normal, GearType::End, "End: it must turn", "for the level to be won."},
-      {"pieceFigure", TileType::Normal, GearType::FourDir, "Drag a piece on a dark plate", "onto an empty tile."},
-      {"blockFigure", TileType::Normal, GearType::Block, "Block: it can be moved,", "but it turns nothing."},
-      {"lockedFigure", TileType::Locked, GearType::None, "Locked tile: a piece dropped", "here stays for good."},
+      {"start", TileType::Normal, {GearType::Start}, "Start: turns clockwise and drives the gears linked to it."},
+      {"end", TileType::Normal, {GearType::End}, "End: the goal. Every End must turn to win the level."},
+      {"fourDir", TileType::Normal, {GearType::FourDir}, "Four-way gear: links to a neighbour on every side."},
+      {"straight", TileType::Normal, {GearType::StraightV, GearType::StartghtH}, "Straight: links on its two marked ends."},
+      {"corner",
+       TileType::Normal,
+       {GearType::Cross_U_R, GearType::Cross_R_D, GearType::Cross_D_L, GearType::Cross_L_U},
+       "Corner: links on its two marked sides."},
+      {"block", TileType::Normal, {GearType::Block}, "Block: moves like a piece, but links nothing."},
+      {"locked", TileType::Locked, {GearType::None}, "Locked tile: a piece dropped here stays. Undo takes it back."},
   };
-  float y = height / 2 - 2.15f;
+  const float column = left + 0.95f;  // the figures' middle
+  const float textLeft = left + 1.85f;
+  const Engine::TextFrame line = Frame({width / 2 - textLeft - 0.3f, 0.72f}, 2);
+  float y = top - 1.85f;
   for (const Entry& e : entries) {
-    Figure(p.card, e.name, left + 0.95f, y, 0.95f, options.pieces, e.tile, e.gear, order + 3);
-    // The lines stop short of the card's right edge.
-    Line(p.card, std::string(e.name) + "Text1", left + 1.75f, y + 0.2f, e.first, 0.3f, true, order + 3)->maxWidth = width - 2.05f;
-    Line(p.card, std::string(e.name) + "Text2", left + 1.75f, y - 0.2f, e.second, 0.3f, false, order + 3, kInkSoft)->maxWidth =
-        width - 2.05f;
-    y -= 1.32f;
+    const std::size_t n = e.gears.size();
+    // One figure at 0.9 of a tile, two side by side, four in a square.
+    const float scale = n == 1 ? 0.8f : n == 2 ? 0.6f : 0.42f;
+    // The board's colour behind the figures, as they stand on the board.
+    const Engine::Vec2 swatch = n == 1 ? Engine::Vec2{0.98f, 0.98f} : n == 2 ? Engine::Vec2{1.56f, 0.8f} : Engine::Vec2{0.98f, 0.98f};
+    Image(Child(p.card, std::string(e.name) + "Board", column, y), UIShape::Rect, swatch, options.boardColor, 0.12f, order + 2);
+    for (std::size_t i = 0; i < n; ++i) {
+      float x = column, fy = y;
+      if (n == 2) x = column + (i == 0 ? -0.38f : 0.38f);
+      if (n == 4) {
+        x = column + (i % 2 == 0 ? -0.245f : 0.245f);
+        fy = y + (i < 2 ? 0.245f : -0.245f);
+      }
+      Figure(p.card, std::string(e.name) + "Figure" + (n > 1 ? std::to_string(i + 1) : ""), x, fy, scale, options.pieces, e.tile,
+             e.gears[i], order + 3);
+      LinkMarks(p.card, x, fy, scale, e.gears[i], order + 3);
+    }
+    Line(p.card, std::string(e.name) + "Text", textLeft, y, e.line, 0.29f, false, line, order + 3);
+    y -= 1.05f;
   }
-  Engine::UIText* jam = Text(Child(p.card, "jam", 0, y + 0.25f), "Gears driven both ways jam and shake.", 0.3f, kInk, true, order + 3);
-  jam->shadow = false;
-  jam->maxWidth = width - 0.6f;
-  Engine::UIText* undo = Text(Child(p.card, "undo", 0, y - 0.2f), "Undo, Restart and Hint are always there.", 0.3f, kInkSoft, false,
-                              order + 3);
-  undo->shadow = false;
-  undo->maxWidth = width - 0.6f;
-  // The cues that do not rest on colour, and the preview under a held piece.
-  Engine::UIText* cues = Text(Child(p.card, "cues", 0, y - 0.75f), "A tick on the rim: turning. Stripes: jammed.", 0.28f,
-                              kInkSoft, false, order + 3);
-  cues->shadow = false;
-  Engine::UIText* preview = Text(Child(p.card, "preview", 0, y - 1.15f), "A held piece rings the tiles where it wins.", 0.28f,
-                                 kInkSoft, false, order + 3);
-  preview->shadow = false;
+
+  // How pieces move and jam, the cues that do not rest on colour, and the pad's buttons while one
+  // is connected.
+  const Engine::TextFrame wide = Frame({width - 0.7f, 0.66f}, 2);
+  const char* notes[][2] = {
+      {"moveNote", "Drag a piece on a dark plate onto an empty tile: marked sides that meet link."},
+      {"jamNote", "A gear driven both ways jams: the board shakes and shows the two drives."},
+      {"cueNote", "A tick on the rim: turning. Stripes: jammed. A ring on a tile: a win if dropped there."},
+  };
+  y += 0.15f;
+  for (const auto& n : notes) {
+    Engine::UIText* t = Text(Child(p.card, n[0], 0, y), n[1], 0.27f, kInkSoft, false, wide, order + 3);
+    t->shadow = false;
+    y -= 0.68f;
+  }
+  Engine::UIText* pad = Text(Child(p.card, "padNote", 0, y), HowToPlayPanel::kPadButtons, 0.27f, kInk, true, wide, order + 3);
+  pad->shadow = false;
+  pad->gameObject()->SetActive(false);
 
   GameObject* close =
       IconButton(p.card, "closeHowToPlayButton", width / 2 - 0.2f, height / 2 + 0.05f, UIShape::Cross, 0.7f, order + 3, order + 4);
-  ScreensAccess::Set(*panel, close);
+  ScreensAccess::Set(*panel, close, pad->gameObject());
   const Engine::Ref<HowToPlayPanel> ref(panel);
   Bind(close, ref, [](HowToPlayPanel& h) { h.Close(); });
   Bind(p.panel, ref, [](HowToPlayPanel& h) { h.Close(); });

@@ -30,10 +30,20 @@ Engine::UIImage* RimmedImage(GameObject* go, UIShape shape, Engine::Vec2 size, E
   return img;
 }
 
-Engine::UIText* Text(GameObject* go, const std::string& text, float height, Engine::ColorRGBA color, bool bold, int order) {
+Engine::TextFrame Frame(Engine::Vec2 size, int lines, bool ellipsize) {
+  Engine::TextFrame f;
+  f.size = size;
+  f.maxLines = lines;
+  f.ellipsize = ellipsize;
+  return f;
+}
+
+Engine::UIText* Text(GameObject* go, const std::string& text, float height, Engine::ColorRGBA color, bool bold,
+                     const Engine::TextFrame& frame, int order) {
   auto* t = go->AddComponent<Engine::UIText>();
   t->text(text);
   t->height = height;
+  t->frame = frame;
   t->color = color;
   t->bold = bold;
   t->sortingOrder += order;
@@ -65,7 +75,8 @@ GameObject* PillButton(Engine::Transform* parent, const std::string& name, float
                        Engine::Vec2 size, int order, int priority) {
   GameObject* go = Child(parent, name, x, y);
   RimmedImage(go, UIShape::Rect, size, kBrass, size.y / 2, order, 0.06f);
-  Engine::UIText* t = Text(Child(go->transform(), "Label", 0, 0), label, size.y * 0.5f, kInk, true, order);
+  Engine::UIText* t = Text(Child(go->transform(), "Label", 0, 0), label, size.y * 0.5f, kInk, true,
+                           Frame({size.x - size.y * 0.7f, size.y * 0.8f}), order);
   t->shadow = false;
   MakeButton(go, size, priority);
   return go;
@@ -86,9 +97,10 @@ Popup MakePopup(Engine::Transform* parent, const std::string& name, const std::s
   p.card = card->transform();
 
   GameObject* ribbon = Child(p.card, "titleBg", 0, cardSize.y / 2);
-  RimmedImage(ribbon, UIShape::Rect, {std::min(4.6f, cardSize.x - 0.8f), 1.0f}, kBrass, 0.3f, order + 2, 0.07f);
-  p.title = Text(Child(p.card, "title", 0, cardSize.y / 2), title, 0.6f, {1, 1, 1, 1}, true, order);
-  p.title->maxWidth = std::min(4.6f, cardSize.x - 0.8f) - 0.4f;
+  const float ribbonWidth = std::min(4.6f, cardSize.x - 0.8f);
+  RimmedImage(ribbon, UIShape::Rect, {ribbonWidth, 1.0f}, kBrass, 0.3f, order + 2, 0.07f);
+  p.title = Text(Child(p.card, "title", 0, cardSize.y / 2), title, 0.6f, {1, 1, 1, 1}, true,
+                 Frame({ribbonWidth - 0.5f, 0.85f}, 1, true), order);
   return p;
 }
 

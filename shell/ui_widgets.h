@@ -28,8 +28,11 @@ Engine::UIImage* Image(Engine::GameObject* go, Engine::UIShape shape, Engine::Ve
 // The same with the brass rim of the game's plates and cards.
 Engine::UIImage* RimmedImage(Engine::GameObject* go, Engine::UIShape shape, Engine::Vec2 size, Engine::ColorRGBA color,
                              float corner = 0, int order = 0, float rim = 0.05f);
+// A label set at `height` (the largest it is set at) in `frame`, the room it has on its plate.
 Engine::UIText* Text(Engine::GameObject* go, const std::string& text, float height, Engine::ColorRGBA color, bool bold,
-                     int order = 0);
+                     const Engine::TextFrame& frame, int order = 0);
+// A frame of one line that may be cut with an ellipsis (names), or of several lines.
+Engine::TextFrame Frame(Engine::Vec2 size, int lines = 1, bool ellipsize = false);
 Engine::Button* MakeButton(Engine::GameObject* go, Engine::Vec2 size, int priority);
 
 // A round plate button with an icon (in brass), named `name`: the in-game buttons.

@@ -4,8 +4,6 @@
 #include <charconv>
 #include <cmath>
 
-#include "core/utils/math_utils.h"
-
 namespace Korvane::Core::Runtime::Utils {
 
 namespace {
@@ -89,11 +87,14 @@ void AppendGroupedTwoDecimals(std::string& out, float v) {
 std::string NumberConverter::unitBuilder = MakeBuilder();
 std::string NumberConverter::numberBuilder = MakeBuilder();
 
-std::string NumberConverter::ToStringN0(const Engine::BigInt& bigInt, NumberLengthType lengthType) {
-  std::string text = Engine::ToDecimalString(bigInt);
+std::string NumberConverter::ToStringN0(std::int64_t number, NumberLengthType lengthType) {
+  return FromDecimal(std::to_string(number), lengthType);
+}
+
+std::string NumberConverter::FromDecimal(std::string text, NumberLengthType lengthType) {
   const auto length = static_cast<std::int32_t>(text.size());
   const std::int32_t width = GetMaxLength(lengthType);
-  if (length > width) return FormatBigNumberToWord(length, width, bigInt);
+  if (length > width) return FormatBigNumberToWord(length, width, text);
   return FormatBigNumberWithComma(std::move(text));
 }
 
@@ -116,13 +117,16 @@ std::int32_t NumberConverter::GetMaxLength(NumberLengthType lengthType) {
 }
 
 std::string NumberConverter::FormatBigNumberToWord(std::int32_t _length, std::int32_t /*maxLength*/,
-                                                   const Engine::BigInt& _number) {
+                                                   const std::string& _decimal) {
   numberBuilder.clear();
   std::int32_t group = _length / 3;
   if (_length % 3 == 0 && _length > 5) --group;
-  // Keeps the leading 3 to 5 digits; GMP's division of mpz_class truncates.
-  const Engine::BigInt leading = _number / MathUtils::PowBigInt(10, 3 * group - 2);
-  const float value = Engine::ToFloat(leading) / 100.0f;
+  // Keeps the leading 3 to 5 digits: the digits left when the last 3 * group - 2 are dropped,
+  // as a division by that power of ten truncates (there are always two digits more).
+  const std::size_t kept = _decimal.size() - static_cast<std::size_t>(3 * group - 2);
+  std::int32_t leading = 0;
+  std::from_chars(_decimal.data(), _decimal.data() + kept, leading);
+  const float value = static_cast<float>(leading) / 100.0f;
   AppendGroupedTwoDecimals(numberBuilder, value);
   numberBuilder += ' ';
   numberBuilder += GetUnit(group);

@@ -6,6 +6,10 @@
 // K, M, B, T, then AA, BB, .. ZZ, AAA, .. ("12.34 K", "1 AA").
 //
 // Main thread only: the texts are assembled in two shared builders.
+//
+// The text is made from the number's decimal digits alone: a whole number of the machine needs
+// nothing more, an Engine::BigInt needs GMP, and only its overload links it (cogsong_bignum,
+// number_converter_bigint.cpp).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -21,14 +25,17 @@ class NumberConverter {
  public:
   NumberConverter() = delete;
 
+  static std::string ToStringN0(std::int64_t number, NumberLengthType lengthType);
   static std::string ToStringN0(const Engine::BigInt& bigInt, NumberLengthType lengthType);
   // Letter unit of index _number: 0 -> "AA", 25 -> "ZZ", 26 -> "AAA", 52 -> "AAAA".
   static std::string ConvertToString(std::int32_t _number);
 
  private:
+  // The text of the number whose decimal digits (after a '-' when negative) are `decimal`.
+  static std::string FromDecimal(std::string decimal, NumberLengthType lengthType);
   static std::int32_t GetMaxLength(NumberLengthType lengthType);
   static std::string FormatBigNumberToWord(std::int32_t _length, std::int32_t maxLength,
-                                           const Engine::BigInt& _number);
+                                           const std::string& _decimal);
   static std::string GetUnit(std::int32_t a);
   static std::string FormatBigNumberWithComma(std::string _numberStr);
 

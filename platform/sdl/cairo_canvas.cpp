@@ -1,10 +1,23 @@
 #include "platform/sdl/cairo_canvas.h"
 
 #include <cairo-svg.h>
+#include <pango/pangocairo.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+
+#include "platform/output_file.h"
+
+// What libraries keep until the process ends and cannot be made to give back, which
+// LeakSanitizer would report at every exit (every program that draws links this file):
+// - SDL's video start-up opens a D-Bus connection whose buffers libdbus keeps (SDL 2.26 cannot
+//   shut it down);
+// - Pango matches fonts on a thread of its own, and fontconfig patterns it made there outlive
+//   the font map once it is released (their stacks, unwound fast, end inside fontconfig).
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\nleak:libfontconfig.so\n"; }
+#endif
 
 namespace Engine {
 
@@ -25,16 +38,18 @@ void CairoCanvas::Release() {
     e = SolidEntry{};
   }
   DropSurface();
-  if (regular_) cairo_font_face_destroy(regular_);
-  if (bold_) cairo_font_face_destroy(bold_);
-  regular_ = nullptr;
-  bold_ = nullptr;
+  DropTextLayouts();
 }
 
 void CairoCanvas::DropSurface() {
   if (target_) pixman_image_unref(target_);
   target_ = nullptr;
   clipKnown_ = false;
+  // (Pixels drawn into memory owned elsewhere are flushed before it is let go.)
+  if (surface_ && cairoDrew_) cairo_surface_flush(surface_);
+  cairoDrew_ = pixelsWritten_ = pathOpen_ = matrixSynced_ = false;
+  stack_.clear();
+  clipRects_.clear();
   if (cr_) cairo_destroy(cr_);
   if (surface_) cairo_surface_destroy(surface_);
   cr_ = nullptr;
@@ -109,8 +124,6 @@ bool CairoCanvas::Adopt(cairo_surface_t* surface, int width, int height) {
                                        cairo_image_surface_get_height(surface_),
                                        reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface_)),
                                        cairo_image_surface_get_stride(surface_));
-  if (!regular_) regular_ = cairo_toy_font_face_create("DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-  if (!bold_) bold_ = cairo_toy_font_face_create("DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
   MakeContext();
   return cr_ != nullptr;
 }
@@ -120,7 +133,11 @@ void CairoCanvas::MakeContext() {
   cr_ = cairo_create(surface_);
   clip_ = {0, 0, width_, height_};
   clipKnown_ = true;
-  clipDepth_ = 0;
+  clipRects_.clear();
+  clipSynced_ = true;  // (a new context has no clip)
+  matrixSynced_ = false;
+  pathOpen_ = false;
+  stack_.clear();
   if (cairo_status(cr_) != CAIRO_STATUS_SUCCESS) {
     cairo_destroy(cr_);
     cr_ = nullptr;
@@ -129,19 +146,49 @@ void CairoCanvas::MakeContext() {
   cairo_set_antialias(cr_, CAIRO_ANTIALIAS_GOOD);
   cairo_set_line_join(cr_, CAIRO_LINE_JOIN_MITER);
   cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
-  cairo_font_options_t* fo = cairo_font_options_create();
-  cairo_font_options_set_antialias(fo, CAIRO_ANTIALIAS_GRAY);
-  cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_NONE);
-  cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);
-  cairo_set_font_options(cr_, fo);
-  cairo_font_options_destroy(fo);
   depth_ = 0;
   degenerateDepth_ = -1;
 }
 
+void CairoCanvas::Ready() {
+  if (!clipSynced_) {
+    // Whole-pixel rectangles in device space: a region clip, exact at its edges.
+    cairo_reset_clip(cr_);
+    if (!clipRects_.empty()) {
+      cairo_identity_matrix(cr_);
+      cairo_new_path(cr_);
+      for (const PixelRect& r : clipRects_) cairo_rectangle(cr_, r.x0, r.y0, r.width(), r.height());
+      cairo_clip(cr_);
+      matrixSynced_ = false;
+      pathOpen_ = false;
+    }
+    clipSynced_ = true;
+  }
+  if (!matrixSynced_) {
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, m_.xx, m_.yx, m_.xy, m_.yy, m_.x0, m_.y0);
+    cairo_set_matrix(cr_, &m);
+    matrixSynced_ = true;
+  }
+}
+
+void CairoCanvas::BeforePaint() {
+  Ready();
+  if (pixelsWritten_ && surface_) {
+    cairo_surface_mark_dirty(surface_);
+    pixelsWritten_ = false;
+  }
+  if (!recording_) cairoDrew_ = true;  // (a recording paints its picture, not the surface)
+}
+
+void CairoCanvas::BeforePixels() {
+  if (cairoDrew_ && surface_) cairo_surface_flush(surface_);
+  cairoDrew_ = false;
+}
+
 Rendering::PixelBuffer CairoCanvas::pixels() {
   if (!surface_ || cairo_surface_get_type(surface_) != CAIRO_SURFACE_TYPE_IMAGE) return {};
-  cairo_surface_flush(surface_);
+  BeforePixels();
   return {cairo_image_surface_get_data(surface_), width_, height_, cairo_image_surface_get_stride(surface_)};
 }
 
@@ -150,10 +197,30 @@ bool CairoCanvas::WritePng(const std::string& path, std::string* error) {
     if (error) *error = "nothing was drawn";
     return false;
   }
-  cairo_surface_flush(surface_);
-  cairo_status_t st = cairo_surface_write_to_png(surface_, path.c_str());
+  BeforePixels();
+  if (pixelsWritten_) {  // (Cairo reads them now)
+    cairo_surface_mark_dirty(surface_);
+    pixelsWritten_ = false;
+  }
+  // Through a temporary file renamed over the target: a failed write leaves no file, or the old
+  // one, and a FIFO or a device there is refused before anything is written.
+  OutputFile out;
+  if (!out.Open(path)) {
+    if (error) *error = out.error();
+    return false;
+  }
+  const cairo_status_t st = cairo_surface_write_to_png_stream(
+      surface_,
+      [](void* closure, const unsigned char* data, unsigned int length) {
+        return static_cast<OutputFile*>(closure)->Write(data, length) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+      },
+      &out);
   if (st != CAIRO_STATUS_SUCCESS) {
-    if (error) *error = cairo_status_to_string(st);
+    if (error) *error = !out.error().empty() ? out.error() : cairo_status_to_string(st);
+    return false;
+  }
+  if (!out.Commit()) {
+    if (error) *error = out.error();
     return false;
   }
   return true;
@@ -164,17 +231,14 @@ void CairoCanvas::SetView(float centerX, float centerY, float halfHeight) {
   // A context left in an error state (or with saves never restored) starts the frame afresh.
   if (!cr_ || cairo_status(cr_) != CAIRO_STATUS_SUCCESS) MakeContext();
   if (!cr_) return;
-  while (depth_ > 0) {
-    cairo_restore(cr_);
-    --depth_;
-  }
+  depth_ = 0;
+  stack_.clear();
   degenerateDepth_ = -1;
-  cairo_reset_clip(cr_);
-  clip_ = {0, 0, width_, height_};
-  clipKnown_ = true;
-  clipDepth_ = 0;
-  cairo_new_path(cr_);
-  cairo_identity_matrix(cr_);
+  ResetClip();
+  if (pathOpen_) cairo_new_path(cr_);
+  pathOpen_ = false;
+  m_ = Affine{};
+  matrixSynced_ = false;
   ++frame_;
   recordedThisFrame_ = 0;
   if (frame_ % 60 == 0) DropPictures(kPictureLifetime);
@@ -183,13 +247,12 @@ void CairoCanvas::SetView(float centerX, float centerY, float halfHeight) {
     return;
   }
   const double ppu = height_ / (2.0 * halfHeight);
-  cairo_matrix_t m;
-  cairo_matrix_init(&m, ppu, 0, 0, -ppu, width_ * 0.5 - centerX * ppu, height_ * 0.5 + centerY * ppu);
-  cairo_set_matrix(cr_, &m);
+  m_ = {ppu, 0, 0, -ppu, width_ * 0.5 - centerX * ppu, height_ * 0.5 + centerY * ppu};
 }
 
 void CairoCanvas::Clear(const ColorRGBA& color) {
   if (!cr_) return;
+  BeforePaint();
   cairo_save(cr_);
   cairo_set_operator(cr_, CAIRO_OPERATOR_SOURCE);
   cairo_set_source_rgba(cr_, Clamp01(color.r), Clamp01(color.g), Clamp01(color.b), Clamp01(color.a));
@@ -199,32 +262,21 @@ void CairoCanvas::Clear(const ColorRGBA& color) {
 
 void CairoCanvas::SetClip(std::span<const PixelRect> rects) {
   if (!cr_) return;
-  cairo_matrix_t m;
-  cairo_get_matrix(cr_, &m);
-  cairo_identity_matrix(cr_);
-  cairo_reset_clip(cr_);
-  cairo_new_path(cr_);
-  int boxes = 0;
-  PixelRect only;
+  clipRects_.clear();
   for (const PixelRect& r : rects)
-    if (!r.empty()) {
-      cairo_rectangle(cr_, r.x0, r.y0, r.width(), r.height());
-      only = r;
-      ++boxes;
-    }
-  cairo_clip(cr_);  // whole-pixel rectangles: a region clip, exact at its edges
-  cairo_set_matrix(cr_, &m);
-  clipKnown_ = boxes <= 1;
-  clip_ = boxes == 1 ? only.Intersection({0, 0, width_, height_}) : PixelRect{};
-  clipDepth_ = depth_;
+    if (!r.empty()) clipRects_.push_back(r);
+  if (clipRects_.empty()) clipRects_.push_back({0, 0, 0, 0});  // (nothing at all)
+  clipKnown_ = clipRects_.size() == 1;
+  clip_ = clipKnown_ ? clipRects_[0].Intersection({0, 0, width_, height_}) : PixelRect{};
+  clipSynced_ = false;
 }
 
 void CairoCanvas::ResetClip() {
   if (!cr_) return;
-  cairo_reset_clip(cr_);
+  if (!clipRects_.empty()) clipSynced_ = false;
+  clipRects_.clear();
   clip_ = {0, 0, width_, height_};
   clipKnown_ = true;
-  clipDepth_ = 0;
 }
 
 bool CairoCanvas::CopyPixelsFrom(Canvas& source, const PixelRect& rect) {
@@ -233,8 +285,8 @@ bool CairoCanvas::CopyPixelsFrom(Canvas& source, const PixelRect& rect) {
     return false;
   const PixelRect r = rect.Intersection({0, 0, width_, height_});
   if (r.empty()) return true;
-  cairo_surface_flush(from->surface_);
-  cairo_surface_flush(surface_);
+  from->BeforePixels();
+  BeforePixels();
   const int stride = cairo_image_surface_get_stride(surface_);
   const unsigned char* src = cairo_image_surface_get_data(from->surface_);
   unsigned char* dst = cairo_image_surface_get_data(surface_);
@@ -242,7 +294,7 @@ bool CairoCanvas::CopyPixelsFrom(Canvas& source, const PixelRect& rect) {
     std::memcpy(dst + static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(r.x0) * 4,
                 src + static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(r.x0) * 4,
                 static_cast<std::size_t>(r.width()) * 4);
-  cairo_surface_mark_dirty_rectangle(surface_, r.x0, r.y0, r.width(), r.height());
+  pixelsWritten_ = true;
   return true;
 }
 
@@ -258,55 +310,81 @@ void CairoCanvas::MarkDegenerate() {
 
 void CairoCanvas::Save() {
   if (!cr_) return;
-  cairo_save(cr_);
+  stack_.push_back(m_);
   ++depth_;
 }
 
+// (An unbalanced restore changes nothing, as Cairo's own would break the context for good.)
 void CairoCanvas::Restore() {
-  if (!cr_ || depth_ == 0) return;  // an unbalanced restore would break the context for good
-  cairo_restore(cr_);
+  if (!cr_ || depth_ == 0) return;
+  m_ = stack_.back();
+  stack_.pop_back();
+  matrixSynced_ = false;
   --depth_;
   if (degenerateDepth_ > depth_) degenerateDepth_ = -1;
-  if (depth_ < clipDepth_) clipKnown_ = false;  // back to a clip from before SetClip
 }
 
+// The same products as Cairo's cairo_translate, cairo_rotate and cairo_scale.
 void CairoCanvas::Translate(float x, float y) {
   if (skipping()) return;
   if (!Finite(x) || !Finite(y)) return MarkDegenerate();
-  cairo_translate(cr_, x, y);
+  m_.x0 += m_.xx * x + m_.xy * y;
+  m_.y0 += m_.yx * x + m_.yy * y;
+  matrixSynced_ = false;
 }
 
 void CairoCanvas::Rotate(float degrees) {
   if (skipping()) return;
   if (!Finite(degrees)) return MarkDegenerate();
-  cairo_rotate(cr_, degrees * kDegToRad);
+  const double a = degrees * kDegToRad, c = std::cos(a), s = std::sin(a);
+  const Affine o = m_;
+  m_.xx = c * o.xx + s * o.xy;
+  m_.yx = c * o.yx + s * o.yy;
+  m_.xy = -s * o.xx + c * o.xy;
+  m_.yy = -s * o.yx + c * o.yy;
+  matrixSynced_ = false;
 }
 
 void CairoCanvas::Scale(float sx, float sy) {
   if (skipping()) return;
   if (!Finite(sx) || !Finite(sy) || std::fabs(sx) < 1e-6f || std::fabs(sy) < 1e-6f) return MarkDegenerate();
-  cairo_scale(cr_, sx, sy);
+  m_.xx *= sx;
+  m_.yx *= sx;
+  m_.xy *= sy;
+  m_.yy *= sy;
+  matrixSynced_ = false;
 }
 
 void CairoCanvas::BeginPath() {
-  if (cr_) cairo_new_path(cr_);
+  if (cr_ && pathOpen_) cairo_new_path(cr_);
+  pathOpen_ = false;
 }
 
 void CairoCanvas::MoveTo(float x, float y) {
-  if (!skipping()) cairo_move_to(cr_, x, y);
+  if (skipping()) return;
+  Ready();
+  cairo_move_to(cr_, x, y);
+  pathOpen_ = true;
 }
 
 void CairoCanvas::LineTo(float x, float y) {
-  if (!skipping()) cairo_line_to(cr_, x, y);
+  if (skipping()) return;
+  Ready();
+  cairo_line_to(cr_, x, y);
+  pathOpen_ = true;
 }
 
 void CairoCanvas::Arc(float cx, float cy, float r, float startDeg, float endDeg) {
   if (skipping() || !(r > 0)) return;
+  Ready();
   cairo_arc(cr_, cx, cy, r, startDeg * kDegToRad, endDeg * kDegToRad);
+  pathOpen_ = true;
 }
 
 void CairoCanvas::ClosePath() {
-  if (!skipping()) cairo_close_path(cr_);
+  if (skipping()) return;
+  Ready();
+  cairo_close_path(cr_);
 }
 
 void CairoCanvas::SetColor(const ColorRGBA& c) {
@@ -315,34 +393,42 @@ void CairoCanvas::SetColor(const ColorRGBA& c) {
 
 void CairoCanvas::Fill(const ColorRGBA& color) {
   if (skipping()) return BeginPath();
+  BeforePaint();
   SetColor(color);
   cairo_fill(cr_);
+  pathOpen_ = false;
 }
 
 void CairoCanvas::FillPreserve(const ColorRGBA& color) {
   if (skipping()) return;
+  BeforePaint();
   SetColor(color);
   cairo_fill_preserve(cr_);
 }
 
 void CairoCanvas::Stroke(const ColorRGBA& color, float width) {
   if (skipping() || !(width > 0)) return BeginPath();
+  BeforePaint();  // (the width is in user space: the transform now)
   SetColor(color);
   cairo_set_line_width(cr_, width);
   cairo_stroke(cr_);
+  pathOpen_ = false;
 }
 
 void CairoCanvas::StrokePreserve(const ColorRGBA& color, float width) {
   if (skipping() || !(width > 0)) return;
+  BeforePaint();
   SetColor(color);
   cairo_set_line_width(cr_, width);
   cairo_stroke_preserve(cr_);
 }
 
 void CairoCanvas::FillWithPattern(cairo_pattern_t* pattern) {
+  BeforePaint();  // (a pattern is placed in user space: the transform now)
   cairo_set_source(cr_, pattern);
   cairo_fill(cr_);
   cairo_pattern_destroy(pattern);
+  pathOpen_ = false;
 }
 
 void CairoCanvas::FillLinear(float x0, float y0, const ColorRGBA& c0, float x1, float y1, const ColorRGBA& c1) {
@@ -363,72 +449,145 @@ void CairoCanvas::FillRadial(float cx, float cy, float r0, const ColorRGBA& c0, 
   FillWithPattern(p);
 }
 
-bool CairoCanvas::SelectFont(std::string_view text, float height, bool bold) {
-  if (skipping() || text.empty() || !(height > 0) || !Finite(height)) return false;
-  textScratch_.assign(text.data(), text.size());
-  cairo_set_font_face(cr_, bold ? bold_ : regular_);
-  cairo_set_font_size(cr_, height);
-  return true;
+// ---------------------------------------------------------------- text
+
+namespace {
+// Texts are set at this em size (in Pango's units of 1/1024) and scaled to the size asked for:
+// large enough that glyph positions lose nothing to Pango's rounding.
+constexpr int kTextReference = 64;
+}  // namespace
+
+void CairoCanvas::ReleaseFonts() { pango_cairo_font_map_set_default(nullptr); }
+
+void CairoCanvas::DropTextLayouts() {
+  for (std::size_t i = 0; i < kTextLayouts; ++i) {
+    if (layouts_[i].layout) g_object_unref(layouts_[i].layout);
+    layouts_[i] = TextLayout{};
+    layoutKeys_[i] = 0;
+  }
+  for (PangoFontDescription*& f : fonts_) {
+    if (f) pango_font_description_free(f);
+    f = nullptr;
+  }
+  if (pango_) g_object_unref(pango_);
+  pango_ = nullptr;
 }
 
-float CairoCanvas::TextWidth(std::string_view text, float height, bool bold) {
-  if (skipping() || text.empty() || !(height > 0) || !Finite(height)) return 0;
-  cairo_matrix_t m;
-  cairo_get_matrix(cr_, &m);
-  const double linear[4] = {m.xx, m.yx, m.xy, m.yy};
-  std::uint32_t hbits;
-  std::memcpy(&hbits, &height, sizeof hbits);
-  std::uint64_t key = 0xcbf29ce484222325ull ^ (static_cast<std::uint64_t>(hbits) << 1 | (bold ? 1 : 0));
-  for (double v : linear) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    key = (key ^ bits) * 0x100000001B3ull;
+const CairoCanvas::TextLayout* CairoCanvas::Layout(std::string_view text, const TextStyle& style) {
+  if (text.empty() || !(style.height > 0) || !Finite(style.height)) return nullptr;
+  // How the text is set at the reference size: a width only where it breaks or cuts lines.
+  const int maxLines = std::max(style.maxLines, 1);
+  int width = 0;
+  if ((maxLines > 1 || style.ellipsize) && style.width > 0 && Finite(style.width)) {
+    const double w = static_cast<double>(style.width) / style.height * kTextReference * PANGO_SCALE;
+    width = static_cast<int>(std::clamp(w, 1.0, 1e9));
   }
+  const bool ellipsize = style.ellipsize && width > 0;
+  std::uint64_t key = 0xcbf29ce484222325ull;
+  for (std::uint64_t v : {static_cast<std::uint64_t>(style.bold), static_cast<std::uint64_t>(style.align),
+                          static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(maxLines),
+                          static_cast<std::uint64_t>(ellipsize)})
+    key = (key ^ v) * 0x100000001B3ull;
   key = HashText(key, text) | 1;  // 0 marks a free entry
-  ++widthUses_;
+  ++layoutUses_;
   std::size_t oldest = 0;
-  for (std::size_t i = 0; i < kTextWidths; ++i) {
-    if (widthKeys_[i] == key) {
-      TextWidthEntry& e = widths_[i];
-      if (e.height == height && e.bold == bold && std::equal(linear, linear + 4, e.linear) && e.text == text) {
-        e.used = widthUses_;
-        return e.width;
+  for (std::size_t i = 0; i < kTextLayouts; ++i) {
+    if (layoutKeys_[i] == key) {
+      TextLayout& e = layouts_[i];
+      if (e.bold == style.bold && e.align == style.align && e.width == width && e.maxLines == maxLines &&
+          e.ellipsize == ellipsize && e.text == text) {
+        e.used = layoutUses_;
+        return &e;
       }
     }
-    if (widths_[i].used < widths_[oldest].used) oldest = i;
+    if (layouts_[i].used < layouts_[oldest].used) oldest = i;
   }
-  if (!SelectFont(text, height, bold)) return 0;
-  cairo_text_extents_t ext;
-  cairo_text_extents(cr_, textScratch_.c_str(), &ext);
+
+  if (!pango_) {
+    pango_ = pango_font_map_create_context(pango_cairo_font_map_get_default());
+    // Unhinted outlines and metrics: a text measures the same at every size and transform.
+    cairo_font_options_t* fo = cairo_font_options_create();
+    cairo_font_options_set_antialias(fo, CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);
+    pango_cairo_context_set_font_options(pango_, fo);
+    cairo_font_options_destroy(fo);
+    pango_context_set_round_glyph_positions(pango_, FALSE);
+    for (int b = 0; b < 2; ++b) {
+      fonts_[b] = pango_font_description_from_string("DejaVu Sans");
+      pango_font_description_set_weight(fonts_[b], b ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+      pango_font_description_set_absolute_size(fonts_[b], kTextReference * PANGO_SCALE);
+    }
+  }
   // The entry used least lately makes room (a free one has never been used).
-  TextWidthEntry& e = widths_[oldest];
-  widthKeys_[oldest] = key;
+  TextLayout& e = layouts_[oldest];
+  if (!e.layout) e.layout = pango_layout_new(pango_);
+  PangoLayout* l = e.layout;
+  pango_layout_set_font_description(l, fonts_[style.bold ? 1 : 0]);
+  pango_layout_set_text(l, text.data(), static_cast<int>(std::min<std::size_t>(text.size(), 1u << 20)));
+  pango_layout_set_width(l, width > 0 ? width : -1);
+  pango_layout_set_wrap(l, PANGO_WRAP_WORD_CHAR);
+  pango_layout_set_ellipsize(l, ellipsize ? PANGO_ELLIPSIZE_END : PANGO_ELLIPSIZE_NONE);
+  // A negative height is a number of lines: the ellipsis goes at the end of the last one.
+  pango_layout_set_height(l, ellipsize ? -maxLines : -1);
+  pango_layout_set_alignment(l, style.align == TextAlign::Left    ? PANGO_ALIGN_LEFT
+                                : style.align == TextAlign::Right ? PANGO_ALIGN_RIGHT
+                                                                  : PANGO_ALIGN_CENTER);
+  PangoRectangle logical;
+  pango_layout_get_extents(l, nullptr, &logical);
+  const int lines = pango_layout_get_line_count(l);
+  e.extent.width = static_cast<float>(logical.width / static_cast<double>(PANGO_SCALE));
+  e.extent.height = static_cast<float>(logical.height / static_cast<double>(PANGO_SCALE));
+  e.extent.ascent = static_cast<float>((pango_layout_get_baseline(l) - logical.y) / static_cast<double>(PANGO_SCALE));
+  e.extent.lineHeight = lines > 0 ? e.extent.height / static_cast<float>(lines) : 0;
+  e.extent.lines = lines;
+  e.extent.ellipsized = pango_layout_is_ellipsized(l);
+  e.extent.unknownGlyphs = pango_layout_get_unknown_glyphs_count(l);
+  e.left = static_cast<float>(logical.x / static_cast<double>(PANGO_SCALE));
   e.text.assign(text.data(), text.size());
-  e.height = height;
-  e.bold = bold;
-  std::copy(linear, linear + 4, e.linear);
-  e.width = static_cast<float>(ext.x_advance);
-  e.used = widthUses_;
-  return e.width;
+  e.bold = style.bold;
+  e.align = style.align;
+  e.width = width;
+  e.maxLines = maxLines;
+  e.ellipsize = ellipsize;
+  e.used = layoutUses_;
+  layoutKeys_[oldest] = key;
+  return &e;
 }
 
-void CairoCanvas::Text(std::string_view text, float x, float y, float height, const ColorRGBA& color,
-                       TextAlign align, bool bold) {
-  if (!SelectFont(text, height, bold)) return;
-  cairo_text_extents_t ext;
-  cairo_text_extents(cr_, textScratch_.c_str(), &ext);
+TextExtent CairoCanvas::MeasureText(std::string_view text, const TextStyle& style) {
+  const TextLayout* l = Layout(text, style);
+  if (!l) return {};
+  const float s = style.height / kTextReference;
+  TextExtent x = l->extent;
+  x.width *= s;
+  x.height *= s;
+  x.ascent *= s;
+  x.lineHeight *= s;
+  return x;
+}
+
+void CairoCanvas::DrawText(std::string_view text, float x, float y, const TextStyle& style, const ColorRGBA& color) {
+  if (skipping()) return;
+  const TextLayout* l = Layout(text, style);
+  if (!l) return;
+  const double s = style.height / static_cast<double>(kTextReference);
   double left = x;
-  if (align == TextAlign::Center) left = x - ext.x_advance * 0.5;
-  if (align == TextAlign::Right) left = x - ext.x_advance;
+  if (style.align == TextAlign::Center) left = x - l->extent.width * s * 0.5;
+  if (style.align == TextAlign::Right) left = x - l->extent.width * s;
+  BeforePaint();
   cairo_save(cr_);
   cairo_new_path(cr_);
   cairo_translate(cr_, left, y);
-  cairo_scale(cr_, 1, -1);  // glyphs are drawn y down; the world is y up
-  cairo_move_to(cr_, 0, 0);
+  cairo_scale(cr_, s, -s);  // Pango sets lines y down; the world is y up
+  // The layout's origin is its top-left corner: the block's left edge and first baseline go on
+  // the point.
+  cairo_move_to(cr_, -l->left, -l->extent.ascent);
   SetColor(color);
-  cairo_show_text(cr_, textScratch_.c_str());
+  pango_cairo_show_layout(cr_, l->layout);
   cairo_new_path(cr_);
   cairo_restore(cr_);
+  pathOpen_ = false;
 }
 
 // ---------------------------------------------------------------- pictures
@@ -515,9 +674,8 @@ bool CairoCanvas::CompositePicture(const Picture& pic, const std::function<void(
   if (skipping()) return true;
   if (!(pic.bounds.width > 0) || !(pic.bounds.height > 0)) return true;
 
-  cairo_matrix_t m;
-  cairo_get_matrix(cr_, &m);
-  const PicturePose pose = poser_.Pose({m.xx, m.yx, m.xy, m.yy, m.x0, m.y0}, pic.symmetry);
+  const Affine& m = m_;
+  const PicturePose pose = poser_.Pose({m.xx, m.yx, m.xy, m.yy, m.x0, m.y0}, pic.symmetry, PictureRadius(pic.bounds));
   if (pose.kind == PicturePose::Kind::Nothing) return true;
   if (pose.kind == PicturePose::Kind::Paths) return false;
 
@@ -558,6 +716,7 @@ bool CairoCanvas::CompositePicture(const Picture& pic, const std::function<void(
   if (x == std::floor(x) && y == std::floor(y) && std::fabs(x) < 1e9 && std::fabs(y) < 1e9 &&
       CompositeDirect(*found, static_cast<int>(x), static_cast<int>(y), pic))
     return true;
+  BeforePaint();
   cairo_save(cr_);
   cairo_identity_matrix(cr_);
   if (pic.mode == PictureMode::Paint) {
@@ -616,12 +775,12 @@ bool CairoCanvas::CompositeDirect(const PictureEntry& entry, int x, int y, const
     mask = entry.image;
     if (!(source = SolidImage(Clamp01(pic.color.r), Clamp01(pic.color.g), Clamp01(pic.color.b), a))) return false;
   }
-  cairo_surface_flush(surface_);
+  BeforePixels();
   // Source and mask share the picture's coordinates (a solid one has none).
   const int px = r.x0 - x, py = r.y0 - y;
   pixman_image_composite32(PIXMAN_OP_OVER, source, mask, target_, pic.mode == PictureMode::Paint ? px : 0,
                            pic.mode == PictureMode::Paint ? py : 0, px, py, r.x0, r.y0, r.width(), r.height());
-  cairo_surface_mark_dirty_rectangle(surface_, r.x0, r.y0, r.width(), r.height());
+  pixelsWritten_ = true;
   ++directCount_;
   return true;
 }
@@ -651,19 +810,41 @@ bool CairoCanvas::RecordPicture(const Rect& b, const PicturePose& pose, cairo_fo
     CairoCanvas& cv;
     cairo_t* cr;
     int depth, degenerate;
+    Affine m;
+    std::vector<Affine> stack;
+    std::vector<PixelRect> clipRects;
+    PixelRect clip;
+    bool clipKnown, clipSynced, matrixSynced, pathOpen;
     ~Restore() {
       cairo_destroy(cv.cr_);
       cv.cr_ = cr;
       cv.depth_ = depth;
       cv.degenerateDepth_ = degenerate;
+      cv.m_ = m;
+      cv.stack_.swap(stack);
+      cv.clipRects_.swap(clipRects);
+      cv.clip_ = clip;
+      cv.clipKnown_ = clipKnown;
+      cv.clipSynced_ = clipSynced;
+      cv.matrixSynced_ = matrixSynced;
+      cv.pathOpen_ = pathOpen;
       cv.recording_ = false;
     }
   };
   {
-    Restore restore{*this, cr_, depth_, degenerateDepth_};
+    Restore restore{*this, cr_, depth_, degenerateDepth_, m_, {}, {}, clip_, clipKnown_, clipSynced_, matrixSynced_, pathOpen_};
+    restore.stack.swap(stack_);
+    restore.clipRects.swap(clipRects_);
     cr_ = pcr;
     depth_ = 0;
     degenerateDepth_ = -1;
+    // The picture's own context: its transform set, no clip, no path.
+    m_ = {pm.xx, pm.yx, pm.xy, pm.yy, pm.x0, pm.y0};
+    matrixSynced_ = true;
+    clipSynced_ = true;
+    clip_ = {0, 0, w, h};
+    clipKnown_ = true;
+    pathOpen_ = false;
     recording_ = true;
     try {
       record(*this);

@@ -14,6 +14,11 @@
 #include "platform/picture_pose.h"
 #include "platform/rendering.h"
 
+// Pango's types, kept out of the includers' way (platform/sdl/cairo_canvas.cpp includes Pango).
+typedef struct _PangoContext PangoContext;
+typedef struct _PangoLayout PangoLayout;
+typedef struct _PangoFontDescription PangoFontDescription;
+
 namespace Engine {
 
 class CairoCanvas final : public Canvas {
@@ -36,6 +41,9 @@ class CairoCanvas final : public Canvas {
   // False (and the canvas draws nothing) when Cairo cannot use them.
   bool DrawInto(std::uint8_t* pixels, int width, int height, int stride);
   void Release();
+  // Lets go of the fonts Pango keeps for the thread (its font map), once every canvas that set
+  // text on it has been released: the process is ending.
+  static void ReleaseFonts();
   // Draws with `draw` into an SVG file of width x height units, as paths (kept pictures off).
   // False when the file cannot be made or written, with the reason in *error.
   static bool WriteSvg(const std::string& path, int width, int height, const std::function<void(CairoCanvas&)>& draw,
@@ -77,12 +85,14 @@ class CairoCanvas final : public Canvas {
   void FillLinear(float x0, float y0, const ColorRGBA& c0, float x1, float y1, const ColorRGBA& c1) override;
   void FillRadial(float cx, float cy, float r0, const ColorRGBA& c0, float r1, const ColorRGBA& c1) override;
 
-  void Text(std::string_view text, float x, float y, float height, const ColorRGBA& color,
-            TextAlign align = TextAlign::Center, bool bold = false) override;
-  float TextWidth(std::string_view text, float height, bool bold = false) override;
+  // Text is set by Pango (shaping, fontconfig's fallback fonts, line breaks, ellipsis) in
+  // DejaVu Sans, at a reference size and scaled: a measure does not depend on the transform or
+  // the surface, so a label is measured once and the drawing pass's probe gets the same answer.
+  void DrawText(std::string_view text, float x, float y, const TextStyle& style, const ColorRGBA& color) override;
+  TextExtent MeasureText(std::string_view text, const TextStyle& style) override;
 
-  // Pictures are kept per key, per device rotation (1 degree steps, folded by the drawing's
-  // symmetry) and per scale (1 % steps), and composited unrotated at whole pixels: a turning
+  // Pictures are kept per key, per device rotation (1 degree steps, more for small ones, folded by the
+  // drawing's symmetry) and per scale (1 % steps), and composited unrotated at whole pixels: a turning
   // wheel costs a few small blits a frame once its angles have been seen. Coverage pictures
   // are kept as 8-bit alpha (a quarter of the memory, and pixman's fastest masks). At most a few
   // pictures are recorded per frame (a nearby angle stands in meanwhile); pictures unused for
@@ -141,8 +151,18 @@ class CairoCanvas final : public Canvas {
   void MarkDegenerate();
   void SetColor(const ColorRGBA& c);
   void FillWithPattern(cairo_pattern_t* pattern);
-  bool SelectFont(std::string_view text, float height, bool bold);
+  // The layout of a text set in `style` at the reference size, made or found among the kept
+  // ones; nullptr for an empty text or a style that sets nothing.
+  struct TextLayout;
+  const TextLayout* Layout(std::string_view text, const TextStyle& style);
   void MakeContext();
+  // Cairo's state follows the canvas's only before Cairo is called: the transform and the clip
+  // are kept here (kept pictures are put down by pixman, which reads them from here), and the
+  // surface is flushed before pixman reads or writes it only after Cairo drew, and marked dirty
+  // before Cairo draws again only after pixman wrote.
+  void Ready();         // before a call that builds a path or reads the transform
+  void BeforePaint();   // before Cairo paints onto the surface (and Ready)
+  void BeforePixels();  // before the pixels are read or written without Cairo
   bool Adopt(cairo_surface_t* surface, int width, int height);
   // Lets go of the surface and its context, keeping pictures and fonts.
   void DropSurface();
@@ -150,11 +170,22 @@ class CairoCanvas final : public Canvas {
   cairo_surface_t* surface_ = nullptr;
   cairo_t* cr_ = nullptr;
   pixman_image_t* target_ = nullptr;  // surface_'s pixels when it is an ARGB32 image
-  // The clip as far as the canvas knows it: SetClip of one rectangle (or none) at depth
-  // clipDepth_; a Restore below that depth, or several rectangles, leave it unknown.
+  // The user-to-device transform and the stack of saved ones.
+  struct Affine {
+    double xx = 1, yx = 0, xy = 0, yy = 1, x0 = 0, y0 = 0;
+  };
+  Affine m_;
+  std::vector<Affine> stack_;
+  bool matrixSynced_ = false;  // Cairo's transform is m_
+  // The clip: SetClip's rectangles (none: the whole surface) until ResetClip or SetView; clip_
+  // is their one rectangle (clipKnown_), as the direct composite needs it.
+  std::vector<PixelRect> clipRects_;
+  bool clipSynced_ = false;  // Cairo's clip is clipRects_
   PixelRect clip_;
   bool clipKnown_ = false;
-  int clipDepth_ = 0;
+  bool cairoDrew_ = false;      // Cairo painted onto the surface since the last flush
+  bool pixelsWritten_ = false;  // pixman wrote the surface since Cairo was told
+  bool pathOpen_ = false;       // Cairo holds a path
   bool directOn_ = true;
   std::size_t directCount_ = 0;
   // Solid colours for coverage pictures, as pixman images (made once per colour, not per call).
@@ -166,30 +197,33 @@ class CairoCanvas final : public Canvas {
   static constexpr std::size_t kSolids = 16;
   SolidEntry solids_[kSolids];
   std::uint64_t solidUses_ = 0;
-  cairo_font_face_t* regular_ = nullptr;
-  cairo_font_face_t* bold_ = nullptr;
   int width_ = 0;
   int height_ = 0;
   bool attached_ = false;    // surface_ came from Attach
   int depth_ = 0;            // Save() calls not yet restored
   int degenerateDepth_ = -1;  // depth at which a degenerate transform was applied, or -1
-  std::string textScratch_;  // NUL-terminated copy of the text being drawn (reused)
-  // Widths of the texts measured lately (the drawing pass measures every label in view each
-  // frame): keys (a hash of what was measured) apart from the entries, so that a lookup reads a
-  // few cache lines; the entry says what was measured. Font metrics are hinted on the device,
-  // so the transform's linear part is part of it.
-  struct TextWidthEntry {
+  // The texts set lately (the drawing pass measures every label in view each frame), kept
+  // with their Pango layouts: keys (a hash of the words and how they are set) apart from the
+  // entries, so that a lookup reads a few cache lines; the entry says what was set.
+  struct TextLayout {
     std::string text;
-    float height = 0;
     bool bold = false;
-    double linear[4] = {};
-    float width = 0;
+    TextAlign align = TextAlign::Center;
+    int width = 0;  // Pango units at the reference size; 0: no width
+    int maxLines = 1;
+    bool ellipsize = false;
+    PangoLayout* layout = nullptr;
+    TextExtent extent;  // at the reference size
+    float left = 0;     // the block's left edge from the layout's origin, at the reference size
     std::uint64_t used = 0;
   };
-  static constexpr std::size_t kTextWidths = 64;
-  std::uint64_t widthKeys_[kTextWidths] = {};
-  TextWidthEntry widths_[kTextWidths];
-  std::uint64_t widthUses_ = 0;
+  static constexpr std::size_t kTextLayouts = 96;
+  std::uint64_t layoutKeys_[kTextLayouts] = {};
+  TextLayout layouts_[kTextLayouts];
+  std::uint64_t layoutUses_ = 0;
+  PangoContext* pango_ = nullptr;
+  PangoFontDescription* fonts_[2] = {};  // regular, bold
+  void DropTextLayouts();
 
   // Open addressing, linear probing, at most half full; DropPictures rebuilds it.
   std::vector<PictureSlot> pictures_;

@@ -4,6 +4,10 @@
 #include <SDL_mixer.h>
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "platform/log.h"
@@ -12,10 +16,6 @@ namespace Engine::Sdl {
 
 namespace {
 constexpr int kFrequency = 44100;
-constexpr int kChunkSize = 1024;
-// A device that plays to nowhere wakes its thread once a buffer: a large one keeps a game
-// without sound (or hidden and paused) from waking 43 times a second for silence.
-constexpr int kDummyChunkSize = 8192;
 constexpr int kFirstChannels = 16;
 constexpr int kMaxChannels = 64;
 
@@ -38,9 +38,14 @@ void QuietAlsa() {
   (void)done;
 }
 
-bool OpenDevice(int chunkSize) {
+// The driver is chosen when the subsystem starts. A device that plays to nowhere wakes its
+// thread once a buffer: a large one keeps a game without sound (or hidden and paused) from
+// waking 43 times a second for silence.
+bool OpenDevice() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-  if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, 2, chunkSize) != 0) {
+  const char* driver = SDL_GetCurrentAudioDriver();
+  const int frames = driver && std::strcmp(driver, "dummy") == 0 ? kDummyBufferFrames : kDeviceBufferFrames;
+  if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, 2, frames) != 0) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
@@ -50,12 +55,12 @@ bool OpenDevice(int chunkSize) {
 
 std::unique_ptr<MixerAudioBackend> OpenMixerAudio() {
   QuietAlsa();
-  if (!OpenDevice(kChunkSize)) {
+  if (!OpenDevice()) {
     const std::string first = SDL_GetError();
     if (SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     // Above an SDL_AUDIODRIVER of the environment, which may be the driver that just failed.
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-    if (!OpenDevice(kDummyChunkSize)) {
+    if (!OpenDevice()) {
       Log::Warning("No sound device (" + first + "; dummy driver: " + SDL_GetError() + "): sound is off");
       return nullptr;
     }
@@ -65,9 +70,18 @@ std::unique_ptr<MixerAudioBackend> OpenMixerAudio() {
   return std::make_unique<MixerAudioBackend>();
 }
 
-MixerAudioBackend::MixerAudioBackend() { channels_.resize(static_cast<std::size_t>(Mix_AllocateChannels(kFirstChannels))); }
+MixerAudioBackend::MixerAudioBackend() {
+  channels_.resize(static_cast<std::size_t>(Mix_AllocateChannels(kFirstChannels)));
+  const char* driver = SDL_GetCurrentAudioDriver();
+  bufferFrames_ = driver && std::strcmp(driver, "dummy") == 0 ? kDummyBufferFrames : kDeviceBufferFrames;
+  Uint16 format = 0;
+  if (Mix_QuerySpec(&frequency_, &format, &outputChannels_) == 0 || format != AUDIO_S16SYS) frequency_ = 0;
+  // Samples of another format are not faded (they are only muted by the pause).
+  if (frequency_ > 0) Mix_RegisterEffect(MIX_CHANNEL_POST, &MixerAudioBackend::FadeEffect, nullptr, this);
+}
 
 MixerAudioBackend::~MixerAudioBackend() {
+  Mix_UnregisterEffect(MIX_CHANNEL_POST, &MixerAudioBackend::FadeEffect);
   Mix_HaltChannel(-1);
   Mix_CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -153,6 +167,44 @@ void MixerAudioBackend::SourceDestroyed(AudioSource& source) { Halt(source, fals
 void MixerAudioBackend::Update(float) {
   for (std::size_t i = 0; i < channels_.size(); ++i)
     if (channels_[i].source && !Mix_Playing(static_cast<int>(i))) channels_[i] = {};
+}
+
+void MixerAudioBackend::FadeEffect(int, void* stream, int bytes, void* self) {
+  auto& me = *static_cast<MixerAudioBackend*>(self);
+  const float target = me.fadeTarget_.load(std::memory_order_relaxed);
+  float gain = me.gain_;
+  if (gain == 1.0f && target == 1.0f) return;  // the mix as it is
+  auto* samples = static_cast<Sint16*>(stream);
+  const int channels = std::max(1, me.outputChannels_);
+  const int frames = bytes / static_cast<int>(sizeof(Sint16)) / channels;
+  const float step = 1.0f / (kFadeSeconds * static_cast<float>(me.frequency_));
+  for (int f = 0; f < frames; ++f) {
+    gain = gain < target ? std::min(target, gain + step) : std::max(target, gain - step);
+    for (int c = 0; c < channels; ++c) {
+      Sint16& v = samples[f * channels + c];
+      v = static_cast<Sint16>(static_cast<float>(v) * gain);
+    }
+  }
+  me.gain_ = gain;
+  me.silent_.store(gain == 0.0f && target == 0.0f, std::memory_order_release);
+}
+
+void MixerAudioBackend::Pause(bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  if (!paused) {
+    Mix_Resume(-1);
+    fadeTarget_.store(1.0f);
+    return;
+  }
+  fadeTarget_.store(0.0f);
+  if (frequency_ > 0) {
+    // The audio thread fades the next buffers it mixes; the channels hold once it has.
+    const double buffer = static_cast<double>(bufferFrames_) / frequency_;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(kFadeSeconds + 2 * buffer + 0.05);
+    while (!silent_.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < until) SDL_Delay(2);
+  }
+  Mix_Pause(-1);
 }
 
 int MixerAudioBackend::ChannelsOf(const AudioSource& source) const {

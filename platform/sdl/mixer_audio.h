@@ -8,8 +8,11 @@
 //   Engine::Audio::SetBackend(nullptr);           // before `audio` goes away
 //
 // A source's loop flag is taken when its clip starts; changing it later changes nothing that
-// already sounds. Main thread only.
+// already sounds. Paused (the application in the background), the whole mix fades out over
+// kFadeSeconds and every channel holds where it is; resumed, it fades back in from there. Main
+// thread only.
 #pragma once
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -34,9 +37,15 @@ class MixerAudioBackend final : public AudioBackend {
   void SourceChanged(AudioSource& source) override;
   void SourceDestroyed(AudioSource& source) override;
   void Update(float dt) override;
+  // Returns once the mix has faded out (at most a fade and two of the device's buffers later).
+  void Pause(bool paused) override;
 
   // Mixer channels sounding for `source` now (tests).
   int ChannelsOf(const AudioSource& source) const;
+  // The device's buffer in sample frames: the audio thread wakes once per buffer.
+  int bufferFrames() const { return bufferFrames_; }
+  bool paused() const { return paused_; }
+  static constexpr float kFadeSeconds = 0.1f;
 
  private:
   struct Channel {
@@ -48,12 +57,26 @@ class MixerAudioBackend final : public AudioBackend {
   int Start(AudioSource& source, void* chunk, int loops, float volumeScale, bool isClip);
   void Halt(const AudioSource& source, bool clipOnly);
   static void ApplyVolume(int channel, float volume);
+  // The mix times the fade's gain, on the audio thread.
+  static void FadeEffect(int channel, void* stream, int bytes, void* self);
 
   std::vector<Channel> channels_;
+  int bufferFrames_ = 0;
+  int frequency_ = 0;
+  int outputChannels_ = 2;
+  bool paused_ = false;
+  // The gain goes toward its target by 1 / (kFadeSeconds * frequency) a sample frame; `silent`
+  // says that it is 0 and the target too (set by the audio thread).
+  std::atomic<float> fadeTarget_{1.0f};
+  std::atomic<bool> silent_{false};
+  float gain_ = 1.0f;  // audio thread only
 };
 
 // Opens the audio device. When the system's driver fails, tries SDL's "dummy" driver (no
-// sound, but a working mixer); when that fails too, logs one warning and returns nullptr.
+// sound, but a working mixer); when that fails too, logs one warning and returns nullptr. The
+// dummy driver (chosen by the environment or as the fallback) gets kDummyBufferFrames.
 std::unique_ptr<MixerAudioBackend> OpenMixerAudio();
+inline constexpr int kDeviceBufferFrames = 1024;
+inline constexpr int kDummyBufferFrames = 8192;
 
 }  // namespace Engine::Sdl

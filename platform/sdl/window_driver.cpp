@@ -19,16 +19,11 @@
 #include "platform/log.h"
 #include "platform/time.h"
 #include "platform/sdl/controller_rumble.h"
+#include "platform/sdl/x11_frame.h"
 #include "platform/window.h"
 
 // The scene's picture comes from the render target.
 #include "platform/rendering.h"
-
-// SDL's video start-up opens a D-Bus connection whose buffers libdbus keeps until the process
-// ends (SDL 2.26 cannot shut it down); LeakSanitizer would report them at every windowed exit.
-#if defined(__SANITIZE_ADDRESS__)
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
-#endif
 
 namespace Engine {
 
@@ -53,16 +48,17 @@ void OnCountersSignal(int) { g_countersAsked = 1; }
 // Everything the open window owns; closing happens in the destructor, so an exception thrown by
 // a frame still closes the window and leaves SDL as it found it.
 //
-// The picture is drawn straight into the window's own pixels (SDL's window surface, shared
-// memory with the X server) when their layout allows, and only the rectangles that changed are
-// sent (or copied there first, when it does not): no renderer,
+// The picture is drawn straight into the window's own pixels when their layout allows, and only
+// the rectangles that changed are sent (or copied there first, when it does not): no renderer,
 // no texture, no GL context (which on a machine without a GPU is a software GL with a thread
-// per core and a hundred megabytes).
+// per core and a hundred megabytes). On X11 those pixels are shared with the server and sent
+// without a round trip (Sdl::X11Frame); elsewhere they are SDL's window surface.
 class SdlWindow {
  public:
   ~SdlWindow() {
     if (rumble_) Sdl::UninstallControllerRumble();
     Rendering::UsePixels(nullptr, 0, 0, 0);  // the window's pixels go with it
+    x11_.Close();  // (before its window)
     if (window_) SDL_DestroyWindow(window_);
     if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (videoStarted_ && SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
@@ -113,6 +109,17 @@ class SdlWindow {
   bool UpdateSize() {
     SDL_GetWindowSize(window_, &surface_.windowWidth, &surface_.windowHeight);
     Rendering::UsePixels(nullptr, 0, 0, 0);  // (getting the surface again may free the old one)
+    if (shared_) {
+      // Pixels shared with the X server, as large as the window (X11 has no other pixel size).
+      shared_ = x11_.Open(window_, surface_.windowWidth, surface_.windowHeight);
+      if (shared_) {
+        Rendering::UsePixels(x11_.pixels(), x11_.width(), x11_.height(), x11_.stride());
+        surface_.pixelWidth = x11_.width();
+        surface_.pixelHeight = x11_.height();
+        Screen::Set(surface_.pixelWidth, surface_.pixelHeight, dpi_);
+        return true;
+      }
+    }
     pixels_ = SDL_GetWindowSurface(window_);
     // The scene is drawn straight into the window's pixels when they are laid out as the
     // picture is (32-bit XRGB or ARGB, no lock needed): nothing to copy at all.
@@ -133,6 +140,21 @@ class SdlWindow {
   // Notes the changed rectangles of the picture, copying them into the window's pixels unless
   // the picture was drawn there; Present sends them to the screen.
   void Upload(const Rendering::PixelBuffer& p, std::span<const PixelRect> changed) {
+    if (shared_) {
+      if (p.empty() || p.width != x11_.width() || p.height != x11_.height()) return;
+      for (const PixelRect& r : changed) {
+        const PixelRect c = r.Intersection({0, 0, p.width, p.height});
+        if (c.empty()) continue;
+        if (p.data != x11_.pixels())
+          for (int y = c.y0; y < c.y1; ++y)
+            std::memcpy(x11_.pixels() + static_cast<std::size_t>(y) * x11_.stride() + static_cast<std::size_t>(c.x0) * 4,
+                        p.data + static_cast<std::size_t>(y) * p.stride + static_cast<std::size_t>(c.x0) * 4,
+                        static_cast<std::size_t>(c.width()) * 4);
+        if (count_ < kMaxRects) rects_[count_] = SDL_Rect{c.x0, c.y0, c.width(), c.height()};
+        ++count_;
+      }
+      return;
+    }
     if (!pixels_ || p.empty() || p.width != pixels_->w || p.height != pixels_->h) return;
     auto* dst = static_cast<std::uint8_t*>(pixels_->pixels);
     const bool inPlace = p.data == dst && p.stride == pixels_->pitch;
@@ -168,12 +190,29 @@ class SdlWindow {
   // Sends what Upload copied to the screen; nothing when nothing changed.
   void Present(const WindowOptions& o) {
     if (count_ > 0) {
-      if (count_ <= kMaxRects)
+      if (shared_) {
+        const SDL_Rect all{0, 0, x11_.width(), x11_.height()};
+        if (count_ <= kMaxRects)
+          x11_.Send(rects_, count_);
+        else
+          x11_.Send(&all, 1);
+      } else if (count_ <= kMaxRects) {
         SDL_UpdateWindowSurfaceRects(window_, rects_, count_);
-      else
+      } else {
         SDL_UpdateWindowSurface(window_);
+      }
       ++presented_;
       count_ = 0;
+    }
+    if (o.inspectFrame && shared_) {
+      const int w = x11_.width(), h = x11_.height();
+      x11_.WaitSent();
+      readBack_.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+      for (int y = 0; y < h; ++y)
+        std::memcpy(&readBack_[static_cast<std::size_t>(y) * static_cast<std::size_t>(w)],
+                    x11_.pixels() + static_cast<std::size_t>(y) * x11_.stride(), static_cast<std::size_t>(w) * 4);
+      o.inspectFrame(readBack_.data(), w, h);
+      return;
     }
     if (o.inspectFrame && pixels_) {
       const int w = pixels_->w, h = pixels_->h;
@@ -188,13 +227,25 @@ class SdlWindow {
 
   // The system lost what the window showed (uncovered, say): the same pixels again.
   void ShowAgain() {
+    if (shared_) {
+      const SDL_Rect all{0, 0, x11_.width(), x11_.height()};
+      x11_.Send(&all, 1);
+      ++presented_;
+      return;
+    }
     if (!pixels_) return;
     SDL_UpdateWindowSurface(window_);
     ++presented_;
   }
 
+  // Before anything draws into the window's pixels: the server has read what was sent.
+  void BeforeDrawing() {
+    if (shared_) x11_.WaitSent();
+  }
+
   // Draws and shows the picture now, outside a frame (resized while paused).
   void Redraw() {
+    BeforeDrawing();
     const Rendering::PixelBuffer p = Rendering::RenderFrameToPixels();
     if (p.empty()) return;
     const PixelRect all{0, 0, p.width, p.height};
@@ -230,6 +281,8 @@ class SdlWindow {
   float dpi_ = 160.0f;
   PointerSurface surface_;
   std::vector<std::uint32_t> readBack_;
+  Sdl::X11Frame x11_;
+  bool shared_ = !EnvSet("COGSONG_SDL_SURFACE");  // X11 shared pixels, while they can be had
 };
 
 // The open window; the Window:: posting functions may be called from other threads (SDL's event
@@ -406,6 +459,7 @@ std::int64_t RunWindowed(const WindowOptions& options) {
     if (!fresh) dt = std::clamp(std::chrono::duration<float>(start - lastStart).count(), 0.0f, kMaxStep);
     lastStart = start;
 
+    window.BeforeDrawing();
     Frame::Run(dt);
     window.Present(options);
     ++frames;

@@ -23,14 +23,53 @@ bool WholeIn(const nlohmann::json& v, long long lo, long long hi, long long& out
   return out >= lo && out <= hi;
 }
 
-// A value as the file has it, cut to a readable length with control characters as '?'.
+// Bytes of UTF-8 text that begin a character (every byte but the continuation bytes).
+bool BeginsChar(unsigned char c) { return (c & 0xC0u) != 0x80u; }
+
+// A value as the file has it, cut to a readable length (between characters) with control
+// characters as '?'. Text read from JSON is UTF-8 already.
 std::string Excerpt(const std::string& text) {
   constexpr std::size_t kMax = 80;
   std::string out;
-  for (char c : text.substr(0, kMax)) out += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c;
-  return text.size() > kMax ? out + "..." : out;
+  std::size_t chars = 0, i = 0;
+  for (; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (BeginsChar(c) && chars++ == kMax) break;
+    // C1 controls (U+0080 to U+009F) are C2 80 to C2 9F.
+    const bool c1 = c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9F;
+    if (c < 0x20 || c == 0x7F || c1) {
+      out += '?';
+      i += c1;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return i < text.size() ? out + "..." : out;
 }
-std::string Shown(const nlohmann::json& v) { return Excerpt(v.dump()); }
+
+// A value for an error line. Lists and objects are named, not printed: printing walks them
+// recursively, and a file may nest a hundred thousand lists.
+std::string Shown(const nlohmann::json& v) {
+  if (v.is_array()) return v.empty() ? "an empty list" : "a list";
+  if (v.is_object()) return v.empty() ? "an empty object" : "an object";
+  return Excerpt(v.dump());
+}
+
+// A chapter's name, as the player reads it: why it cannot be one, or empty.
+std::string NameFault(const std::string& name) {
+  std::size_t chars = 0;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const auto c = static_cast<unsigned char>(name[i]);
+    chars += BeginsChar(c);
+    const bool c1 = c == 0xC2 && i + 1 < name.size() && static_cast<unsigned char>(name[i + 1]) <= 0x9F;
+    if (c == 0) return "expected a name without a NUL character (at character " + std::to_string(chars) + ")";
+    if (c < 0x20 || c == 0x7F || c1)
+      return "expected a name without control characters, found one at character " + std::to_string(chars);
+  }
+  if (chars == 0 || chars > kMaxChapterName)
+    return "expected 1 to " + std::to_string(kMaxChapterName) + " characters, found " + std::to_string(chars);
+  return {};
+}
 
 int ReadDimension(const nlohmann::json& size, const char* key, const std::string& path) {
   std::string field = std::string("size.") + key;
@@ -105,7 +144,12 @@ DatabaseFile ReadDatabase(const nlohmann::json& root, const std::string& path) {
   DatabaseFile db;
   for (std::size_t i = 0; i < list.size(); ++i) {
     if (!list[i].is_string()) fail("levels[" + std::to_string(i) + "]", "expected a file name");
-    db.levels.push_back(list[i].get<std::string>());
+    std::string name = list[i].get<std::string>();
+    // The system reads a name up to its first NUL: "001.json\u0000evil" would open 001.json.
+    if (name.empty() || name.find('\0') != std::string::npos)
+      fail("levels[" + std::to_string(i) + "]", name.empty() ? "expected a file name, found an empty one"
+                                                               : "\"" + Excerpt(name) + "\": a file name cannot hold a NUL character");
+    db.levels.push_back(std::move(name));
   }
   if (root.contains("endless")) {
     if (!root["endless"].is_boolean()) fail("endless", "expected true or false, found " + Shown(root["endless"]));
@@ -120,8 +164,7 @@ DatabaseFile ReadDatabase(const nlohmann::json& root, const std::string& path) {
     if (!entry.is_object()) fail(field, "expected {\"name\": ..., \"first\": level file}");
     if (!entry.contains("name") || !entry["name"].is_string()) fail(field + ".name", "expected the chapter's name");
     const std::string name = entry["name"].get<std::string>();
-    if (name.empty() || name.size() > kMaxChapterName)
-      fail(field + ".name", "expected 1 to " + std::to_string(kMaxChapterName) + " characters, found " + std::to_string(name.size()));
+    if (const std::string fault = NameFault(name); !fault.empty()) fail(field + ".name", fault);
     for (const Chapter& other : db.chapters)
       if (other.name == name) fail(field + ".name", "\"" + Excerpt(name) + "\" names an earlier chapter too");
     if (!entry.contains("first") || !entry["first"].is_string()) fail(field + ".first", "expected the file name of its first level");

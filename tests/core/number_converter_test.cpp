@@ -27,6 +27,10 @@ void ExpectFormats(const std::vector<FormatCase>& cases) {
     SCOPED_TRACE(testing::Message() << Engine::ToDecimalString(c.number) << " width type "
                                     << static_cast<int>(c.lengthType));
     EXPECT_EQ(NumberConverter::ToStringN0(c.number, c.lengthType), c.text);
+    // A whole number of the machine (the coin bar's gold) gets the same text without GMP.
+    if (c.number.fits_slong_p()) {
+      EXPECT_EQ(NumberConverter::ToStringN0(std::int64_t{c.number.get_si()}, c.lengthType), c.text);
+    }
   }
 }
 

@@ -1,11 +1,13 @@
 // The level loader on any file: it loads a level whose grids fit its size (within the board
 // limit) and whose par is within its range, and a database whose chapters hold every level
-// once, or refuses it with a DataError naming the file; nothing else escapes. The first byte
+// once (their names without control characters), or refuses it with a DataError naming the
+// file; nothing else escapes. The first byte
 // chooses between a level file and a level database naming two level files.
 #include <cstdint>
 #include <string>
 
 #include "fuzz_support.h"
+#include "platform/text.h"
 #include "puzzle/level_data.h"
 
 using FuzzSupport::Expect;
@@ -38,6 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       for (std::size_t c = 0; c < db->chapters.size(); ++c) {
         const LevelChapter& ch = db->chapters[c];
         Expect(ch.firstLevel == next && ch.levelCount >= 1 && !ch.name.empty(), "chapters follow one another");
+        Expect(Engine::Text::Printable(ch.name) == ch.name, "a chapter's name holds no control character");
         for (int n = ch.firstLevel; n <= ch.LastLevel(); ++n)
           Expect(db->levels[static_cast<std::size_t>(n - 1)]->chapter == static_cast<int>(c), "a level knows its chapter");
         next = ch.LastLevel() + 1;

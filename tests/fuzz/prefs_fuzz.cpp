@@ -1,6 +1,8 @@
 // The preference store on any prefs.json. A file it accepts saves and reopens with the same
-// values; a file it refuses as corrupt ends up whole, byte for byte, in exactly one place:
-// prefs.json.bad (prefs.json is gone), and the defaults apply.
+// values (or, when one more key takes it past the store's bound, the save fails and the file
+// stays byte for byte: the store never writes what it would not read); a file it refuses as
+// corrupt ends up whole, byte for byte, in exactly one place: prefs.json.bad (prefs.json is
+// gone), and the defaults apply.
 //
 // The files live in a folder of /dev/shm (memory): the store's own reads, renames and saves are
 // what is fuzzed, so they stay real file operations; the harness around them keeps its own to a
@@ -64,11 +66,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Expect(Slurp(file) == old, "an accepted file is not touched by opening");
     const auto values = Prefs::All();
     Prefs::SetInt("fuzz_extra", static_cast<int>(size));
+    auto expect = values;
+    expect["fuzz_extra"] = static_cast<int>(size);
+    if (Prefs::Serialize(expect).size() > Prefs::kMaxFileBytes) {
+      // A store at its bound: the save fails, and the file on disk is the one read.
+      Expect(!Prefs::Save(), "a save past the bound fails");
+      Expect(Slurp(file) == old, "a failed save leaves the old file");
+      Prefs::Reset();
+      return 0;
+    }
     Expect(Prefs::Save(), "the save succeeds");
     Expect(Prefs::Open(dir), "the saved file reopens");
     Expect(::access(bad.c_str(), F_OK) != 0, "the saved file is not corrupt");
-    auto expect = values;
-    expect["fuzz_extra"] = static_cast<int>(size);
     Expect(Prefs::All() == expect, "what was saved reopens equal");
   }
   Prefs::Reset();

@@ -181,21 +181,6 @@ TEST_F(GameManagerTest, GoldIsSpentOnlyWhenThereIsEnough) {
   EXPECT_EQ(listener.seen, std::vector<int>{2});
 }
 
-TEST_F(GameManagerTest, TheFurthestLevelFollowsTheStepsAndIsKept) {
-  PlayerPrefs::SetInt("game_lvl", 3);
-  GameManager* gm = Make(5);
-  ::PlayerProfile& p = *gm->PlayerProfile();
-  EXPECT_EQ(p.FurthestLevel(), 3);
-  gm->NextLevel();
-  EXPECT_EQ(p.FurthestLevel(), 4);
-  gm->PreviousLevel();
-  gm->PreviousLevel();
-  EXPECT_EQ(p.FurthestLevel(), 4) << "stepping back keeps it";
-  gm->SetLevelNumber(1);
-  EXPECT_EQ(gm->CurrentLevel, gm->levelDatabase->levels[0]);
-  EXPECT_EQ(PlayerPrefs::GetInt("max_lvl", 0), 4);
-}
-
 TEST_F(GameManagerTest, AWonLevelIsRecordedAsTheLevelOfTheDatabaseItIs) {
   GameManager* gm = Make(3);
   gm->NextLevel();

@@ -38,73 +38,77 @@ bool Inside(const Rect& inner, const Rect& outer, float eps = 1e-3f) {
 
 }  // namespace
 
-TEST(PlayLayoutFit, BoardAndBoxFitBetweenTheBarsForAnyBoardAndScreen) {
+TEST(PlayLayoutFit, BoardAndBoxFitBetweenTheBarsForAnyBoardScreenAndArrangement) {
   const Size boards[] = {{1, 1}, {3, 2}, {7, 9}, {9, 7}, {16, 16}, {64, 64}, {1, 40}, {40, 1}, {1000, 1000}, {1000, 1}};
-  const Size screens[] = {{540, 960}, {960, 540}, {300, 1000}, {1000, 300}, {800, 800}};
-  for (Size b : boards)
-    for (Size sc : screens) {
-      SCOPED_TRACE(Name(b, sc));
-      PlayLayoutInput in;
-      in.grid = {b.w, b.h};
-      in.screenAspect = static_cast<float>(sc.w) / static_cast<float>(sc.h);
-      in.box = {-2.9f, -2.1f, 5.8f, 4.5f};
-      const PlayLayoutResult r = ComputePlayLayout(in);
-      EXPECT_GE(r.cameraHalfHeight, in.minHalfHeight);
-      EXPECT_GT(r.boxScale, 0);
-      EXPECT_TRUE(Inside(r.board, r.playArea)) << "the board between the bars and inside the sides";
-      EXPECT_TRUE(Inside(r.boxBounds, r.playArea)) << "the box too";
-      EXPECT_GE(r.boxBounds.y, r.board.y + r.board.height) << "the box above the board, not over it";
-      // The view is the camera's: the play area is inside it.
-      const float halfW = r.cameraHalfHeight * in.screenAspect;
-      EXPECT_TRUE(Inside(r.playArea, {r.cameraCenter.x - halfW, r.cameraCenter.y - r.cameraHalfHeight, 2 * halfW,
-                                      2 * r.cameraHalfHeight}));
+  const Size screens[] = {{540, 960}, {960, 540}, {300, 1000}, {1000, 300}, {800, 800}, {320, 400}, {1366, 768}};
+  for (PlayArrangement arrangement : {PlayArrangement::BoxAbove, PlayArrangement::BoxBeside, PlayArrangement::Auto})
+    for (Size b : boards)
+      for (Size sc : screens) {
+        SCOPED_TRACE(Name(b, sc) + " arrangement " + std::to_string(static_cast<int>(arrangement)));
+        PlayLayoutInput in = GamePlayLayoutSettings();
+        in.arrangement = arrangement;
+        in.grid = {b.w, b.h};
+        in.screenAspect = static_cast<float>(sc.w) / static_cast<float>(sc.h);
+        const PlayLayoutResult r = ComputePlayLayout(in);
+        EXPECT_GT(r.boxScale, 0);
+        EXPECT_TRUE(Inside(r.board, r.playArea)) << "the board between the bars and inside the sides";
+        EXPECT_TRUE(Inside(r.boxBounds, r.playArea)) << "the box too";
+        if (r.arrangement == PlayArrangement::BoxAbove) {
+          EXPECT_GE(r.boxBounds.y, r.board.y + r.board.height) << "the box above the board, not over it";
+        } else {
+          EXPECT_LE(r.boxBounds.x + r.boxBounds.width, r.board.x) << "the box left of the board, not over it";
+        }
+        // The view is the camera's: the play area is inside it.
+        const float halfW = r.cameraHalfHeight * in.screenAspect;
+        EXPECT_TRUE(Inside(r.playArea, {r.cameraCenter.x - halfW, r.cameraCenter.y - r.cameraHalfHeight, 2 * halfW,
+                                        2 * r.cameraHalfHeight}));
+        EXPECT_NEAR(r.tileShare, 1.0f / (2 * r.cameraHalfHeight), 1e-6f);
+      }
+}
+
+// Stacked in a portrait window: small boards leave the box whole and take every pixel the box
+// leaves; as a board grows the box gives way, down to a strip, before its tiles fall below the
+// target; the board is always the larger.
+TEST(PlayLayoutFit, TheBoardTakesTheScreenAndTheBoxGivesWayDownToAStrip) {
+  PlayLayoutInput in = GamePlayLayoutSettings();
+  in.arrangement = PlayArrangement::BoxAbove;
+  in.screenAspect = 540.0f / 960.0f;
+  float lastScale = 1e9f;
+  for (int rows = 3; rows <= 14; ++rows) {
+    SCOPED_TRACE(std::to_string(rows) + " rows");
+    in.grid = {5, rows};
+    const PlayLayoutResult r = ComputePlayLayout(in);
+    const float P = r.playArea.height - 2 * 0.2f * r.cameraHalfHeight / in.uiHalfHeight;  // without the bars' margins
+    const float boxShare = r.boxBounds.height / P;
+    const float onScreen = r.boxBounds.height / r.cameraHalfHeight;
+    EXPECT_LE(onScreen, lastScale * 1.0001f) << "a taller board never gets a larger box";
+    lastScale = onScreen;
+    EXPECT_GE(boxShare, in.boxStrip - 1e-3f) << "the box is at least a strip";
+    EXPECT_LE(boxShare, in.boxFull + 1e-3f);
+    // P is the play area's height in tiles: the tiles fall below the target (P above it) only
+    // once the box is a strip, and while the box is whole they are at the target or larger.
+    if (P > in.tileTarget * 1.001f) {
+      EXPECT_LE(boxShare, in.boxStrip + 1e-3f);
     }
-}
-
-TEST(PlayLayoutFit, SmallBoardsKeepTheDrawnSizeAndLargeOnesZoomOutWithTheBox) {
-  PlayLayoutInput in;
-  in.box = {-2.9f, -2.1f, 5.8f, 4.5f};
-  in.grid = {3, 2};
-  const PlayLayoutResult small = ComputePlayLayout(in);
-  EXPECT_FLOAT_EQ(small.cameraHalfHeight, in.minHalfHeight);
-  EXPECT_FLOAT_EQ(small.boxScale, 1.0f);
-
-  in.grid = {16, 16};
-  const PlayLayoutResult large = ComputePlayLayout(in);
-  EXPECT_GT(large.cameraHalfHeight, in.minHalfHeight);
-  EXPECT_NEAR(large.boxScale, large.cameraHalfHeight / in.minHalfHeight, 1e-4f)
-      << "in portrait the box keeps its size on the screen";
-  // In portrait the height binds: the board and the box (with their margins) fill the space
-  // between the bars.
-  EXPECT_NEAR(large.playArea.height, 16 + 2 * 0.15f + (4.5f + 0.2f) * large.boxScale + 2 * 0.2f * large.cameraHalfHeight / 6.5f,
-              0.05f);
-}
-
-TEST(PlayLayoutFit, SideBySideTheBoxStandsLeftOfTheBoardAndBothFitBetweenTheBars) {
-  const Size boards[] = {{1, 1}, {3, 2}, {7, 9}, {9, 7}, {16, 16}, {64, 64}, {1, 40}, {40, 1}};
-  const Size screens[] = {{960, 540}, {1000, 300}, {800, 800}, {1600, 500}, {540, 960}};
-  for (Size b : boards)
-    for (Size sc : screens) {
-      SCOPED_TRACE(Name(b, sc));
-      PlayLayoutInput in;
-      in.grid = {b.w, b.h};
-      in.screenAspect = static_cast<float>(sc.w) / static_cast<float>(sc.h);
-      in.box = {-2.9f, -2.1f, 5.8f, 4.5f};
-      in.arrangement = PlayArrangement::BoxBeside;
-      const PlayLayoutResult r = ComputePlayLayout(in);
-      EXPECT_EQ(r.arrangement, PlayArrangement::BoxBeside);
-      EXPECT_GE(r.cameraHalfHeight, in.minHalfHeightBeside);
-      EXPECT_TRUE(Inside(r.board, r.playArea)) << "the board between the bars and inside the sides";
-      EXPECT_TRUE(Inside(r.boxBounds, r.playArea)) << "the box too";
-      EXPECT_LE(r.boxBounds.x + r.boxBounds.width, r.board.x) << "the box left of the board, not over it";
-      const float halfW = r.cameraHalfHeight * in.screenAspect;
-      EXPECT_TRUE(Inside(r.playArea, {r.cameraCenter.x - halfW, r.cameraCenter.y - r.cameraHalfHeight, 2 * halfW,
-                                      2 * r.cameraHalfHeight}));
+    if (boxShare > in.boxFull - 1e-3f) {
+      EXPECT_LE(P, in.tileTarget * 1.001f);
     }
+    EXPECT_GT(r.board.width * r.board.height, r.boxBounds.width * r.boxBounds.height) << "the board is the largest thing";
+  }
+  // A small board's tiles: no larger than leaves the box whole, and at most tileMax times the
+  // target.
+  for (Size b : {Size{3, 2}, Size{1, 1}, Size{4, 3}}) {
+    SCOPED_TRACE(Name(b, {540, 960}));
+    in.grid = {b.w, b.h};
+    const PlayLayoutResult small = ComputePlayLayout(in);
+    const float P = small.playArea.height - 2 * 0.2f * small.cameraHalfHeight / in.uiHalfHeight;
+    const float stack = (small.board.height + 0.3f) + 0.02f * P + small.boxBounds.height;
+    EXPECT_LE(stack, P * 1.001f) << "the board and the whole box fit";
+    EXPECT_LE(small.boxBounds.height / P, in.boxFull + 1e-3f);
+    EXPECT_NEAR(P, in.tileTarget / in.tileMax, 1e-3f) << "the tiles at their largest";
+  }
 }
 
-// The game lets the shape choose: side by side where that shows the board larger, the box no
-// smaller.
 TEST(PlayLayoutFit, WideWindowsPutTheBoxBesideTheBoardAndTallOnesAboveIt) {
   struct Case {
     Size board;
@@ -112,27 +116,52 @@ TEST(PlayLayoutFit, WideWindowsPutTheBoxBesideTheBoardAndTallOnesAboveIt) {
     PlayArrangement want;
   };
   const Case cases[] = {
-      {{3, 2}, {540, 960}, PlayArrangement::BoxAbove},   {{7, 7}, {540, 960}, PlayArrangement::BoxAbove},
+      {{3, 2}, {540, 960}, PlayArrangement::BoxAbove},   {{7, 9}, {540, 960}, PlayArrangement::BoxAbove},
       {{3, 2}, {300, 1000}, PlayArrangement::BoxAbove},  {{3, 2}, {960, 540}, PlayArrangement::BoxBeside},
-      {{7, 7}, {960, 540}, PlayArrangement::BoxBeside},  {{3, 2}, {1600, 500}, PlayArrangement::BoxBeside},
-      {{4, 4}, {800, 800}, PlayArrangement::BoxAbove},  {{40, 1}, {960, 540}, PlayArrangement::BoxAbove},
+      {{7, 9}, {1366, 768}, PlayArrangement::BoxBeside}, {{3, 2}, {1600, 500}, PlayArrangement::BoxBeside},
+      {{4, 4}, {800, 800}, PlayArrangement::BoxAbove},   {{40, 1}, {960, 540}, PlayArrangement::BoxAbove},
+      {{7, 9}, {800, 800}, PlayArrangement::BoxBeside},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Name(c.board, c.screen));
-    PlayLayoutInput in;
+    PlayLayoutInput in = GamePlayLayoutSettings();
     in.grid = {c.board.w, c.board.h};
     in.screenAspect = static_cast<float>(c.screen.w) / static_cast<float>(c.screen.h);
-    in.box = {-2.9f, -2.1f, 5.8f, 4.5f};
-    in.arrangement = PlayArrangement::Auto;
     const PlayLayoutResult chosen = ComputePlayLayout(in);
     EXPECT_EQ(chosen.arrangement, c.want);
-    // Side by side only where it shows the board larger than stacked.
+    // Side by side only where it shows the board at least as large as stacked.
     in.arrangement = PlayArrangement::BoxAbove;
-    const PlayLayoutResult above = ComputePlayLayout(in);
     if (chosen.arrangement == PlayArrangement::BoxBeside) {
-      EXPECT_LT(chosen.cameraHalfHeight, above.cameraHalfHeight);
+      EXPECT_LE(chosen.cameraHalfHeight, ComputePlayLayout(in).cameraHalfHeight * 1.001f);
     }
   }
+}
+
+// What tools are told: the tile's side in pixels at the game's layout.
+TEST(PlayLayoutFit, TilePixelsAreWhatTheGameLaysOut) {
+  struct Case {
+    Size board;
+    Size window;
+    float atLeast, atMost;
+  };
+  const Case cases[] = {
+      {{7, 9}, {540, 960}, 48, 80},     // the largest shipped boards, at the default window
+      {{3, 2}, {540, 960}, 100, 115},   // level 1: tileMax times the target, the box whole
+      {{7, 9}, {1366, 768}, 48, 80},    // beside the box, the whole height
+      {{7, 9}, {320, 400}, 20, 40},     // the smallest window
+      {{64, 64}, {540, 960}, 5, 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Name(c.board, c.window));
+    const float px = TilePixels({c.board.w, c.board.h}, {c.window.w, c.window.h});
+    EXPECT_GE(px, c.atLeast);
+    EXPECT_LE(px, c.atMost);
+    PlayLayoutInput in = GamePlayLayoutSettings();
+    in.grid = {c.board.w, c.board.h};
+    in.screenAspect = static_cast<float>(c.window.w) / static_cast<float>(c.window.h);
+    EXPECT_FLOAT_EQ(px, ComputePlayLayout(in).tileShare * static_cast<float>(c.window.h));
+  }
+  EXPECT_EQ(TilePixels({3, 2}, {0, 960}), 0);
 }
 
 // ------------------------------------------------------------------------------------------
@@ -233,6 +262,14 @@ class PlayLayoutScene : public BoardFixture {
         const bool ok = tile.InsideScreen() && !tile.Overlaps(topBar) && !tile.Overlaps(levelBar) && !tile.Overlaps(box);
         if (!ok && ++bad <= 3) ADD_FAILURE() << "tile (" << x << ", " << y << ") at " << Str(tile);
       }
+    // The tiles are the size tools are told, and the board is the largest thing on the screen.
+    const float tile = cam->WorldToScreenPoint(gc->CellPosition(1, 0)).x - cam->WorldToScreenPoint(gc->CellPosition(0, 0)).x;
+    EXPECT_NEAR(tile, TilePixels(size, {Screen::width(), Screen::height()}), 0.01f * tile);
+    PixelBox boardBox;
+    boardBox.Add(cam->WorldToScreenPoint(gc->CellPosition(0, 0)));
+    boardBox.Add(cam->WorldToScreenPoint(gc->CellPosition(size.x - 1, size.y - 1)));
+    const float boardArea = (boardBox.x1 - boardBox.x0 + tile) * (boardBox.y1 - boardBox.y0 + tile);
+    EXPECT_GT(boardArea, (box.x1 - box.x0) * (box.y1 - box.y0)) << "board " << Str(boardBox) << " box " << Str(box);
     // A held gear slides on the drag surface: it must reach wherever the view shows.
     GameObject* drag = Named("DragSurface");
     ASSERT_NE(drag, nullptr);
@@ -257,8 +294,8 @@ class PlayLayoutScene : public BoardFixture {
 }  // namespace
 
 TEST_F(PlayLayoutScene, EveryTileTheBoxAndTheBarsAreOnTheScreenApart) {
-  const Size boards[] = {{1, 1}, {7, 9}, {16, 16}, {24, 4}, {4, 24}, {60, 20}};
-  const Size screens[] = {{540, 960}, {960, 540}, {360, 1000}, {800, 800}};
+  const Size boards[] = {{1, 1}, {3, 2}, {7, 9}, {16, 16}, {24, 4}, {4, 24}, {60, 20}};
+  const Size screens[] = {{540, 960}, {960, 540}, {360, 1000}, {800, 800}, {320, 400}, {1366, 768}};
   for (Size b : boards)
     for (Size sc : screens) {
       Engine::Scene::Clear();
@@ -271,14 +308,13 @@ TEST_F(PlayLayoutScene, EveryTileTheBoxAndTheBarsAreOnTheScreenApart) {
 
 TEST_F(PlayLayoutScene, AResizedWindowAndANewLevelAreLaidOutAgain) {
   Screen::Set(540, 960, 160);
-  GameController* gc = Play(std::vector<std::string>{Board({12, 3}), Board({20, 12})});
-  ExpectLaidOut(gc, "12x3 portrait");
+  GameController* gc = Play(std::vector<std::string>{Board({5, 3}), Board({20, 12})});
+  ExpectLaidOut(gc, "5x3 portrait");
   const float portraitSize = Camera::main()->orthographicSize;
-  EXPECT_GT(portraitSize, 6.5f) << "twelve columns need a wider view than the smallest";
 
   Screen::Set(1200, 500, 160);  // the window is made wide and low
   Engine::Frame::Run(1.0f / 60);
-  ExpectLaidOut(gc, "12x3 after the resize");
+  ExpectLaidOut(gc, "5x3 after the resize");
   EXPECT_LT(Camera::main()->orthographicSize, portraitSize) << "a wide window has room: the view closes in again";
   const PixelBox board = ScreenBox(gc->Grid(0, 0)->gameObject());
   EXPECT_LT(ScreenBox(Named("MusicBoxPlace")).x1, board.x0) << "the box beside the board";
@@ -288,4 +324,42 @@ TEST_F(PlayLayoutScene, AResizedWindowAndANewLevelAreLaidOutAgain) {
   Engine::Frame::Run(1.0f / 60);
   ASSERT_EQ(gc->gridSize(), (Vec2i{20, 12}));
   ExpectLaidOut(gc, "20x12 next level");
+}
+
+// Tools reckon tiles with the box as the layout assumes it; the game measures its own.
+TEST_F(PlayLayoutScene, TheMeasuredBoxIsTheOneToolsAssume) {
+  Screen::Set(540, 960, 160);
+  Play(Board({3, 2}));
+  const std::vector<PlayLayout*> layouts = FindObjectsOfType<PlayLayout>();
+  ASSERT_EQ(layouts.size(), 1u);
+  PlayLayout* layout = layouts[0];
+  const Rect measured = layout->settings.box, assumed = PlayLayoutInput{}.box;
+  EXPECT_NEAR(measured.x, assumed.x, 0.05f);
+  EXPECT_NEAR(measured.y, assumed.y, 0.05f);
+  EXPECT_NEAR(measured.width, assumed.width, 0.05f);
+  EXPECT_NEAR(measured.height, assumed.height, 0.05f);
+}
+
+// In a wide window the top bar's ends move out with the play area: the coin bar over the box's
+// left end, the buttons over the board's right end; in a portrait window they stay put.
+TEST_F(PlayLayoutScene, AWideWindowSpreadsTheTopBarOverThePlayArea) {
+  Screen::Set(540, 960, 160);
+  GameController* gc = Play(Board({7, 9}));
+  const PixelBox coinTall = ScreenBox(Named("TopBar")->transform()->Find("coinBarPanelGo")->gameObject());
+  EXPECT_GT(coinTall.x0, 0);
+  Screen::Set(1600, 700, 160);
+  Engine::Frame::Run(1.0f / 60);
+  ExpectLaidOut(gc, "7x9 wide");
+  const PixelBox coin = ScreenBox(Named("TopBar")->transform()->Find("coinBarPanelGo")->gameObject());
+  const PixelBox settings = ScreenBox(Named("TopBar")->transform()->Find("settingButGo")->gameObject());
+  const PixelBox box = ScreenBox(Named("MusicBoxPlace"));
+  const Camera* cam = Camera::main();
+  const float boardRight = cam->WorldToScreenPoint(gc->CellPosition(6, 0)).x;
+  EXPECT_LT(coin.x0, box.x0 + 0.25f * (box.x1 - box.x0)) << "coin bar " << Str(coin) << " box " << Str(box);
+  EXPECT_GT(settings.x1, boardRight) << "settings " << Str(settings);
+  EXPECT_TRUE(coin.InsideScreen() && settings.InsideScreen());
+  Screen::Set(540, 960, 160);
+  Engine::Frame::Run(1.0f / 60);
+  EXPECT_NEAR(ScreenBox(Named("TopBar")->transform()->Find("coinBarPanelGo")->gameObject()).x0, coinTall.x0, 0.5f)
+      << "back in a portrait window, back in place";
 }

@@ -392,7 +392,7 @@ TEST_F(ScreensTest, WithReducedMotionPanelsFadeWithoutThePop) {
 
 // ---------------------------------------------------------------- level list and ending
 
-TEST_F(ScreensTest, TheLevelListLocksWhatLiesBeyondTheFurthestLevelAndPlaysWhatIsPicked) {
+TEST_F(ScreensTest, TheLevelListShowsHowEachLevelStandsAndPlaysAnyLevelPicked) {
   PlayerPrefs::SetInt("best_1", 2);
   Start(7, false, 3);
   db->levels[0]->par = 2;
@@ -406,19 +406,20 @@ TEST_F(ScreensTest, TheLevelListLocksWhatLiesBeyondTheFurthestLevelAndPlaysWhatI
   EXPECT_EQ(e[0].best, 2);
   EXPECT_EQ(e[0].par, 2);
   EXPECT_FALSE(e[1].solved);
-  EXPECT_FALSE(e[1].locked);
   EXPECT_TRUE(e[2].current);
-  for (int n = 4; n <= 7; ++n) EXPECT_TRUE(e[static_cast<std::size_t>(n - 1)].locked) << n;
   GameObject* one = list.transform()->Find("Card/levelButton1")->gameObject();
   EXPECT_TRUE(one->transform()->Find("Check")->gameObject()->activeSelf());
   EXPECT_EQ(one->transform()->Find("Best")->gameObject()->GetComponent<UIText>()->text(), "2/2");
   EXPECT_EQ(list.transform()->Find("Card/levelButton2/Best")->gameObject()->GetComponent<UIText>()->text(), "par 4");
-  EXPECT_TRUE(list.transform()->Find("Card/levelButton5/Lock")->gameObject()->activeSelf());
+  EXPECT_FALSE(list.transform()->Find("Card/levelButton2/Check")->gameObject()->activeSelf());
   Run(20);
 
-  FingerTap("levelButton5");
-  EXPECT_EQ(gameLevel(), 3) << "a locked level cannot be picked";
-  EXPECT_TRUE(list.IsVisible());
+  // A level never reached is played as the arrows would reach it.
+  FingerTap("levelButton7");
+  EXPECT_EQ(gameLevel(), 7);
+  EXPECT_FALSE(list.IsVisible());
+  FingerTap("levelSelectButton");
+  Run(20);
   FingerTap("levelButton2");
   EXPECT_EQ(gameLevel(), 2);
   EXPECT_EQ(currentIndex(), 1);
@@ -453,6 +454,34 @@ TEST_F(ScreensTest, TheLevelListPagesThroughTheChapters) {
     }
     EXPECT_EQ(total, c.levels) << "every level on one page";
   }
+}
+
+// The page arrows turn as far as the pages go: at the first page the previous arrow, at the
+// last the next arrow is shown off and presses nothing (no wrap to the other end).
+TEST_F(ScreensTest, APageArrowWithNoPageBehindItIsOffAndTurnsNothing) {
+  Start(45, false, 1);  // three pages
+  LevelSelectPanel& list = *ui->levelSelectPanel.get();
+  FingerTap("levelSelectButton");
+  Run(20);
+  auto on = [&](const char* name) {
+    GameObject* arrow = list.transform()->Find(std::string("Card/") + name)->gameObject();
+    return arrow->activeSelf() && arrow->GetComponent<Button>()->Pressable();
+  };
+  EXPECT_EQ(list.PageIndex(), 0);
+  EXPECT_FALSE(on("previousPageButton"));
+  EXPECT_TRUE(on("nextPageButton"));
+  FingerTap("previousPageButton");
+  EXPECT_EQ(list.PageIndex(), 0) << "no wrap to the last page";
+  FingerTap("nextPageButton");
+  FingerTap("nextPageButton");
+  EXPECT_EQ(list.PageIndex(), 2);
+  EXPECT_TRUE(on("previousPageButton"));
+  EXPECT_FALSE(on("nextPageButton"));
+  FingerTap("nextPageButton");
+  EXPECT_EQ(list.PageIndex(), 2);
+  FingerTap("previousPageButton");
+  EXPECT_EQ(list.PageIndex(), 1);
+  EXPECT_TRUE(on("previousPageButton") && on("nextPageButton"));
 }
 
 TEST_F(ScreensTest, TheEndingCardFollowsTheFirstWinOfTheLastLevelOnce) {

@@ -123,12 +123,13 @@ float TickMeasure(const WheelPixels& w) {
 }
 
 // The goal's heart (0.3 across, its middle on the wheel's centre): filled, its inside is as dark
-// as its edge; as an outline, the wheel shows through inside it. The grey inside the heart
-// (just below its middle) minus the grey of its edge (the top of a lobe).
+// as its edge; as an outline, the wheel shows through inside it. The grey inside the heart's
+// lobes (clear of the axle at the middle, at any size) minus the grey of its edge (the top of a
+// lobe).
 float HollowHeartMeasure(const WheelPixels& w) {
   float inside = 0, edge = 0;
   for (float d : {-0.008f, 0.0f, 0.008f}) {
-    inside += w.At(d, -0.035f) / 3;
+    inside += (w.At(0.0625f + d, 0.05f) + w.At(-0.0625f + d, 0.05f)) / 6;
     edge += (w.At(0.065f + d, 0.107f) + w.At(-0.065f + d, 0.107f)) / 6;
   }
   return inside - edge;
@@ -136,7 +137,7 @@ float HollowHeartMeasure(const WheelPixels& w) {
 
 // Above these a wheel reads hatched, ticked, its heart hollow. Measured: hatched centres give 30
 // to 43 (7 under the jam's lit chains), plain ones 0.9 to 1.1; ticked rims 0.36 to 0.43, plain
-// ones at most 0.05; a hollow heart 0.2 to 0.34, a filled one at most 0.
+// ones at most 0.05; a hollow heart 0.29 to 0.42, a filled one at most 0.
 constexpr float kHatched = 3.0f;
 constexpr float kTicked = 0.15f;
 constexpr float kHollow = 0.1f;

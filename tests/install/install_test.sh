@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs a build into a scratch DESTDIR, as a packager would, and plays the installed copy
 # headless from folders that hold no game data of their own: from /, from a scratch folder
 # with a decoy assets/, and after the installed tree has been moved elsewhere. Checks that
 # every file is in its place, that the menu entry, the metadata and the manual page pass
 # their validators, and that uninstalling leaves nothing behind.
-# Usage: install_test.sh BUILD_DIR SOURCE_DIR [CMAKE]
+# Usage: install_test.sh BUILD_DIR SOURCE_DIR [CMAKE] [BINDIR]  (BINDIR: the programs' folder
+# under the prefix, bin or games)
 set -euo pipefail
 build=$(realpath "$1")
 src=$(realpath "$2")
 cmake=${3:-cmake}
+bindir=${4:-bin}
 id=io.github.cogsong.Cogsong
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -25,13 +28,13 @@ DESTDIR=$dest "$cmake" --install "$build" --prefix /usr >"$work/install.log" || 
 }
 
 # Every kind of file in its place.
-for f in bin/cogsong bin/cogsong-levels share/man/man6/cogsong-levels.6.gz share/cogsong/levels/database.json share/cogsong/templates/gear_start.json \
+for f in $bindir/cogsong $bindir/cogsong-levels share/man/man6/cogsong-levels.6.gz share/cogsong/levels/database.json share/cogsong/templates/gear_start.json \
   share/cogsong/sounds/place.wav share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
-  share/icons/hicolor/scalable/apps/$id.svg share/man/man6/cogsong.6.gz share/doc/cogsong/copyright \
-  share/doc/cogsong/changelog.gz share/doc/cogsong/screenshot.png; do
+  share/icons/hicolor/scalable/apps/$id.svg share/man/man6/cogsong.6.gz share/doc/cogsong/LICENSE \
+  share/doc/cogsong/screenshot.png; do
   [ -f "$root/$f" ] || fail "not installed: $f"
 done
-[ -x "$root/bin/cogsong" ] || fail "bin/cogsong is not executable"
+[ -x "$root/$bindir/cogsong" ] || fail "$bindir/cogsong is not executable"
 # Each PNG icon is the size its folder says (the width and height of the PNG header).
 for s in 48 64 128 256; do
   png=$root/share/icons/hicolor/${s}x${s}/apps/$id.png
@@ -65,7 +68,7 @@ play "$scratch" "$work/level2.png" "$build/cogsong" --level-file "$src/assets/le
 cmp -s "$work/level1.png" "$work/level2.png" && fail "levels 001 and 002 look alike: the test cannot tell them apart"
 
 # The installed copy, run from the root folder, shows the same first level.
-play / "$work/installed.png" "$root/bin/cogsong"
+play / "$work/installed.png" "$root/$bindir/cogsong"
 cmp -s "$work/installed.png" "$work/level1.png" || fail "the installed game run from / does not show the first level"
 
 # It reads the installed data and nothing else: with its own database starting at level 002,
@@ -76,7 +79,7 @@ for decoy in "$scratch/assets" "$scratch/share/cogsong" "$scratch/../share/cogso
   cp -r "$src/assets/." "$decoy/"
   echo '{"levels": ["003.json"]}' >"$decoy/levels/database.json"
 done
-play "$scratch" "$work/own-data.png" "$root/bin/cogsong"
+play "$scratch" "$work/own-data.png" "$root/$bindir/cogsong"
 cmp -s "$work/own-data.png" "$work/level2.png" || fail "the installed game did not play its own data"
 # The build tree's program beside the same decoys still plays the source tree's first level.
 play "$scratch" "$work/build-tree.png" "$build/cogsong"
@@ -85,7 +88,7 @@ cmp -s "$work/build-tree.png" "$work/level1.png" || fail "the build tree's game 
 # Moved as a whole, the tree still finds its data.
 mkdir -p "$work/elsewhere/opt"
 mv "$root" "$work/elsewhere/opt/cogsong"
-play "$scratch" "$work/moved.png" "$work/elsewhere/opt/cogsong/bin/cogsong"
+play "$scratch" "$work/moved.png" "$work/elsewhere/opt/cogsong/$bindir/cogsong"
 cmp -s "$work/moved.png" "$work/level2.png" || fail "the moved tree did not find its data"
 mv "$work/elsewhere/opt/cogsong" "$root"
 
@@ -108,12 +111,12 @@ for prog in cogsong cogsong-levels; do
   [ -z "$warnings" ] || fail "the manual page of $prog has warnings: $warnings"
   sed 's/\\-/-/g' "$work/$prog.6" >"$work/$prog.6.txt"
 done
-flags=$("$root/bin/cogsong" --help | grep -o -- '--[a-z][a-z-]*' | sort -u)
+flags=$("$root/$bindir/cogsong" --help | grep -o -- '--[a-z][a-z-]*' | sort -u)
 [ -n "$flags" ] || fail "cogsong --help lists no flags"
 for flag in $flags; do
   grep -q -F -- "$flag" "$work/cogsong.6.txt" || fail "the manual page does not mention $flag"
 done
-flags=$(for c in solve check rate generate; do "$root/bin/cogsong-levels" "$c" --help; done | grep -o -- '--[a-z][a-z-]*' | sort -u)
+flags=$(for c in solve check rate generate; do "$root/$bindir/cogsong-levels" "$c" --help; done | grep -o -- '--[a-z][a-z-]*' | sort -u)
 [ -n "$flags" ] || fail "cogsong-levels lists no flags"
 for flag in $flags; do
   grep -q -F -- "$flag" "$work/cogsong-levels.6.txt" || fail "the level tool's manual page does not mention $flag"

@@ -4,7 +4,7 @@
 // "everything" allows all. A file belongs to the longest folder of the table its path starts
 // with, and so does a quoted include's path; a folder always includes itself, and a quoted
 // include without a folder (next to the file) stays in the file's folder. Two rules of the
-// table are about libraries rather than folders: only platform/sdl/ includes SDL or Cairo, and
+// table are about libraries rather than folders: only platform/sdl/ includes SDL, Cairo or Pango, and
 // puzzle/rules/ includes no library but the standard one and nlohmann-json.
 #pragma once
 #include <map>
@@ -71,8 +71,8 @@ inline std::string LayerOf(const Table& t, const std::string& path) {
   return best;
 }
 
-inline bool IsSdlOrCairo(const std::string& header) {
-  return header.rfind("SDL", 0) == 0 || header.rfind("cairo", 0) == 0;
+inline bool IsSdlCairoOrPango(const std::string& header) {
+  return header.rfind("SDL", 0) == 0 || header.rfind("cairo", 0) == 0 || header.rfind("pango", 0) == 0;
 }
 
 // A header of the standard library (<vector>, <cstdint>, ...): a name without a folder or a
@@ -101,7 +101,7 @@ inline std::vector<Violation> CheckFile(const Table& t, const std::string& path,
     const std::string header = line.substr(p + 1, end - p - 1);
     auto report = [&](const std::string& why) { out.push_back({path, number, header, why}); };
     if (close == '>') {
-      if (IsSdlOrCairo(header) && layer != "platform/sdl/") report("only platform/sdl/ includes SDL or Cairo");
+      if (IsSdlCairoOrPango(header) && layer != "platform/sdl/") report("only platform/sdl/ includes SDL, Cairo or Pango");
       if (layer == "puzzle/rules/" && !IsStandardHeader(header) && header.rfind("nlohmann/", 0) != 0)
         report("puzzle/rules/ includes only the standard library and nlohmann-json");
       continue;

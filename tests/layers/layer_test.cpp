@@ -67,11 +67,13 @@ TEST(LayerCheck, AnIncludeOfALayerAboveFailsWithFileLineAndLayers) {
        {"puzzle/rules/check.cpp:3: #include platform/math.h (puzzle/rules/ may not include platform/)"}},
       {"puzzle/rules/x.h", "#include <gmpxx.h>\n", {"puzzle/rules/x.h:1: #include gmpxx.h (puzzle/rules/ includes only the standard library and nlohmann-json)"}},
       {"core/a.cpp", "#include \"platform/sdl/cairo_canvas.h\"\n", {"core/a.cpp:1: #include platform/sdl/cairo_canvas.h (core/ may not include platform/sdl/)"}},
-      {"shell/a.cpp", "#include <SDL2/SDL.h>\n", {"shell/a.cpp:1: #include SDL2/SDL.h (only platform/sdl/ includes SDL or Cairo)"}},
+      {"shell/a.cpp", "#include <SDL2/SDL.h>\n", {"shell/a.cpp:1: #include SDL2/SDL.h (only platform/sdl/ includes SDL, Cairo or Pango)"}},
+      {"platform/ui.cpp", "#include <pango/pangocairo.h>\n",
+       {"platform/ui.cpp:1: #include pango/pangocairo.h (only platform/sdl/ includes SDL, Cairo or Pango)"}},
       {"shell/a.cpp", "#include \"tests/game/board_rig.h\"\n", {"shell/a.cpp:1: #include tests/game/board_rig.h (shell/ may not include tests/)"}},
       // Allowed: a lower layer, its own folder, a file beside it, a folder outside the table.
       {"shell/a.cpp", "#include \"puzzle/rules/board.h\"\n#include \"shell/b.h\"\n#include \"c.h\"\n#include \"extern/x.h\"\n", {}},
-      {"platform/sdl/a.cpp", "#include <SDL2/SDL.h>\n#include <cairo.h>\n#include \"platform/scene.h\"\n", {}},
+      {"platform/sdl/a.cpp", "#include <SDL2/SDL.h>\n#include <cairo.h>\n#include <pango/pangocairo.h>\n#include \"platform/scene.h\"\n", {}},
       {"app/a.cpp", "#include \"platform/sdl/mixer_audio.h\"\n#include \"shell/x.h\"\n", {}},
       {"puzzle/a.cpp", "// #include \"shell/x.h\" in a comment\n", {}},
   };

@@ -30,25 +30,26 @@ class AssetSearchTest : public ::testing::Test {
   std::string Abs(const std::string& rel) { return (root / rel).string(); }
 };
 
-TEST_F(AssetSearchTest, InstalledDataBesideTheExecutableComesBeforeTheBuildTree) {
+TEST_F(AssetSearchTest, InstalledDataBesideTheExecutableComesBeforeItsOwnAssetsFolder) {
   const std::string installed = WithData("prefix/share/cogsong");
-  WithData("src/assets");
-  fs::create_directories(root / "prefix/games");
+  WithData("prefix/bin/assets");
+  WithData("prefix/games/assets");
   for (const char* binDir : {"prefix/bin", "prefix/games"}) {
     SCOPED_TRACE(binDir);
-    EXPECT_EQ(Assets::FirstWithData(Assets::Candidates(Abs(binDir), Abs("src/assets"))), installed);
+    EXPECT_EQ(Assets::FirstWithData(Assets::Candidates(Abs(binDir))), installed);
   }
 }
 
-TEST_F(AssetSearchTest, FallsBackOnTheBuildTreeOnlyWhenNothingBesideTheExecutableHoldsData) {
+TEST_F(AssetSearchTest, ABuildFolderPlaysTheSourceTreeItLinksAndNothingElse) {
   const std::string source = WithData("src/assets");
+  fs::create_directories(root / "src/build");
+  fs::create_directory_symlink(source, root / "src/build/assets");
   // A share/cogsong of another package that holds no level database does not count.
-  fs::create_directories(root / "usr/share/cogsong/templates");
-  EXPECT_EQ(Assets::FirstWithData(Assets::Candidates(Abs("usr/bin"), source)), source);
-  EXPECT_EQ(Assets::FirstWithData(Assets::Candidates(Abs("build"), source)), source);
-  // A package build has no build tree to fall back on.
-  EXPECT_EQ(Assets::FirstWithData(Assets::Candidates(Abs("usr/bin"), "")), "");
-  EXPECT_EQ(Assets::FirstWithData(Assets::Candidates("", "")), "");
+  fs::create_directories(root / "src/share/cogsong/templates");
+  EXPECT_EQ(Assets::FirstWithData(Assets::Candidates(Abs("src/build"))), Abs("src/build/assets"));
+  // Without the link (an installed copy, a package) there is nothing else to fall back on.
+  EXPECT_EQ(Assets::FirstWithData(Assets::Candidates(Abs("usr/games"))), "");
+  EXPECT_EQ(Assets::FirstWithData(Assets::Candidates("")), "");
 }
 
 TEST_F(AssetSearchTest, NeverReadsTheCurrentDirectory) {
@@ -58,7 +59,7 @@ TEST_F(AssetSearchTest, NeverReadsTheCurrentDirectory) {
   WithData("share/cogsong");
   const fs::path before = fs::current_path();
   fs::current_path(root);
-  const auto candidates = Assets::Candidates("bin", "assets");
+  const auto candidates = Assets::Candidates("bin");
   const std::string found = Assets::FirstWithData(candidates);
   fs::current_path(before);
   EXPECT_TRUE(candidates.empty());

@@ -255,6 +255,7 @@ TEST_F(DrawTest, ARedrawPaintsWhatChangedAndNothingWhenNothingDid) {
   // A renderer that goes leaves the background behind; a colour change repaints in place.
   DestroyImmediate(doomed->gameObject());
   moving->paint = {0.2f, 0.9f, 0.2f, 1};
+  moving->Changed();
   EXPECT_FALSE(redraw.Draw(a_, kW, kH).empty());
   DrawScene(b_, kW, kH);
   EXPECT_TRUE(SamePixels(a_, b_));
@@ -446,6 +447,150 @@ TEST_F(DrawTest, WhatAFadedOutPanelHoldsIsNeitherMeasuredNorDrawnUntilItShowsAga
   EXPECT_TRUE(SamePixels(a_, b_));
   EXPECT_TRUE(redraw.Draw(a_, kW, kH).empty());
   (void)outside;
+}
+
+TEST_F(DrawTest, AFrameVisitsOnlyWhatChangedMovedOrCameAndPaintsWhatAWholeRepaintWould) {
+  // A grid of 8 x 8 squares, a figure of a parent and two parts, and a panel with a part: once
+  // drawn, a frame measures only the renderers a change reaches (a debug build measures the
+  // others too, to check), in every case the same picture as a whole repaint, and one with
+  // nothing announced measures and paints nothing.
+  MakeCamera();
+  std::vector<FlatSquare*> grid;
+  for (int i = 0; i < 64; ++i) {
+    auto* c = Add<FlatSquare>({-1.4f + 0.4f * static_cast<float>(i % 8), -1.9f + 0.3f * static_cast<float>(i / 8), 0});
+    c->paint = {0.2f + 0.01f * static_cast<float>(i), 0.4f, 0.6f, 1};
+    grid.push_back(c);
+  }
+  GameObject* figure = GameObject::Create("Figure");
+  figure->transform()->position({0.5f, 0.9f, 0});
+  std::vector<FlatSquare*> parts;
+  for (float dx : {-0.3f, 0.3f}) {
+    GameObject* part = GameObject::Create("Part");
+    part->transform()->SetParent(figure->transform(), false);
+    part->transform()->localPosition({dx, 0, 0});
+    parts.push_back(part->AddComponent<FlatSquare>());
+  }
+  GameObject* panelObject = GameObject::Create("Panel");
+  auto* panel = panelObject->AddComponent<UIPanel>();
+  panel->pop = false;
+  auto* grey = panelObject->AddComponent<UIEffect>();
+  GameObject* labelObject = GameObject::Create("Label");
+  labelObject->transform()->SetParent(panelObject->transform(), false);
+  auto* label = labelObject->AddComponent<UIImage>();
+  label->size = {0.5f, 0.3f};
+  label->color = {0.9f, 0.8f, 0.3f, 1};
+  panelObject->transform()->position({-0.8f, 1.2f, 0});
+
+  // A small wheel (6 px across): it turns in steps of several degrees.
+  auto* wheel = Add<WheelRenderer>({1.2f, 1.5f, 0});
+  wheel->radius = 0.035f;
+  wheel->toothDepth = 0.01f;
+  wheel->hubRadius = 0.01f;
+  SceneRedraw redraw;
+  redraw.Draw(a_, kW, kH, &b_);
+  EXPECT_EQ(redraw.kept(), 64 + 2 + 1 + 1);
+  const auto turn = [wheel](float degrees) {
+    wheel->transform()->localEulerAngles({0, 0, wheel->transform()->localEulerAngles().z + degrees});
+  };
+  CairoCanvas whole;
+  ASSERT_TRUE(whole.Resize(kW, kH));
+
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+    int measured;  // renderers measured by the frame after it
+    bool paints;
+  };
+  const Change changes[] = {
+      {"nothing", [] {}, 0, false},
+      {"a pose set again as it was", [&] { grid[3]->transform()->position(grid[3]->transform()->position()); }, 0, false},
+      {"one square moved", [&] { grid[9]->transform()->localPosition({-1.0f, -1.45f, 0}); }, 1, true},
+      {"one square recoloured and announced", [&] {
+         grid[20]->paint = {1, 0, 0, 1};
+         grid[20]->Changed();
+       }, 1, true},
+      // (A square paints its own colour: measured, and found to draw as before.)
+      {"a material colour (asked for, so announced)", [&] { grid[30]->material()->color = {0.5f, 1, 1, 1}; }, 1, false},
+      {"the figure's parent turned: both parts", [&] { figure->transform()->localEulerAngles({0, 0, 20}); }, 2, true},
+      {"a square raised above the others (drawn later)", [&] {
+         grid[10]->sortingOrder = 5;
+         grid[10]->transform()->localPosition({-0.55f, -1.55f, 0});
+       }, 1, true},
+      {"an effect above the label greys it", [&] { grey->effectMode(EffectMode::Grayscale); }, 1, true},
+      {"the panel hidden: what is on it goes unmeasured", [&] { panel->SetVisibleImmediate(false); }, 0, true},
+      {"and shown", [&] { panel->SetVisibleImmediate(true); }, 1, true},
+      // Moved less than takes its picture to another pose: not measured, and nothing to paint.
+      {"the wheel turned by a fraction of its step", [&] { turn(0.4f); }, 0, false},
+      {"and on by a whole step", [&] { turn(15.0f); }, 1, true},
+      {"a square switched off", [&] { grid[40]->gameObject()->SetActive(false); }, 0, true},
+      {"and on again", [&] { grid[40]->gameObject()->SetActive(true); }, 1, true},
+      {"a square destroyed", [&] { DestroyImmediate(grid[50]->gameObject()); }, 0, true},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    // Settle first: renderers changed lately join the still layer after a while.
+    for (int i = 0; i < 40; ++i) redraw.Draw(a_, kW, kH, &b_);
+    c.make();
+    const DirtyRegion& region = redraw.Draw(a_, kW, kH, &b_);
+    EXPECT_EQ(redraw.measured(), c.measured);
+    EXPECT_EQ(!region.empty(), c.paints) << Str(region.bounds());
+    DrawScene(whole, kW, kH);
+    EXPECT_TRUE(SamePixels(a_, whole));
+  }
+}
+
+#ifndef NDEBUG
+TEST_F(DrawTest, AChangeNobodyAnnouncedFailsTheDebugBuildsCheck) {
+  // Every drawn frame of a debug build measures what the marks say did not change: a field
+  // written without Changed (or a pose written past the setters) stops the program there.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  MakeCamera();
+  FlatSquare* square = Add<FlatSquare>({0, 0, 0});
+  SceneRedraw redraw;
+  redraw.Draw(a_, kW, kH);
+  redraw.Draw(a_, kW, kH);
+  const auto unannounced = [&] {
+    square->paint = {0, 1, 0, 1};
+    redraw.Draw(a_, kW, kH);
+  };
+  EXPECT_DEATH(unannounced(), "changed unannounced");
+  square->paint = {0, 1, 0, 1};
+  square->Changed();
+  EXPECT_FALSE(redraw.Draw(a_, kW, kH).empty());
+}
+#endif
+
+TEST(DrawMarksTest, EveryReaderSeesEachMarkSinceItsLastReadAndIsToldWhenMarksWereLost) {
+  Scene::Clear();
+  GameObject* go = GameObject::Create("o");
+  Transform* t = go->transform();
+  std::vector<DrawMarks::Mark> got;
+  DrawMarks::Reader first;
+  EXPECT_FALSE(first.Take(got)) << "a new reader has missed everything before it";
+  t->localPosition({1, 0, 0});
+  t->localPosition({2, 0, 0});  // marked twice between reads: logged once
+  DrawMarks::Reader second;
+  ASSERT_TRUE(first.Take(got));
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].object, t);
+  EXPECT_TRUE(got[0].moved);
+  EXPECT_FALSE(second.Take(got));
+  t->localPosition({3, 0, 0});
+  ASSERT_TRUE(first.Take(got));
+  EXPECT_EQ(got.size(), 1u);
+  ASSERT_TRUE(second.Take(got));
+  EXPECT_EQ(got.size(), 1u) << "each reader from where it stopped";
+  // More marks than the log keeps between two reads of one reader: it is told so.
+  std::vector<Transform*> many;
+  for (std::size_t i = 0; i < DrawMarks::kMaxLogged + 1000; ++i) {
+    if (many.size() < 1000) many.push_back(GameObject::Create("m")->transform());
+    many[i % many.size()]->localPosition({static_cast<float>(i), 0, 0});
+    if (i % many.size() == many.size() - 1) {
+      ASSERT_TRUE(second.Take(got));  // the second keeps up
+    }
+  }
+  EXPECT_FALSE(first.Take(got));
+  Scene::Clear();
 }
 
 // ---------------------------------------------------------------- the region

@@ -43,8 +43,8 @@ class RecordingCanvas : public Engine::Canvas {
   void FillRadial(float, float, float r0, const Engine::ColorRGBA& c0, float r1, const Engine::ColorRGBA& c1) override {
     Push(Paint::Radial, c0, c1, r0, r1);
   }
-  void Text(std::string_view, float, float, float, const Engine::ColorRGBA&, Engine::TextAlign, bool) override {}
-  float TextWidth(std::string_view, float, bool) override { return 0; }
+  void DrawText(std::string_view, float, float, const Engine::TextStyle&, const Engine::ColorRGBA&) override {}
+  Engine::TextExtent MeasureText(std::string_view, const Engine::TextStyle&) override { return {}; }
 
   std::vector<Paint> Solids() const {
     std::vector<Paint> out;
@@ -87,8 +87,8 @@ class NullCanvas : public Engine::Canvas {
   void StrokePreserve(const Engine::ColorRGBA&, float) override {}
   void FillLinear(float, float, const Engine::ColorRGBA&, float, float, const Engine::ColorRGBA&) override {}
   void FillRadial(float, float, float, const Engine::ColorRGBA&, float, const Engine::ColorRGBA&) override { ++calls; }
-  void Text(std::string_view, float, float, float, const Engine::ColorRGBA&, Engine::TextAlign, bool) override {}
-  float TextWidth(std::string_view, float, bool) override { return 0; }
+  void DrawText(std::string_view, float, float, const Engine::TextStyle&, const Engine::ColorRGBA&) override {}
+  Engine::TextExtent MeasureText(std::string_view, const Engine::TextStyle&) override { return {}; }
 };
 
 }  // namespace EffectsTest

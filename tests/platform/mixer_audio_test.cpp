@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <SDL_mixer.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "platform/assets.h"
+#include "platform/frame.h"
 #include "platform/log.h"
 #include "platform/scene.h"
 #include "platform/time.h"
@@ -103,3 +107,77 @@ TEST_F(MixerAudioTest, ManyOneShotsGetMoreChannels) {
 }
 
 }  // namespace
+
+// What the mix sends to the device, seen after every effect (SDL_mixer's post-mix hook).
+struct MixWatch {
+  std::atomic<int> buffers{0};
+  std::atomic<int> lastFrames{0};
+  std::atomic<int> loudBuffers{0};  // buffers with a sample away from silence
+  static void Hook(void* self, Uint8* stream, int bytes) {
+    auto& w = *static_cast<MixWatch*>(self);
+    const auto* s = reinterpret_cast<const Sint16*>(stream);
+    int peak = 0;
+    for (int i = 0; i < bytes / 2; ++i) peak = std::max(peak, std::abs(static_cast<int>(s[i])));
+    w.lastFrames = bytes / 4;  // 16-bit stereo
+    if (peak > 0) ++w.loudBuffers;
+    ++w.buffers;
+  }
+  // Waits (real time: the device runs on) until `n` more buffers were mixed.
+  void Wait(int n) {
+    const int until = buffers + n;
+    for (int i = 0; i < 400 && buffers < until; ++i) SDL_Delay(5);
+  }
+};
+
+TEST_F(MixerAudioTest, PausingFadesEverySoundOutAndHoldsItUntilTheResume) {
+  Engine::AudioSource* music = Source();
+  music->clip(Shipped("music_box.wav", 6.4f));
+  music->loop(true);
+  music->Play();
+  Engine::AudioSource* fx = Source();
+  fx->PlayOneShot(Shipped("take_off.wav", 0.28f));
+  MixWatch watch;
+  Mix_SetPostMix(&MixWatch::Hook, &watch);
+  watch.Wait(2);
+  ASSERT_GT(watch.loudBuffers.load(), 0) << "the music never sounded";
+
+  // The application's pause notice, as the window driver sends it: silent once it returns.
+  Engine::AppEvents::Pause(true);
+  EXPECT_TRUE(audio->paused());
+  watch.Wait(1);  // (the one being mixed as the pause came)
+  const int loud = watch.loudBuffers;
+  watch.Wait(3);
+  EXPECT_EQ(watch.loudBuffers.load(), loud) << "sound went on while paused";
+  // Held, not stopped: the sources keep their channels.
+  EXPECT_EQ(audio->ChannelsOf(*music), 1);
+  EXPECT_TRUE(Mix_Paused(-1) > 0);
+
+  Engine::AppEvents::Pause(false);
+  EXPECT_FALSE(audio->paused());
+  watch.Wait(3);
+  EXPECT_GT(watch.loudBuffers.load(), loud) << "the music did not come back";
+  EXPECT_EQ(audio->ChannelsOf(*music), 1);
+  Mix_SetPostMix(nullptr, nullptr);
+}
+
+// The stand-in device (SDL's dummy driver) takes the large buffer whether the environment asks
+// for it or it is the fallback: its thread wakes about 5 times a second, not 43.
+TEST(MixerAudioDevice, TheStandInDeviceAlwaysTakesTheLargeBuffer) {
+  for (const char* driver : {"dummy", "no_such_driver"}) {
+    SCOPED_TRACE(driver);
+    ::setenv("SDL_AUDIODRIVER", driver, 1);
+    Engine::LogCapture log;
+    auto audio = Engine::Sdl::OpenMixerAudio();
+    ASSERT_NE(audio, nullptr);
+    EXPECT_STREQ(SDL_GetCurrentAudioDriver(), "dummy");
+    EXPECT_EQ(audio->bufferFrames(), Engine::Sdl::kDummyBufferFrames);
+    MixWatch watch;
+    Mix_SetPostMix(&MixWatch::Hook, &watch);
+    watch.Wait(1);
+    EXPECT_EQ(watch.lastFrames.load(), Engine::Sdl::kDummyBufferFrames);
+    Mix_SetPostMix(nullptr, nullptr);
+    audio.reset();
+    ::unsetenv("SDL_AUDIODRIVER");
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+  }
+}

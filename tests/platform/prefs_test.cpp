@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -78,6 +79,42 @@ TEST_F(PrefsTest, UnreadableFileIsMovedAsideWithOneWarning) {
     EXPECT_TRUE(Read(dir / "prefs.json.bad") == text) << text.substr(0, 40);
     EXPECT_EQ(Prefs::GetInt("Gold", 0), 0);
   }
+}
+
+// What the store writes it reads back: the bound of the file it reads is the bound of the file it
+// writes, to the byte, and the bound holds every key a real database makes (10,000 levels won,
+// each in the most moves a best can name).
+TEST_F(PrefsTest, TheStoreWritesOnlyWhatItReadsBack) {
+  Prefs::Open(dir.string());
+  for (int n = 1; n <= 10000; ++n) Prefs::SetInt("best_" + std::to_string(n), std::numeric_limits<int>::min());
+  Prefs::SetInt("Gold", std::numeric_limits<int>::max());
+  ASSERT_TRUE(Prefs::Save());
+  const auto saved = Prefs::All();
+  Prefs::Open(dir.string());
+  EXPECT_EQ(Prefs::All(), saved);
+  EXPECT_FALSE(fs::exists(dir / "prefs.json.bad"));
+
+  // A key whose length makes the file exactly the bound saves and reopens; one byte more fails
+  // like a full disk does, and the file on disk stays as it was.
+  const std::size_t rest = Prefs::Serialize(saved).size() + std::string(R"(, "": 1)").size();
+  Prefs::SetInt(std::string(Prefs::kMaxFileBytes - rest, 'k'), 1);
+  ASSERT_EQ(Prefs::Serialize(Prefs::All()).size(), Prefs::kMaxFileBytes);
+  ASSERT_TRUE(Prefs::Save());
+  const std::string atBound = Read(dir / "prefs.json");
+  Prefs::Open(dir.string());
+  EXPECT_EQ(Prefs::All().size(), saved.size() + 1);
+  EXPECT_FALSE(fs::exists(dir / "prefs.json.bad"));
+  Prefs::SetInt("x", 1);
+  Engine::LogCapture log;
+  EXPECT_FALSE(Prefs::Save());
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_EQ(log.Lines()[0].level, Engine::LogLevel::Error);
+  EXPECT_NE(log.Lines()[0].text.find("more than the 1048576 a preferences file may hold"), std::string::npos) << log.Lines()[0].text;
+  EXPECT_EQ(Prefs::failedSaves(), 1);
+  EXPECT_EQ(Read(dir / "prefs.json"), atBound);
+  int files = 0;
+  for (auto& e : fs::directory_iterator(dir)) files += e.is_regular_file();
+  EXPECT_EQ(files, 1);
 }
 
 // Each corrupt file is kept under its own number; once the kept ones reach the cap, the next

@@ -325,6 +325,7 @@ TEST_F(RenderTest, HeadlessFramesDrawOnlyWhenAPictureIsWanted) {
 
   // The square (0.5 units, 50 px, about the centre) turns blue: only its pixels are shown again.
   square->paint = kBlue;
+  square->Changed();
   Frame::Run(1.0f / 60);
   ASSERT_EQ(calls.size(), 2u);
   ASSERT_EQ(calls[1].size(), 1u);
@@ -339,6 +340,7 @@ TEST_F(RenderTest, HeadlessFramesDrawOnlyWhenAPictureIsWanted) {
   Rendering::SetPresenter(nullptr);
   EXPECT_FALSE(Rendering::hasPresenter());
   square->paint = kRed;
+  square->Changed();
   Frame::Run(1.0f / 60);
   EXPECT_EQ(calls.size(), 2u);
 }
@@ -356,6 +358,7 @@ TEST_F(RenderTest, ScreenshotIsTakenInTheDrawPhaseEvenWithDrawingOff) {
 
   // Changes made before this frame's draw phase are in the picture.
   sq->paint = kBlue;
+  sq->Changed();
   const std::string second = (dir_ / "b.png").string();
   Rendering::RequestScreenshot(second);
   Frame::Run(1.0f / 60);
@@ -536,6 +539,7 @@ TEST_F(RenderTest, KeptPicturesPutDownByPixmanAreTheSamePixelsAsThroughCairo) {
       KeptSwatch* moved = swatches[static_cast<std::size_t>(frame * 5 % 12)];
       moved->transform()->position(moved->transform()->position() + Vec3{0.037f * frame, -0.051f, 0});
       swatches[static_cast<std::size_t>(frame)]->picture.color.a *= 0.7f;
+      swatches[static_cast<std::size_t>(frame)]->Changed();
     }
     directPass.Draw(direct, 200, 300);
     cairoPass.Draw(cairo, 200, 300);
@@ -727,6 +731,7 @@ TEST_F(RenderTest, WheelMarksShowATickOnTheRimOrAHatchedCentreAndOutlinedSprites
   const int plainCrossings = crossings();
 
   wheel->mark = WheelMark::RimTick;
+  wheel->Changed();
   Rendering::RenderFrameToPixels();
   EXPECT_GT(light(tickAt, 0), 0.9f) << "a light tick across the rim";
   EXPECT_LT(plainRim, 0.7f);
@@ -737,6 +742,7 @@ TEST_F(RenderTest, WheelMarksShowATickOnTheRimOrAHatchedCentreAndOutlinedSprites
   EXPECT_GT(light(0, tickAt), 0.9f);
 
   wheel->mark = WheelMark::HatchedCentre;
+  wheel->Changed();
   for (float turn : {0.0f, 33.0f}) {
     SCOPED_TRACE(turn);
     wheel->transform()->localEulerAngles({0, 0, turn});

@@ -182,6 +182,13 @@ TEST(DatabaseReader, ChaptersRunFromTheirFirstLevelToTheNextAndEveryFaultNamesIt
   EXPECT_TRUE(db.endless);
 
   const std::string two = R"("levels": ["a.json", "b.json"])";
+  std::string cjk40;  // 40 characters of 3 bytes each
+  for (int i = 0; i < 40; ++i) cjk40 += "\xe6\xad\xaf";
+  const std::string cjk41 = cjk40 + "\xe8\xbb\x8a";
+  EXPECT_EQ(ReadDatabase(nlohmann::json::parse("{" + two + R"(, "chapters": [{"name": ")" + cjk40 + R"(", "first": "a.json"}]})"), "db.json")
+                .chapters[0]
+                .name,
+            cjk40);
   const std::vector<std::pair<std::string, std::string>> cases = {
       {R"({"level": []})", R"(field "levels": missing)"},
       {R"({"levels": "a.json"})", R"(field "levels": expected an array of file names)"},
@@ -199,6 +206,20 @@ TEST(DatabaseReader, ChaptersRunFromTheirFirstLevelToTheNextAndEveryFaultNamesIt
        R"(field "chapters[2].first": "a.json" comes before the previous chapter's first level)"},
       {"{" + two + R"(, "chapters": [{"name": "One", "first": "a.json"}, {"name": "One", "first": "b.json"}]})",
        R"(field "chapters[1].name": "One" names an earlier chapter too)"},
+      // Names count characters, not bytes, and hold none that would break the line they show in.
+      {"{" + two + R"(, "chapters": [{"name": ")" + cjk41 + R"(", "first": "a.json"}]})",
+       R"(field "chapters[0].name": expected 1 to 40 characters, found 41)"},
+      {"{" + two + R"(, "chapters": [{"name": "a\u0000b", "first": "a.json"}]})",
+       R"(field "chapters[0].name": expected a name without a NUL character (at character 2))"},
+      {"{" + two + R"(, "chapters": [{"name": "a\u001b[2Jb", "first": "a.json"}]})",
+       R"(field "chapters[0].name": expected a name without control characters, found one at character 2)"},
+      {"{" + two + R"(, "chapters": [{"name": "ab\u0085", "first": "a.json"}]})",
+       R"(field "chapters[0].name": expected a name without control characters, found one at character 3)"},
+      // The system reads a file name up to a NUL: the rest would be ignored.
+      {R"({"levels": ["a.json\u0000evil"]})", R"(field "levels[0]": "a.json?evil": a file name cannot hold a NUL character)"},
+      // A value nested past any stack is named, not printed.
+      {"{" + two + R"(, "endless": )" + std::string(100000, '[') + std::string(100000, ']') + "}",
+       R"(field "endless": expected true or false, found a list)"},
   };
   for (const auto& [text, message] : cases) {
     try {

@@ -28,6 +28,25 @@ const std::string kPrefs = R"({"Gold": 3, "game_lvl": 2})";
 const std::string kDefaults = R"({"Gold": 0, "game_lvl": 1})";
 constexpr unsigned kRowTimeout = 60;
 
+// A level won by one drag, 1 1 to 1 0 (its par): a Start, a FourDir, an End.
+const std::string kOneMoveLevel =
+    R"({"size": {"x": 3, "y": 2}, "Tiles": [[0, 0], [0, 0], [0, 0]], "Gears": [[1, 0], [0, 3], [2, 0]], "par": 1})";
+
+// A JSON value nested `depth` lists deep: past any stack that printing it recursively would need.
+std::string DeepList(int depth) { return std::string(static_cast<std::size_t>(depth), '[') + std::string(static_cast<std::size_t>(depth), ']'); }
+
+// A database of the one-move level under one chapter of this name (JSON text, escapes allowed).
+std::vector<std::string> ChapterNamed(const TempDir& d, const std::string& name) {
+  WriteFile(d.path() / "l.json", kOneMoveLevel);
+  WriteFile(d.path() / "db.json", R"({"levels": ["l.json"], "chapters": [{"name": ")" + name + R"(", "first": "l.json"}]})");
+  return {"--levels", d / "db.json"};
+}
+
+// Fourteen CJK characters, 42 bytes: "歯車の部屋と鎖の工房の最後の扉".
+const std::string kFourteenCjk =
+    "\xe6\xad\xaf\xe8\xbb\x8a\xe3\x81\xae\xe9\x83\xa8\xe5\xb1\x8b\xe3\x81\xa8\xe9\x8e\x96\xe3\x81\xae\xe5\xb7\xa5\xe6\x88\xbf"
+    "\xe3\x81\xae\xe6\x9c\x80\xe5\xbe\x8c\xe3\x81\xae";
+
 std::string Level(int x, int y) {
   std::string tiles;
   for (int c = 0; c < x; ++c) {
@@ -71,9 +90,13 @@ struct Row {
   int status;
   std::string mustName;  // text of the one error line
   unsigned rssLimitMb = 2048;
+  unsigned timeoutSeconds = kRowTimeout;  // a row that once hung gets less
 };
 
 void PrintTo(const Row& r, std::ostream* os) { PrintRow(r, os); }
+
+// A row about writing to a FIFO: before, the run waited for a reader forever.
+constexpr unsigned kFifoTimeout = 20;
 
 using V = std::vector<std::string>;
 
@@ -179,6 +202,74 @@ const Row kRows[] = {
     {"FramesPastTheLimit", [](const TempDir&) { return V{"--frames", "1000001"}; }, 2,
      "--frames: Value 1000001 not in range 0 to 1000000"},
     {"SeedPast32Bits", [](const TempDir&) { return V{"--seed", "4294967296"}; }, 2, "--seed"},
+    // Values nested past any stack: once printed recursively in the error line (exit 139).
+    {"LevelParNested100000Deep",
+     [](const TempDir& d) {
+       WriteFile(d.path() / "deep.json", R"({"size": {"x": 1, "y": 1}, "Tiles": [[0]], "Gears": [[1]], "par": )" + DeepList(100000) + "}");
+       return V{"--level-file", d / "deep.json"};
+     },
+     1, "deep.json: field \"par\": expected a whole number of moves from 0 to 9999, found a list"},
+    {"DatabaseEndlessNested100000Deep",
+     [](const TempDir& d) {
+       WriteFile(d.path() / "l.json", kOneMoveLevel);
+       WriteFile(d.path() / "db.json", R"({"levels": ["l.json"], "endless": )" + DeepList(100000) + "}");
+       return V{"--levels", d / "db.json"};
+     },
+     1, "db.json: field \"endless\": expected true or false, found a list"},
+    // The system reads a name up to its NUL: "l.json\u0000evil" once loaded l.json.
+    {"DatabaseLevelNameWithANul",
+     [](const TempDir& d) {
+       WriteFile(d.path() / "l.json", kOneMoveLevel);
+       WriteFile(d.path() / "db.json", R"({"levels": ["l.json\u0000evil"]})");
+       return V{"--levels", d / "db.json"};
+     },
+     1, "db.json: field \"levels[0]\": \"l.json?evil\": a file name cannot hold a NUL character"},
+    // Chapter names: a NUL once cut the name short on screen and hid the page counter; an
+    // escape went to the terminal; a character no font has showed as an empty box.
+    {"ChapterNameWithANul", [](const TempDir& d) { return ChapterNamed(d, "Gears\\u0000hidden"); }, 1,
+     "db.json: field \"chapters[0].name\": expected a name without a NUL character (at character 6)"},
+    {"ChapterNameWithAnEscape", [](const TempDir& d) { return ChapterNamed(d, "Gears\\u001b[2J"); }, 1,
+     "db.json: field \"chapters[0].name\": expected a name without control characters, found one at character 6"},
+    {"ChapterNameNoFontCanDraw", [](const TempDir& d) { return ChapterNamed(d, "Gears \\u0378"); }, 1,
+     "db.json: field \"chapters[0].name\": no installed font can draw \"\xcd\xb8\" (U+0378) of \"Gears \xcd\xb8\""},
+    // An empty name given on purpose: once the real data folder, the shipped levels, or nothing.
+    {"DataDirEmpty", [](const TempDir&) { return V{"--data-dir", ""}; }, 2,
+     "Command line: --data-dir: expected a folder, found an empty name"},
+    {"LevelsEmpty", [](const TempDir&) { return V{"--levels", ""}; }, 2, "Command line: --levels: expected a file, found an empty name"},
+    {"DumpStateEmpty", [](const TempDir&) { return V{"--dump-state", ""}; }, 2,
+     "Command line: --dump-state: expected a file, found an empty name"},
+    {"ScreenshotEmpty", [](const TempDir&) { return V{"--screenshot", ""}; }, 2,
+     "Command line: --screenshot: expected a file, found an empty name"},
+    // Outputs that are no regular file: a FIFO once made the run wait for a reader forever.
+    {"DumpStateToAFifo",
+     [](const TempDir& d) {
+       ::mkfifo((d / "out").c_str(), 0644);
+       return V{"--dump-state", d / "out"};
+     },
+     1, "out: it is a FIFO", 2048, kFifoTimeout},
+    {"ScreenshotToAFifo",
+     [](const TempDir& d) {
+       ::mkfifo((d / "out").c_str(), 0644);
+       return V{"--screenshot", d / "out"};
+     },
+     1, "out: it is a FIFO", 2048, kFifoTimeout},
+    {"ScriptDumpToAFifo",
+     [](const TempDir& d) {
+       ::mkfifo((d / "out").c_str(), 0644);
+       WriteFile(d.path() / "s.txt", "wait 1\ndump " + (d / "out") + "\nwait 1\n");
+       return V{"--script", d / "s.txt"};
+     },
+     1, "out: it is a FIFO", 2048, kFifoTimeout},
+    {"ScriptScreenshotToAFifo",
+     [](const TempDir& d) {
+       ::mkfifo((d / "out").c_str(), 0644);
+       WriteFile(d.path() / "s.txt", "wait 1\nscreenshot " + (d / "out") + "\nwait 1\n");
+       return V{"--script", d / "s.txt"};
+     },
+     1, "out: it is a FIFO", 2048, kFifoTimeout},
+    {"ScreenshotToADevice", [](const TempDir&) { return V{"--screenshot", "/dev/null"}; }, 1,
+     "Could not save screenshot /dev/null: it is a device"},
+    {"DumpStateToAFolder", [](const TempDir& d) { return V{"--dump-state", d.path().string()}; }, 1, ": it is a folder"},
 };
 
 class HostileInput : public ::testing::TestWithParam<Row> {};
@@ -187,13 +278,15 @@ TEST_P(HostileInput, RefusedWithOneLineAndTheSaveUntouched) {
   const Row& row = GetParam();
   TempDir d("hostile");
   WriteFile(d.path() / "data/prefs.json", kPrefs);
-  std::vector<std::string> args = {"--headless", "--data-dir", d / "data"};
+  std::vector<std::string> args = {"--headless"};
   const auto extra = row.setup(d);
+  const auto given = [&](const char* flag) { return std::find(extra.begin(), extra.end(), flag) != extra.end(); };
+  if (!given("--data-dir")) args.insert(args.end(), {"--data-dir", d / "data"});
   args.insert(args.end(), extra.begin(), extra.end());
   // A run that is not refused ends after two frames (unless the row is about --frames).
-  if (std::find(extra.begin(), extra.end(), "--frames") == extra.end()) args.insert(args.end(), {"--frames", "2"});
+  if (!given("--frames")) args.insert(args.end(), {"--frames", "2"});
   RunOptions opt;
-  opt.timeoutSeconds = kRowTimeout;
+  opt.timeoutSeconds = row.timeoutSeconds;
   opt.rssLimitMb = row.rssLimitMb;
   const auto r = RunGame(args, opt);
   ExpectOneErrorLine(r, row.status, row.mustName);
@@ -228,6 +321,100 @@ TEST(HostileInputBounds, TheLargestBoardLoadsPlaysAndQuits) {
   EXPECT_EQ(s["gridSize"]["y"], 64);
   EXPECT_EQ(s["battleState"], "GameOver");
 }
+
+// ---------------------------------------------------------------------------------------------
+// Input the game once took silently or refused wrongly, and now takes with a word where one is
+// due: every row plays to its end (exit 0, no error line) with exactly the warnings it names,
+// and what the dump shows.
+
+struct AcceptedRow {
+  const char* name;
+  std::function<std::vector<std::string>(const TempDir&)> setup;  // makes the files, returns the flags
+  std::vector<std::string> warnings;                              // a text in each warning line, in order
+  std::function<void(const nlohmann::json& dump)> check;          // the dump at the end
+  unsigned timeoutSeconds = kRowTimeout;
+};
+
+void PrintTo(const AcceptedRow& r, std::ostream* os) { PrintRow(r, os); }
+
+const AcceptedRow kAcceptedRows[] = {
+    // 14 characters of 3 bytes: once "expected 1 to 40 characters, found 42".
+    {"ChapterOf14CjkCharacters", [](const TempDir& d) { return ChapterNamed(d, kFourteenCjk); }, {},
+     [](const nlohmann::json& dump) { EXPECT_EQ(dump["GameLevel"], 1); }},
+    // A documented key name with a space in it: once a malformed line.
+    {"KeypadEnterTyped",
+     [](const TempDir& d) {
+       WriteFile(d.path() / "l.json", kOneMoveLevel);
+       WriteFile(d.path() / "s.txt", "wait 2\nkey Keypad Enter\nwait 2\n");
+       return V{"--level-file", d / "l.json", "--script", d / "s.txt"};
+     },
+     {},
+     [](const nlohmann::json& dump) { EXPECT_EQ(dump["keyboard"]["cursorShown"], true) << "a first press shows the cursor"; }},
+    // Once shown as -2147483648.
+    {"NegativeGoldCountsAsNone",
+     [](const TempDir& d) {
+       WriteFile(d.path() / "data/prefs.json", R"({"Gold": -2147483648, "game_lvl": 1})");
+       return V{};
+     },
+     {"Stored gold -2147483648 under \"Gold\" is below 0; starting with 0"},
+     [](const nlohmann::json& dump) {
+       EXPECT_EQ(dump["Gold"], 0);
+       EXPECT_EQ(dump["screens"]["coinBarTxt"], "0");
+     }},
+    // Once played without a word.
+    {"LevelWonAtItsStart",
+     [](const TempDir& d) {
+       WriteFile(d.path() / "won.json", R"({"size": {"x": 2, "y": 1}, "Tiles": [[0], [0]], "Gears": [[1], [2]]})");
+       return V{"--level-file", d / "won.json"};
+     },
+     {"won.json: won before a move"}, [](const nlohmann::json& dump) { EXPECT_EQ(dump["battleState"], "GameOver"); }},
+    // A log file that is a FIFO: once the run waited at start for a reader forever.
+    {"LogFileIsAFifo",
+     [](const TempDir& d) {
+       fs::create_directories(d.path() / "data");
+       ::mkfifo((d / "data/cogsong.log").c_str(), 0644);
+       return V{};
+     },
+     {"cogsong.log: it is not a regular file"},
+     [](const nlohmann::json& dump) { EXPECT_EQ(dump["GameLevel"], 1); }, kFifoTimeout},
+    // A key of a corrupt store is quoted in the warning: once printed raw, a second (forged)
+    // line and colours on the terminal.
+    {"CorruptKeyCannotForgeALine",
+     [](const TempDir& d) {
+       WriteFile(d.path() / "data/prefs.json", R"({"x\n[error] forged \u001b[31m": "x"})");
+       return V{};
+     },
+     {"is unreadable (the value of \"x?[error] forged ?[31m\" is not an integer)"},
+     [](const nlohmann::json& dump) { EXPECT_EQ(dump["Gold"], 0); }},
+};
+
+class AcceptedInput : public ::testing::TestWithParam<AcceptedRow> {};
+
+TEST_P(AcceptedInput, PlaysToItsEndWithTheWarningsDue) {
+  const AcceptedRow& row = GetParam();
+  TempDir d("accepted");
+  std::vector<std::string> args = {"--headless", "--frames", "20", "--data-dir", d / "data", "--dump-state", d / "dump.json"};
+  const auto extra = row.setup(d);
+  args.insert(args.end(), extra.begin(), extra.end());
+  RunOptions opt;
+  opt.timeoutSeconds = row.timeoutSeconds;
+  const auto r = RunGame(args, opt);
+  EXPECT_EQ(r.status, 0) << r.err.substr(0, 2000);
+  EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << "an escape reached the terminal";
+  std::vector<std::string> warnings;
+  for (const std::string& line : r.ErrLines()) {
+    EXPECT_EQ(line.rfind("[error]", 0), std::string::npos) << line;
+    if (line.rfind("[warning] ", 0) == 0) warnings.push_back(line);
+  }
+  ASSERT_EQ(warnings.size(), row.warnings.size()) << r.err.substr(0, 2000);
+  for (std::size_t i = 0; i < warnings.size(); ++i) EXPECT_NE(warnings[i].find(row.warnings[i]), std::string::npos) << warnings[i];
+  const std::string dump = ReadFile(d / "dump.json");
+  ASSERT_FALSE(dump.empty());
+  row.check(nlohmann::json::parse(dump));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, AcceptedInput, ::testing::ValuesIn(kAcceptedRows),
+                         [](const ::testing::TestParamInfo<AcceptedRow>& i) { return RowName(i.param.name); });
 
 // ---------------------------------------------------------------------------------------------
 // The designers' data, hostile: a copy of the game installed beside a copy of the shipped data
@@ -358,9 +545,9 @@ TEST_P(HostileSave, AFailedSaveFailsTheRunAndKeepsTheOldFile) {
   EXPECT_NE(r.err.find("[error] Could not save preferences to " + (d / "data/prefs.json") + ": "), std::string::npos) << r.err;
   EXPECT_NE(r.err.find(row.reason), std::string::npos) << r.err;
   EXPECT_EQ(ReadFile(d / "data/prefs.json"), kPrefs);
-  // No temporary file stays (the log file is the run's own).
+  // No temporary file stays (the log file and the lock file are the run's own).
   for (const auto& e : fs::directory_iterator(d.path() / "data"))
-    if (e.path().filename() != "cogsong.log") {
+    if (e.path().filename() != "cogsong.log" && e.path().filename() != "cogsong.lock") {
       EXPECT_EQ(e.path().filename(), "prefs.json") << "left behind: " << e.path();
     }
 }
@@ -412,8 +599,20 @@ TEST_P(HostilePrefs, AFileThatCannotBeReadStopsTheGameAndStaysAsItIs) {
 INSTANTIATE_TEST_SUITE_P(Rows, HostilePrefs, ::testing::ValuesIn(kPrefsRows),
                          [](const ::testing::TestParamInfo<PrefsRow>& i) { return RowName(i.param.name); });
 
+// Every folder on the way to `p` may be entered by other users.
+bool OthersCanReach(const fs::path& p) {
+  for (fs::path at = fs::absolute(p).parent_path(); !at.empty(); at = at.parent_path()) {
+    struct stat st {};
+    if (::stat(at.c_str(), &st) != 0 || !(st.st_mode & S_IXOTH)) return false;
+    if (at == at.root_path()) break;
+  }
+  return true;
+}
+
 // A file without read permission. Root reads it anyway, so as root the game is run as
-// "nobody", the owner of the data folder.
+// "nobody", the owner of the data folder. A checkout under a folder only root may enter (a
+// clone in a 0700 home) is out of nobody's reach: nobody runs a copy of the game installed
+// beside the data folder, with its data, the way a package finds them.
 TEST(HostilePrefsFiles, AFileWithoutReadPermissionStopsTheGameAndStaysAsItIs) {
   TempDir d("unreadable");
   const fs::path data = d.path() / "data";
@@ -421,6 +620,9 @@ TEST(HostilePrefsFiles, AFileWithoutReadPermissionStopsTheGameAndStaysAsItIs) {
   RunOptions opt;
   opt.timeoutSeconds = kRowTimeout;
   if (::geteuid() == 0) {
+    if (!OthersCanReach(data / "prefs.json"))
+      GTEST_SKIP() << "the temporary folder " << d.path() << " cannot be entered by other users, so nobody cannot run the game there";
+    if (!OthersCanReach(Scenario::Program())) opt.program = InstallCopy(d.path() / "prefix");
     opt.uid = 65534;
     ASSERT_EQ(::chown(data.c_str(), 65534, 65534), 0);
     ASSERT_EQ(::chown((data / "prefs.json").c_str(), 65534, 65534), 0);
@@ -431,7 +633,11 @@ TEST(HostilePrefsFiles, AFileWithoutReadPermissionStopsTheGameAndStaysAsItIs) {
   ExpectOneErrorLine(r, 1, "prefs.json cannot be read (Permission denied)");
   EXPECT_NE(r.err.find("nothing is saved over it"), std::string::npos) << r.err;
   EXPECT_EQ(ReadFile(data / "prefs.json"), kPrefs);
-  for (const auto& e : fs::directory_iterator(data)) EXPECT_EQ(e.path().filename(), "prefs.json") << e.path();
+  // Nothing else but the data folder's lock file.
+  for (const auto& e : fs::directory_iterator(data))
+    if (e.path().filename() != "cogsong.lock") {
+      EXPECT_EQ(e.path().filename(), "prefs.json") << e.path();
+    }
 }
 
 TEST(HostilePrefsFiles, ACorruptFileIsKeptAsideUnderANewNumberEachTime) {
@@ -487,6 +693,165 @@ TEST(HostileOutput, AScriptOutputThatCannotBeWrittenFailsTheRun) {
     EXPECT_EQ(r.CountPrefix("[error] "), 1) << r.err;
     EXPECT_EQ(ReadFile(d / "data/prefs.json"), kDefaults);
   }
+}
+
+// A full disk while a dump or a screenshot is written (the file may not grow past 2 KiB: the
+// dump takes about 4 KB, the picture over 100 KB; the save of the progress is far smaller): the
+// run fails with one line, and the target holds its old bytes, or does not exist: once it was
+// left cut short (empty when the disk was full from the start).
+TEST(HostileOutput, AnOutputTheDiskCannotHoldLeavesTheOldFileOrNone) {
+  const struct {
+    const char* name;
+    std::function<V(const TempDir&, const std::string& out)> args;
+  } ways[] = {
+      {"--dump-state", [](const TempDir&, const std::string& out) { return V{"--dump-state", out}; }},
+      {"--screenshot", [](const TempDir&, const std::string& out) { return V{"--screenshot", out}; }},
+      {"script dump",
+       [](const TempDir& d, const std::string& out) {
+         WriteFile(d.path() / "s.txt", "wait 1\ndump " + out + "\nwait 1\n");
+         return V{"--script", d / "s.txt"};
+       }},
+      {"script screenshot",
+       [](const TempDir& d, const std::string& out) {
+         WriteFile(d.path() / "s.txt", "wait 1\nscreenshot " + out + "\nwait 1\n");
+         return V{"--script", d / "s.txt"};
+       }},
+  };
+  for (const auto& way : ways) {
+    for (const bool hadOne : {false, true}) {
+      TempDir d("full_disk");
+      const std::string out = d / "out/target";
+      fs::create_directories(d.path() / "out");
+      if (hadOne) WriteFile(out, "old");
+      V args = {"--headless", "--frames", "3", "--data-dir", d / "data"};
+      const V extra = way.args(d, out);
+      args.insert(args.end(), extra.begin(), extra.end());
+      RunOptions opt;
+      opt.timeoutSeconds = kRowTimeout;
+      opt.fileSizeLimit = 2048;
+      const auto r = RunGame(args, opt);
+      SCOPED_TRACE(std::string(way.name) + (hadOne ? " over an old file" : " into an empty folder"));
+      EXPECT_EQ(r.status, 1) << r.err;
+      EXPECT_EQ(r.CountPrefix("[error] "), 1) << r.err;
+      EXPECT_NE(r.err.find("write failed: File too large"), std::string::npos) << r.err;
+      std::vector<std::string> left;
+      for (const auto& e : fs::directory_iterator(d.path() / "out")) left.push_back(e.path().filename().string());
+      EXPECT_EQ(left, hadOne ? V{"target"} : V{});
+      if (hadOne) {
+        EXPECT_EQ(ReadFile(out), "old");
+      }
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The store never writes what it cannot read back.
+
+// `{"Gold": 10, "game_lvl": 1, "pad_...": 0, ...}` of exactly `bytes` bytes, in the store's own
+// form (sorted keys), so that a save of the same values writes the same bytes.
+std::string PaddedPrefs(std::size_t bytes) {
+  std::string text = R"({"Gold": 10, "game_lvl": 1)";
+  for (int n = 0; text.size() + 40 < bytes; ++n) {
+    char key[32];
+    std::snprintf(key, sizeof key, ", \"pad_%07d\": 0", n);
+    text += key;
+  }
+  // The last key takes up the rest: ", "pad_z...z": 0}" is 12 bytes around its z's.
+  text += ", \"pad_" + std::string(bytes - text.size() - 12, 'z') + "\": 0}";
+  return text;
+}
+
+// The size the issue met: a valid store just under 64 KiB, a win, a quit; the next start read
+// the file it had written as corrupt (over 64 KiB), moved it aside and began from nothing.
+TEST(HostilePrefsFiles, AWinSavedInALargeStoreIsReadBackAtTheNextStart) {
+  TempDir d("large_store");
+  const std::string prefs = PaddedPrefs(65517);
+  ASSERT_EQ(prefs.size(), 65517u);
+  WriteFile(d.path() / "data/prefs.json", prefs);
+  WriteFile(d.path() / "l.json", kOneMoveLevel);
+  WriteFile(d.path() / "s.txt", "wait 2\ndrag 1 1 1 0\nwait 5\n");
+  auto r = RunGame({"--headless", "--data-dir", d / "data", "--level-file", d / "l.json", "--script", d / "s.txt"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_GT(fs::file_size(d.path() / "data/prefs.json"), 65536u) << "the win made the store larger than 64 KiB";
+  r = RunGame({"--headless", "--frames", "1", "--data-dir", d / "data", "--level-file", d / "l.json", "--dump-state", d / "s.json"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.CountPrefix("[warning] "), 0) << r.err;
+  EXPECT_FALSE(fs::exists(d.path() / "data/prefs.json.bad"));
+  EXPECT_EQ(nlohmann::json::parse(ReadFile(d / "s.json"))["Gold"], 25);
+}
+
+// A store at the bound that a win would take past it: the save fails as a full disk does (one
+// line, exit 1) and the file stays byte for byte: once it was written, and the next start
+// threw it aside as corrupt.
+TEST(HostilePrefsFiles, ASaveThatWouldPassTheBoundFailsAndKeepsTheOldFile) {
+  TempDir d("full_store");
+  const std::string prefs = PaddedPrefs(1024 * 1024 - 4);
+  WriteFile(d.path() / "data/prefs.json", prefs);
+  WriteFile(d.path() / "l.json", kOneMoveLevel);
+  WriteFile(d.path() / "s.txt", "wait 2\ndrag 1 1 1 0\nwait 5\n");
+  const auto r = RunGame({"--headless", "--data-dir", d / "data", "--level-file", d / "l.json", "--script", d / "s.txt"});
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(r.CountPrefix("[error] "), 1) << r.err;
+  EXPECT_NE(r.err.find("[error] Could not save preferences to " + (d / "data/prefs.json") + ": the values take "), std::string::npos)
+      << r.err;
+  EXPECT_TRUE(ReadFile(d / "data/prefs.json") == prefs);
+  EXPECT_FALSE(fs::exists(d.path() / "data/prefs.json.bad"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// One data folder, one game: two real processes.
+
+// Waits until `path` exists (a running game's sign), at most 60 s.
+bool AwaitFile(const std::string& path) {
+  for (int i = 0; i < 600; ++i) {
+    if (fs::exists(path) && fs::file_size(path) > 0) return true;
+    ::usleep(100 * 1000);
+  }
+  return false;
+}
+
+// The issue's loss: A wins level 1 (gold 10 to 25, best_1) and quits; B, started beside it,
+// quit later and saved its own stale progress over A's. Now B is refused at its start, with one
+// line naming the folder and A, and touches nothing; A's win is saved.
+TEST(HostileDataFolder, ASecondGameOnTheFolderIsRefusedAndTheFirstOnesWinIsKept) {
+  TempDir d("two_games");
+  const std::string data = d / "data", before = R"({"Gold": 10, "game_lvl": 1})";
+  WriteFile(d.path() / "data/prefs.json", before);
+  WriteFile(d.path() / "l.json", kOneMoveLevel);
+  // A keeps running after its win until it is told to stop.
+  WriteFile(d.path() / "a.txt", "wait 2\ndrag 1 1 1 0\nwait 10\ndump " + (d / "won.json") + "\nwait 1000000\n");
+  Scenario::StartedGame a = Scenario::StartGame({"--headless", "--data-dir", data, "--level-file", d / "l.json", "--script", d / "a.txt"});
+  ASSERT_TRUE(AwaitFile(d / "won.json")) << "the first game never won";
+  const auto namesBefore = [&] {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(data)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const auto held = namesBefore();
+  const auto b = RunGame({"--headless", "--frames", "2", "--data-dir", data, "--level-file", d / "l.json"});
+  ExpectOneErrorLine(b, 1, "[error] Data folder " + data + " is in use by another Cogsong (process " + std::to_string(a.pid) + ")");
+  EXPECT_EQ(ReadFile(data + "/prefs.json"), before);
+  EXPECT_EQ(namesBefore(), held);
+  ::kill(a.pid, SIGTERM);
+  const auto ra = Scenario::WaitGame(a);
+  EXPECT_EQ(ra.status, 0) << ra.err;
+  const auto saved = nlohmann::json::parse(ReadFile(data + "/prefs.json"));
+  EXPECT_EQ(saved["Gold"], 25);
+  EXPECT_EQ(saved["best_1"], 1);
+}
+
+// The lock goes with the process, however it ends: a game killed outright leaves nothing held.
+TEST(HostileDataFolder, AKilledGameLeavesTheFolderFree) {
+  TempDir d("killed_game");
+  const std::string data = d / "data";
+  Scenario::StartedGame a = Scenario::StartGame({"--headless", "--frames", "1000000", "--data-dir", data});
+  ASSERT_TRUE(AwaitFile(data + "/cogsong.lock")) << "the first game never held the folder";
+  ::kill(a.pid, SIGKILL);
+  EXPECT_EQ(Scenario::WaitGame(a).status, 128 + SIGKILL);
+  const auto b = RunGame({"--headless", "--frames", "2", "--data-dir", data});
+  EXPECT_EQ(b.status, 0) << b.err;
+  EXPECT_EQ(b.CountPrefix("[error] "), 0) << b.err;
 }
 
 }  // namespace

@@ -119,7 +119,6 @@ TEST(ProgressScenario, AFirstWinBringsGoldAndASecondWinOfTheSameLevelDoesNot) {
   json prefs = json::parse(ReadFile(d / "data/prefs.json"));
   EXPECT_EQ(prefs["Gold"], 10);
   EXPECT_EQ(prefs["best_1"], 1);
-  EXPECT_EQ(prefs["max_lvl"], 2);
 }
 
 TEST(ProgressScenario, AHintsMoveIsAMoveOfAShortestSolution) {

@@ -1,11 +1,14 @@
 // Runs the real game binary and collects what it printed, for the scenario tests.
 #pragma once
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -79,14 +82,24 @@ inline std::string Program() {
 struct RunOptions {
   std::string program;                                     // empty: Program()
   std::vector<std::pair<std::string, std::string>> env;    // set in the child only
+  std::vector<std::string> unsetEnv;                       // removed in the child only
+  std::string cwd;                                         // the child's current folder (empty: ours)
   unsigned timeoutSeconds = 120;                           // then the child gets SIGALRM
   unsigned rssLimitMb = 2048;                              // a sanitizer build stops there
   int uid = -1;                                            // run as this user (root only)
+  long fileSizeLimit = -1;                                 // RLIMIT_FSIZE in bytes: a write past it fails (EFBIG), as on a full disk
 };
 
-inline RunResult RunGame(const std::vector<std::string>& args, const RunOptions& opt = {}) {
-  TempDir io("io");
-  std::string outPath = io / "out.txt", errPath = io / "err.txt";
+// A run under way (StartGame), waited for by WaitGame.
+struct StartedGame {
+  pid_t pid = -1;
+  std::unique_ptr<TempDir> io;
+};
+
+inline StartedGame StartGame(const std::vector<std::string>& args, const RunOptions& opt = {}) {
+  StartedGame started;
+  started.io = std::make_unique<TempDir>("io");
+  std::string outPath = *started.io / "out.txt", errPath = *started.io / "err.txt";
   pid_t pid = ::fork();
   if (pid == 0) {
     FILE* o = std::freopen(outPath.c_str(), "w", stdout);
@@ -111,20 +124,39 @@ inline RunResult RunGame(const std::vector<std::string>& args, const RunOptions&
         ::setenv(k.c_str(), v.c_str(), 1);
     }
     ::setenv("ASAN_OPTIONS", asanOptions.c_str(), 1);
+    for (const std::string& k : opt.unsetEnv) ::unsetenv(k.c_str());
+    if (!opt.cwd.empty() && ::chdir(opt.cwd.c_str()) != 0) std::_Exit(125);
     if (opt.uid >= 0 && (::setgid(static_cast<gid_t>(opt.uid)) != 0 || ::setuid(static_cast<uid_t>(opt.uid)) != 0))
       std::_Exit(126);
+    if (opt.fileSizeLimit >= 0) {
+      // The write fails with EFBIG instead of the signal ending the program.
+      ::signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{static_cast<rlim_t>(opt.fileSizeLimit), static_cast<rlim_t>(opt.fileSizeLimit)};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) std::_Exit(126);
+    }
     // The alarm outlives exec: a run that hangs ends with SIGALRM, status 128 + 14.
     ::alarm(opt.timeoutSeconds);
     ::execv(bin.c_str(), argv.data());
     std::_Exit(127);
   }
+  started.pid = pid;
+  return started;
+}
+
+inline RunResult WaitGame(StartedGame& started) {
   int ws = 0;
-  ::waitpid(pid, &ws, 0);
+  ::waitpid(started.pid, &ws, 0);
   RunResult r;
   r.status = WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws);
-  r.out = ReadFile(outPath);
-  r.err = ReadFile(errPath);
+  r.out = ReadFile(*started.io / "out.txt");
+  r.err = ReadFile(*started.io / "err.txt");
+  started.io.reset();
   return r;
+}
+
+inline RunResult RunGame(const std::vector<std::string>& args, const RunOptions& opt = {}) {
+  StartedGame started = StartGame(args, opt);
+  return WaitGame(started);
 }
 
 }  // namespace Scenario

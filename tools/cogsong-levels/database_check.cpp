@@ -5,6 +5,7 @@
 #include <set>
 
 #include "platform/data_file.h"
+#include "platform/fonts.h"
 #include "puzzle/rules/gear_traits.h"
 
 namespace LevelsTool {
@@ -249,6 +250,14 @@ DatabaseCheck CheckDatabase(const std::string& databasePath, const DatabaseCheck
     db = Rules::ReadDatabase(Engine::ReadJsonFile(databasePath, "Level database"), databasePath);
   } catch (const std::exception& e) {
     out.databaseError = e.what();
+    return out;
+  }
+  // As the game refuses it at load: a chapter's name with a character no installed font has.
+  std::vector<std::string_view> names;
+  for (const Rules::Chapter& c : db.chapters) names.push_back(c.name);
+  if (const std::optional<Engine::Fonts::Undrawable> missing = Engine::Fonts::FirstUndrawable(names)) {
+    out.databaseError = "Level database " + databasePath + ": field \"chapters[" + std::to_string(missing->text) +
+                        "].name\": " + Engine::Fonts::Describe(*missing, names);
     return out;
   }
   out.chapters = db.chapters;

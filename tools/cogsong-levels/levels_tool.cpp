@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -15,6 +15,8 @@
 #include "platform/data_file.h"
 #include "platform/memory.h"
 #include "platform/time.h"
+#include "platform/output_file.h"
+#include "platform/text.h"
 #include "puzzle/rules/gear_traits.h"
 #include "puzzle/rules/generator.h"
 #include "puzzle/rules/level_reader.h"
@@ -36,8 +38,12 @@ std::string Fixed(double v, int decimals = 1) {
   return buf;
 }
 
-// A file name or other outside text in an output line.
-std::string Quoted(const std::string& s) { return nlohmann::json(s).dump(); }
+// A file name or other outside text in an output line: bytes that are not UTF-8 as "\xNN" and
+// control characters as '?' (Engine::Text::Printable), so that a name is never thrown at and
+// never breaks a line.
+std::string Shown(const std::string& s) { return Engine::Text::Printable(s); }
+// The same as a JSON string.
+std::string Quoted(const std::string& s) { return nlohmann::json(Shown(s)).dump(); }
 
 // Progress of the run: on a terminal one bar for the whole command (its share worked out from
 // the searches themselves), redrawn in place and erased at the end; elsewhere nothing while it
@@ -97,7 +103,7 @@ std::optional<LoadedLevel> Load(const std::string& file, const Io& io) {
     Rules::LevelFile f = Rules::ReadLevelFile(Engine::ReadJsonFile(file, "Level file"), file);
     return LoadedLevel{std::move(f.board), f.par};
   } catch (const std::exception& e) {
-    io.err << e.what() << "\n";
+    io.err << Shown(e.what()) << "\n";
     return std::nullopt;
   }
 }
@@ -153,7 +159,7 @@ int Solve(const std::vector<std::string>& files, bool json, const Common& c, con
     o.maxStates = c.maxStates;
     o.maxMemory = Engine::MemoryBudget();
     o.cancel = io.cancel;
-    o.progress = progress.For(i, file);
+    o.progress = progress.For(i, Shown(file));
     o.countAnswers = true;
     const Rules::SolveResult r = Rules::Solve(level->board, kNoTables, o);
     progress.Done();
@@ -162,9 +168,9 @@ int Solve(const std::vector<std::string>& files, bool json, const Common& c, con
     const bool answered = r.status == Rules::SolveStatus::Solved || r.status == Rules::SolveStatus::Unsolvable;
     if (json) {
       io.out << SolveJson(file, r) << "\n";
-      if (!answered) io.err << file << ": " << NotAnswered(r.states, cancelled, r.outOfMemory, c.maxStates) << "\n";
+      if (!answered) io.err << Shown(file) << ": " << NotAnswered(r.states, cancelled, r.outOfMemory, c.maxStates) << "\n";
     } else if (r.status == Rules::SolveStatus::Solved) {
-      io.out << file << ": par " << r.par << (r.par == 0 ? " (won before a move)" : "") << ", " << Answers(r.answers, r.answersAtLeast) << ", "
+      io.out << Shown(file) << ": par " << r.par << (r.par == 0 ? " (won before a move)" : "") << ", " << Answers(r.answers, r.answersAtLeast) << ", "
              << Networks(r.states) << " searched\n";
       for (std::size_t k = 0; k < r.moves.size(); ++k) {
         const Rules::Move& m = r.moves[k];
@@ -172,9 +178,9 @@ int Solve(const std::vector<std::string>& files, bool json, const Common& c, con
       }
       if (level->par && *level->par != r.par) io.out << "  the file records par " << *level->par << "\n";
     } else if (r.status == Rules::SolveStatus::Unsolvable) {
-      io.out << file << ": unsolvable: no won arrangement of its pieces can be reached (" << Networks(r.states) << " searched)\n";
+      io.out << Shown(file) << ": unsolvable: no won arrangement of its pieces can be reached (" << Networks(r.states) << " searched)\n";
     } else {
-      io.out << file << ": " << NotAnswered(r.states, cancelled, r.outOfMemory, c.maxStates) << "\n";
+      io.out << Shown(file) << ": " << NotAnswered(r.states, cancelled, r.outOfMemory, c.maxStates) << "\n";
     }
     if (cancelled) return kExitInterrupted;
     if (!answered) status = kExitFault;
@@ -198,21 +204,21 @@ int Rate(const std::vector<std::string>& files, bool json, const Common& c, cons
     o.maxStates = c.maxStates;
     o.maxMemory = Engine::MemoryBudget();
     o.cancel = io.cancel;
-    o.progress = progress.For(i, file);
+    o.progress = progress.For(i, Shown(file));
     const Rules::LevelVerdict v = Rules::JudgeLevel(level->board, kNoTables, o);
     progress.Done();
     states += v.states;
     switch (v.verdict) {
-      case Rules::Verdict::Cancelled: io.err << file << ": " << NotAnswered(v.states, true, false, c.maxStates) << "\n"; return kExitInterrupted;
+      case Rules::Verdict::Cancelled: io.err << Shown(file) << ": " << NotAnswered(v.states, true, false, c.maxStates) << "\n"; return kExitInterrupted;
       case Rules::Verdict::Solved: break;
       case Rules::Verdict::GaveUp:
-        io.err << file << ": no difficulty: " << NotAnswered(v.states, false, v.outOfMemory, c.maxStates) << "\n";
+        io.err << Shown(file) << ": no difficulty: " << NotAnswered(v.states, false, v.outOfMemory, c.maxStates) << "\n";
         status = kExitFault;
         continue;
       case Rules::Verdict::Unsolvable:
       case Rules::Verdict::WonAtStart:
       case Rules::Verdict::NoStart:
-        io.err << file << ": no difficulty: "
+        io.err << Shown(file) << ": no difficulty: "
                << (v.verdict == Rules::Verdict::Unsolvable ? "it cannot be won" : v.verdict == Rules::Verdict::WonAtStart ? "it is won before a move" : "it has no Start")
                << "\n";
         status = kExitFault;
@@ -223,7 +229,7 @@ int Rate(const std::vector<std::string>& files, bool json, const Common& c, cons
              << ", \"answersAtLeast\": " << (v.answersAtLeast ? "true" : "false") << ", \"greedy\": " << Fixed(v.greedy, 3)
              << ", \"jamChances\": " << v.jamChances << ", \"difficulty\": " << Fixed(v.difficulty, 2) << ", \"states\": " << v.states << "}\n";
     } else {
-      io.out << file << ": difficulty " << Fixed(v.difficulty) << ": par " << v.par << ", " << Answers(v.answers, v.answersAtLeast) << ", greedy "
+      io.out << Shown(file) << ": difficulty " << Fixed(v.difficulty) << ": par " << v.par << ", " << Answers(v.answers, v.answersAtLeast) << ", greedy "
              << Fixed(v.greedy, 2) << ", " << v.jamChances << (v.jamChances == 1 ? " jam chance\n" : " jam chances\n");
     }
   }
@@ -256,12 +262,12 @@ int Check(const std::vector<std::string>& files, const Common& c, const Io& io) 
   const DatabaseCheck r = database ? CheckDatabase(files.front(), o) : CheckLevelFiles(files, o);
   progress.Done();
   if (!r.databaseError.empty()) {
-    io.err << r.databaseError << "\n";
+    io.err << Shown(r.databaseError) << "\n";
     return kExitFault;
   }
-  for (const std::string& f : r.faults) io.out << f << "\n";
+  for (const std::string& f : r.faults) io.out << Shown(f) << "\n";
   if (r.interrupted) {
-    io.out << "check: interrupted at " << r.levels.back().path << " after " << Networks(r.levels.back().verdict.states) << "; "
+    io.out << "check: interrupted at " << Shown(r.levels.back().path) << " after " << Networks(r.levels.back().verdict.states) << "; "
            << r.faults.size() << " faults in the " << r.levels.size() - 1 << " levels before it\n";
     return kExitInterrupted;
   }
@@ -277,6 +283,12 @@ int Check(const std::vector<std::string>& files, const Common& c, const Io& io) 
 // "FourDir:2,StraightV,Block:3"
 std::optional<std::vector<GearType>> ParsePieces(const std::string& list, std::string& error) {
   std::vector<GearType> out;
+  // An empty list, or an empty item ("FourDir,,Block", a comma at either end), is a slip of the
+  // hand, not a recipe without pieces.
+  if (list.empty() || list.front() == ',' || list.back() == ',' || list.find(",,") != std::string::npos) {
+    error = "--pieces: \"" + Engine::Excerpt(list) + "\": expected NAME or NAME:COUNT, comma separated, with at least one piece";
+    return std::nullopt;
+  }
   std::stringstream ss(list);
   std::string item;
   while (std::getline(ss, item, ',')) {
@@ -306,31 +318,6 @@ std::optional<std::vector<GearType>> ParsePieces(const std::string& list, std::s
     out.insert(out.end(), static_cast<std::size_t>(count), *kind);
   }
   return out;
-}
-
-// Writes through a temporary file renamed over the target, so that a level file is whole or
-// absent.
-bool WriteWhole(const fs::path& path, const std::string& text, std::string& error) {
-  const fs::path tmp = path.string() + ".tmp";
-  {
-    std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-    f << text;
-    f.flush();
-    if (!f) {
-      error = "cannot be written";
-      std::error_code ec;
-      fs::remove(tmp, ec);
-      return false;
-    }
-  }
-  std::error_code ec;
-  fs::rename(tmp, path, ec);
-  if (ec) {
-    error = "cannot be written (" + ec.message() + ")";
-    fs::remove(tmp, ec);
-    return false;
-  }
-  return true;
 }
 
 struct GenerateArgs {
@@ -377,7 +364,7 @@ int Generate(const GenerateArgs& a, const Common& c, const Io& io) {
     const std::uint64_t seed = a.seed + static_cast<std::uint64_t>(k);
     const fs::path path = fs::path(a.out) / ("gen-" + std::to_string(seed) + ".json");
     if (!a.force && fs::exists(path, ec)) {
-      io.err << path.string() << ": exists already; nothing written (--force writes over it)\n";
+      io.err << Shown(path.string()) << ": exists already; nothing written (--force writes over it)\n";
       status = kExitFault;
       continue;
     }
@@ -392,15 +379,20 @@ int Generate(const GenerateArgs& a, const Common& c, const Io& io) {
       status = kExitFault;
       continue;
     }
-    if (!WriteWhole(path, LevelFileText(level->board, level->solution.par), error)) {
-      io.err << path.string() << ": " << error << "\n";
+    // Whole or absent, and never over a file made meanwhile (by another generate, say) unless
+    // --force: the rename itself refuses an existing name.
+    Engine::OutputOptions write;
+    write.replace = a.force;
+    if (!Engine::WriteWholeFile(path.string(), LevelFileText(level->board, level->solution.par), error, write)) {
+      io.err << Shown(path.string()) << ": " << (error == "exists already" ? "exists already; nothing written (--force writes over it)" : Shown(error))
+             << "\n";
       status = kExitFault;
       continue;
     }
     if (a.json) {
       io.out << SolveJson(path.string(), level->solution) << "\n";
     } else {
-      io.out << "wrote " << path.string() << ": " << recipe.width << " x " << recipe.height << ", par " << level->solution.par << ", "
+      io.out << "wrote " << Shown(path.string()) << ": " << recipe.width << " x " << recipe.height << ", par " << level->solution.par << ", "
              << Networks(level->solution.states) << " searched (candidate " << level->attempts << ")\n"
              << BoardPicture(level->board);
     }
@@ -442,7 +434,14 @@ int Run(const std::vector<std::string>& args, const Io& io) {
       ->check(CLI::Range(0, 4096));
   gen->add_option("--starts", g.starts, "Start gears (default 1)")->check(CLI::Range(1, 4096));
   gen->add_option("--ends", g.ends, "End gears (default 1)")->check(CLI::Range(0, 4096));
-  gen->add_option("--seed", g.seed, "Seed of the first level (default 1); the next ones take the next seeds");
+  // A number read into an unsigned value takes "-1" as the largest one: refused here instead.
+  gen->add_option("--seed", g.seed, "Seed of the first level (0 to 18446744073709551615, default 1); the next ones take the next seeds")
+      ->check(CLI::Validator(
+          [](std::string& v) {
+            return v.find_first_not_of("0123456789") == std::string::npos ? std::string()
+                                                                          : "expected a whole number from 0 to 18446744073709551615, found " + v;
+          },
+          "SEED"));
   gen->add_option("--min-par", g.minPar, "Keep only levels of at least this par (default 1)")->check(CLI::Range(1, Rules::kMaxPar));
   gen->add_option("--max-par", g.maxPar, "Keep only levels of at most this par")->check(CLI::Range(1, Rules::kMaxPar));
   gen->add_option("--count", g.count, "Levels to make, one per seed (default 1)")->check(CLI::Range(1, 100000));
@@ -477,6 +476,11 @@ int Run(const std::vector<std::string>& args, const Io& io) {
   if (rate->parsed()) return Rate(files, json, common, io);
   if (check->parsed()) return Check(files, common, io);
   if (gen->parsed()) {
+    if (g.seed > std::numeric_limits<std::uint64_t>::max() - static_cast<std::uint64_t>(g.count - 1)) {
+      io.err << "cogsong-levels generate: --seed " << g.seed << " with --count " << g.count
+             << ": the last seed would pass 18446744073709551615\n";
+      return kExitUsage;
+    }
     if (g.maxPar < g.minPar) {
       io.err << "cogsong-levels generate: --max-par " << g.maxPar << " is below --min-par " << g.minPar << "\n";
       return kExitUsage;

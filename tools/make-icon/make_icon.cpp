@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -21,12 +23,16 @@
 #include "puzzle/gear.h"
 #include "puzzle/rules/board.h"
 #include "puzzle/rules/check.h"
+#include "tools/make-icon/svg_simplify.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 constexpr int kPngSizes[] = {48, 64, 128, 256};
 constexpr int kSvgSize = 256;
+// What the SVG keeps: points within this many of its units (1/256 of its side) of the drawing,
+// a tenth of a pixel at 512 pixels, the largest size it is drawn at.
+constexpr double kSvgTolerance = 0.05;
 // Half the height of the world square the icon shows: the two wheels' tips, their shadows and
 // a thin margin.
 constexpr float kHalfView = 0.96f;
@@ -81,12 +87,27 @@ bool WritePng(int size, const fs::path& file) {
   return true;
 }
 
+// Cairo's SVG, then written again as small as kSvgTolerance allows (svg_simplify.h).
 bool WriteSvg(const fs::path& file) {
+  const fs::path drawn = file.string() + ".cairo";
   std::string error;
-  if (Engine::CairoCanvas::WriteSvg(file.string(), kSvgSize, kSvgSize, [](Engine::CairoCanvas& c) { Engine::DrawScene(c, kSvgSize, kSvgSize); }, &error))
-    return true;
-  std::fprintf(stderr, "make-icon: %s: cannot write the SVG (%s)\n", file.c_str(), error.c_str());
-  return false;
+  if (!Engine::CairoCanvas::WriteSvg(drawn.string(), kSvgSize, kSvgSize, [](Engine::CairoCanvas& c) { Engine::DrawScene(c, kSvgSize, kSvgSize); },
+                                     &error)) {
+    std::fprintf(stderr, "make-icon: %s: cannot write the SVG (%s)\n", file.c_str(), error.c_str());
+    return false;
+  }
+  std::stringstream text;
+  text << std::ifstream(drawn, std::ios::binary).rdbuf();
+  std::error_code ec;
+  fs::remove(drawn, ec);
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << MakeIcon::SimplifySvg(text.str(), kSvgTolerance);
+  out.close();
+  if (!out) {
+    std::fprintf(stderr, "make-icon: %s: cannot write the SVG\n", file.c_str());
+    return false;
+  }
+  return true;
 }
 }  // namespace
 

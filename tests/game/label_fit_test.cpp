@@ -1,0 +1,295 @@
+// Every label of every panel fits its frame, measured as the game measures it (Pango, through the
+// Cairo canvas) with the words the game puts there: every level number up to 9999, the longest
+// chapter names the database takes, the largest gold, moves and par, every message. And every
+// frame stands on the images under it, clear of every other image and label of its panel and
+// inside the screen, at the minimum, the default and a wide window.
+//
+// The words are measured once: the screens are laid out in their own units, which a window only
+// scales, and a text set unhinted measures the same at any scale. The frames' places are checked
+// at each window.
+//
+// The suite runs once per language the panels are set in.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "app/game_scene.h"
+#include "platform/camera.h"
+#include "platform/frame.h"
+#include "platform/prefs.h"
+#include "platform/scene.h"
+#include "platform/sdl/cairo_canvas.h"
+#include "platform/shapes.h"
+#include "platform/time.h"
+#include "platform/ui.h"
+#include "shell/ending_panel.h"
+#include "shell/game_manager.h"
+#include "shell/game_over_panel.h"
+#include "shell/hint_controller.h"
+#include "shell/level_select_panel.h"
+#include "shell/main_panel_ui.h"
+#include "shell/message_panel.h"
+#include "shell/screens_scene.h"
+#include "shell/setting_switch.h"
+#include "shell/ui_main_manager.h"
+#include "board_fixture.h"
+
+using namespace Engine;
+
+namespace {
+
+struct Language {
+  const char* name;
+};
+
+std::string PathOf(const Component* c) {
+  std::string path = c->gameObject()->name();
+  for (const Transform* t = c->transform()->parent(); t; t = t->parent()) path = t->gameObject()->name() + "/" + path;
+  return path;
+}
+
+// A world rectangle from a local one of a UI object (the screens neither turn nor shear).
+Rect WorldRect(const Component* c, const Rect& local) {
+  const Vec3 a = c->transform()->TransformPoint({local.x, local.y, 0});
+  const Vec3 b = c->transform()->TransformPoint({local.x + local.width, local.y + local.height, 0});
+  return {std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+}
+
+bool Contains(const Rect& outer, const Rect& inner, float eps) {
+  return inner.x >= outer.x - eps && inner.y >= outer.y - eps && inner.x + inner.width <= outer.x + outer.width + eps &&
+         inner.y + inner.height <= outer.y + outer.height + eps;
+}
+
+bool Overlap(const Rect& a, const Rect& b, float eps) {
+  return a.x < b.x + b.width - eps && b.x < a.x + a.width - eps && a.y < b.y + b.height - eps && b.y < a.y + a.height - eps;
+}
+
+const UIPanel* PanelOf(const Component* c) {
+  for (const Transform* t = c->transform(); t; t = t->parent())
+    if (const UIPanel* p = t->gameObject()->GetComponent<UIPanel>()) return p;
+  return nullptr;
+}
+
+// Whether renderer a is painted after b (the drawing order: sorting order, then creation).
+bool Above(const Renderer* a, const Renderer* b) {
+  if (a->sortingOrder != b->sortingOrder) return a->sortingOrder > b->sortingOrder;
+  return a->GetInstanceID() > b->GetInstanceID();
+}
+
+// The rectangle an image paints (its shape's size, without the rim's half outside).
+Rect ImageRect(const UIImage* img) {
+  const float w = std::fabs(img->size.x), h = std::fabs(img->size.y);
+  return WorldRect(img, {-w / 2, -h / 2, w, h});
+}
+
+class LabelFit : public BoardFixture, public ::testing::WithParamInterface<Language> {
+ protected:
+  static constexpr int kLevels = 9999;
+
+  void SetUp() override {
+    BoardFixture::SetUp();
+    w0_ = Screen::width();
+    h0_ = Screen::height();
+    // A database as large as a level number goes: one small level many times over, in chapters
+    // named as long as the reader allows (the widest letters, and words).
+    auto level = LevelFiles::LoadLevel(WriteLevel());
+    level->par = 9999;
+    auto db = std::make_shared<LevelDatabase>();
+    db->levels.assign(kLevels, level);
+    db->chapters = {{"Straight and corner", 1, 17},
+                    {std::string(40, 'W'), 18, 43},
+                    {"Wheels within wheels, and the long way ok", 61, kLevels - 60}};
+    db->endless = true;
+    App::GameData data;
+    data.levels = db;
+    App::LoadGameData(data);
+    App::RegisterGameScene(data);
+    Scene::Load("Game");
+    Frame::Run(1.0f / 60);
+    ui_ = UIMainManager::Instance();
+    ASSERT_NE(ui_, nullptr);
+  }
+  void TearDown() override {
+    Screen::Set(w0_, h0_, 160);
+    BoardFixture::TearDown();
+  }
+
+  std::string WriteLevel() {
+    const std::string path = (dir / "one.json").string();
+    std::ofstream(path) << LevelJson(3, 2, {{1, 0}, {3, 0}, {0, 2}});
+    return path;
+  }
+
+  // Every label of the screens (shown or not), every image, by panel.
+  std::vector<UIText*> Labels() const { return FindObjectsOfType<UIText>(true); }
+
+  // The label's words fit its frame as the game sets them; a label with no frame fails.
+  void ExpectFits(UIText* t, const std::string& what) {
+    if (++checked_ > 0 && failures_ >= 12) return;  // enough to see what is wrong
+    const std::string where = PathOf(t) + " \"" + t->text() + "\" (" + what + ")";
+    if (!(t->frame.size.x > 0) || !(t->frame.size.y > 0)) {
+      ++failures_;
+      ADD_FAILURE() << where << ": the label has no frame";
+      return;
+    }
+    const TextFit& fit = t->Fit(canvas_);
+    ASSERT_FALSE(fit.extent.estimate) << where;
+    const Rect block = TextBlock(fit);
+    const Rect frame = t->FrameRect();
+    const bool inside = block.x >= frame.x - 1e-3f && block.x + block.width <= frame.x + frame.width + 1e-3f &&
+                        block.height <= frame.height + 1e-3f;
+    if (fit.squeezed || !fit.fits || !inside) {
+      ++failures_;
+      ADD_FAILURE() << where << ": " << (fit.squeezed ? "set below its smallest size" : "spills out of its frame") << ", "
+                    << fit.extent.width << " x " << fit.extent.height << " at " << fit.style.height << " in " << frame.width
+                    << " x " << frame.height;
+    }
+  }
+  void ExpectAllFit(const std::string& what) {
+    for (UIText* t : Labels()) ExpectFits(t, what);
+  }
+
+  // Every frame of what shows now (the panels' contents, whether the panel is up or not) on the
+  // images under it, clear of the other images and frames of its panel, and inside the screen.
+  void ExpectFramesPlaced(const std::string& window) {
+    std::vector<UIText*> labels = FindObjectsOfType<UIText>();
+    std::vector<UIImage*> images = FindObjectsOfType<UIImage>();
+    const Camera* cam = Camera::main();
+    ASSERT_NE(cam, nullptr);
+    int bad = 0;
+    auto fail = [&](const std::string& msg) {
+      if (++bad <= 12) ADD_FAILURE() << window << ": " << msg;
+    };
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+      UIText* t = labels[i];
+      if (!(t->frame.size.x > 0)) continue;  // reported by ExpectFits
+      const Rect frame = WorldRect(t, t->FrameRect());
+      const UIPanel* panel = PanelOf(t);
+      const float eps = 0.01f;
+      // The label's plate (or card, or ribbon): the last image painted under the words that
+      // holds the whole frame. What lies under the plate is hidden by it; every other image
+      // must keep out of the frame.
+      const UIImage* plate = nullptr;
+      for (const UIImage* img : images)
+        if (PanelOf(img) == panel && Above(t, img) && Contains(ImageRect(img), frame, eps) && (!plate || Above(img, plate)))
+          plate = img;
+      if (!plate) fail(PathOf(t) + "'s frame stands on no plate");
+      for (const UIImage* img : images) {
+        if (PanelOf(img) != panel || img == plate || (plate && !Above(img, plate))) continue;
+        if (Overlap(ImageRect(img), frame, eps)) fail(PathOf(t) + "'s frame cuts into " + PathOf(img));
+      }
+      for (std::size_t j = i + 1; j < labels.size(); ++j) {
+        UIText* o = labels[j];
+        if (PanelOf(o) != panel || !(o->frame.size.x > 0)) continue;
+        if (Overlap(WorldRect(o, o->FrameRect()), frame, eps)) fail(PathOf(t) + "'s frame cuts into " + PathOf(o) + "'s");
+      }
+      const Vec3 a = cam->WorldToScreenPoint({frame.x, frame.y, 0});
+      const Vec3 b = cam->WorldToScreenPoint({frame.x + frame.width, frame.y + frame.height, 0});
+      const float W = static_cast<float>(Screen::width()), H = static_cast<float>(Screen::height());
+      if (std::min(a.x, b.x) < -0.5f || std::max(a.x, b.x) > W + 0.5f || std::min(a.y, b.y) < -0.5f || std::max(a.y, b.y) > H + 0.5f)
+        fail(PathOf(t) + "'s frame leaves the screen");
+    }
+  }
+
+  PlayerProfile& Profile() { return *GameManager::Instance()->PlayerProfile(); }
+
+  UIMainManager* ui_ = nullptr;
+  CairoCanvas canvas_;
+  int checked_ = 0;
+  int failures_ = 0;
+  int w0_ = 0, h0_ = 0;
+};
+
+}  // namespace
+
+TEST_P(LabelFit, EveryLabelOfEveryPanelFitsItsFrameWithEveryTextTheGameSets) {
+  MainPanelUI& main = *ui_->mainUIPanel.get();
+  UIText* level = ScreensAccess::levelTxt(main);
+  for (int n = 1; n <= kLevels; ++n) {
+    Profile().GameLevel = n;
+    main.SetLevelInfo();
+    ExpectFits(level, "level " + std::to_string(n));
+  }
+  UIText* moves = ScreensAccess::movesTxt(main);
+  for (int m : {0, 7, 99, 9999, 99999})
+    for (int par : {-1, 1, 9999}) {
+      moves->text(MainPanelUI::MovesText(m, par));
+      ExpectFits(moves, "moves");
+    }
+  for (int gold : {0, 45, 99999, 9999999, INT_MAX}) {
+    Profile().Gold(gold);
+    ExpectAllFit("gold " + std::to_string(gold));
+  }
+
+  // The level list, page by page, with the largest best and par on the last levels.
+  for (int n = kLevels - 20; n <= kLevels; ++n) PlayerPrefs::SetInt(PlayerProfile::BestMovesKey(n), 9999);
+  LevelSelectPanel& list = *ui_->levelSelectPanel.get();
+  list.Open();
+  const std::size_t pages = LevelSelectPanel::Pages(*GameManager::Instance()->levelDatabase).size();
+  for (std::size_t p = 0; p < pages; ++p) {
+    ExpectAllFit("level list page " + std::to_string(list.PageIndex() + 1));
+    list.NextPage();
+  }
+
+  // The result panel after a win and otherwise, with the longest reward line.
+  GameOverPanel& over = *ui_->gameoverPanel.get();
+  for (bool win : {true, false}) {
+    over.SetInfo(win);
+    ExpectAllFit(win ? "won" : "failed");
+  }
+  for (int gold : {0, 15}) {
+    GameManager::LastWin w;
+    w.moves = 99999;
+    w.par = 9999;
+    w.reward.gold = gold;
+    w.reward.best = 9999;
+    ScreensAccess::rewardTxt(over)->text(GameOverPanel::RewardText(w));
+    ExpectAllFit("reward");
+  }
+
+  // Every message of the hint, the ending card both ways, the switches both ways.
+  MessagePanel& message = *ui_->messagePanel.get();
+  for (auto why : {HintController::Refusal::NotEnoughGold, HintController::Refusal::NoWayOut, HintController::Refusal::TooLarge}) {
+    const HintController::Message m = HintController::MessageFor(why, INT_MAX);
+    message.ShowMessage(m.title, m.lines, m.offerWayOut);
+    ExpectAllFit("message " + m.title);
+  }
+  Profile().Gold(INT_MAX);
+  ui_->endingPanel->Open();
+  ExpectAllFit("ending, levels left");
+  for (int n = 1; n <= kLevels; ++n) PlayerPrefs::SetInt(PlayerProfile::BestMovesKey(n), 1);
+  ui_->endingPanel->Open();
+  ExpectAllFit("ending, every level solved");
+  for (SettingSwitch* s : FindObjectsOfType<SettingSwitch>(true)) {
+    s->Toggle();
+    ExpectAllFit("switch " + PathOf(s));
+  }
+  EXPECT_GT(checked_, kLevels);
+}
+
+TEST_P(LabelFit, EveryFrameStandsOnItsPlateApartFromTheRestAndOnTheScreen) {
+  struct Window {
+    int w, h;
+  };
+  // What a panel shows in turn: the message with and without its way out, the level list with
+  // every mark, How to play with a gamepad's line.
+  for (int n = 1; n <= 20; ++n) PlayerPrefs::SetInt(PlayerProfile::BestMovesKey(n), 9999);
+  ui_->levelSelectPanel->Open();
+  Transform* how = ui_->howToPlayPanel->transform();
+  ASSERT_NE(how->Find("Card/padNote"), nullptr);
+  how->Find("Card/padNote")->gameObject()->SetActive(true);
+  for (Window w : {Window{320, 400}, Window{540, 960}, Window{1366, 768}, Window{800, 400}}) {
+    Screen::Set(w.w, w.h, 160);
+    Frame::Run(1.0f / 60);
+    const std::string name = std::to_string(w.w) + "x" + std::to_string(w.h);
+    for (bool wayOut : {false, true}) {
+      ui_->messagePanel->ShowMessage("Title", {"one", "two", "three"}, wayOut);
+      ExpectFramesPlaced(name + (wayOut ? ", message with a way out" : ", message"));
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, LabelFit, ::testing::Values(Language{"en"}),
+                         [](const ::testing::TestParamInfo<Language>& info) { return std::string(info.param.name); });
