@@ -113,16 +113,20 @@ Json ReadJsonFile(const std::string& path, const std::string& kind, std::size_t 
 }
 
 std::string Excerpt(const std::string& text, std::size_t maxChars) {
-  // The cut falls between characters, never inside one.
-  std::size_t end = 0;
-  for (std::size_t chars = 0; end < text.size() && chars < maxChars; ++chars) {
+  // The cut falls between characters, never inside one, and counts what is shown: a byte that
+  // is not UTF-8 takes the four characters of its "\xNN".
+  std::string out;
+  std::size_t shown = 0, at = 0;
+  while (at < text.size()) {
     char32_t cp;
     std::size_t n;
-    Text::DecodeUtf8(text, end, cp, n);
-    end += n;
+    const std::size_t width = Text::DecodeUtf8(text, at, cp, n) ? 1 : 4;
+    if (shown + width > maxChars) break;
+    Text::AppendPrintable(out, std::string_view(text).substr(at, n));
+    shown += width;
+    at += n;
   }
-  std::string out = Text::Printable(std::string_view(text).substr(0, end));
-  if (end < text.size()) out += "...";
+  if (at < text.size()) out += "...";
   return out;
 }
 

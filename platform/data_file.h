@@ -36,9 +36,9 @@ Json ParseJsonText(const std::string& text, const std::string& path, const std::
 // ReadDataFile + ParseJsonText.
 Json ReadJsonFile(const std::string& path, const std::string& kind, std::size_t maxBytes = kMaxDataFileBytes);
 
-// Cuts a text for an error line: at most maxChars characters, with "..." when cut, every
+// Cuts a text for an error line: at most maxChars characters shown, with "..." when cut, every
 // control character (NUL included) shown as '?' and every byte that is not UTF-8 as "\xNN"
-// (Text::Printable), so that one line stays one short line.
+// (Text::Printable, four characters of the cut), so that one line stays one short line.
 std::string Excerpt(const std::string& text, std::size_t maxChars = 80);
 
 }  // namespace Engine

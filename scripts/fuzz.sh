@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the libFuzzer harnesses with clang (build-fuzz/) and runs every one of them for
 # FUZZ_SECONDS seconds, each from a copy of its seed corpus and its kept crash inputs. The
 # machine's cores (JOBS) are shared out: with a core for each, every harness runs at once with

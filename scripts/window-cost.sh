@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # What the real window costs: runs build/cogsong in a window under xvfb-run for 10 s in each of
 # five phases and reads the process's CPU time, threads and peak memory from /proc.
 #

@@ -116,13 +116,25 @@ void OnDrawPhase() {
 }
 
 // Pango, Cairo and fontconfig keep font caches for the life of the process; freeing them at
-// exit keeps leak checkers quiet about them.
+// exit keeps leak checkers quiet about them. Only a build with a leak checker frees them: Cairo's
+// reset stops the program (an assertion of the library) when a font is still held somewhere
+// (seen now and then at the end of a headless screenshot run while fontconfig's cache was being
+// made for a fresh HOME), and at exit the system takes it all back anyway.
+#if defined(__SANITIZE_ADDRESS__)
+#define COGSONG_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define COGSONG_LEAK_CHECKED 1
+#endif
+#endif
 void ReleaseAtExit() {
   T().canvas.Release();
   T().still.Release();
+#ifdef COGSONG_LEAK_CHECKED
   CairoCanvas::ReleaseFonts();
   cairo_debug_reset_static_data();
   FcFini();
+#endif
 }
 
 }  // namespace

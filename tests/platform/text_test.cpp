@@ -41,6 +41,9 @@ TEST(PrintableText, AnExcerptIsCutBetweenCharacters) {
   for (int i = 0; i < 41; ++i) cjk += "\xe6\xad\xaf";
   EXPECT_EQ(Engine::Excerpt(cjk, 40), cjk.substr(0, 120) + "...");
   EXPECT_EQ(Engine::Excerpt("a\nb", 80), "a?b");
+  // What is shown is cut: a byte that is not UTF-8 shows as four characters (found by the
+  // command line's fuzz harness: 200 such bytes made an error line of 800).
+  EXPECT_EQ(Engine::Excerpt(std::string(200, '\xff'), 10), "\\xff\\xff...");
 }
 
 TEST(LogLines, QuotedTextCannotForgeALineOrSendAnEscapeToTheTerminal) {
