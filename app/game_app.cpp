@@ -9,6 +9,7 @@
 #include <sstream>
 #include <tuple>
 
+#include "app/game_icon.h"
 #include "app/state_dump.h"
 #include "platform/data_file.h"
 #include "core/tick/tick_manager.h"
@@ -20,6 +21,7 @@
 #include "platform/frame.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/pads.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
 #include "platform/rendering.h"
@@ -36,6 +38,7 @@ namespace App {
 
 namespace {
 constexpr float kMusicVolume = 0.5f;
+constexpr int kIconSize = 64;
 
 // A chapter's name shows in the level list: a character no installed font has would show as an
 // empty box, so such a name is refused with the database.
@@ -95,6 +98,12 @@ ScriptActions GameScriptActions() {
   };
   actions.tap = [](const std::string& name) { return TapScreen(name); };
   actions.key = [](const Engine::KeyEvent& key) { Engine::Keys::Post(key); };
+  // In a window the press goes through the window's virtual pad, as a real pad's do.
+  actions.pad = [](Engine::PadButton button) {
+    if (Engine::Window::PressPad(button)) return;
+    Engine::Pads::SetConnected(std::max(Engine::Pads::Connected(), 1));
+    Engine::Pads::Post({button, false});
+  };
   return actions;
 }
 }  // namespace
@@ -216,16 +225,43 @@ int LoadRun(const Options& o, LoadedRun& run) {
     ReleaseRun();
     return kExitData;
   }
+  // The window's place: the last run's when it still lies on a display, else the size asked for
+  // fitted to the display.
+  std::string window;
+  const int width = o.width > 0 ? std::max(o.width, kMinWindowWidth) : Engine::WindowOptions{}.width;
+  const int height = o.height > 0 ? std::max(o.height, kMinWindowHeight) : Engine::WindowOptions{}.height;
+  if (o.headless) {
+    window = "headless, pictures of " + std::to_string(o.width > 0 ? o.width : Engine::Screen::width()) + " x " +
+             std::to_string(o.height > 0 ? o.height : Engine::Screen::height());
+  } else if (const std::vector<Engine::WindowRect> displays = Engine::Window::UsableDisplays(); !displays.empty()) {
+    std::optional<Engine::WindowRect> remembered;
+    if (o.width == 0 && Engine::PlayerPrefs::HasKey(kWindowWidth) && Engine::PlayerPrefs::HasKey(kWindowHeight) &&
+        Engine::PlayerPrefs::HasKey(kWindowX) && Engine::PlayerPrefs::HasKey(kWindowY))
+      remembered = Engine::WindowRect{Engine::PlayerPrefs::GetInt(kWindowX, 0), Engine::PlayerPrefs::GetInt(kWindowY, 0),
+                                      Engine::PlayerPrefs::GetInt(kWindowWidth, 0), Engine::PlayerPrefs::GetInt(kWindowHeight, 0)};
+    run.windowPlace = Engine::PlaceWindow(displays, remembered, width, height, kMinWindowWidth, kMinWindowHeight);
+    window = "window " + std::to_string(run.windowPlace->width) + " x " + std::to_string(run.windowPlace->height) + " at " +
+             std::to_string(run.windowPlace->x) + ", " + std::to_string(run.windowPlace->y) +
+             (remembered ? " (where the last run left it)" : "");
+  } else {
+    window = "window " + std::to_string(width) + " x " + std::to_string(height) + " (no display found)";
+  }
+  const std::string levelsFile = !o.levelFile.empty() ? o.levelFile : o.levels.empty() ? Engine::Assets::Path("levels/database.json") : o.levels;
+  const int count = run.data.levels->LevelCount();
+  const std::string headline = "Cogsong " + std::string(Engine::Application::version()) + " starts: data folder " + dataDir +
+                               ", levels " + levelsFile + " (" + std::to_string(count) + (count == 1 ? " level" : " levels") +
+                               (run.data.levels->endless ? ", then endless boards" : "") + "), " + window;
   // The log: in the user's state folder, or beside the store of a run given a folder of its
   // own (--data-dir). A folder that cannot be made or written is a warning.
   const std::string stateHome = Engine::UserDirs::StateHome();
   const std::string logDir = !o.dataDir.empty() ? o.dataDir : stateHome.empty() ? std::string() : stateHome + "/cogsong";
   if (logDir.empty()) {
+    Engine::Log::Info(headline);
     Engine::Log::Warning("No log file: " + Engine::UserDirs::WhyNoHome() + " and XDG_STATE_HOME names no absolute folder");
     return kExitOk;
   }
   std::filesystem::create_directories(logDir, made);
-  Engine::Log::OpenFile(logDir + "/" + kLogFileName);
+  Engine::Log::OpenFile(logDir + "/" + kLogFileName, Engine::Log::kMaxFileBytes, headline);
   return kExitOk;
 }
 
@@ -250,6 +286,9 @@ int PlayRun(const Options& o, LoadedRun& run) {
 
   int status = kExitOk;
   try {
+    // The window's icon, drawn before the game's scene is built (in a scene of its own).
+    std::vector<std::uint32_t> icon;
+    if (!o.headless) icon = DrawGameIcon(kIconSize);
     // The tick manager's template, for the singleton lookup when a scene has no manager.
     Korvane::Core::Runtime::TickManager::TickManager::RegisterTemplate();
     RegisterGameScene(run.data);
@@ -275,6 +314,17 @@ int PlayRun(const Options& o, LoadedRun& run) {
       }
       window.minWidth = kMinWindowWidth;
       window.minHeight = kMinWindowHeight;
+      window.className = kDesktopId;
+      window.icon = std::move(icon);
+      window.iconSize = kIconSize;
+      window.place = run.windowPlace;
+      // The next run opens where this one was left (saved with the progress).
+      window.placeChanged = [](const Engine::WindowRect& r) {
+        Engine::PlayerPrefs::SetInt(kWindowX, r.x);
+        Engine::PlayerPrefs::SetInt(kWindowY, r.y);
+        Engine::PlayerPrefs::SetInt(kWindowWidth, r.width);
+        Engine::PlayerPrefs::SetInt(kWindowHeight, r.height);
+      };
       if (Engine::RunWindowed(window) < 0) status = kExitUsage;  // no window: nothing ran
     }
     if (status == kExitOk) status = FinishRun(o, runner ? runner->failedDumps() : 0);
@@ -287,6 +337,8 @@ int PlayRun(const Options& o, LoadedRun& run) {
   }
   ReleaseRun();
   Engine::Audio::SetBackend(nullptr);
+  // Everything is written: a quitting window does not wait for the sound device to close.
+  if (audio) audio->LeaveOpenAtExit();
   return status;
 }
 
@@ -295,6 +347,7 @@ void ReleaseRun() {
   Engine::Scene::Clear();
   Engine::Frame::ClearHooks();
   Engine::Keys::Reset();
+  Engine::Pads::Reset();
   Engine::Rendering::Uninstall();
   Engine::PlayerPrefs::Reset();
   // Last: nothing of the run writes to the folder after this.

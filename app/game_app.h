@@ -12,6 +12,7 @@
 
 #include "app/game_scene.h"
 #include "app/script.h"
+#include "platform/window.h"
 
 namespace App {
 
@@ -46,6 +47,13 @@ struct Options {
 
 // The log file in the data folder (README, "Saves").
 inline constexpr const char* kLogFileName = "cogsong.log";
+// The window's class and the desktop file's id.
+inline constexpr const char* kDesktopId = "io.github.cogsong.Cogsong";
+// The store's keys of the window's last place (window coordinates).
+inline constexpr const char* kWindowX = "window_x";
+inline constexpr const char* kWindowY = "window_y";
+inline constexpr const char* kWindowWidth = "window_w";
+inline constexpr const char* kWindowHeight = "window_h";
 
 // --size: each side from kMinSide to kMaxSide pixels; a window is never made smaller than
 // kMinWindowWidth x kMinWindowHeight.
@@ -68,6 +76,9 @@ ParsedOptions ParseOptions(int argc, char** argv);
 struct LoadedRun {
   std::vector<ScriptCommand> script;
   GameData data;
+  // Where the window opens (a window run with a display), from the display and the place the
+  // last run left it at.
+  std::optional<Engine::WindowRect> windowPlace;
 };
 int LoadRun(const Options& o, LoadedRun& run);
 

@@ -115,6 +115,11 @@ std::vector<ScriptCommand> ParseScriptText(const std::string& text, const std::s
       std::optional<Engine::KeyEvent> k = argc >= 1 ? Engine::Keys::ParseCombo(combo) : std::nullopt;
       if (!k) throw fail("'key COMBO' with an SDL key name (Right, space, Return, PageUp, F11, z, [ ...) after any of ctrl+, shift+, alt+");
       c.key = *k;
+    } else if (verb == "pad") {
+      c.kind = ScriptCommand::Kind::Pad;
+      std::optional<Engine::PadButton> b = argc == 1 ? Engine::Pads::FromName(w[1]) : std::nullopt;
+      if (!b) throw fail("'pad BUTTON' with a pad button (a, b, x, y, back, start, leftshoulder, rightshoulder, dpup, dpdown, dpleft, dpright)");
+      c.pad = *b;
     } else if (verb == "pause" || verb == "resume" || verb == "quit") {
       c.kind = verb == "pause" ? ScriptCommand::Kind::Pause : verb == "resume" ? ScriptCommand::Kind::Resume : ScriptCommand::Kind::Quit;
       if (argc != 0) throw fail("'" + verb + "' with nothing after it");
@@ -123,7 +128,7 @@ std::vector<ScriptCommand> ParseScriptText(const std::string& text, const std::s
       if (argc != 1) throw fail("'" + verb + " FILE' with one file name");
       c.text = w[1];
     } else {
-      throw fail("one of wait, drag, down, move, up, hold, release, tap, key, pause, resume, screenshot, dump, quit");
+      throw fail("one of wait, drag, down, move, up, hold, release, tap, key, pad, pause, resume, screenshot, dump, quit");
     }
     using K = ScriptCommand::Kind;
     if (heldSince != 0 && (c.kind == K::Hold || c.kind == K::Drag || c.kind == K::Down || c.kind == K::Up))
@@ -204,6 +209,9 @@ void ScriptRunner::Step() {
       case K::Key:
         if (actions_.key) actions_.key(c.key);
         return;  // one key a frame, as a hand presses them
+      case K::Pad:
+        if (actions_.pad) actions_.pad(c.pad);
+        return;
       case K::Tap:
         if (!actions_.tap || !actions_.tap(c.text))
           Engine::Log::Error("Script " + name_ + " line " + std::to_string(c.line) + ": there is no button or panel named '" +

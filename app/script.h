@@ -7,17 +7,19 @@
 #include <vector>
 
 #include "platform/input.h"
+#include "platform/pads.h"
 
 namespace App {
 
 struct ScriptCommand {
-  enum class Kind { Wait, Drag, Down, Move, Up, Tap, Pause, Resume, Screenshot, Dump, Quit, Hold, Release, Key };
+  enum class Kind { Wait, Drag, Down, Move, Up, Tap, Pause, Resume, Screenshot, Dump, Quit, Hold, Release, Key, Pad };
   Kind kind;
   int line = 0;
   long long frames = 0;          // wait
   float a = 0, b = 0, c = 0, d = 0;  // drag X1 Y1 X2 Y2, down/move/up PX PY, hold X Y
   std::string text;              // tap NAME, screenshot FILE, dump FILE
   Engine::KeyEvent key;          // key COMBO
+  Engine::PadButton pad = Engine::PadButton::A;  // pad BUTTON
 };
 
 // Limits of the script's numbers (README): a wait of at most kMaxScriptWait frames (as --frames),
@@ -55,6 +57,8 @@ struct ScriptActions {
   std::function<bool(const std::string& name)> tap;
   // A key press, queued as the window queues one.
   std::function<void(const Engine::KeyEvent& key)> key;
+  // A game pad's button press (in a window, on the window's virtual pad).
+  std::function<void(Engine::PadButton button)> pad;
 };
 
 // Steps the script once per frame (call it from the frame's input phase).

@@ -3,6 +3,7 @@
 #include "platform/json.h"
 #include "platform/log.h"
 #include "platform/output_file.h"
+#include "platform/pads.h"
 #include "puzzle/game_controller.h"
 #include "puzzle/gear.h"
 #include "puzzle/tile.h"
@@ -147,7 +148,8 @@ void DumpScreens(Engine::OrderedJson& j, const UIMainManager& ui) {
       if (const SettingSwitch* sw = ref.get()) settings[sw->gameObject()->name()] = sw->IsOn();
     screens["settingsPanel"] = std::move(settings);
   }
-  if (const HowToPlayPanel* p = ui.howToPlayPanel.get()) screens["howToPlayPanel"] = {{"visible", p->IsVisible()}};
+  if (const HowToPlayPanel* p = ui.howToPlayPanel.get())
+    screens["howToPlayPanel"] = {{"visible", p->IsVisible()}, {"padButtonsShown", p->PadButtonsShown()}};
   j["screens"] = std::move(screens);
 }
 }  // namespace
@@ -178,7 +180,8 @@ std::string DumpStateText() {
     const Engine::Button* focus = k->FocusedButton();
     j["keyboard"] = {{"cursorShown", k->CursorShown()},
                      {"cursor", {k->CursorCell().x, k->CursorCell().y}},
-                     {"focus", focus ? Engine::OrderedJson(focus->gameObject()->name()) : Engine::OrderedJson(nullptr)}};
+                     {"focus", focus ? Engine::OrderedJson(focus->gameObject()->name()) : Engine::OrderedJson(nullptr)},
+                     {"padsConnected", Engine::Pads::Connected()}};
   }
   if (UIMainManager* ui = UIMainManager::Instance()) DumpScreens(j, *ui);
   // Text that is not UTF-8 would make the dump throw: such bytes are written as U+FFFD.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <deque>
 
+#include "platform/event_queue.h"
 #include "platform/frame.h"
 
 namespace Engine {
@@ -32,6 +33,7 @@ struct TouchState {
   int nextSubscription = 1;
   int hook = 0;
   int delivering = 0;  // nesting depth of handler calls
+  std::uint64_t pointerEvents = 0;
 };
 
 TouchState& S() {
@@ -196,6 +198,7 @@ bool Unsubscribe(int subscription) {
 void Post(const FingerEvent& e) {
   EnsureHook();
   S().queue.push_back(e);
+  ++S().pointerEvents;
 }
 
 void InjectDown(float x, float y, int finger) { Post({FingerAction::Down, FingerSource::Injected, 0, finger, {x, y}}); }
@@ -203,8 +206,11 @@ void InjectMove(float x, float y, int finger) { Post({FingerAction::Move, Finger
 void InjectUp(float x, float y, int finger) { Post({FingerAction::Up, FingerSource::Injected, 0, finger, {x, y}}); }
 
 void Feed(const PointerEvent& e, const PointerSurface& surface) {
+  if (!e.emulated) ++S().pointerEvents;  // a hover counts too (the finger drops it)
   if (auto mapped = MapPointerEvent(e, surface)) Post(*mapped);
 }
+
+std::uint64_t PointerEvents() { return S().pointerEvents; }
 
 std::vector<Finger> Fingers() {
   std::vector<Finger> out;
@@ -227,51 +233,10 @@ void Reset() {
 
 namespace {
 
-struct KeySubscription {
-  int id;
-  Keys::KeyHandler handler;
-  bool removed;
-};
-
-struct KeyState {
-  std::deque<KeyEvent> queue;
-  std::vector<KeySubscription> subscriptions;
-  int nextSubscription = 1;
-  int hook = 0;
-  int delivering = 0;
-};
-
-KeyState& K() {
-  static KeyState k;
+// After the fingers' delivery (order 0) of the same frame.
+EventQueue<KeyEvent>& K() {
+  static EventQueue<KeyEvent> k(1);
   return k;
-}
-
-void DeliverKeys() {
-  auto& k = K();
-  for (std::size_t n = k.queue.size(); n > 0 && !k.queue.empty(); --n) {
-    const KeyEvent e = k.queue.front();
-    k.queue.pop_front();
-    ++k.delivering;
-    const std::size_t count = k.subscriptions.size();
-    try {
-      for (std::size_t i = 0; i < count && i < k.subscriptions.size(); ++i) {
-        if (k.subscriptions[i].removed) continue;
-        Keys::KeyHandler handler = k.subscriptions[i].handler;
-        handler(e);
-      }
-    } catch (...) {
-      --k.delivering;
-      throw;
-    }
-    if (--k.delivering == 0) std::erase_if(k.subscriptions, [](const KeySubscription& s) { return s.removed; });
-  }
-}
-
-void EnsureKeyHook() {
-  auto& k = K();
-  if (k.hook != 0 && Frame::HasHook(k.hook)) return;
-  // After the fingers' delivery (order 0) of the same frame.
-  k.hook = Frame::AddHook(FramePhase::Input, [](float) { DeliverKeys(); }, 1);
 }
 
 struct KeyNameEntry {
@@ -309,32 +274,13 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
 
 namespace Keys {
 
-int Subscribe(KeyHandler handler) {
-  EnsureKeyHook();
-  auto& k = K();
-  const int id = k.nextSubscription++;
-  k.subscriptions.push_back({id, std::move(handler), false});
-  return id;
-}
+int Subscribe(KeyHandler handler) { return K().Subscribe(std::move(handler)); }
 
-bool Unsubscribe(int subscription) {
-  auto& k = K();
-  auto it = std::find_if(k.subscriptions.begin(), k.subscriptions.end(),
-                         [&](const KeySubscription& s) { return s.id == subscription && !s.removed; });
-  if (it == k.subscriptions.end()) return false;
-  if (k.delivering > 0)
-    it->removed = true;
-  else
-    k.subscriptions.erase(it);
-  return true;
-}
+bool Unsubscribe(int subscription) { return K().Unsubscribe(subscription); }
 
-void Post(const KeyEvent& e) {
-  EnsureKeyHook();
-  K().queue.push_back(e);
-}
+void Post(const KeyEvent& e) { K().Post(e); }
 
-int pendingEvents() { return static_cast<int>(K().queue.size()); }
+int pendingEvents() { return K().pending(); }
 
 Key FromName(std::string_view name) {
   for (const KeyNameEntry& e : kKeyNames)
@@ -366,11 +312,7 @@ std::optional<KeyEvent> ParseCombo(std::string_view combo) {
   return e;
 }
 
-void Reset() {
-  auto& k = K();
-  if (k.hook != 0) Frame::RemoveHook(k.hook);
-  k = KeyState{};
-}
+void Reset() { K().Reset(); }
 
 }  // namespace Keys
 

@@ -101,6 +101,9 @@ void Post(const FingerEvent& e);
 
 // The fingers touching now (as of the last delivery), by ascending index.
 std::vector<Finger> Fingers();
+// Pointer events queued or fed so far, a mouse moving with no button down included: whoever
+// shows a keyboard's cursor hides it once this moves (the pointer took over).
+std::uint64_t PointerEvents();
 // Events queued and not delivered yet.
 int pendingEvents();
 

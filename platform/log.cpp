@@ -103,8 +103,7 @@ const char* Prefix(LogLevel level) {
 }
 }  // namespace
 
-namespace Log {
-void Write(LogLevel level, std::string_view first, std::string_view second) {
+void Log::detail::WriteLine(LogLevel level, std::string_view first, std::string_view second, bool gameEvent) {
   std::lock_guard<std::mutex> lock(g_mutex);
   // One reused buffer: a line logged every frame allocates nothing once it has grown.
   static std::string line;
@@ -115,7 +114,7 @@ void Write(LogLevel level, std::string_view first, std::string_view second) {
   Text::AppendPrintable(line, first);
   Text::AppendPrintable(line, second);
   line.push_back('\n');
-  if (g_echo && (level != LogLevel::Info || g_infoEcho)) std::fwrite(line.data(), 1, line.size(), stderr);
+  if (g_echo && ((level != LogLevel::Info && !gameEvent) || g_infoEcho)) std::fwrite(line.data(), 1, line.size(), stderr);
   LogFile& f = File();
   char stamp[32];
   if (f.file) {
@@ -130,13 +129,20 @@ void Write(LogLevel level, std::string_view first, std::string_view second) {
   }
   for (LogCapture* c : g_captures) c->lines_.push_back({level, line.substr(prefix.size(), line.size() - prefix.size() - 1)});
 }
+
+namespace Log {
+void Write(LogLevel level, std::string_view first, std::string_view second) { detail::WriteLine(level, first, second, false); }
+void GameEvent(LogLevel level, std::string_view text) { detail::WriteLine(level, text, {}, true); }
 void Write(LogLevel level, std::string_view text) { Write(level, text, {}); }
 void Info(std::string_view first, std::string_view second) { Write(LogLevel::Info, first, second); }
 void SetInfoEcho(bool echo) {
   std::lock_guard<std::mutex> lock(g_mutex);
   g_infoEcho = echo;
 }
-bool OpenFile(const std::string& path, std::size_t maxBytes) {
+bool OpenFile(const std::string& path, std::size_t maxBytes, std::string_view headline) {
+  // The headline is logged as any line is (the console with --verbose, captures), and goes into
+  // the file first, before the lines logged earlier.
+  if (!headline.empty()) Info(headline);
   int err = 0;
   {
     std::lock_guard<std::mutex> lock(g_mutex);
@@ -152,10 +158,25 @@ bool OpenFile(const std::string& path, std::size_t maxBytes) {
       if (f.bytes >= f.maxBytes) Rotate(f);
     }
     if (f.file) {
-      f.everOpened = true;
       // Oldest first: the ring's oldest line sits where the next one would go once it is full.
+      // The headline, when there is one, is its newest line (or, once a file was open before,
+      // in no ring at all).
       const std::size_t first = f.earlyCount < kEarlyLines ? 0 : f.earlyNext;
-      for (std::size_t i = 0; i < f.earlyCount; ++i) ToFile(f, {}, f.early[(first + i) % kEarlyLines]);
+      std::size_t count = f.earlyCount;
+      char stamp[32];
+      if (!headline.empty()) {
+        if (count > 0) {
+          ToFile(f, {}, f.early[(first + count - 1) % kEarlyLines]);
+          --count;
+        } else {
+          std::string line = "[info] ";
+          Text::AppendPrintable(line, headline);
+          line.push_back('\n');
+          ToFile(f, Stamp(stamp), line);
+        }
+      }
+      for (std::size_t i = 0; i < count; ++i) ToFile(f, {}, f.early[(first + i) % kEarlyLines]);
+      f.everOpened = true;
       f.early.clear();
       f.early.shrink_to_fit();
       f.earlyNext = f.earlyCount = 0;

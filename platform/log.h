@@ -30,6 +30,10 @@ void Write(LogLevel level, std::string_view text);
 // without building it first (nothing is allocated once the log's buffer has grown).
 void Info(std::string_view first, std::string_view second);
 void Write(LogLevel level, std::string_view first, std::string_view second);
+// An event of the game itself (a jam), not a fault of the program: written to the file and
+// captures at its level, and to standard error only as info lines are (with --verbose). The
+// console is for what the player or a packager must act on.
+void GameEvent(LogLevel level, std::string_view text);
 // When false, lines are not printed to standard error (captures still see them).
 void SetEcho(bool echo);
 // When false, info lines are not printed to standard error (warnings and errors still are; the
@@ -40,12 +44,18 @@ void SetInfoEcho(bool echo);
 // a new one begins, so that the two take at most twice this.
 inline constexpr std::size_t kMaxFileBytes = 256 * 1024;
 // Appends every line from now on to `path` (made when missing), after the lines logged since the
-// start of the process before any file was open (the last 200 of them). False (and one warning)
-// when it cannot be opened.
-bool OpenFile(const std::string& path, std::size_t maxBytes = kMaxFileBytes);
+// start of the process before any file was open (the last 200 of them). With a `headline`, that
+// info line is logged now and written to the file first, before those earlier lines: the line
+// that says which run the lines that follow belong to. False (and one warning) when it cannot
+// be opened.
+bool OpenFile(const std::string& path, std::size_t maxBytes = kMaxFileBytes, std::string_view headline = {});
 void CloseFile();
 // The open file's path, empty when none is open.
 std::string FilePath();
+namespace detail {
+// What Write and GameEvent share.
+void WriteLine(LogLevel level, std::string_view first, std::string_view second, bool gameEvent);
+}  // namespace detail
 }  // namespace Log
 
 // Collects every line logged while it lives (captures nest; each sees every line).
@@ -66,7 +76,7 @@ class LogCapture {
   void Clear() { lines_.clear(); }
 
  private:
-  friend void Log::Write(LogLevel, std::string_view, std::string_view);
+  friend void Log::detail::WriteLine(LogLevel, std::string_view, std::string_view, bool);
   std::vector<LogLine> lines_;
   bool previousEcho_;
 };

@@ -23,17 +23,52 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "platform/input.h"
+#include "platform/pads.h"
 
 namespace Engine {
 
+// A place on the screen in window coordinates: a window's inside (the system's frame and title
+// bar around it), or a display's area.
+struct WindowRect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  friend bool operator==(const WindowRect&, const WindowRect&) = default;
+};
+
+// Where a window of `width` x `height` (at least minWidth x minHeight) opens, on displays whose
+// usable areas (without panels and docks) are `displays`, the first the primary one: the
+// remembered place when some of it still lies on a display (on the one it overlaps most, made no
+// larger than it, moved onto it where it stands out); otherwise the size asked for, made smaller in its own shape
+// until it fits the primary display with room for the title bar, in the display's middle.
+// Without displays: the size asked for at (0, 0).
+WindowRect PlaceWindow(std::span<const WindowRect> displays, const std::optional<WindowRect>& remembered, int width, int height,
+                       int minWidth, int minHeight);
+// Room left above a window's inside for the system's title bar when it is placed.
+inline constexpr int kTitleBarRoom = 40;
+
 struct WindowOptions {
   std::string title = "Cogsong";
+  // The window's class as the desktop knows it (X11's WM_CLASS, Wayland's app id): the desktop
+  // file's id, so that docks and task bars match the window to it.
+  std::string className;
+  // The window's icon: size x size pixels, rows of 0xAARRGGBB words (none when empty).
+  std::vector<std::uint32_t> icon;
+  int iconSize = 0;
   // Size in window coordinates.
   int width = 540;
   int height = 960;
+  // Where it opens (PlaceWindow); none: width x height in the middle of the primary display.
+  std::optional<WindowRect> place;
+  // Called when the window has been moved or resized, with its place (not while it is full
+  // screen or maximised): what a later run opens at.
+  std::function<void(const WindowRect&)> placeChanged;
   bool resizable = true;
   // The smallest size the window can be made (window coordinates; 0: none).
   int minWidth = 0;
@@ -73,6 +108,9 @@ class PauseTracker {
 // it, to be pumped at the next frame. Each returns false when no window is open.
 namespace Window {
 bool isOpen();
+// The usable areas of the displays, the primary one first (none without a display). Starts the
+// video system of the backend, which the window then uses.
+std::vector<WindowRect> UsableDisplays();
 // Full screen on the window's display (at the display's own size), or back to the window; false
 // without a window (headless), or when the system refuses (one warning).
 bool isFullscreen();
@@ -93,6 +131,9 @@ bool PostPointer(const PointerEvent& e);
 bool PostChange(WindowChange change);
 // The user closes the window.
 bool PostClose();
+// A button of a game pad, pressed on a virtual one the window plugs in on first use (the way a
+// real pad's presses go); false without a window or without virtual pads.
+bool PressPad(PadButton button);
 // A message for the player when the game cannot start at all (its data folder is in use): a
 // small window of its own with an OK button, shown until it is closed. False, at once, when
 // there is no display to show it on.

@@ -31,7 +31,7 @@ bool GameController::CheckRotateGear() {
   ShowCheck(result);
   KeepJam(result);
   if (result.stuck) {
-    Engine::Log::Warning("Stuck");
+    Engine::Log::GameEvent(Engine::LogLevel::Warning, "Stuck");
     StartCoroutine(CoApplyRotate(true));
     return true;
   }

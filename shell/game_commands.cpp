@@ -66,13 +66,23 @@ bool Hint() {
   return h && h->RequestHint();
 }
 
-bool BackOut() {
+bool BackOut(bool openSettings) {
   if (UIMainManager* ui = UIMainManager::Instance(); ui && ui->CloseTopPopup()) return true;
   if (InputController* input = InputController::Instance(); input && input->IsDragging()) {
     input->CancelDrag();
     return true;
   }
+  if (!openSettings) return false;
   if (UIMainManager* ui = UIMainManager::Instance()) ui->OpenSettings();
+  return true;
+}
+
+bool ToggleSettings() {
+  UIMainManager* ui = UIMainManager::Instance();
+  if (!ui) return false;
+  if (ui->CloseTopPopup()) return true;
+  if (InputController* input = InputController::Instance(); input && input->IsDragging()) return false;
+  ui->OpenSettings();
   return true;
 }
 

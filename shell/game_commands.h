@@ -23,7 +23,9 @@ bool GoToLevel(int levelNumber);
 bool Hint();
 
 // Escape: closes the top pop-up panel, or puts a held gear back; with neither, opens the
-// settings. Returns what it did as true (it always does something).
-bool BackOut();
+// settings (unless openSettings is false: a pad's B). Returns whether it did something.
+bool BackOut(bool openSettings = true);
+// A pad's Start: closes the top pop-up panel when one is open, else opens the settings.
+bool ToggleSettings();
 
 }  // namespace GameCommands

@@ -62,12 +62,40 @@ std::vector<Engine::Button*> PanelButtons(Engine::GameObject* panel) {
 
 void GameKeys::Start() {
   subscription_ = Engine::Keys::Subscribe([this](const KeyEvent& e) { OnKey(e); });
+  padSubscription_ = Engine::Pads::Subscribe([this](const Engine::PadEvent& e) { OnPad(e); });
+  pointerEvents_ = Engine::Touch::PointerEvents();
   PlaceCursor();
 }
 
 void GameKeys::OnDestroy() {
   if (subscription_) Engine::Keys::Unsubscribe(subscription_);
-  subscription_ = 0;
+  if (padSubscription_) Engine::Pads::Unsubscribe(padSubscription_);
+  subscription_ = padSubscription_ = 0;
+}
+
+void GameKeys::OnPad(const Engine::PadEvent& e) {
+  using Engine::PadButton;
+  KeyEvent k;
+  k.repeat = e.repeat;
+  switch (e.button) {
+    case PadButton::DpadUp: k.key = Key::Up; break;
+    case PadButton::DpadDown: k.key = Key::Down; break;
+    case PadButton::DpadLeft: k.key = Key::Left; break;
+    case PadButton::DpadRight: k.key = Key::Right; break;
+    case PadButton::A: k.key = Key::Space; break;
+    case PadButton::X: k.key = Key::U; break;
+    case PadButton::Y: k.key = Key::H; break;
+    case PadButton::LeftShoulder: k.key = Key::PageUp; break;
+    case PadButton::RightShoulder: k.key = Key::PageDown; break;
+    case PadButton::B:
+      if (!e.repeat) GameCommands::BackOut(false);
+      return;
+    case PadButton::Start:
+      if (!e.repeat) GameCommands::ToggleSettings();
+      return;
+    case PadButton::Back: return;
+  }
+  OnKey(k);
 }
 
 void GameKeys::OnEnable() {
@@ -105,6 +133,8 @@ Engine::GameObject* GameKeys::OpenPanel() const {
 }
 
 void GameKeys::OnKey(const KeyEvent& e) {
+  // A key (or a pad) takes over from the pointer: the rings may show again.
+  pointerEvents_ = Engine::Touch::PointerEvents();
   if (e.ctrl && e.key == Key::Q) {
     Engine::Application::Quit();
     return;
@@ -217,6 +247,12 @@ void GameKeys::MoveCursor(int dx, int dy) {
 }
 
 void GameKeys::Update() {
+  // The mouse or a finger moved since the last key: the rings give way to the pointer.
+  if (Engine::Touch::PointerEvents() != pointerEvents_) {
+    pointerEvents_ = Engine::Touch::PointerEvents();
+    cursorShown_ = false;
+    focused_ = nullptr;
+  }
   const GameController* gc = GameController::Instance();
   if (Engine::GameObject* ring = cursor.get()) {
     const bool show = cursorShown_ && gc && gc->gridSize().x > 0 && !OpenPanel();

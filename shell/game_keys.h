@@ -10,9 +10,19 @@
 //
 // While a panel is open (a pop-up, or the result panel), the arrows and Tab move a ring over its
 // buttons and Space or Return presses the one it is on; the board's keys wait until it closes.
+//
+// A game pad plays the same way: the d-pad and the left stick are the arrows, A is Space, B backs
+// out (as Escape, but never opens the settings), X undoes, Y asks for a hint, the shoulders
+// change the level, Start opens the settings (or closes the panel on top).
+//
+// The rings hide as soon as the mouse or a finger moves: the pointer took over; the next key or
+// pad press shows them again where they were.
 #pragma once
+#include <cstdint>
+
 #include "core/singleton/singleton.h"
 #include "platform/input.h"
+#include "platform/pads.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
 #include "puzzle/puzzle_services.h"
@@ -51,6 +61,7 @@ class GameKeys : public Korvane::Core::Runtime::Singleton::Singleton<GameKeys> {
 
  private:
   void OnKey(const Engine::KeyEvent& e);
+  void OnPad(const Engine::PadEvent& e);
   void OnBoardChanged(const BoardChangedEvent& e);
   // The panel keys take the focus to; nullptr when none is open.
   Engine::GameObject* OpenPanel() const;
@@ -60,6 +71,8 @@ class GameKeys : public Korvane::Core::Runtime::Singleton::Singleton<GameKeys> {
   void PlaceCursor();
 
   int subscription_ = 0;
+  int padSubscription_ = 0;
+  std::uint64_t pointerEvents_ = 0;  // Touch::PointerEvents() when a ring was last wanted
   bool cursorShown_ = false;
   Engine::Vec2i cell_{0, 0};
   Engine::Ref<Engine::Button> focused_;

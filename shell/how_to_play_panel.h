@@ -14,8 +14,9 @@ class HowToPlayPanel : public BaseUI {
 
   void Open() { Show(); }
   void Close() { Hide(); }
-  // Whether the pad's line shows.
+  // Whether the pad's line shows: while a pad is connected.
   bool PadButtonsShown() const;
+  void Update() override;
 
   void RemapRefs(const Engine::CloneContext& ctx) override {
     BaseUI::RemapRefs(ctx);

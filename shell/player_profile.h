@@ -26,10 +26,11 @@ class PlayerProfile {
   void Load();
   void Save();
 
-  // Gold the game gives and takes (README, "Gold").
+  // Gold the game gives and takes (README, "Gold"): a player who wins every level in par earns
+  // a hint every three levels.
   static constexpr int kFirstWinGold = 10;
   static constexpr int kParBonusGold = 5;
-  static constexpr int kHintCost = 5;
+  static constexpr int kHintCost = 3 * (kFirstWinGold + kParBonusGold);
 
   // The progress of level n of the database (1-based), kept in the store under "best_<n>".
   static std::string BestMovesKey(int n);

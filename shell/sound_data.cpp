@@ -1,5 +1,6 @@
 #include "shell/sound_data.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -41,6 +42,8 @@ float WavLength(const std::string& path) {
   std::string why;
   const int fd = Engine::OpenRegularFile(path, why);
   if (fd < 0) throw std::runtime_error(why);
+  struct stat st {};
+  const long long fileBytes = ::fstat(fd, &st) == 0 ? static_cast<long long>(st.st_size) : 0;
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(::fdopen(fd, "rb"), &std::fclose);
   if (!in) {
     ::close(fd);
@@ -67,6 +70,12 @@ float WavLength(const std::string& path) {
       if (size & 1u) std::fseek(in.get(), 1, SEEK_CUR);
     } else if (id == "data") {
       if (byteRate == 0) throw std::runtime_error("WAV data before its format");
+      // The mixer takes the chunk's size at its word and allocates it whole: a 51-byte file
+      // claiming 4 GiB of samples made it ask for 4 GiB.
+      const long long left = fileBytes - static_cast<long long>(std::ftell(in.get()));
+      if (static_cast<long long>(size) > left)
+        throw std::runtime_error("WAV data chunk of " + std::to_string(size) + " bytes, but the file holds " + std::to_string(left < 0 ? 0 : left) +
+                                 " after its header");
       return static_cast<float>(static_cast<double>(size) / byteRate);
     } else if (std::fseek(in.get(), static_cast<long>(size) + static_cast<long>(size & 1u), SEEK_CUR) != 0) {
       break;

@@ -83,6 +83,12 @@ MixerAudioBackend::MixerAudioBackend() {
 MixerAudioBackend::~MixerAudioBackend() {
   Mix_UnregisterEffect(MIX_CHANNEL_POST, &MixerAudioBackend::FadeEffect);
   Mix_HaltChannel(-1);
+  if (leaveOpen_) {
+    // Nothing of this object is reached by the audio thread any more; the device stops mixing
+    // and goes with the process.
+    SDL_PauseAudio(1);
+    return;
+  }
   Mix_CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }

@@ -40,6 +40,11 @@ class MixerAudioBackend final : public AudioBackend {
   // Returns once the mix has faded out (at most a fade and two of the device's buffers later).
   void Pause(bool paused) override;
 
+  // The process is about to end: going away, the backend silences the device but leaves it open
+  // for the process's end. Closing it waits for the audio thread's current buffer (with the
+  // dummy driver up to twice 186 ms), which a quitting game need not wait for.
+  void LeaveOpenAtExit() { leaveOpen_ = true; }
+
   // Mixer channels sounding for `source` now (tests).
   int ChannelsOf(const AudioSource& source) const;
   // The device's buffer in sample frames: the audio thread wakes once per buffer.
@@ -70,6 +75,7 @@ class MixerAudioBackend final : public AudioBackend {
   std::atomic<float> fadeTarget_{1.0f};
   std::atomic<bool> silent_{false};
   float gain_ = 1.0f;  // audio thread only
+  bool leaveOpen_ = false;
 };
 
 // Opens the audio device. When the system's driver fails, tries SDL's "dummy" driver (no

@@ -8,6 +8,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <thread>
@@ -19,6 +21,7 @@
 #include "platform/log.h"
 #include "platform/time.h"
 #include "platform/sdl/controller_rumble.h"
+#include "platform/sdl/game_pads.h"
 #include "platform/sdl/x11_frame.h"
 #include "platform/window.h"
 
@@ -53,9 +56,20 @@ void OnCountersSignal(int) { g_countersAsked = 1; }
 // no texture, no GL context (which on a machine without a GPU is a software GL with a thread
 // per core and a hundred megabytes). On X11 those pixels are shared with the server and sent
 // without a round trip (Sdl::X11Frame); elsewhere they are SDL's window surface.
+// Starts SDL's video (with the hints the game needs); false when there is no display.
+bool StartVideo() {
+  if (!EnvSet("SDL_VIDEODRIVER") && !EnvSet("DISPLAY") && !EnvSet("WAYLAND_DISPLAY")) return false;
+  // The engine's own SIGINT/SIGTERM handlers ask for the quit; SDL must not replace them.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // The window surface in plain memory: without this SDL opens a GL context just to decide.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
 class SdlWindow {
  public:
   ~SdlWindow() {
+    pads_.reset();  // (before the subsystems it needs are quit)
     if (rumble_) Sdl::UninstallControllerRumble();
     Rendering::UsePixels(nullptr, 0, 0, 0);  // the window's pixels go with it
     x11_.Close();  // (before its window)
@@ -70,11 +84,13 @@ class SdlWindow {
       Log::Error("Cannot open a window: no display (DISPLAY is not set); run under xvfb-run, or use --headless");
       return false;
     }
-    // The engine's own SIGINT/SIGTERM handlers ask for the quit; SDL must not replace them.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    // The window surface in plain memory: without this SDL opens a GL context just to decide.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    // The class the desktop matches the window to its menu entry by (read as the window is made;
+    // a class the user set stays).
+    if (!o.className.empty()) {
+      ::setenv("SDL_VIDEO_X11_WMCLASS", o.className.c_str(), 0);
+      ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", o.className.c_str(), 0);
+    }
+    if (!StartVideo()) {
       Log::Error(std::string("Cannot open a window: ") + SDL_GetError());
       return false;
     }
@@ -82,13 +98,30 @@ class SdlWindow {
     // The vibrator's desktop stand-in: a connected game controller rumbles.
     Sdl::InstallControllerRumble();
     rumble_ = true;
+    // Game pads, as they come and go.
+    pads_ = std::make_unique<Sdl::GamePads>();
+    if (!pads_->Start()) pads_.reset();
     Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | (o.resizable ? SDL_WINDOW_RESIZABLE : 0);
-    window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(1, o.width),
-                               std::max(1, o.height), flags);
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, w = o.width, h = o.height;
+    if (o.place) {
+      x = o.place->x;
+      y = o.place->y;
+      w = o.place->width;
+      h = o.place->height;
+    }
+    window_ = SDL_CreateWindow(o.title.c_str(), x, y, std::max(1, w), std::max(1, h), flags);
     if (!window_) {
       Log::Error(std::string("Cannot open a window: ") + SDL_GetError());
       return false;
     }
+    if (!o.icon.empty() && o.iconSize > 0 && o.icon.size() >= static_cast<std::size_t>(o.iconSize) * o.iconSize) {
+      if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(o.icon.data()), o.iconSize, o.iconSize, 32,
+                                                                  o.iconSize * 4, SDL_PIXELFORMAT_ARGB8888)) {
+        SDL_SetWindowIcon(window_, icon);
+        SDL_FreeSurface(icon);
+      }
+    }
+    placeChanged_ = o.placeChanged;
     if (o.minWidth > 0 && o.minHeight > 0) SDL_SetWindowMinimumSize(window_, o.minWidth, o.minHeight);
     if (!UpdateSize()) {
       Log::Error(std::string("Cannot open a window: ") + SDL_GetError());
@@ -253,6 +286,17 @@ class SdlWindow {
     Present({});
   }
 
+  // The window was moved or resized: who remembers its place hears of it (not while it fills
+  // the screen or is maximised: a later run opens as a window).
+  void ReportPlace() {
+    if (!placeChanged_ || (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) != 0) return;
+    WindowRect r;
+    SDL_GetWindowPosition(window_, &r.x, &r.y);
+    SDL_GetWindowSize(window_, &r.width, &r.height);
+    placeChanged_(r);
+  }
+  Sdl::GamePads* pads() { return pads_.get(); }
+
   Uint32 id() const { return SDL_GetWindowID(window_); }
   bool fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
   bool SetFullscreen(bool on) {
@@ -283,6 +327,8 @@ class SdlWindow {
   std::vector<std::uint32_t> readBack_;
   Sdl::X11Frame x11_;
   bool shared_ = !EnvSet("COGSONG_SDL_SURFACE");  // X11 shared pixels, while they can be had
+  std::unique_ptr<Sdl::GamePads> pads_;
+  std::function<void(const WindowRect&)> placeChanged_;
 };
 
 // The open window; the Window:: posting functions may be called from other threads (SDL's event
@@ -361,7 +407,9 @@ void Handle(const SDL_Event& ev, SdlWindow& w, PauseTracker& pause, bool notify)
       case SDL_WINDOWEVENT_RESIZED:
         w.UpdateSize();
         if (pause.paused()) w.Redraw();  // no frame will draw it
+        w.ReportPlace();
         break;
+      case SDL_WINDOWEVENT_MOVED: w.ReportPlace(); break;
       case SDL_WINDOWEVENT_EXPOSED: w.ShowAgain(); break;
       default:
         if (auto change = ToWindowChange(ev.window.event))
@@ -381,6 +429,10 @@ void Handle(const SDL_Event& ev, SdlWindow& w, PauseTracker& pause, bool notify)
     if (ke.key != Key::Unknown) Keys::Post(ke);
     return;
   }
+  if (ev.type >= SDL_CONTROLLERAXISMOTION && ev.type <= SDL_CONTROLLERDEVICEREMAPPED) {
+    if (Sdl::GamePads* pads = w.pads()) pads->Handle(ev);
+    return;
+  }
   PointerEvent pe;
   if (ToPointerEvent(ev, pe)) Touch::Feed(pe, w.surface());
 }
@@ -388,6 +440,7 @@ void Handle(const SDL_Event& ev, SdlWindow& w, PauseTracker& pause, bool notify)
 void PumpEvents(SdlWindow& w, PauseTracker& pause, bool notify = true) {
   SDL_Event ev;
   while (SDL_PollEvent(&ev)) Handle(ev, w, pause, notify);
+  if (Sdl::GamePads* pads = w.pads()) pads->Tick(Clock::now());
 }
 
 bool Push(SDL_Event& ev) { return g_open && SDL_PushEvent(&ev) == 1; }
@@ -472,6 +525,8 @@ std::int64_t RunWindowed(const WindowOptions& options) {
     fresh = false;
     std::this_thread::sleep_until(deadline);
   }
+  // Where the window was left, before the quit handlers save it with the progress.
+  window.ReportPlace();
   QuitSequence();
   return frames;
 }
@@ -479,6 +534,24 @@ std::int64_t RunWindowed(const WindowOptions& options) {
 namespace Window {
 
 bool isOpen() { return g_open != nullptr; }
+
+std::vector<WindowRect> UsableDisplays() {
+  std::vector<WindowRect> out;
+  if (!StartVideo()) return out;
+  const int n = SDL_GetNumVideoDisplays();
+  for (int i = 0; i < n; ++i) {
+    SDL_Rect r;
+    if (SDL_GetDisplayUsableBounds(i, &r) == 0 && r.w > 0 && r.h > 0) out.push_back({r.x, r.y, r.w, r.h});
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return out;
+}
+
+bool PressPad(PadButton button) {
+  SdlWindow* open = g_open.load();
+  Sdl::GamePads* pads = open ? open->pads() : nullptr;
+  return pads && pads->PressVirtual(button);
+}
 
 bool MinimumSize(int& width, int& height) {
   SdlWindow* open = g_open.load();

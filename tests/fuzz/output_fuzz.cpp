@@ -20,20 +20,24 @@ using FuzzSupport::Expect;
 namespace fs = std::filesystem;
 
 namespace {
-// Fails the n-th file operation (0: none) with the given errno, after doing half of a write.
+// Fails the n-th file operation (0: none) with the given errno (a write after doing half of it,
+// unless it was interrupted).
 struct FailingOps : Engine::FileOps {
   int failAt = 0;
   int err = EIO;
   int calls = 0;
   bool injected = false;
   bool Fails() {
-    injected = injected || ++calls == failAt;
-    return calls == failAt;
+    const bool now = ++calls == failAt;
+    injected = injected || now;
+    return now;
   }
   int Open(const char* p, int f, mode_t m) override { return Fails() ? (errno = err, -1) : FileOps::Open(p, f, m); }
   ssize_t Write(int fd, const void* b, std::size_t n) override {
     if (!Fails()) return FileOps::Write(fd, b, n);
-    if (n > 1) (void)FileOps::Write(fd, b, n / 2);
+    // A disk that fills takes part of the bytes first; an interrupted write took none (else it
+    // would have returned their count).
+    if (n > 1 && err != EINTR) (void)FileOps::Write(fd, b, n / 2);
     errno = err;
     return -1;
   }

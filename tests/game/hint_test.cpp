@@ -155,13 +155,13 @@ class HintControllerTest : public ::testing::Test {
 };
 
 TEST_F(HintControllerTest, AHintShowsTheNextMoveForItsGoldUntilTheBoardChanges) {
-  Start(12);
+  Start(PlayerProfile::kHintCost + 7);
   ASSERT_TRUE(hint->RequestHint());
   EXPECT_FALSE(hint->RequestHint()) << "one search at a time";
-  EXPECT_EQ(Gold(), 12) << "nothing taken before the answer";
+  EXPECT_EQ(Gold(), PlayerProfile::kHintCost + 7) << "nothing taken before the answer";
   Answer();
   ASSERT_TRUE(hint->Shown());
-  EXPECT_EQ(Gold(), 12 - PlayerProfile::kHintCost);
+  EXPECT_EQ(Gold(), 7);
   const Rules::Move m = *hint->Shown();
   Rules::Board after = rig.gc->CurrentBoard();
   ASSERT_TRUE(Rules::ApplyMove(after, m));
@@ -188,7 +188,7 @@ TEST_F(HintControllerTest, WithTooLittleGoldTheMessageSaysSoAndNothingIsSearched
 }
 
 TEST_F(HintControllerTest, ATrappedBoardSaysSoForNothingAndOffersUndo) {
-  Start(20);
+  Start(PlayerProfile::kHintCost + 20);
   // One FourDir dropped on the Locked tile is there for good; the other alone cannot fill both
   // cells between S and E.
   rig.gc->ApplyMove({{3, 1}, {2, 1}});
@@ -198,20 +198,20 @@ TEST_F(HintControllerTest, ATrappedBoardSaysSoForNothingAndOffersUndo) {
   ASSERT_TRUE(message().IsVisible());
   EXPECT_EQ(message().Title(), "No way out");
   EXPECT_TRUE(message().OffersWayOut());
-  EXPECT_EQ(Gold(), 20);
+  EXPECT_EQ(Gold(), PlayerProfile::kHintCost + 20);
   ASSERT_TRUE(TapScreen("messageUndoButton"));
   EXPECT_EQ(rig.gc->CurrentBoard(), rig.gc->FirstBoard());
   EXPECT_FALSE(message().IsVisible());
 }
 
 TEST_F(HintControllerTest, AChangeOfTheBoardAbandonsTheSearch) {
-  Start(20);
+  Start(PlayerProfile::kHintCost + 20);
   ASSERT_TRUE(hint->RequestHint());
   rig.gc->ApplyMove({{1, 1}, {1, 0}});
   EXPECT_FALSE(hint->Searching());
   Answer();
   EXPECT_FALSE(hint->Shown());
-  EXPECT_EQ(Gold(), 20);
+  EXPECT_EQ(Gold(), PlayerProfile::kHintCost + 20);
 }
 
 TEST_F(HintControllerTest, TheFirstTimeLevelOneShowsItsHintForNothingUntilTheFirstMove) {

@@ -442,6 +442,15 @@ TEST_F(SoundFilesTest, WavLengthIsTheDataOverTheByteRate) {
   out << std::string(11025, '\0');
   out.close();
   EXPECT_FLOAT_EQ(SoundFiles::WavLength(p.string()), 0.5f);
+  // Cut short, it claims more samples than it holds: the mixer would allocate what it claims
+  // (the WAV fuzz harness found 51 bytes claiming 4 GiB), so it is no sound.
+  std::filesystem::resize_file(p, std::filesystem::file_size(p) - 10925);
+  try {
+    SoundFiles::WavLength(p.string());
+    ADD_FAILURE() << "a cut file was taken";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "WAV data chunk of 11025 bytes, but the file holds 100 after its header");
+  }
 }
 
 struct BrokenSet {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -322,11 +323,20 @@ TEST_F(WindowTest, WindowPausedStillEndsOnACloseOrAQuitSignal) {
     for (int id : hooks_) Frame::RemoveHook(id);
     hooks_.clear();
     Probe();
+    // The close comes a while after the window was hidden (however long the window took to
+    // open on a busy machine).
+    static std::atomic<bool> hidden;
+    hidden = false;
     EveryFrame([](std::int64_t f) {
-      if (f == 1) Window::PostChange(WindowChange::Hidden);
+      if (f == 1) {
+        Window::PostChange(WindowChange::Hidden);
+        hidden = true;
+      }
     });
     Later user;
-    user.At(250, [signal] {
+    user.At(0, [signal] {
+      while (!hidden) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
       if (signal)
         std::raise(SIGTERM);
       else

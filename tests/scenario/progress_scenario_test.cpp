@@ -123,7 +123,7 @@ TEST(ProgressScenario, AFirstWinBringsGoldAndASecondWinOfTheSameLevelDoesNot) {
 
 TEST(ProgressScenario, AHintsMoveIsAMoveOfAShortestSolution) {
   TempDir d("hint");
-  WriteFile(d.path() / "data/prefs.json", R"({"Gold": 12})");
+  WriteFile(d.path() / "data/prefs.json", R"({"Gold": 52})");
   const std::string level = kSource + "/tests/golden/levels/first_005.json";
   Played p = Play(d, level, {"wait 2", "tap hintButton", "wait 30", "dump hinted"});
   ASSERT_EQ(p.run.status, 0) << p.run.err;

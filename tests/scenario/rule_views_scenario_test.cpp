@@ -109,7 +109,7 @@ TEST(JamScenario, TheDumpNamesTheJamAndBothChainsAsTheHandTraceGives) {
     WriteFile(d.path() / "s.txt", "wait 2\ndump " + (d / "lit.json") + "\nwait 100\ndump " + (d / "later.json") + "\n");
     auto r = RunGame({"--headless", "--data-dir", d / "data", "--level-file", d / "level.json", "--script", d / "s.txt"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.CountErr("[warning] Stuck"), 1) << r.err;
+    EXPECT_EQ(r.CountErr("[warning] Stuck"), 0) << "a jam is the game's, not a fault for the console: " << r.err;
     const json lit = json::parse(ReadFile(d / "lit.json"));
     EXPECT_EQ(lit["jam"], json::parse(R"({
       "gear": [1, 0], "socket": "Left", "firstSocket": "Right",
