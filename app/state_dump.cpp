@@ -143,6 +143,12 @@ void DumpScreens(Engine::OrderedJson& j, const UIMainManager& ui) {
                               {"headTxt", LabelText(ScreensAccess::headTxt(*p))},
                               {"summaryTxt", LabelText(ScreensAccess::summaryTxt(*p))},
                               {"nextTxt", LabelText(ScreensAccess::nextTxt(*p))}};
+  if (const ChapterCardPanel* p = ui.chapterCardPanel.get())
+    screens["chapterCardPanel"] = {{"visible", p->IsVisible()},
+                                   {"titleTxt", LabelText(ScreensAccess::titleTxt(*p))},
+                                   {"nameTxt", LabelText(ScreensAccess::nameTxt(*p))},
+                                   {"cardTxt", LabelText(ScreensAccess::cardTxt(*p))},
+                                   {"art", p->Art()}};
   if (const SettingsPanel* p = ui.settingsPanel.get()) {
     Engine::OrderedJson settings = {{"visible", p->IsVisible()}};
     for (const auto& ref : p->Switches())

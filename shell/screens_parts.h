@@ -14,6 +14,7 @@ inline constexpr int kLevelSelect = 150;
 inline constexpr int kSettings = 200;
 inline constexpr int kHowToPlay = 300;
 inline constexpr int kMessage = 400;
+inline constexpr int kChapterCard = 450;
 inline constexpr int kEnding = 500;
 }  // namespace PopupLayer
 
@@ -22,3 +23,4 @@ SettingsPanel* BuildSettingsPanel(Engine::Transform* root, const ScreensOptions&
 HowToPlayPanel* BuildHowToPlayPanel(Engine::Transform* root, const ScreensOptions& options);
 MessagePanel* BuildMessagePanel(Engine::Transform* root, const ScreensOptions& options);
 EndingPanel* BuildEndingPanel(Engine::Transform* root, const ScreensOptions& options);
+ChapterCardPanel* BuildChapterCardPanel(Engine::Transform* root, const ScreensOptions& options);
