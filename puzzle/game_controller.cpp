@@ -45,7 +45,7 @@ void GameController::StartLevel() {
   if (winVcam) winVcam->enabled(false);
   musicBox->Reset();
   Services().CurrentLevelData().ToBoard(board_);
-  std::optional<LevelHistory> saved = Services().TakeSavedHistory();
+  std::optional<LevelHistory> saved = std::exchange(resume_, std::nullopt);
   if (saved && Resumes(*saved, board_)) {
     // The board as an earlier run left it, with its history.
     history_.resize(saved->boards.size());

@@ -10,6 +10,7 @@
 // LevelWonEvent.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -108,9 +109,11 @@ class GameController : public Korvane::Core::Runtime::Singleton::Singleton<GameC
   bool Restart();
   // The board the level started with (empty when none is built).
   const Rules::Board& FirstBoard() const;
-  // The history as it stands (to keep across runs: PuzzleServices::TakeSavedHistory gives it
-  // back at the next run's level start).
+  // The history as it stands (to keep across runs: ResumeAtNextStart gives it back).
   LevelHistory History() const;
+  // The history an earlier run left, for the next level start only: taken up there when its
+  // first board is the level's own, else dropped (the level starts afresh).
+  void ResumeAtNextStart(LevelHistory h) { resume_ = std::move(h); }
   // The touch input lifted the gear standing on `from`: the jam highlight stops, and with
   // showPreview the drop preview of that piece is computed (Rules::PreviewDrops on the board now
   // built; once, as the board does not change while the gear is held) and shown.
@@ -203,6 +206,7 @@ class GameController : public Korvane::Core::Runtime::Singleton::Singleton<GameC
   };
   std::vector<Step> history_;
   std::size_t at_ = 0;
+  std::optional<LevelHistory> resume_;
   // The drop preview of the held gear (its own workspace: the check's result above stays), and
   // its marks as drawn.
   Rules::PreviewWorkspace previewWorkspace_;

@@ -37,9 +37,6 @@ class PuzzleServices {
   virtual const GameConfiguration& RotationOffsets() const = 0;
   // The colours of wheels and tiles.
   virtual const SpriteCollection& Colors() const = 0;
-  // The history an earlier run left for the level being started, once (the next level start
-  // gets nothing): the level controller takes it up when its first board is the level's own.
-  virtual std::optional<LevelHistory> TakeSavedHistory() { return std::nullopt; }
 
  protected:
   ~PuzzleServices() = default;

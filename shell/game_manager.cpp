@@ -2,14 +2,11 @@
 
 #include <algorithm>
 #include <limits>
-#include <utility>
 
 #include "core/events/event_manager.h"
 #include "platform/log.h"
 #include "platform/time.h"
-#include "puzzle/game_controller.h"
 #include "puzzle/rules/game_configuration.h"
-#include "shell/kept_board.h"
 
 using Korvane::Core::Runtime::EventManager::EventDelegate;
 using Korvane::Core::Runtime::EventManager::EventManager;
@@ -37,23 +34,6 @@ void GameManager::Init() {
   playerProfile_->Load();
   SetupApplication();
   SetLevel();
-  // The board as the last run left it, for the level's first start.
-  if (CurrentLevel) savedHistory_ = KeptBoard::Read(KeptBoard::Path(), playerProfile_->GameLevel, CurrentLevel->ToBoard());
-}
-
-std::optional<LevelHistory> GameManager::TakeSavedHistory() { return std::exchange(savedHistory_, std::nullopt); }
-
-void GameManager::SaveProgress() {
-  if (!playerProfile_) return;
-  playerProfile_->Save();
-  // A level under way keeps its board; one that is over (won) or has no move keeps nothing.
-  const GameController* gc = GameController::Instance();
-  if (gc && gc->battleState == BattleState::WaitForInput && gc->HistoryDepth() + gc->RedoDepth() > 0) {
-    const LevelHistory h = gc->History();
-    KeptBoard::Save(KeptBoard::Path(), playerProfile_->GameLevel, &h);
-  } else {
-    KeptBoard::Save(KeptBoard::Path(), playerProfile_->GameLevel, nullptr);
-  }
 }
 
 void GameManager::OnEnable() { EventManager::Instance().AddListener(EventDelegate<LevelWonEvent>(this, &GameManager::OnLevelWon)); }
@@ -112,7 +92,7 @@ void GameManager::Update() {
 void GameManager::OnApplicationPause(bool pause) {
   Engine::Log::Info(std::string("---------------OnApplicationPause = ") + (pause ? "True" : "False"));
   if (pause) {
-    SaveProgress();
+    if (playerProfile_) playerProfile_->Save();
   } else if (Engine::Application::platform() == Engine::RuntimePlatform::Android && firstTIme) {
     firstTIme = false;
     Engine::Log::Info("---------------OnApplicationPause: First time: pause = False");
@@ -123,5 +103,5 @@ void GameManager::OnApplicationPause(bool pause) {
 
 void GameManager::OnApplicationQuit() {
   Engine::Log::Info("---------------OnApplicationQuit");
-  SaveProgress();
+  if (playerProfile_) playerProfile_->Save();
 }

@@ -70,18 +70,13 @@ class GameManager : public Korvane::Core::Runtime::Singleton::Singleton<GameMana
   // Without tables, empty ones: a drive that needs an offset then fails as a missing pair does.
   const GameConfiguration& RotationOffsets() const override;
   const ::SpriteCollection& Colors() const override { return *SpriteCollection; }
-  // The history the last run left for the level played now (shell/kept_board.h), once.
-  std::optional<LevelHistory> TakeSavedHistory() override;
 
  private:
   void SetupApplication();
   void OnLevelWon(const LevelWonEvent& e);
-  // The progress and the board as it stands, to the store and beside it.
-  void SaveProgress();
 
   std::unique_ptr<::PlayerProfile> playerProfile_;
   std::unique_ptr<ProcessManagerType> processManager_;
   bool firstTIme;
   std::optional<LastWin> lastWin_;
-  std::optional<LevelHistory> savedHistory_;
 };

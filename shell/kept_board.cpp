@@ -11,6 +11,9 @@
 #include "platform/log.h"
 #include "platform/output_file.h"
 #include "platform/prefs.h"
+#include "puzzle/game_controller.h"
+#include "puzzle/level_data.h"
+#include "shell/game_manager.h"
 
 namespace KeptBoard {
 
@@ -121,3 +124,31 @@ int failedSaves() { return g_failed; }
 void ResetFailedSaves() { g_failed = 0; }
 
 }  // namespace KeptBoard
+
+void KeptBoardKeeper::Awake() {
+  const GameManager* gm = GameManager::Instance();
+  GameController* gc = GameController::Instance();
+  if (!gm || !gc || !gm->CurrentLevel || !gm->PlayerProfile()) return;
+  if (std::optional<LevelHistory> h = KeptBoard::Read(KeptBoard::Path(), gm->PlayerProfile()->GameLevel, gm->CurrentLevel->ToBoard()))
+    gc->ResumeAtNextStart(std::move(*h));
+}
+
+void KeptBoardKeeper::OnApplicationPause(bool pause) {
+  if (pause) Keep();
+}
+
+void KeptBoardKeeper::OnApplicationQuit() { Keep(); }
+
+void KeptBoardKeeper::Keep() const {
+  const GameManager* gm = GameManager::Instance();
+  const GameController* gc = GameController::Instance();
+  if (!gm || !gm->PlayerProfile()) return;
+  const int level = gm->PlayerProfile()->GameLevel;
+  // A level under way keeps its board; one that is over (won) or has no move keeps nothing.
+  if (gc && gc->battleState == BattleState::WaitForInput && gc->HistoryDepth() + gc->RedoDepth() > 0) {
+    const LevelHistory h = gc->History();
+    KeptBoard::Save(KeptBoard::Path(), level, &h);
+  } else {
+    KeptBoard::Save(KeptBoard::Path(), level, nullptr);
+  }
+}

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/scene.h"
 #include "puzzle/puzzle_services.h"
 
 namespace KeptBoard {
@@ -38,3 +39,19 @@ int failedSaves();
 void ResetFailedSaves();
 
 }  // namespace KeptBoard
+
+// The game scene's keeper of the board as it was left. Created after the game manager and the
+// level controller: at its Awake (the manager has chosen the level, the controller has not built
+// it yet) it reads the file for the level to play and hands the history to the controller
+// (GameController::ResumeAtNextStart); whenever the game pauses or quits it writes the board as
+// it stands, or removes the file when the level is over or has no move to keep.
+class KeptBoardKeeper : public Engine::Component {
+  ENGINE_COMPONENT(KeptBoardKeeper)
+ public:
+  void Awake() override;
+  void OnApplicationPause(bool pause) override;
+  void OnApplicationQuit() override;
+
+ private:
+  void Keep() const;
+};
