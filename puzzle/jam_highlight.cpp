@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-
 namespace {
 using Engine::ColorRGBA;
 using Engine::Vec2;

@@ -20,7 +20,6 @@ bool ChapterCardPanel::OpenOnce(const LevelDatabase& db, int chapter) {
   if (chapter < 0 || static_cast<std::size_t>(chapter) >= db.chapters.size()) return false;
   const LevelChapter& c = db.chapters[static_cast<std::size_t>(chapter)];
   if (c.card.empty() || Engine::PlayerPrefs::GetInt(std::string(PlayerPrefParameter::CARD_SHOWN_PREFIX) + c.name, 0) == 1) return false;
-  chapter_ = chapter;
   name_ = c.name;
   shownArt_ = c.art;
   if (titleTxt) titleTxt->text("Chapter " + std::to_string(chapter + 1) + " of " + std::to_string(db.chapters.size()));

@@ -22,8 +22,7 @@ class ChapterCardPanel : public BaseUI {
   void Close() { Hide(); }
   // Closing (however it closes) remembers the card.
   void OnOutAnimationStart() override;
-  // The chapter the card shows (an index), -1 before any, and the pictures it shows.
-  int Chapter() const { return chapter_; }
+  // The pictures the card shows (names of Rules::kCardArt).
   const std::vector<std::string>& Art() const { return shownArt_; }
 
   void RemapRefs(const Engine::CloneContext& ctx) override {
@@ -43,7 +42,7 @@ class ChapterCardPanel : public BaseUI {
   Engine::Ref<Engine::GameObject> playButton;
   // One picture per PieceArt::Kinds() entry, in that order; hidden but for those shown.
   std::vector<Engine::Ref<Engine::GameObject>> art;
-  int chapter_ = -1;
+  // The chapter's name, remembered at the close.
   std::string name_;
   std::vector<std::string> shownArt_;
 };

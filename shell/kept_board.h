@@ -1,6 +1,6 @@
 // The board as it was left: the level's history (every board along the line, the moves to each,
 // the one on screen) is kept beside the store, in board.json, written as safely as the store (a
-// temporary file, synced, renamed over the old one) whenever the progress is saved; the next
+// temporary file, synced, renamed over the old one) whenever the game pauses or quits; the next
 // run's first level start takes it up when it is still that level's (the level controller
 // checks that its first board is the level's own: a level changed since starts afresh).
 //
