@@ -39,6 +39,9 @@ void detail::Log(Component* c, bool moved) {
   l.marks.push_back({c, c->GetInstanceID(), moved});
 }
 
+// (The log is made first, so that it outlives every reader, static ones too.)
+Reader::Reader() { L(); }
+
 void Reader::Stop() {
   if (!reading_) return;
   reading_ = false;

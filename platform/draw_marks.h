@@ -27,7 +27,7 @@ inline constexpr std::size_t kMaxLogged = std::size_t{1} << 17;
 
 class Reader {
  public:
-  Reader() = default;
+  Reader();
   ~Reader() { Stop(); }
   Reader(const Reader&) = delete;
   Reader& operator=(const Reader&) = delete;
