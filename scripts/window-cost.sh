@@ -101,6 +101,16 @@ run_phase() {
   threads=$(status_field "$pid" Threads)
   rss=$(status_field "$pid" VmHWM)
   kill -TERM "$pid"
+  # A quit that does not come within 5 s (a search the quit waits for) is cut short.
+  local i
+  for i in $(seq 1 50); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    echo "$name: the game did not quit within 5 s of SIGTERM; killed" >&2
+    kill -KILL "$pid" 2>/dev/null || true
+  fi
   wait "$pid" || true
   PHASE_CPU=$(awk -v d="$((c1 - c0))" -v hz="$TICKS" -v t0="$t0" -v t1="$t1" \
     'BEGIN { printf "%.2f", d / hz * 10 / (t1 - t0) }')
