@@ -74,6 +74,9 @@ run_phase() {
   shift 2
   local log="$WORK/$name.log" data="$WORK/$name-data"
   mkdir -p "$data"
+  # A board of bench/data is played as level 1: as by a player who has made a move before, so
+  # that level 1's first-time hint (a search of the whole board) is no part of the measure.
+  case " $* " in *" --level-file "*) echo '{"first_hint": 1}' >"$data/prefs.json" ;; esac
   ./build/cogsong --data-dir "$data" "$@" >"$log" 2>&1 &
   local pid=$!
   # A 64 x 64 board records its pictures over its first seconds.
