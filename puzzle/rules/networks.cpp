@@ -1,6 +1,7 @@
 #include "puzzle/rules/networks.h"
 
 #include <algorithm>
+#include <deque>
 
 #include "puzzle/rules/arrangement.h"
 
@@ -214,27 +215,27 @@ bool NetworkSearch::EndsReachable() const {
 void NetworkSearch::EndDistances() {
   const std::size_t n = net_.CellCount();
   endDistance_.assign(endCells_.size() * n, kFar);
-  std::vector<std::uint32_t> now, next;
+  std::deque<std::uint32_t> queue;
   for (std::size_t e = 0; e < endCells_.size(); ++e) {
     std::uint16_t* dist = endDistance_.data() + e * n;
+    // Breadth first with steps of cost 0 and 1: a step from a cell costs one when the cell is
+    // free (its piece would be placed), none from a fixed gear; the cheaper first.
     dist[endCells_[e]] = 0;
-    now.assign(1, endCells_[e]);
-    // Layer by layer of cost: what a fixed gear passes on stays in the layer.
-    for (std::uint16_t d = 0; !now.empty(); ++d) {
-      next.clear();
-      for (std::size_t at = 0; at < now.size(); ++at) {
-        const std::uint32_t c = now[at];
-        const bool free = open_[c] != 0;
-        for (Direction side : kSides) {
-          const std::uint32_t m = Next(c, side);
-          if (m == kNone || dist[m] != kFar) continue;
-          const GearType p = net_.PieceAt(m);
-          if (!open_[m] && Traits(p).socketCount == 0) continue;
-          dist[m] = static_cast<std::uint16_t>(d + free);
-          (free ? next : now).push_back(m);
-        }
+    queue.assign(1, endCells_[e]);
+    while (!queue.empty()) {
+      const std::uint32_t c = queue.front();
+      queue.pop_front();
+      const std::uint16_t step = open_[c] != 0;
+      for (Direction side : kSides) {
+        const std::uint32_t m = Next(c, side);
+        if (m == kNone || (!open_[m] && Traits(net_.PieceAt(m)).socketCount == 0)) continue;
+        if (dist[c] + step >= dist[m]) continue;
+        dist[m] = static_cast<std::uint16_t>(dist[c] + step);
+        if (step == 0)
+          queue.push_front(m);
+        else
+          queue.push_back(m);
       }
-      now.swap(next);
     }
   }
 }
