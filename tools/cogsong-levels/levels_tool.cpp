@@ -21,6 +21,7 @@
 #include "puzzle/rules/generator.h"
 #include "puzzle/rules/level_reader.h"
 #include "puzzle/rules/solver.h"
+#include "tools/cogsong-levels/board_commands.h"
 #include "tools/cogsong-levels/database_check.h"
 #include "tools/cogsong-levels/level_text.h"
 
@@ -450,6 +451,25 @@ int Run(const std::vector<std::string>& args, const Io& io) {
   gen->add_flag("--force", g.force, "Write over files of the same name");
   gen->add_flag("--json", g.json, "One line per level written, as solve --json");
   addCommon(gen);
+  BoardOutput boardOut;
+  auto addOutput = [&boardOut](CLI::App* cmd) {
+    cmd->add_option("-o,--out", boardOut.path, "The level file to write (default: print it)");
+    cmd->add_flag("--force", boardOut.force, "Write over a file of that name");
+  };
+  std::uint64_t endlessNumber = 1;
+  CLI::App* endless = cli.add_subcommand("endless", "The game's endless board K (1 the first after the last level), as a level file");
+  endless->add_option("number", endlessNumber, "K, from 1")->required()->check(CLI::Range(std::uint64_t{1}, std::numeric_limits<std::uint64_t>::max()));
+  addOutput(endless);
+  std::string dailyDate;
+  CLI::App* daily = cli.add_subcommand("daily", "The daily board of a date, as a level file");
+  daily->add_option("date", dailyDate, "The date, YYYY-MM-DD")->required();
+  addOutput(daily);
+  std::string level;
+  CLI::App* minimise = cli.add_subcommand("minimise", "The level without the walls, fixed pieces, edge rows and columns and spare pieces that change neither its answers nor its par");
+  minimise->add_option("file", level, "The level file")->required();
+  addOutput(minimise);
+  minimise->add_option("--max-states", common.maxStates, "Networks each search may meet before it gives up (default 2000000)")
+      ->check(CLI::Range(std::size_t{1}, std::size_t{200'000'000}));
   cli.footer("Exit status: 0 done; 1 a file that does not load, a search that gave up, a fault found; 2 a wrong command line; "
              "130 interrupted (Ctrl-C), after printing what was found.");
 
@@ -475,6 +495,9 @@ int Run(const std::vector<std::string>& args, const Io& io) {
   if (solve->parsed()) return Solve(files, json, common, io);
   if (rate->parsed()) return Rate(files, json, common, io);
   if (check->parsed()) return Check(files, common, io);
+  if (endless->parsed()) return Endless(endlessNumber, boardOut, io);
+  if (daily->parsed()) return Daily(dailyDate, boardOut, io);
+  if (minimise->parsed()) return Minimise(level, boardOut, common.maxStates, io);
   if (gen->parsed()) {
     if (g.seed > std::numeric_limits<std::uint64_t>::max() - static_cast<std::uint64_t>(g.count - 1)) {
       io.err << "cogsong-levels generate: --seed " << g.seed << " with --count " << g.count
