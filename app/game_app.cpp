@@ -15,6 +15,7 @@
 #include "core/tick/tick_manager.h"
 #include "platform/assets.h"
 #include "platform/audio.h"
+#include "platform/clipboard.h"
 #include "platform/camera.h"
 #include "platform/folder_lock.h"
 #include "platform/fonts.h"
@@ -26,6 +27,7 @@
 #include "platform/random.h"
 #include "platform/rendering.h"
 #include "platform/scene.h"
+#include "platform/text_input.h"
 #include "platform/sdl/mixer_audio.h"
 #include "platform/time.h"
 #include "platform/user_dirs.h"
@@ -98,6 +100,8 @@ ScriptActions GameScriptActions() {
   };
   actions.tap = [](const std::string& name) { return TapScreen(name); };
   actions.key = [](const Engine::KeyEvent& key) { Engine::Keys::Post(key); };
+  actions.clipboard = [](const std::string& text) { Engine::Clipboard::SetText(text); };
+  actions.type = [](const std::string& text) { Engine::TextInput::Post(text); };
   // In a window the press goes through the window's virtual pad, as a real pad's do.
   actions.pad = [](Engine::PadButton button) {
     if (Engine::Window::PressPad(button)) return;
@@ -348,6 +352,8 @@ void ReleaseRun() {
   Engine::Frame::ClearHooks();
   Engine::Keys::Reset();
   Engine::Pads::Reset();
+  Engine::TextInput::Reset();
+  Engine::Clipboard::Reset();
   Engine::Rendering::Uninstall();
   Engine::PlayerPrefs::Reset();
   // Last: nothing of the run writes to the folder after this.

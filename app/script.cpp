@@ -120,6 +120,14 @@ std::vector<ScriptCommand> ParseScriptText(const std::string& text, const std::s
       std::optional<Engine::PadButton> b = argc == 1 ? Engine::Pads::FromName(w[1]) : std::nullopt;
       if (!b) throw fail("'pad BUTTON' with a pad button (a, b, x, y, back, start, leftshoulder, rightshoulder, dpup, dpdown, dpleft, dpright)");
       c.pad = *b;
+    } else if (verb == "clipboard" || verb == "type") {
+      c.kind = verb == "clipboard" ? ScriptCommand::Kind::Clipboard : ScriptCommand::Kind::Type;
+      // The text is the rest of the line, as written (inner spaces kept, the ends trimmed).
+      const std::size_t from = body.find(verb) + verb.size();
+      const std::size_t first = body.find_first_not_of(" \t", from);
+      const std::size_t last = body.find_last_not_of(" \t");
+      c.text = first == std::string::npos ? std::string() : body.substr(first, last - first + 1);
+      if (verb == "type" && c.text.empty()) throw fail("'type TEXT' with the text to type");
     } else if (verb == "pause" || verb == "resume" || verb == "quit") {
       c.kind = verb == "pause" ? ScriptCommand::Kind::Pause : verb == "resume" ? ScriptCommand::Kind::Resume : ScriptCommand::Kind::Quit;
       if (argc != 0) throw fail("'" + verb + "' with nothing after it");
@@ -128,7 +136,7 @@ std::vector<ScriptCommand> ParseScriptText(const std::string& text, const std::s
       if (argc != 1) throw fail("'" + verb + " FILE' with one file name");
       c.text = w[1];
     } else {
-      throw fail("one of wait, drag, down, move, up, hold, release, tap, key, pad, pause, resume, screenshot, dump, quit");
+      throw fail("one of wait, drag, down, move, up, hold, release, tap, key, pad, clipboard, type, pause, resume, screenshot, dump, quit");
     }
     using K = ScriptCommand::Kind;
     if (heldSince != 0 && (c.kind == K::Hold || c.kind == K::Drag || c.kind == K::Down || c.kind == K::Up))
@@ -212,6 +220,12 @@ void ScriptRunner::Step() {
       case K::Pad:
         if (actions_.pad) actions_.pad(c.pad);
         return;
+      case K::Clipboard:
+        if (actions_.clipboard) actions_.clipboard(c.text);
+        break;
+      case K::Type:
+        if (actions_.type) actions_.type(c.text);
+        return;  // delivered in the next frame's input, as a key is
       case K::Tap:
         if (!actions_.tap || !actions_.tap(c.text))
           Engine::Log::Error("Script " + name_ + " line " + std::to_string(c.line) + ": there is no button or panel named '" +

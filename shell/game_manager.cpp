@@ -54,7 +54,14 @@ void GameManager::OnLevelWon(const LevelWonEvent& e) {
   w.levelInDatabase = CurrentLevelNumberInDatabase();
   w.moves = e.moves;
   if (CurrentLevel) w.par = CurrentLevel->par;
-  w.reward = playerProfile_->RecordWin(w.levelInDatabase, w.moves, w.par);
+  switch (source_) {
+    case Source::Database: w.reward = playerProfile_->RecordWin(w.levelInDatabase, w.moves, w.par); break;
+    // The day's board pays as a level does, once; the player's own and shared ones never.
+    case Source::Daily: w.reward = playerProfile_->RecordWin(outsideBestKey_, w.moves, w.par, true); break;
+    case Source::Mine:
+    case Source::Code: w.reward = playerProfile_->RecordWin(outsideBestKey_, w.moves, w.par, false); break;
+    case Source::Test: w.reward.best = w.moves; break;
+  }
   lastWin_ = w;
 }
 
@@ -64,9 +71,26 @@ void GameManager::SetupApplication() {
     Engine::Application::targetFrameRate(60);
 }
 
-void GameManager::SetLevel() { CurrentLevel = levelDatabase->GetLevel(playerProfile_->GameLevel); }
+void GameManager::SetLevel() {
+  source_ = Source::Database;
+  outsideTitle_.clear();
+  outsideBestKey_.clear();
+  CurrentLevel = levelDatabase->GetLevel(playerProfile_->GameLevel);
+}
+
+void GameManager::PlayOutside(std::shared_ptr<LevelData> level, Source source, std::string title, std::string bestKey) {
+  CurrentLevel = std::move(level);
+  source_ = source;
+  outsideTitle_ = std::move(title);
+  outsideBestKey_ = std::move(bestKey);
+}
 
 void GameManager::NextLevel() {
+  // From outside the database: back to the level the player was at.
+  if (PlaysOutside()) {
+    SetLevel();
+    return;
+  }
   // The level number grows without bound; it stops at the largest 32-bit value instead of
   // wrapping into negative numbers.
   if (playerProfile_->GameLevel < std::numeric_limits<int>::max()) playerProfile_->GameLevel += 1;
@@ -79,6 +103,10 @@ void GameManager::SetLevelNumber(int levelNumber) {
 }
 
 void GameManager::PreviousLevel() {
+  if (PlaysOutside()) {
+    SetLevel();
+    return;
+  }
   if (playerProfile_->GameLevel >= 2) {
     playerProfile_->GameLevel -= 1;
     SetLevel();
