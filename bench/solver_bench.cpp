@@ -1,23 +1,29 @@
-// The search for the shortest solution on every shipped level, BM_Solve/<level file>: time per
-// solve (every shortest solution counted, as `cogsong-levels check` does) and the boards it saw,
-// and the same for a hint (BM_Hint/<level file>: stops at the first win).
+// The solver on every shipped level and on a deep one (bench/data/deep_7x9.json: 7 x 9, eight
+// movable pieces, par 7): BM_Solve/<level file> the par and one shortest solution (as a hint
+// and `cogsong-levels solve` without answers need), BM_Answers/<level file> the same search
+// counting the answers too, BM_Rate/<level file> every measure (Rules::JudgeLevel, as
+// `cogsong-levels rate` and `check` run it). The counters give the par, the answers and the
+// networks met.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <string>
 
 #include "platform/assets.h"
+#include "platform/data_file.h"
 #include "puzzle/level_data.h"
 #include "puzzle/rules/generator.h"
+#include "puzzle/rules/level_reader.h"
+#include "puzzle/rules/measures.h"
 #include "puzzle/rules/solver.h"
 
 namespace {
 
 const GameConfiguration kNoTables;
 
-void SolveLevel(benchmark::State& state, const Rules::Board& board, bool countSolutions) {
+void SolveLevel(benchmark::State& state, const Rules::Board& board, bool answers) {
   Rules::SolveOptions options;
-  options.countSolutions = countSolutions;
+  options.countAnswers = answers;
   Rules::SolveResult r;
   for (auto _ : state) {
     r = Rules::Solve(board, kNoTables, options);
@@ -25,25 +31,40 @@ void SolveLevel(benchmark::State& state, const Rules::Board& board, bool countSo
   }
   state.counters["par"] = r.par;
   state.counters["states"] = static_cast<double>(r.states);
-  state.counters["solutions"] = static_cast<double>(r.solutions);
+  if (answers) state.counters["answers"] = r.answers;
   state.counters["cells"] = static_cast<double>(board.CellCount());
 }
 
-// One benchmark per level of the shipped database, registered before main runs them.
+void RateLevel(benchmark::State& state, const Rules::Board& board) {
+  Rules::LevelVerdict v;
+  for (auto _ : state) {
+    v = Rules::JudgeLevel(board, kNoTables);
+    benchmark::DoNotOptimize(v.difficulty);
+  }
+  state.counters["par"] = v.par;
+  state.counters["answers"] = v.answers;
+  state.counters["greedy"] = v.greedy;
+  state.counters["jamChances"] = v.jamChances;
+  state.counters["difficulty"] = v.difficulty;
+}
+
+void Register(const std::string& name, const Rules::Board& board) {
+  benchmark::RegisterBenchmark(("BM_Solve/" + name).c_str(), [board](benchmark::State& s) { SolveLevel(s, board, false); })
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark(("BM_Answers/" + name).c_str(), [board](benchmark::State& s) { SolveLevel(s, board, true); })
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark(("BM_Rate/" + name).c_str(), [board](benchmark::State& s) { RateLevel(s, board); })->Unit(benchmark::kMillisecond);
+}
+
+// One set per level of the shipped database and the deep board, registered before main runs them.
 const bool kRegistered = [] {
-  std::shared_ptr<LevelDatabase> db;
   try {
-    db = LevelFiles::LoadDatabase(Engine::Assets::Path("levels/database.json"));
+    const std::string deep = std::string(COGSONG_SOURCE_DIR) + "/bench/data/deep_7x9.json";
+    Register("deep_7x9.json", Rules::ReadLevel(Engine::ReadJsonFile(deep, "Level file"), deep));
+    const std::shared_ptr<LevelDatabase> db = LevelFiles::LoadDatabase(Engine::Assets::Path("levels/database.json"));
+    for (const auto& level : db->levels) Register(level->sourcePath.substr(level->sourcePath.find_last_of('/') + 1), level->ToBoard());
   } catch (const std::exception&) {
     return false;
-  }
-  for (const auto& level : db->levels) {
-    const std::string file = level->sourcePath.substr(level->sourcePath.find_last_of('/') + 1);
-    const Rules::Board board = level->ToBoard();
-    benchmark::RegisterBenchmark(("BM_Solve/" + file).c_str(), [board](benchmark::State& s) { SolveLevel(s, board, true); })
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("BM_Hint/" + file).c_str(), [board](benchmark::State& s) { SolveLevel(s, board, false); })
-        ->Unit(benchmark::kMillisecond);
   }
   return true;
 }();

@@ -443,18 +443,31 @@ void SceneRedraw::VisitId(PassState& s, int id, bool changed) {
 }
 
 // Places and measures one renderer against what it drew before.
-void SceneRedraw::Visit(PassState& s, std::uint32_t slot, bool marked) {
+void SceneRedraw::Visit(PassState& s, std::uint32_t slot, bool marked, bool above) {
   Entry& e = entries_[slot];
-  // (Visited already, unless only moved then and changed now.)
-  if (e.id == 0 || (e.visited == frame_ && !(marked && e.skipped))) return;
+  // (Visited already, unless only moved then and changed now, or placed under a kept parent
+  // pose then and a transform above it moved too.)
+  if (e.id == 0 || (e.visited == frame_ && !(marked && e.skipped) && !(above && e.parentKeptNow))) return;
   e.visited = frame_;
   e.skipped = false;
   // (A renderer destroyed since has moved the shown version: SyncShown let it go.)
   if (!Object::IsAlive(e.id, e.renderer)) return;
-  const ParentPose* parent = ParentOf(s, e.transform);
+  const Transform* parentTransform = e.transform->parent();
+  e.parentKeptNow = !above && parentTransform && parentTransform == e.keptParent;
+  if (parentTransform && !e.parentKeptNow) {
+    const ParentPose* p = ParentOf(s, e.transform);
+    e.keptParent = parentTransform;
+    e.parentPosition = p->position;
+    e.parentRotation = p->rotation;
+    e.parentScale = p->scale;
+  }
+  ParentPose kept;
+  kept.position = e.parentPosition;
+  kept.rotation = e.parentRotation;
+  kept.scale = e.parentScale;
   Vec3 pos, scale;
   Quat rotation;
-  PlacedUnder(parent, e.transform, pos, rotation, scale);
+  PlacedUnder(parentTransform ? &kept : nullptr, e.transform, pos, rotation, scale);
   const int order = e.renderer->sortingOrder;
   if ((order != e.order || FloatBits(pos.z) != FloatBits(e.position.z)) && !e.reorder) {
     e.reorder = true;
@@ -764,7 +777,8 @@ const DirtyRegion& SceneRedraw::Draw(Canvas& canvas, int width, int height, Canv
           const Transform* t = walk_.back();
           walk_.pop_back();
           if (const std::uint32_t* first = byTransform_.Find(t))
-            for (std::uint32_t slot = *first; slot != kNoSlot; slot = entries_[slot].nextOnTransform) Visit(s, slot, false);
+            for (std::uint32_t slot = *first; slot != kNoSlot; slot = entries_[slot].nextOnTransform)
+              Visit(s, slot, false, t != static_cast<const Transform*>(m.object));
           // (Below a hidden object nothing is shown.)
           if (t->children().empty() || !ShownItself(t->gameObject())) continue;
           walk_.insert(walk_.end(), t->children().begin(), t->children().end());

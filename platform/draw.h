@@ -111,6 +111,13 @@ class SceneRedraw {
     float anchorReach = 0;
     bool rigid = false;
     bool skipped = false;  // visited this frame without a measure (it moved within its margins)
+    // Its parent's world pose, kept while nothing above its own transform moves (a wheel turns
+    // under a gear that stays); `keptParent` is the parent it was worked out for.
+    const Transform* keptParent = nullptr;
+    Vec3 parentPosition;
+    Quat parentRotation;
+    Vec3 parentScale;
+    bool parentKeptNow = false;  // this frame's placement used the kept pose
     std::uint64_t lastChange = 0;  // last frame its drawing changed
     std::uint64_t visited = 0;     // last frame it was visited
     std::uint64_t shown = 0;       // last search that found it shown
@@ -136,8 +143,8 @@ class SceneRedraw {
     int id;
   };
   void SyncShown(PassState& s);
-  // `marked`: it may draw otherwise (not only moved).
-  void Visit(PassState& s, std::uint32_t slot, bool marked);
+  // `marked`: it may draw otherwise (not only moved); `above`: a transform above its own moved.
+  void Visit(PassState& s, std::uint32_t slot, bool marked, bool above = true);
   void VisitId(PassState& s, int id, bool marked);
   void Gone(std::uint32_t slot);
   void Reorder();

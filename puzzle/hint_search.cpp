@@ -1,6 +1,7 @@
 #include "puzzle/hint_search.h"
 
 #include <algorithm>
+#include <new>
 
 HintSearch::~HintSearch() {
   Cancel();
@@ -16,13 +17,20 @@ void HintSearch::Start(const Rules::Board& board, std::shared_ptr<const GameConf
   job->outcome.board = board;
   if (options.maxStates == Rules::SolveOptions{}.maxStates) options.maxStates = kMaxStates;
   options.cancel = &job->cancel;
-  options.countSolutions = false;
-  options.analyse = false;
+  options.countAnswers = false;
   auto run = [job, config = std::move(config), options] {
-    const Rules::SolveResult r = Rules::Solve(job->outcome.board, *config, options);
-    job->outcome.status = r.status;
-    job->outcome.par = r.par;
-    if (r.status == Rules::SolveStatus::Solved && !r.moves.empty()) job->outcome.next = r.moves.front();
+    try {
+      const Rules::SolveResult r = Rules::Solve(job->outcome.board, *config, options);
+      job->outcome.status = r.status;
+      job->outcome.par = r.par;
+      job->outcome.outOfMemory = r.outOfMemory;
+      if (r.status == Rules::SolveStatus::Solved && !r.moves.empty()) job->outcome.next = r.moves.front();
+    } catch (const std::bad_alloc&) {
+      // Anywhere else on the way (the answer's copy): the search gave up all the same.
+      job->outcome.status = Rules::SolveStatus::GaveUp;
+      job->outcome.outOfMemory = true;
+      job->outcome.next.reset();
+    }
     job->done.store(true, std::memory_order_release);
   };
   // The worker holds the job (and the tables) for as long as it runs.

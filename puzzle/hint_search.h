@@ -24,7 +24,8 @@
 
 class HintSearch {
  public:
-  // Boards a hint may look at (about 60 MB at the largest boards); past it the hint gives up.
+  // Networks a hint may meet (the search keeps only its path: a few kilobytes at any board);
+  // past it the hint gives up.
   static constexpr std::size_t kMaxStates = 500'000;
 
   HintSearch() = default;
@@ -34,6 +35,8 @@ class HintSearch {
 
   struct Outcome {
     Rules::SolveStatus status = Rules::SolveStatus::GaveUp;
+    // Gave up because memory ran out: the search ended, the game goes on.
+    bool outOfMemory = false;
     int par = -1;
     // The first move of a shortest solution (none when won as it stands, or not solved).
     std::optional<Rules::Move> next;

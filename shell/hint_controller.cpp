@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/events/event_manager.h"
+#include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/render.h"
 #include "platform/time.h"
@@ -92,6 +93,7 @@ void HintController::Update() {
           if (!free_) ShowMessage(MessageFor(Refusal::NoWayOut, 0));
           break;
         case Rules::SolveStatus::GaveUp:
+          if (r->outOfMemory) Engine::Log::Warning("The hint's search ran out of memory and gave up");
           if (!free_) ShowMessage(MessageFor(Refusal::TooLarge, 0));
           break;
         case Rules::SolveStatus::Cancelled: break;

@@ -10,6 +10,7 @@
 #include "puzzle/rules/game_extension.h"
 #include "puzzle/rules/gear_traits.h"
 #include "puzzle/rules/level_reader.h"
+#include "puzzle/rules/seeded_random.h"
 
 namespace Rules {
 
@@ -17,29 +18,7 @@ namespace {
 
 constexpr Direction kSides[4] = {Direction::Up, Direction::Right, Direction::Down, Direction::Left};
 
-std::uint64_t Mix(std::uint64_t x) {
-  x += 0x9E3779B97F4A7C15ull;
-  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
-  x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-  return x ^ (x >> 31);
-}
-
-// SplitMix64: small, fast, and the same numbers everywhere.
-class Random {
- public:
-  explicit Random(std::uint64_t seed) : state_(seed) {}
-  std::uint64_t Next() { return Mix(state_++ * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull); }
-  // 0 to n - 1 (n >= 1).
-  std::size_t Below(std::size_t n) { return static_cast<std::size_t>(Next() % n); }
-  bool Percent(unsigned p) { return Below(100) < p; }
-  template <class T>
-  void Shuffle(std::vector<T>& v) {
-    for (std::size_t i = v.size(); i > 1; --i) std::swap(v[i - 1], v[Below(i)]);
-  }
-
- private:
-  std::uint64_t state_;
-};
+using Random = SeededRandom;
 
 std::uint8_t Bit(Direction d) { return static_cast<std::uint8_t>(1u << (static_cast<unsigned>(d) - 1)); }
 
@@ -402,7 +381,6 @@ std::optional<GeneratedLevel> Generate(const GeneratorRecipe& recipe, std::uint6
     SolveOptions options;
     options.maxStates = recipe.maxStates;
     options.cancel = cancel;
-    options.countSolutions = recipe.countSolutions;
     SolveResult r = Solve(c.board(), config, options);
     if (r.status != SolveStatus::Solved || r.par < recipe.minPar || r.par > recipe.maxPar) continue;
     return GeneratedLevel{c.board(), std::move(r), attempt};
@@ -436,7 +414,6 @@ GeneratedLevel EndlessLevel(std::uint64_t number, const GameConfiguration& confi
   recipe.maxPar = recipe.minPar + 3;
   recipe.maxStates = 12'000;
   recipe.attempts = 16;
-  recipe.countSolutions = false;
   for (std::uint64_t round = 0; round < 12; ++round) {
     if (auto g = Generate(recipe, Mix(number * 16 + round), config)) return std::move(*g);
     // Ask for less, a step at a time: a par lower by one, a wall more (a smaller search).
@@ -453,7 +430,6 @@ GeneratedLevel EndlessLevel(std::uint64_t number, const GameConfiguration& confi
   plain.minPar = 2;
   plain.maxStates = 12'000;
   plain.attempts = 50;
-  plain.countSolutions = false;
   if (auto g = Generate(plain, Mix(number * 16 + 15), config)) return std::move(*g);
   // Never reached in practice (the boards above are built to be solvable); still a board that is
   // solved and won in one move, so that the game never shows one that cannot be won.

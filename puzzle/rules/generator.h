@@ -50,9 +50,6 @@ struct GeneratorRecipe {
   std::size_t maxStates = 200'000;
   // Candidates tried before giving up.
   int attempts = 500;
-  // Count every shortest solution of the level kept (GeneratedLevel::solution.solutions);
-  // false stops each search at its first win (the par is the same).
-  bool countSolutions = true;
 };
 
 struct GeneratedLevel {

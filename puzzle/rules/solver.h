@@ -1,16 +1,25 @@
-// The shortest way to win a board: a breadth-first search over boards. A board is its own
-// state (pieces of one kind are interchangeable, so two arrangements that look the same are the
-// same board); the moves out of a board are every legal lift to every empty cell, and a piece
-// dropped on a Locked tile stays there for good. A board is won when nothing jams and every End
-// turns (Rules::Check). The search goes layer by layer, so the first won board it meets is at the
-// smallest number of moves (the par); it finishes that layer to count every shortest solution.
+// The shortest way to win a board. A move takes any piece that lifts to any empty cell, so the
+// moves to a given arrangement are not searched but counted (arrangement.h): the solver searches
+// the won arrangements instead. Every won board is a driven network that reaches each End
+// without a jam, plus the pieces that drive nothing, parked where no driven gear links to them;
+// the networks are grown from the Starts one piece at a time, each met once (networks.h), and
+// for each won one the cheapest place for the pieces left is worked out. The par is the fewest
+// moves to any of them (the path there passes no win: a win on the way would be nearer), and
+// the solution is that path.
 //
 //   Rules::SolveResult r = Rules::Solve(board, config, {});
-//   if (r.status == Rules::SolveStatus::Solved) ... r.par, r.moves, r.solutions
+//   if (r.status == Rules::SolveStatus::Solved) ... r.par, r.moves
+//
+// With SolveOptions::countAnswers the same search counts the answers (answers.h): the
+// essentially different wins a player can reach without passing through another.
 //
 // Solve keeps nothing between calls and reads nothing global: run it on a worker thread on its
 // own copy of the board, with a cancel flag to abandon it (a hint the player no longer waits
-// for). The offset tables are not read (only the outcome of a check matters here).
+// for). Its memory is a few kilobytes for the par; counting answers keeps the answers seen and,
+// when a few of them cannot be settled otherwise, searches the boards themselves within
+// SolveOptions::maxMemory. Running out of memory anyway (std::bad_alloc) ends the search as
+// GaveUp with SolveResult::outOfMemory. The offset tables are not read (only the outcome of a
+// check matters here).
 #pragma once
 #include <atomic>
 #include <cstddef>
@@ -28,54 +37,40 @@ namespace Rules {
 
 enum class SolveStatus : std::uint8_t {
   Solved = 0,      // a shortest solution is in `moves` (none when the board is won as it stands)
-  Unsolvable = 1,  // every board reachable from it was searched and none is won: a proof
-  GaveUp = 2,      // a bound (states or memory) was reached before the search could tell
+  Unsolvable = 1,  // every won arrangement was searched and none is reached: a proof
+  GaveUp = 2,      // a bound (networks or memory) was reached before the search could tell
   Cancelled = 3,   // the cancel flag was raised
 };
 std::string_view ToString(SolveStatus status);
 
 // Where a search stands, for a progress line or bar.
 struct SolveProgress {
-  std::size_t states = 0;    // distinct boards seen so far
-  int depth = 0;             // moves from the start of the boards being expanded
-  std::size_t frontier = 0;  // boards at that depth
+  std::size_t states = 0;  // networks met so far
   std::size_t maxStates = 0;
+  double done = 0;         // about what share of the search is done, 0 to 1
 };
+
+// The answers counted to this many; past it a level is anything but tight.
+constexpr int kMaxAnswers = 1000;
 
 struct SolveOptions {
-  // Distinct boards the search may keep (the start included); past it the search gives up.
+  // Networks the search may meet (the fixed one of the Starts included); past it it gives up.
   std::size_t maxStates = 2'000'000;
-  // Bytes the boards may take (a board costs about half a byte per cell that can change, plus
-  // some twenty bytes of bookkeeping); past it the search gives up as at maxStates.
-  std::size_t maxMemory = std::size_t{512} << 20;
-  // Read between boards (and every few thousand moves of one board); true stops the search.
+  // Bytes the answer count may keep (the answers seen, and the boards of its last resort);
+  // past it it gives up on the answers. Callers pass what the process may use
+  // (Engine::MemoryBudget in the game and the level tool).
+  std::size_t maxMemory = std::size_t{256} << 20;
+  // Read every few hundred networks; true stops the search.
   const std::atomic<bool>* cancel = nullptr;
-  // Called each time another `progressEvery` boards have been seen, on the searching thread.
+  // Called every `progressEvery` networks, on the searching thread.
   std::function<void(const SolveProgress&)> progress;
-  std::size_t progressEvery = 1000;
-  // false: stop at the first won board (par and one solution; `solutions` is then 1). A hint
-  // needs no more.
-  bool countSolutions = true;
-  // Also work out the figures of the boards on shortest solutions (SolveResult::analysis): about
-  // one more pass over the boards searched, plus a search from every board one drop on a
-  // Locked tile off a shortest solution (each within the bounds left).
-  bool analyse = false;
-};
-
-// How hard a board is to find one's way through, from the boards that lie on some shortest
-// solution ("on the path").
-struct SolveAnalysis {
-  std::size_t pathBoards = 0;   // distinct boards on some shortest solution (the start and the won ones included)
-  double meanMoves = 0;         // legal moves of a board on the path, on average: the branching a player meets
-  double meanGoodMoves = 0;     // of those, the moves that stay on a shortest solution
-  // -log2 of the chance that a player who picks each move at random among the legal ones
-  // follows a shortest solution to its end: the bits of luck the level asks for.
-  double randomBits = 0;
-  // Boards one move off the path (the move drops a piece on an empty Locked tile) from which the
-  // level can no longer be won: the traps that only an undo or a restart gets the player out of.
-  std::size_t deadEnds = 0;
-  // Such boards whose search gave up at the bounds: neither counted as a trap nor ruled out.
-  std::size_t deadEndsUnknown = 0;
+  std::size_t progressEvery = 4096;
+  // Also count the answers (SolveResult::answers); the search then meets every won network,
+  // not only those that could lower the par.
+  bool countAnswers = false;
+  // Answers no quick proof settles are settled by searching the boards reachable without a win
+  // (bounded by maxStates and maxMemory). Off, they stay open (answersAtLeast): for tests.
+  bool settleAnswers = true;
 };
 
 struct SolveResult {
@@ -84,43 +79,32 @@ struct SolveResult {
   int par = -1;
   // One shortest solution, in play order (the same one for the same board, every run).
   std::vector<Move> moves;
-  // The distinct shortest solutions (sequences of moves; two orders of the same moves are two);
-  // saturates at the largest 64-bit value.
-  std::uint64_t solutions = 0;
-  // Only a lower bound: the bounds were reached while the last layer was being counted.
-  bool solutionsAtLeast = false;
-  // Distinct boards seen, the start included.
+  // Networks met (a search that answers at the start meets one).
   std::size_t states = 0;
-  // Boards whose moves were all tried, and the moves tried from them.
-  std::size_t expanded = 0;
-  std::size_t movesTried = 0;
-  // Moves from the start of the deepest boards seen.
-  int depth = 0;
-  // When asked for (SolveOptions::analyse) and solved.
-  std::optional<SolveAnalysis> analysis;
-
-  // Legal moves per board expanded, on average.
-  double Branching() const { return expanded == 0 ? 0.0 : static_cast<double>(movesTried) / static_cast<double>(expanded); }
+  // Gave up because memory ran out (std::bad_alloc), not at a bound.
+  bool outOfMemory = false;
+  // With countAnswers and solved: the answers, up to kMaxAnswers (1 when won as it stands).
+  int answers = -1;
+  // Only a lower bound: some answers could not be settled within the bounds, or kMaxAnswers
+  // were found.
+  bool answersAtLeast = false;
 };
 
 // Searches `board` as it stands. Never throws for a board the level reader accepts; a board of
-// no cells is unsolvable unless it is won (it is: nothing jams and there is no End).
+// no cells is won (nothing jams and there is no End).
 SolveResult Solve(const Board& board, const GameConfiguration& config, const SolveOptions& options = {});
 
 // The first move of a shortest solution (a hint): empty when the board is won already, cannot be
-// won, or the search gave up or was cancelled. Stops at the first won board it meets.
+// won, or the search gave up or was cancelled.
 std::optional<Move> NextMove(const Board& board, const GameConfiguration& config, SolveOptions options = {});
 
 // Whether `board` can still be won, in however many moves: Solved (yes), Unsolvable (no: a
 // drop on a Locked tile took a piece the win needs, or put one where it jams), GaveUp (the
-// search met options.maxStates) or Cancelled. Much cheaper than Solve when the answer is no:
-// while one Normal cell is empty, every arrangement of the movable pieces on Normal tiles
-// reaches every other, so it searches the placements that make a driven network, not the
-// moves. For a game that tells a player who trapped themselves to undo or restart.
+// search met options.maxStates) or Cancelled. Stops at the first won arrangement it can reach.
+// For a game that tells a player who trapped themselves to undo or restart.
 SolveStatus CanStillWin(const Board& board, const GameConfiguration& config, const SolveOptions& options = {});
 
-// Every legal move of `board`, lifts in board order, each to every empty cell in board order:
-// the moves the search tries.
+// Every legal move of `board`, lifts in board order, each to every empty cell in board order.
 std::vector<Move> LegalMoves(const Board& board);
 
 // Won as it stands: nothing jams and every End turns. `workspace` is the check's.

@@ -1,17 +1,17 @@
-// The search for the shortest solution: hand-made boards whose answers are known, then random
-// small boards against a plain search that tries every sequence of moves (par, the number of
-// shortest solutions, the chance of a random player, the traps), and the bounds, the cancel
-// flag, the progress calls and threads.
+// The solver: hand-made boards whose answers are known, then random small boards against the
+// plain search (par, proof, answers, the quick proofs of answers alone), the moves between two
+// arrangements against the plain search's distances, and the bounds, the cancel flag, the
+// progress calls and threads.
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <map>
 #include <random>
-#include <set>
 #include <thread>
 
 #include "common/offset_tables.h"
 #include "draw_board.h"
+#include "plain_search.h"
+#include "puzzle/rules/arrangement.h"
+#include "puzzle/rules/generator.h"
 #include "puzzle/rules/solver.h"
 
 namespace {
@@ -26,57 +26,54 @@ const GameConfiguration& Config() {
   return c;
 }
 
-// Won by the full check (wheel angles and all), not the outcome-only one the search uses.
-bool WonByFullCheck(const Board& b) {
-  Workspace ws;
-  return Check(b, Config(), ws).outcome == Outcome::Won;
-}
-
 // Replays `moves` with the game's move rule: each is legal, only the last board is won.
 ::testing::AssertionResult Wins(Board b, const std::vector<Move>& moves) {
   for (std::size_t i = 0; i < moves.size(); ++i) {
-    if (WonByFullCheck(b)) return ::testing::AssertionFailure() << "won before move " << i;
+    if (PlainSearch::Won(b, Config())) return ::testing::AssertionFailure() << "won before move " << i;
     if (!ApplyMove(b, moves[i])) return ::testing::AssertionFailure() << "move " << i << " is refused on " << Text(b);
   }
-  if (!WonByFullCheck(b)) return ::testing::AssertionFailure() << "not won at the end: " << Text(b);
+  if (!PlainSearch::Won(b, Config())) return ::testing::AssertionFailure() << "not won at the end: " << Text(b);
   return ::testing::AssertionSuccess();
 }
 
-TEST(Solver, HandMadeBoardsHaveTheirParSolutionsAndStatus) {
+SolveResult SolveAll(const Board& b, bool settle = true) {
+  SolveOptions o;
+  o.countAnswers = true;
+  o.settleAnswers = settle;
+  return Solve(b, Config(), o);
+}
+
+TEST(Solver, HandMadeBoardsHaveTheirParAnswersAndStatus) {
   struct Case {
     const char* why;
     std::vector<std::string> rows, locked;
     SolveStatus status;
     int par;
-    std::uint64_t solutions;
-    std::size_t states;  // 0: not checked
+    int answers;  // -1: not solved
   };
   const Case cases[] = {
-      {"won as it stands", {"SFE"}, {}, SolveStatus::Solved, 0, 1, 1},
-      {"one piece to one place", {"S.E", ".F."}, {}, SolveStatus::Solved, 1, 1, 4},
-      // Either FourDir to either gap, in either order.
-      {"two identical pieces, two gaps", {"S..E", "FF.."}, {}, SolveStatus::Solved, 2, 4, 0},
-      {"no piece can lift", {"S.E"}, {}, SolveStatus::Unsolvable, -1, 0, 1},
+      {"won as it stands", {"SFE"}, {}, SolveStatus::Solved, 0, 1},
+      {"one piece to one place", {"S.E", ".F."}, {}, SolveStatus::Solved, 1, 1},
+      // Either FourDir to either gap, in either order: one answer.
+      {"two identical pieces, two gaps", {"S..E", "FF.."}, {}, SolveStatus::Solved, 2, 1},
+      {"no piece can lift", {"S.E"}, {}, SolveStatus::Unsolvable, -1, -1},
       // A StraightV has no socket to the sides: it never joins S and E on one row.
-      {"the only piece never links the row", {"S.E", "V.."}, {}, SolveStatus::Unsolvable, -1, 0, 4},
-      {"a piece on a Locked tile stays where it is", {"S.E", ".F."}, {"...", ".#."}, SolveStatus::Unsolvable, -1, 0, 1},
-      {"a drop on an empty Locked tile can win", {"S.E", "F.."}, {".#.", "..."}, SolveStatus::Solved, 1, 1, 0},
+      {"the only piece never links the row", {"S.E", "V.."}, {}, SolveStatus::Unsolvable, -1, -1},
+      {"a piece on a Locked tile stays where it is", {"S.E", ".F."}, {"...", ".#."}, SolveStatus::Unsolvable, -1, -1},
+      {"a drop on an empty Locked tile can win", {"S.E", "F.."}, {".#.", "..."}, SolveStatus::Solved, 1, 1},
       // A Block in the gap must go first, then the FourDir takes its place.
-      {"a Block in the way", {"SBE", "F.."}, {}, SolveStatus::Solved, 2, 2, 0},
+      {"a Block in the way", {"SBE", "F.."}, {}, SolveStatus::Solved, 2, 1},
+      // The FourDir beside the Start on its right or below it: either way round to the End.
+      {"two ways round", {"S.", ".E", "F."}, {}, SolveStatus::Solved, 1, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     const Board b = Draw(c.rows, c.locked);
-    const SolveResult r = Solve(b, Config());
+    const SolveResult r = SolveAll(b);
     EXPECT_EQ(r.status, c.status) << ToString(r.status);
     EXPECT_EQ(r.par, c.par);
-    if (c.solutions) {
-      EXPECT_EQ(r.solutions, c.solutions);
-    }
-    if (c.states) {
-      EXPECT_EQ(r.states, c.states);
-    }
-    EXPECT_FALSE(r.solutionsAtLeast);
+    EXPECT_EQ(r.answers, c.answers);
+    EXPECT_FALSE(r.answersAtLeast);
     if (r.status == SolveStatus::Solved) {
       EXPECT_EQ(r.moves.size(), static_cast<std::size_t>(r.par));
       EXPECT_TRUE(Wins(b, r.moves));
@@ -86,166 +83,129 @@ TEST(Solver, HandMadeBoardsHaveTheirParSolutionsAndStatus) {
   }
 }
 
-// ---------------------------------------------------------------------------------------------
-// The plain search: a breadth-first walk over boards kept as text for the par and the proof,
-// then every sequence of par legal moves (each tried with Rules::CanDrop on every pair of cells)
-// for the number of solutions, the boards on them and the chance of a random player.
-
-std::vector<Move> PlainMoves(const Board& b) {
-  std::vector<Move> out;
-  for (int fx = 0; fx < b.width(); ++fx)
-    for (int fy = 0; fy < b.height(); ++fy)
-      for (int tx = 0; tx < b.width(); ++tx)
-        for (int ty = 0; ty < b.height(); ++ty)
-          if (CanDrop(b, {{fx, fy}, {tx, ty}})) out.push_back({{fx, fy}, {tx, ty}});
-  return out;
-}
-
-struct Plain {
-  int par = -1;  // -1: no reachable board is won
-  std::size_t reachable = 0;
-  std::map<std::string, int> distance;  // of every reachable board
-};
-
-Plain PlainBfs(const Board& start) {
-  Plain p;
-  std::vector<Board> layer{start};
-  p.distance[Text(start)] = 0;
-  for (int d = 0; !layer.empty(); ++d) {
-    std::vector<Board> next;
-    for (const Board& b : layer) {
-      if (p.par < 0 && WonByFullCheck(b)) p.par = d;
-      for (const Move& m : PlainMoves(b)) {
-        Board n = b;
-        ApplyMove(n, m);
-        if (p.distance.emplace(Text(n), d + 1).second) next.push_back(n);
-      }
-    }
-    layer = std::move(next);
-  }
-  p.reachable = p.distance.size();
-  return p;
-}
-
-struct Sequences {
-  std::uint64_t count = 0;
-  double chance = 0;
-  std::set<std::string> onPath;
-  // Boards one drop on an empty Locked tile away from a board on the path, off the path.
-  std::set<std::string> lockedSteps;
-};
-
-void Enumerate(const Board& b, int left, double chance, std::vector<Board>& trail, Sequences& out) {
-  if (left == 0) {
-    if (!WonByFullCheck(b)) return;
-    ++out.count;
-    out.chance += chance;
-    for (const Board& t : trail) out.onPath.insert(Text(t));
-    out.onPath.insert(Text(b));
-    return;
-  }
-  const std::vector<Move> moves = PlainMoves(b);
-  trail.push_back(b);
-  for (const Move& m : moves) {
-    Board n = b;
-    ApplyMove(n, m);
-    Enumerate(n, left - 1, chance / static_cast<double>(moves.size()), trail, out);
-  }
-  trail.pop_back();
-}
-
-Board RandomBoard(std::mt19937& rng) {
+// A random board of up to 4 x 4: one or two Starts, one or two Ends, movable pieces, Locked
+// tiles (some under fixed pieces).
+Board RandomBoard(std::mt19937& rng, int maxSide, int maxPieces) {
   const G movable[] = {G::FourDir, G::StraightV, G::StartghtH, G::Cross_U_R, G::Cross_R_D, G::Cross_D_L, G::Cross_L_U, G::Block};
   auto below = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
-  Board b(2 + below(2), 2 + below(3));
+  Board b(2 + below(maxSide - 1), 2 + below(maxSide - 1));
   std::vector<Cell> cells;
   for (int x = 0; x < b.width(); ++x)
     for (int y = 0; y < b.height(); ++y) cells.push_back({x, y});
   std::shuffle(cells.begin(), cells.end(), rng);
   std::size_t next = 0;
   b.SetPiece(cells[next++], G::Start);
-  if (below(4) == 0) b.SetPiece(cells[next++], G::Start);
-  b.SetPiece(cells[next++], G::End);
-  for (int i = 1 + below(3); i > 0 && next < cells.size(); --i) b.SetPiece(cells[next++], movable[below(8)]);
+  if (below(4) == 0 && next < cells.size()) b.SetPiece(cells[next++], G::Start);
+  if (next < cells.size()) b.SetPiece(cells[next++], G::End);
+  if (below(4) == 0 && next < cells.size()) b.SetPiece(cells[next++], G::End);
+  // Mostly FourDirs and one or two kinds of two-wheel piece, as levels have them.
+  const G second = movable[1 + below(6)];
+  for (int i = 1 + below(maxPieces); i > 0 && next < cells.size(); --i)
+    b.SetPiece(cells[next++], below(3) == 0 ? movable[below(8)] : below(2) ? G::FourDir : second);
   for (int i = below(3); i > 0; --i) b.SetTile(cells[static_cast<std::size_t>(below(static_cast<int>(cells.size())))], TileType::Locked);
   return b;
 }
 
+// A level of the generator's: built backwards from a won arrangement, so deeper than most
+// random boards.
+Board GeneratedBoard(std::uint64_t seed) {
+  GeneratorRecipe recipe;
+  recipe.width = 3 + static_cast<int>(seed % 2);
+  recipe.height = 3;
+  recipe.pieces = {G::FourDir, G::FourDir, seed % 3 == 0 ? G::Block : G::Cross_D_L, seed % 4 == 0 ? G::StraightV : G::FourDir};
+  recipe.locked = static_cast<int>(seed % 3);
+  recipe.ends = 1 + static_cast<int>(seed % 5 == 0);
+  recipe.minPar = 3;
+  const auto g = Generate(recipe, seed, Config());
+  return g ? g->board : Board(3, 3);
+}
+
 TEST(Solver, AgreesWithThePlainSearchOnRandomSmallBoards) {
   std::mt19937 rng(20240611);
-  int solved = 0, unsolvable = 0, withTraps = 0;
-  for (int round = 0; round < 200; ++round) {
-    const Board b = RandomBoard(rng);
+  int solved = 0, unsolvable = 0, severalAnswers = 0, deep = 0;
+  for (int round = 0; round < 400; ++round) {
+    const Board b = round % 4 == 3 ? GeneratedBoard(static_cast<std::uint64_t>(round)) : RandomBoard(rng, 4, 4);
     SCOPED_TRACE(Text(b));
-    const Plain plain = PlainBfs(b);
-    SolveOptions options;
-    options.analyse = true;
-    const SolveResult r = Solve(b, Config(), options);
+    const PlainSearch::Result plain = PlainSearch::Run(b, Config());
+    const SolveResult r = SolveAll(b);
     EXPECT_EQ(CanStillWin(b, Config()), plain.par < 0 ? SolveStatus::Unsolvable : SolveStatus::Solved);
     if (plain.par < 0) {
       ++unsolvable;
       EXPECT_EQ(r.status, SolveStatus::Unsolvable);
-      EXPECT_EQ(r.states, plain.reachable) << "the proof searched every reachable board, and only those";
       continue;
     }
     ++solved;
     ASSERT_EQ(r.status, SolveStatus::Solved);
     EXPECT_EQ(r.par, plain.par);
     EXPECT_TRUE(Wins(b, r.moves));
-    Sequences seq;
-    std::vector<Board> trail;
-    Enumerate(b, plain.par, 1.0, trail, seq);
-    EXPECT_EQ(r.solutions, seq.count);
-    ASSERT_TRUE(r.analysis.has_value());
-    EXPECT_EQ(r.analysis->pathBoards, seq.onPath.size());
-    EXPECT_NEAR(r.analysis->randomBits, -std::log2(seq.chance), 1e-9);
-    // Traps: from every board on the path, every drop on an empty Locked tile that leaves the
-    // path, to a board from which nothing is won.
-    std::set<std::string> traps;
-    std::vector<Board> frontier{b};
-    std::set<std::string> visited{Text(b)};
-    while (!frontier.empty()) {
-      Board cur = frontier.back();
-      frontier.pop_back();
-      if (!seq.onPath.count(Text(cur))) continue;
-      const int here = plain.distance.at(Text(cur));
-      if (here == plain.par) continue;  // won: the level is over
-      for (const Move& m : PlainMoves(cur)) {
-        Board n = cur;
-        ApplyMove(n, m);
-        const std::string t = Text(n);
-        const bool good = seq.onPath.count(t) && plain.distance.at(t) == here + 1;
-        if (!good && cur.Tile(m.to) == TileType::Locked && PlainBfs(n).par < 0) traps.insert(t);
-        if (visited.insert(t).second) frontier.push_back(n);
-      }
-    }
-    EXPECT_EQ(r.analysis->deadEnds, traps.size());
-    EXPECT_EQ(r.analysis->deadEndsUnknown, 0u);
-    withTraps += !traps.empty();
+    EXPECT_EQ(r.answers, static_cast<int>(plain.answers.size()));
+    EXPECT_FALSE(r.answersAtLeast);
+    severalAnswers += plain.answers.size() > 1;
+    deep += plain.par >= 3;
   }
-  // The draw covers every answer.
-  EXPECT_GT(solved, 40);
-  EXPECT_GT(unsolvable, 20);
-  EXPECT_GT(withTraps, 3);
+  // The draw covers every kind of answer.
+  EXPECT_GT(solved, 100);
+  EXPECT_GT(unsolvable, 40);
+  EXPECT_GT(severalAnswers, 20);
+  EXPECT_GT(deep, 20);
 }
 
-TEST(Solver, TheFiguresOfOneBoardOnThePath) {
-  // From the start the FourDir has three places: one wins, one (the Locked tile below the gap)
-  // leaves it there for good, off every link.
-  const Board b = Draw({"S.E", "F.."}, {"...", ".#."});
-  SolveOptions options;
-  options.analyse = true;
-  const SolveResult r = Solve(b, Config(), options);
-  ASSERT_EQ(r.status, SolveStatus::Solved);
-  ASSERT_TRUE(r.analysis);
-  EXPECT_EQ(r.analysis->pathBoards, 2u);
-  EXPECT_DOUBLE_EQ(r.analysis->meanMoves, 3.0);
-  EXPECT_DOUBLE_EQ(r.analysis->meanGoodMoves, 1.0);
-  EXPECT_DOUBLE_EQ(r.analysis->randomBits, std::log2(3.0));
-  EXPECT_EQ(r.analysis->deadEnds, 1u);
-  // Without the Locked tile no move can trap.
-  const SolveResult free = Solve(Draw({"S.E", "F.."}), Config(), options);
-  EXPECT_EQ(free.analysis->deadEnds, 0u);
+TEST(Solver, TheQuickProofsOfAnswersAreSound) {
+  // Without the last resort every answer counted is one the plain search reaches, and a count
+  // that says it is whole is the plain search's.
+  std::mt19937 rng(7);
+  int settled = 0, open = 0;
+  for (int round = 0; round < 300; ++round) {
+    const Board b = RandomBoard(rng, 4, 4);
+    const PlainSearch::Result plain = PlainSearch::Run(b, Config());
+    if (plain.par <= 0) continue;
+    SCOPED_TRACE(Text(b));
+    const SolveResult r = SolveAll(b, /*settle=*/false);
+    ASSERT_EQ(r.status, SolveStatus::Solved);
+    EXPECT_LE(r.answers, static_cast<int>(plain.answers.size()));
+    if (!r.answersAtLeast) {
+      EXPECT_EQ(r.answers, static_cast<int>(plain.answers.size()));
+      ++settled;
+    } else {
+      ++open;
+    }
+  }
+  EXPECT_GT(settled, 10 * open) << "the quick proofs settle most boards";
+}
+
+TEST(Arrangement, TheMovesBetweenTwoArrangementsAreThePlainSearchsDistance) {
+  std::mt19937 rng(99);
+  int rings = 0;
+  for (int round = 0; round < 300; ++round) {
+    const Board b = RandomBoard(rng, 3, 5);
+    const PlainSearch::Result plain = PlainSearch::Run(b, Config());
+    // Every board the plain search met before passing a win: its distance is the moves between,
+    // unless a win lies on every shortest way (then the plain search's is longer).
+    for (const auto& [to, distance] : plain.distance) {
+      SCOPED_TRACE(Text(b) + " to " + Text(to));
+      const int moves = MovesBetween(b, to);
+      if (plain.par < 0 || distance <= plain.par) {
+        EXPECT_EQ(moves, distance);
+      } else {
+        EXPECT_GE(distance, moves);
+      }
+      const std::vector<Move> path = ShortestMoves(b, to);
+      ASSERT_EQ(static_cast<int>(path.size()), moves);
+      Board now = b;
+      for (const Move& m : path) ASSERT_TRUE(ApplyMove(now, m));
+      EXPECT_EQ(now, to);
+      int targets = 0;
+      for (std::size_t c = 0; c < b.CellCount(); ++c) targets += to.PieceAt(c) != G::None && to.PieceAt(c) != b.PieceAt(c);
+      rings += moves > targets;
+    }
+  }
+  EXPECT_GT(rings, 0) << "some arrangements need a piece set aside";
+  // Nothing gets there: a fixed piece would have to move; another count of a kind; a ring on a
+  // board with no free Normal cell.
+  EXPECT_EQ(MovesBetween(Draw({"SF"}), Draw({"FS"})), -1);
+  EXPECT_EQ(MovesBetween(Draw({"SF."}), Draw({"SFF"})), -1);
+  EXPECT_EQ(MovesBetween(Draw({"SFV"}), Draw({"SVF"})), -1);
+  EXPECT_EQ(MovesBetween(Draw({"SFV."}), Draw({"SVF."})), 3);
 }
 
 TEST(Solver, CanStillWinSearchesPlacementsNotMoves) {
@@ -262,7 +222,6 @@ TEST(Solver, CanStillWinSearchesPlacementsNotMoves) {
       // (beside the corner piece and E, or beside S and the corner on the right).
       {"the win needs no piece but the one left cannot stand anywhere", {"2SF", ".E4"}, {"#..", "..#"}, SolveStatus::Unsolvable},
       {"the same with a free cell where it does no harm", {"2SF", ".E."}, {"#..", "..."}, SolveStatus::Solved},
-      // No empty Normal cell: only the drop on the Locked tile is a move.
       // No empty Normal cell: the only moves are drops on the Locked tiles.
       {"a full board whose drop wins", {"S.E", "F.B"}, {".#.", ".#."}, SolveStatus::Solved},
       {"a full board whose drops cannot link", {"S.E", "V.B"}, {".#.", ".#."}, SolveStatus::Unsolvable},
@@ -271,17 +230,18 @@ TEST(Solver, CanStillWinSearchesPlacementsNotMoves) {
     SCOPED_TRACE(c.why);
     const Board b = Draw(c.rows, c.locked);
     EXPECT_EQ(CanStillWin(b, Config()), c.want) << ToString(CanStillWin(b, Config()));
-    EXPECT_EQ(Solve(b, Config()).status == SolveStatus::Solved, c.want == SolveStatus::Solved) << "the moves agree";
+    EXPECT_EQ(Solve(b, Config()).status == SolveStatus::Solved, c.want == SolveStatus::Solved) << "the solver agrees";
   }
 }
 
-// A board with thousands of reachable boards and no win: Cross_U_R pieces can never link S to
-// E across a row.
-Board Roomy() { return Draw({"S....E", "......", "1111.."}); }
+// A board with thousands of networks and no win: the End's neighbours are a fixed Block and a
+// fixed StraightV, which faces neither it nor anything beside it.
+Board Roomy() {
+  return Draw({"FFFFFF", "..S...", "......", ".....B", "....VE"}, {"......", "......", "......", ".....#", "....#."});
+}
 
 TEST(Solver, BoundsGiveUpAndTheCancelFlagStops) {
-  SolveOptions full;
-  const SolveResult all = Solve(Roomy(), Config(), full);
+  const SolveResult all = Solve(Roomy(), Config());
   ASSERT_EQ(all.status, SolveStatus::Unsolvable);
   ASSERT_GT(all.states, 1000u);
 
@@ -291,77 +251,45 @@ TEST(Solver, BoundsGiveUpAndTheCancelFlagStops) {
   EXPECT_EQ(r.status, SolveStatus::GaveUp) << "a bound is no proof";
   EXPECT_EQ(r.states, 500u);
   EXPECT_EQ(r.par, -1);
-
-  SolveOptions tight;
-  tight.maxMemory = 10;
-  EXPECT_EQ(Solve(Roomy(), Config(), tight).status, SolveStatus::GaveUp);
+  EXPECT_FALSE(r.outOfMemory);
+  EXPECT_EQ(CanStillWin(Roomy(), Config(), bounded), SolveStatus::GaveUp);
 
   std::atomic<bool> cancel{true};
   SolveOptions cancelled;
   cancelled.cancel = &cancel;
-  const SolveResult c = Solve(Roomy(), Config(), cancelled);
-  EXPECT_EQ(c.status, SolveStatus::Cancelled);
-  EXPECT_EQ(c.states, 1u);
-  // An End walled in: the placement search grows every network of FourDirs before it knows.
-  const Board walled = Draw({"S...BE", "FFFF.B"}, {"....##", ".....#"});
-  EXPECT_EQ(CanStillWin(walled, Config(), cancelled), SolveStatus::Cancelled);
-  EXPECT_EQ(CanStillWin(walled, Config()), SolveStatus::Unsolvable);
-  SolveOptions few;
-  few.maxStates = 3;
-  EXPECT_EQ(CanStillWin(walled, Config(), few), SolveStatus::GaveUp);
+  EXPECT_EQ(Solve(Roomy(), Config(), cancelled).status, SolveStatus::Cancelled);
+  EXPECT_EQ(CanStillWin(Roomy(), Config(), cancelled), SolveStatus::Cancelled);
 
   // Raised while the search runs (from its own progress call): it stops soon after.
   cancel = false;
-  std::vector<std::size_t> seen;
+  std::vector<SolveProgress> seen;
   SolveOptions watched;
   watched.cancel = &cancel;
-  watched.progressEvery = 100;
+  watched.progressEvery = 300;
   watched.progress = [&](const SolveProgress& p) {
-    seen.push_back(p.states);
-    EXPECT_EQ(p.maxStates, watched.maxStates);
-    if (p.states == 300) cancel = true;
+    seen.push_back(p);
+    if (seen.size() == 3) cancel = true;
   };
   const SolveResult w = Solve(Roomy(), Config(), watched);
   EXPECT_EQ(w.status, SolveStatus::Cancelled);
-  EXPECT_EQ(seen, (std::vector<std::size_t>{100, 200, 300}));
+  ASSERT_EQ(seen.size(), 3u);
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    EXPECT_GE(seen[i].states, 300 * (i + 1));
+    EXPECT_LT(seen[i].states, 300 * (i + 2));
+    EXPECT_EQ(seen[i].maxStates, watched.maxStates);
+    EXPECT_GT(seen[i].done, i ? seen[i - 1].done : 0.0) << "the share done grows";
+    EXPECT_LT(seen[i].done, 1.0);
+  }
   EXPECT_LT(w.states, all.states);
 }
 
-TEST(Solver, TheBoundReachedWhileCountingTheLastLayerKeepsTheSolution) {
-  // Par 2 with four solutions; the bound falls inside the layer at two moves.
-  const Board b = Draw({"S..E", "FF.."});
-  const SolveResult full = Solve(b, Config());
-  ASSERT_EQ(full.par, 2);
-  for (std::size_t bound = 1; bound < full.states; ++bound) {
-    SolveOptions o;
-    o.maxStates = bound;
-    const SolveResult r = Solve(b, Config(), o);
-    SCOPED_TRACE(bound);
-    if (r.status == SolveStatus::Solved) {
-      EXPECT_EQ(r.par, 2);
-      EXPECT_TRUE(r.solutionsAtLeast);
-      EXPECT_LE(r.solutions, full.solutions);
-      EXPECT_TRUE(Wins(b, r.moves));
-    } else {
-      EXPECT_EQ(r.status, SolveStatus::GaveUp);
-    }
-  }
-}
-
-TEST(Solver, AHintStopsAtTheFirstWinAndNamesAFirstMove) {
+TEST(Solver, AHintNamesTheFirstMoveOfAShortestSolution) {
   const Board b = Draw({"S...E", "FFF..", "....."});
   const SolveResult full = Solve(b, Config());
   ASSERT_EQ(full.status, SolveStatus::Solved);
-  SolveOptions quick;
-  quick.countSolutions = false;
-  const SolveResult r = Solve(b, Config(), quick);
-  EXPECT_EQ(r.par, full.par);
-  EXPECT_EQ(r.solutions, 1u);
-  EXPECT_LT(r.states, full.states);
-  EXPECT_TRUE(Wins(b, r.moves));
-
   const std::optional<Move> hint = NextMove(b, Config());
   ASSERT_TRUE(hint);
+  EXPECT_EQ(*hint, full.moves.front());
   Board after = b;
   ASSERT_TRUE(ApplyMove(after, *hint));
   EXPECT_EQ(Solve(after, Config()).par, full.par - 1) << "the hint is a step of a shortest solution";
@@ -381,14 +309,14 @@ TEST(Solver, LegalMovesAreEveryLiftToEveryEmptyCell) {
 
 TEST(Solver, RunsOnManyThreadsAtOnceWithTheSameAnswer) {
   const Board b = Draw({"S...E", "FFV..", "....."});
-  const SolveResult want = Solve(b, Config());
+  const SolveResult want = SolveAll(b);
   std::vector<SolveResult> got(4);
   std::vector<std::thread> threads;
-  for (std::size_t i = 0; i < got.size(); ++i) threads.emplace_back([&, i] { got[i] = Solve(Board(b), Config()); });
+  for (std::size_t i = 0; i < got.size(); ++i) threads.emplace_back([&, i] { got[i] = SolveAll(Board(b)); });
   for (auto& t : threads) t.join();
   for (const SolveResult& r : got) {
     EXPECT_EQ(r.par, want.par);
-    EXPECT_EQ(r.solutions, want.solutions);
+    EXPECT_EQ(r.answers, want.answers);
     EXPECT_EQ(r.states, want.states);
     EXPECT_EQ(r.moves, want.moves);
   }

@@ -44,7 +44,7 @@ const Row kRows[] = {
        WriteFile(d.path() / (kLatin1 + ".json"), kOneMoveLevel);
        return V{"solve", "--quiet", d / (kLatin1 + ".json")};
      },
-     0, "niv\\xff.json: par 1, 1 shortest solution", ""},
+     0, "niv\\xff.json: par 1, 1 answer", ""},
     {"SolveJsonANameThatIsNotUtf8",
      [](const TempDir& d) {
        WriteFile(d.path() / (kLatin1 + ".json"), kOneMoveLevel);
@@ -56,7 +56,7 @@ const Row kRows[] = {
        WriteFile(d.path() / (kLatin1 + ".json"), kOneMoveLevel);
        return V{"rate", "--json", "--quiet", d / (kLatin1 + ".json")};
      },
-     0, "niv\\\\xff.json\", \"difficulty\": ", ""},
+     0, "niv\\\\xff.json\", \"par\": 1, \"answers\": 1", ""},
     {"GenerateIntoAFolderThatIsNotUtf8",
      [](const TempDir& d) {
        fs::create_directories(d.path() / kLatin1);

@@ -14,23 +14,31 @@
 #include "tools/cogsong-levels/database_check.h"
 #include "tools/cogsong-levels/level_text.h"
 #include "tools/cogsong-levels/levels_tool.h"
+#include "puzzle/rules/measures.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// Levels of one or two moves: together they hold every movable piece kind and a Locked tile.
-// In the order of their difficulty (the 2 x 2 corners are forced: one move, one place).
+// Levels of one move or two, no two of one layout (turned or mirrored either): together they
+// hold every movable piece kind and a Locked tile.
 const std::vector<std::pair<std::string, std::string>> kCovering = {
     {"dl.json", R"({"size": {"x": 2, "y": 2}, "Tiles": [[0, 0], [0, 0]], "Gears": [[1, 8], [0, 2]], "par": 1})"},
-    {"lu.json", R"({"size": {"x": 2, "y": 2}, "Tiles": [[0, 0], [0, 0]], "Gears": [[9, 1], [2, 0]], "par": 1})"},
-    {"rd.json", R"({"size": {"x": 2, "y": 2}, "Tiles": [[0, 0], [0, 0]], "Gears": [[0, 1], [2, 7]], "par": 1})"},
-    {"ur.json", R"({"size": {"x": 2, "y": 2}, "Tiles": [[0, 0], [0, 0]], "Gears": [[1, 0], [6, 2]], "par": 1})"},
+    {"lu.json", R"({"size": {"x": 3, "y": 2}, "Tiles": [[0, 0], [0, 0], [0, 0]], "Gears": [[0, 1], [2, 0], [9, 0]], "par": 1})"},
+    {"rd.json", R"({"size": {"x": 2, "y": 3}, "Tiles": [[0, 0, 0], [0, 0, 0]], "Gears": [[0, 2, 0], [1, 0, 7]], "par": 1})"},
+    // The corner goes to the Locked tile, and stays.
+    {"ur.json", R"({"size": {"x": 2, "y": 2}, "Tiles": [[0, 1], [0, 0]], "Gears": [[1, 0], [6, 2]], "par": 1})"},
     {"h.json", R"({"size": {"x": 3, "y": 2}, "Tiles": [[0, 0], [0, 0], [0, 0]], "Gears": [[1, 0], [0, 5], [2, 0]], "par": 1})"},
-    {"v.json", R"({"size": {"x": 2, "y": 3}, "Tiles": [[0, 0, 0], [0, 0, 0]], "Gears": [[1, 0, 2], [0, 4, 0]], "par": 1})"},
+    {"v.json", R"({"size": {"x": 2, "y": 4}, "Tiles": [[0, 0, 0, 0], [0, 0, 0, 0]], "Gears": [[1, 0, 2, 0], [0, 0, 0, 4]], "par": 1})"},
     // The Block first, then the FourDir; the Locked tile below the End is a trap.
     {"fb.json", R"({"size": {"x": 3, "y": 2}, "Tiles": [[0, 0], [0, 0], [0, 1]], "Gears": [[1, 3], [10, 0], [2, 0]], "par": 2})"},
 };
+
+// Thousands of networks of FourDirs and no win: the End's neighbours are a fixed Block and a
+// fixed StraightV that faces nothing.
+const std::string kRoomy = R"({"size": {"x": 8, "y": 6},
+    "Tiles": [[0,0,0,0,0,0],[0,0,0,0,0,0],[0,0,0,0,0,0],[0,0,0,0,0,0],[0,0,0,0,0,0],[0,0,0,0,0,0],[0,0,0,0,0,1],[0,0,0,0,1,0]],
+    "Gears": [[3,0,0,0,0,0],[3,0,0,0,0,0],[3,0,0,0,0,0],[3,0,0,1,0,0],[3,0,0,0,0,0],[3,0,0,0,0,0],[3,0,0,0,0,4],[3,0,0,0,10,2]]})";
 
 class LevelsToolTest : public ::testing::Test {
  protected:
@@ -77,29 +85,42 @@ TEST_F(LevelsToolTest, SolvePrintsTheMovesOrProvesThereAreNone) {
   const std::string won = Write("won.json", R"({"size": {"x": 3, "y": 1}, "Tiles": [[0], [0], [0]], "Gears": [[1], [3], [2]]})");
   const std::string broken = Write("broken.json", R"({"size": {"x": 3, "y": 1}, "Tiles": [[0], [0], [0]], "Gears": [[1], [12], [2]]})");
 
-  Ran r = Run({"solve", "--json", h, stuck, won, broken});
+  Ran r = Run({"solve", "--json", "--quiet", h, stuck, won, broken});
   EXPECT_EQ(r.status, LevelsTool::kExitFault) << "a file that does not load";
-  EXPECT_EQ(r.OutLines(), (std::vector<std::string>{
-                              "{\"file\": \"" + h + "\", \"par\": 1, \"solutions\": 1, \"states\": 4, \"moves\": [[1, 1, 1, 0]]}",
-                              "{\"file\": \"" + stuck + "\", \"par\": null, \"solutions\": 0, \"states\": 4, \"moves\": []}",
-                              "{\"file\": \"" + won + "\", \"par\": 0, \"solutions\": 1, \"states\": 1, \"moves\": []}",
-                          }));
+  const std::vector<std::string> lines = r.OutLines();
+  ASSERT_EQ(lines.size(), 3u) << r.out;
+  struct Want {
+    std::string file;
+    nlohmann::json par, answers, moves;
+  };
+  const Want want[] = {{h, 1, 1, nlohmann::json::parse("[[1, 1, 1, 0]]")},
+                       {stuck, nullptr, nullptr, nlohmann::json::array()},
+                       {won, 0, 1, nlohmann::json::array()}};
+  for (std::size_t i = 0; i < 3; ++i) {
+    const nlohmann::json j = nlohmann::json::parse(lines[i]);
+    EXPECT_EQ(j["file"], want[i].file);
+    EXPECT_EQ(j["par"], want[i].par) << lines[i];
+    EXPECT_EQ(j["answers"], want[i].answers) << lines[i];
+    EXPECT_EQ(j["moves"], want[i].moves) << lines[i];
+    EXPECT_GE(j["states"].get<int>(), 1);
+  }
   EXPECT_EQ(r.err, "Level file " + broken + ": field \"Gears[1][0]\": unknown GearType value 12\n");
 
   r = Run({"solve", "--quiet", h, stuck});
   EXPECT_EQ(r.status, LevelsTool::kExitOk) << "unsolvable is an answer";
-  EXPECT_EQ(r.out, h + ": par 1, 1 shortest solution, 4 states searched\n  1. (1, 1) to (1, 0)\n" + stuck +
-                       ": unsolvable: every one of the 4 boards reachable from the start was searched, and none is won\n");
+  const std::vector<std::string> text = r.OutLines();
+  ASSERT_EQ(text.size(), 3u) << r.out;
+  EXPECT_EQ(text[0].rfind(h + ": par 1, 1 answer, ", 0), 0u) << text[0];
+  EXPECT_EQ(text[1], "  1. (1, 1) to (1, 0)");
+  EXPECT_EQ(text[2].rfind(stuck + ": unsolvable: no won arrangement of its pieces can be reached (", 0), 0u) << text[2];
 
   // A bound is no proof: the line says so, the JSON has no par, the status is a fault.
-  const std::string roomy = Write("roomy.json", R"({"size": {"x": 4, "y": 3}, "Tiles": [[0, 0, 0], [0, 0, 0], [0, 0, 0], [0, 0, 0]],
-      "Gears": [[1, 0, 6], [0, 0, 6], [0, 0, 6], [2, 0, 0]]})");
-  r = Run({"solve", "--quiet", "--max-states", "20", roomy});
+  r = Run({"solve", "--quiet", "--max-states", "3", Write("roomy.json", kRoomy)});
   EXPECT_EQ(r.status, LevelsTool::kExitFault);
-  EXPECT_NE(r.out.find(roomy + ": gave up after 20 states"), std::string::npos) << r.out;
-  r = Run({"solve", "--json", "--quiet", "--max-states", "20", roomy});
-  EXPECT_NE(r.out.find("\"par\": null, \"solutions\": 0, \"states\": 20"), std::string::npos) << r.out;
-  EXPECT_NE(r.err.find(roomy + ": gave up after 20 states"), std::string::npos) << r.err;
+  EXPECT_NE(r.out.find("roomy.json: gave up after 3 networks (the bound is 3, raise it with --max-states)"), std::string::npos) << r.out;
+  r = Run({"solve", "--json", "--quiet", "--max-states", "3", dir.string() + "/roomy.json"});
+  EXPECT_NE(r.out.find("\"par\": null, \"answers\": null, \"states\": 3"), std::string::npos) << r.out;
+  EXPECT_NE(r.err.find("roomy.json: gave up after 3 networks"), std::string::npos) << r.err;
 }
 
 TEST_F(LevelsToolTest, CheckPassesASoundDatabaseWithASummaryOfItsChapters) {
@@ -107,8 +128,9 @@ TEST_F(LevelsToolTest, CheckPassesASoundDatabaseWithASummaryOfItsChapters) {
   const Ran r = Run({"check", "--quiet", db});
   EXPECT_EQ(r.status, LevelsTool::kExitOk) << r.out << r.err;
   EXPECT_EQ(r.out,
-            "check: 7 levels, par 1 to 2, 2 chapters: Corners (levels 1-4, par 1 to 1, difficulty 1.0 to 1.0); "
-            "Lines (levels 5-7, par 1 to 2, difficulty 2.6 to 6.0): no faults\n");
+            "check: 7 levels, par 1 to 2, 2 chapters: Corners (levels 1-4, par 1 to 1, answers 1 to 1, greedy 1.00 to 1.00, jam chances 0 to 0, "
+            "difficulty 1.0 to 1.0); Lines (levels 5-7, par 1 to 2, answers 1 to 1, greedy 1.00 to 1.00, jam chances 0 to 0, difficulty 1.0 to 2.0): "
+            "no faults\n");
   EXPECT_EQ(r.err, "");
 }
 
@@ -130,19 +152,25 @@ TEST_F(LevelsToolTest, CheckNamesEveryFaultOnALineOfItsOwn) {
   const std::vector<Case> cases = {
       {"won before a move", {{"x.json", R"({"size": {"x": 3, "y": 1}, "Tiles": [[0], [0], [0]], "Gears": [[1], [3], [2]], "par": 0})"}},
        {"x.json: won before a move"}},
+      {"no Start", {{"x.json", R"({"size": {"x": 3, "y": 2}, "Tiles": [[0, 0], [0, 0], [0, 0]], "Gears": [[3, 0], [0, 0], [2, 0]], "par": 1})"}},
+       {"x.json: has no Start (nothing can turn)"}},
       {"cannot be won", {{"x.json", R"({"size": {"x": 3, "y": 2}, "Tiles": [[0, 0], [0, 0], [0, 0]], "Gears": [[1, 4], [0, 0], [2, 0]]})"}},
-       {"x.json: cannot be won (every one of the 4 boards reachable from the start was searched)"}},
+       {"x.json: cannot be won (no won arrangement of its pieces can be reached; 2 networks searched)"}},
       {"no par", {{"x.json", kH3 + "}"}}, {"x.json: no par recorded (the solver's is 1)"}},
       {"a wrong par", {{"x.json", kH3 + R"(, "par": 3})"}}, {"x.json: recorded par 3, the solver's is 1"}},
-      // A copy of h.json, and h.json with an empty column on the left.
-      {"the same board, and the same layout shifted",
+      // A copy of h.json, h.json with an empty column on the left, turned a quarter, and mirrored
+      // (its StartghtH a StraightV, the Start and the End trading places).
+      {"the same board shifted, turned and mirrored",
        {{"y.json", kH + R"(, "par": 1})"},
-        {"x.json", R"({"size": {"x": 4, "y": 2}, "Tiles": [[0, 0], [0, 0], [0, 0], [0, 0]], "Gears": [[0, 0], [1, 0], [0, 5], [2, 0]], "par": 1})"}},
-       {"y.json: the same board as h.json (up to a shift or empty rows and columns at an edge)",
-        "x.json: the same board as h.json (up to a shift or empty rows and columns at an edge)"}},
+        {"x.json", R"({"size": {"x": 4, "y": 2}, "Tiles": [[0, 0], [0, 0], [0, 0], [0, 0]], "Gears": [[0, 0], [1, 0], [0, 5], [2, 0]], "par": 1})"},
+        {"t.json", R"({"size": {"x": 2, "y": 3}, "Tiles": [[0, 0, 0], [0, 0, 0]], "Gears": [[0, 4, 0], [1, 0, 2]], "par": 1})"},
+        {"m.json", R"({"size": {"x": 3, "y": 2}, "Tiles": [[0, 0], [0, 0], [0, 0]], "Gears": [[2, 0], [0, 5], [1, 0]], "par": 1})"}},
+       {"y.json: the same board as h.json (up to a shift, a turn, a mirror image or empty rows and columns at an edge)",
+        "x.json: the same board as h.json (up to a shift, a turn, a mirror image or empty rows and columns at an edge)",
+        "t.json: the same board as h.json (up to a shift, a turn, a mirror image or empty rows and columns at an edge)",
+        "m.json: the same board as h.json (up to a shift, a turn, a mirror image or empty rows and columns at an edge)"}},
       {"the par falls, then jumps", {{"x.json", kBlock}, {"y.json", kH3 + R"(, "par": 1})"}, {"z.json", kFour}},
        {"y.json: par 1 after par 2 of x.json in chapter \"Case\": the par must not fall within a chapter",
-        "y.json: difficulty 3.6 after 5.0 of x.json in chapter \"Case\": a chapter goes in the order of rate",
         "z.json: par 4 after par 1 of y.json in chapter \"Case\": a jump of more than 2"}},
       {"a file that does not load", {{"x.json", kH3 + R"(, "par": -1})"}},
        {"Level file x.json: field \"par\": expected a whole number of moves from 0 to 9999, found -1"}},
@@ -172,6 +200,23 @@ TEST_F(LevelsToolTest, CheckNamesEveryFaultOnALineOfItsOwn) {
   }
 }
 
+TEST_F(LevelsToolTest, CheckTakesLevelFilesOnTheirOwn) {
+  const std::string fb = Write("fb.json", kCovering[6].second);
+  const std::string wrong = Write("wrong.json", R"({"size": {"x": 3, "y": 2}, "Tiles": [[0, 0], [0, 0], [0, 0]], "Gears": [[1, 0], [0, 5], [2, 0]], "par": 2})");
+  Ran r = Run({"check", "--quiet", fb});
+  EXPECT_EQ(r.status, LevelsTool::kExitOk) << r.out;
+  EXPECT_EQ(r.out, "check: 1 level, par 2 to 2: no faults\n");
+  // The rules of one level, none of a database (no chapter, no piece kinds): a copy of a level
+  // is no fault here.
+  r = Run({"check", "--quiet", fb, wrong, Write("copy.json", kCovering[6].second)});
+  EXPECT_EQ(r.status, LevelsTool::kExitFault);
+  EXPECT_EQ(r.out, wrong + ": recorded par 2, the solver's is 1\ncheck: 3 levels, par 1 to 2: 1 fault\n");
+  // A database among level files is a wrong command line.
+  r = Run({"check", fb, WriteCovering()});
+  EXPECT_EQ(r.status, LevelsTool::kExitUsage);
+  EXPECT_EQ(r.err, "cogsong-levels check: \"" + dir.string() + "/db.json\" is a level database: check takes one database or level files\n");
+}
+
 TEST_F(LevelsToolTest, CheckWantsEveryPieceKindAndALockedTileAndAReadableDatabase) {
   Write("h.json", kCovering[4].second);
   Ran r = Run({"check", "--quiet", Write("db.json", R"({"levels": ["h.json"]})")});
@@ -189,22 +234,33 @@ TEST_F(LevelsToolTest, CheckWantsEveryPieceKindAndALockedTileAndAReadableDatabas
   EXPECT_EQ(r.err, "Level database " + dir.string() + "/bad.json: field \"chapters[0].first\": \"x.json\" is not in \"levels\"\n");
 }
 
-TEST_F(LevelsToolTest, RateGivesTheDifficultyAndWhatItIsMadeOf) {
-  const std::string fb = Write("fb.json", kCovering[6].second);
-  Ran r = Run({"rate", "--quiet", "--json", fb});
+TEST_F(LevelsToolTest, RateGivesTheDifficultyAndItsMeasures) {
+  // Two Starts of one colour and a StartghtH beside the FourDir: dropped between the Starts it
+  // jams.
+  const std::string jams = Write("jams.json", R"({"size": {"x": 3, "y": 3}, "Tiles": [[0, 0, 0], [0, 0, 0], [0, 0, 0]],
+      "Gears": [[1, 3, 5], [0, 0, 0], [1, 0, 2]]})");
+  Ran r = Run({"rate", "--quiet", "--json", jams});
   ASSERT_EQ(r.status, LevelsTool::kExitOk) << r.err;
   const nlohmann::json j = nlohmann::json::parse(r.out);
-  EXPECT_EQ(j["file"], fb);
-  EXPECT_EQ(j["par"], 2);
-  EXPECT_EQ(j["solutions"], 2);
-  EXPECT_EQ(j["deadEnds"], 2) << "the FourDir or the Block dropped on the Locked tile below the End";
-  EXPECT_NEAR(j["difficulty"].get<double>(), 2 + j["bits"].get<double>() + std::log2(1.0 + 2), 0.01);
-  r = Run({"rate", "--quiet", fb});
-  EXPECT_EQ(r.out.rfind(fb + ": difficulty 6.0 = par 2 + ", 0), 0u) << r.out;
-  // A level that cannot be won has no difficulty.
-  r = Run({"rate", "--quiet", Write("stuck.json", R"({"size": {"x": 3, "y": 2}, "Tiles": [[0, 0], [0, 0], [0, 0]], "Gears": [[1, 4], [0, 0], [2, 0]]})")});
+  Rules::Workspace ws;
+  const Rules::LevelVerdict v = Rules::JudgeLevel(Rules::ReadLevel(nlohmann::json::parse(Engine::ReadDataFile(jams, "x")), jams), GameConfiguration{});
+  EXPECT_EQ(j["file"], jams);
+  EXPECT_EQ(j["par"], v.par);
+  EXPECT_EQ(j["answers"], v.answers);
+  EXPECT_EQ(j["answersAtLeast"], false);
+  EXPECT_NEAR(j["greedy"].get<double>(), v.greedy, 0.001);
+  EXPECT_EQ(j["jamChances"], v.jamChances);
+  EXPECT_GT(v.jamChances, 0);
+  EXPECT_NEAR(j["difficulty"].get<double>(), v.difficulty, 0.01);
+  r = Run({"rate", "--quiet", jams});
+  EXPECT_EQ(r.out.rfind(jams + ": difficulty ", 0), 0u) << r.out;
+  EXPECT_NE(r.out.find(": par " + std::to_string(v.par) + ", "), std::string::npos) << r.out;
+  // A level that cannot be won has no difficulty; nor has one won before a move.
+  r = Run({"rate", "--quiet", Write("stuck.json", R"({"size": {"x": 3, "y": 2}, "Tiles": [[0, 0], [0, 0], [0, 0]], "Gears": [[1, 4], [0, 0], [2, 0]]})"),
+           Write("won.json", R"({"size": {"x": 3, "y": 1}, "Tiles": [[0], [0], [0]], "Gears": [[1], [3], [2]]})")});
   EXPECT_EQ(r.status, LevelsTool::kExitFault);
-  EXPECT_NE(r.err.find("no difficulty: it cannot be won"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("stuck.json: no difficulty: it cannot be won\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("won.json: no difficulty: it is won before a move\n"), std::string::npos) << r.err;
 }
 
 TEST_F(LevelsToolTest, GenerateWritesSolvedLevelsOnceEachAndTheSameForTheSameSeed) {
@@ -268,34 +324,36 @@ TEST_F(LevelsToolTest, WrongCommandLinesAreOneLineAndStatusTwo) {
   EXPECT_EQ(Run({"--help"}).status, LevelsTool::kExitOk);
 }
 
-TEST_F(LevelsToolTest, ProgressIsALinePerThousandStatesOrABarAndCtrlCStopsWithWhatWasFound) {
-  // Thousands of boards and no win.
-  const std::string roomy = Write("roomy.json", R"({"size": {"x": 6, "y": 3}, "Tiles": [[0, 0, 0], [0, 0, 0], [0, 0, 0], [0, 0, 0], [0, 0, 0], [0, 0, 0]],
-      "Gears": [[1, 0, 6], [0, 0, 6], [0, 0, 6], [0, 0, 6], [0, 0, 0], [2, 0, 0]]})");
-  Ran r = Run({"solve", roomy});
+TEST_F(LevelsToolTest, ProgressIsABarOnATerminalAndOneLineOtherwiseAndCtrlCStopsWithWhatWasFound) {
+  const std::string roomy = Write("roomy.json", kRoomy);
+  const std::string h = Write("h.json", kCovering[4].second);
+  // Not a terminal: nothing while it runs, one line at the end.
+  Ran r = Run({"solve", h, roomy});
   ASSERT_EQ(r.status, LevelsTool::kExitOk);
   std::istringstream lines(r.err);
-  std::size_t count = 0, states = 0;
-  for (std::string l; std::getline(lines, l); ++count) {
-    ASSERT_EQ(l.rfind(roomy + ": " + std::to_string((count + 1) * 1000) + " states, depth ", 0), 0u) << l;
-    states = (count + 1) * 1000;
-  }
-  const auto full = Rules::Solve(Rules::ReadLevel(Engine::ReadJsonFile(roomy, "x"), roomy), GameConfiguration{});
-  EXPECT_EQ(count, full.states / 1000);
-  EXPECT_LE(states, full.states);
-  EXPECT_EQ(Run({"solve", "--quiet", roomy}).err, "");
+  std::vector<std::string> err;
+  for (std::string l; std::getline(lines, l);) err.push_back(l);
+  ASSERT_EQ(err.size(), 1u) << r.err;
+  EXPECT_EQ(err[0].rfind("cogsong-levels solve: 2 files, ", 0), 0u) << err[0];
+  EXPECT_NE(err[0].find(" networks searched in "), std::string::npos) << err[0];
+  EXPECT_EQ(Run({"solve", "--quiet", h, roomy}).err, "");
 
-  r = Run({"solve", roomy}, /*terminal=*/true);
-  EXPECT_EQ(r.err.rfind("\r[", 0), 0u);
-  EXPECT_NE(r.err.find(" of at most 2000000 states"), std::string::npos);
-  EXPECT_EQ(r.err.substr(r.err.size() - 4), "\r\033[K") << "the bar is erased when the search ends";
+  // A terminal: a bar over the whole run, its share growing, erased at the end; no line after.
+  r = Run({"solve", h, roomy}, /*terminal=*/true);
+  EXPECT_EQ(r.err.rfind("\r[", 0), 0u) << r.err;
+  std::vector<int> shares;
+  for (std::size_t at = 0; (at = r.err.find("] ", at)) != std::string::npos; ++at) shares.push_back(std::stoi(r.err.substr(at + 2)));
+  ASSERT_GE(shares.size(), 2u);
+  EXPECT_TRUE(std::is_sorted(shares.begin(), shares.end()));
+  EXPECT_GE(shares.front(), 50) << "the first file is done before the second one's bar";
+  EXPECT_LE(shares.back(), 100);
+  EXPECT_EQ(r.err.substr(r.err.size() - 4), "\r\033[K") << "the bar is erased when the run ends";
 
   // Ctrl-C: the files before it are answered, the one under way says where it stopped.
-  const std::string h = Write("h.json", kCovering[4].second);
   std::atomic<bool> cancel{true};
-  r = Run({"solve", "--quiet", h, roomy}, false, &cancel);
+  r = Run({"solve", "--quiet", roomy, h}, false, &cancel);
   EXPECT_EQ(r.status, LevelsTool::kExitInterrupted);
-  EXPECT_EQ(r.out, h + ": interrupted after 1 states\n");
+  EXPECT_EQ(r.out.rfind(roomy + ": interrupted after ", 0), 0u) << r.out;
   r = Run({"check", "--quiet", WriteCovering()}, false, &cancel);
   EXPECT_EQ(r.status, LevelsTool::kExitInterrupted);
   EXPECT_NE(r.out.find("check: interrupted at "), std::string::npos) << r.out;

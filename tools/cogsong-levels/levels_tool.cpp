@@ -1,6 +1,8 @@
 #include "tools/cogsong-levels/levels_tool.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +13,8 @@
 #include <sstream>
 
 #include "platform/data_file.h"
+#include "platform/memory.h"
+#include "platform/time.h"
 #include "platform/output_file.h"
 #include "platform/text.h"
 #include "puzzle/rules/gear_traits.h"
@@ -19,7 +23,6 @@
 #include "puzzle/rules/solver.h"
 #include "tools/cogsong-levels/database_check.h"
 #include "tools/cogsong-levels/level_text.h"
-#include "tools/cogsong-levels/rating.h"
 
 namespace LevelsTool {
 
@@ -42,24 +45,28 @@ std::string Shown(const std::string& s) { return Engine::Text::Printable(s); }
 // The same as a JSON string.
 std::string Quoted(const std::string& s) { return nlohmann::json(Shown(s)).dump(); }
 
-// Progress of the search under way: a line per thousand states, or one bar redrawn in place on
-// a terminal (erased when the search ends).
+// Progress of the run: on a terminal one bar for the whole command (its share worked out from
+// the searches themselves), redrawn in place and erased at the end; elsewhere nothing while it
+// runs and one line when it ends. --quiet: neither.
 class Progress {
  public:
-  Progress(const Io& io, bool quiet) : io_(io), quiet_(quiet) {}
+  Progress(const Io& io, bool quiet, std::string command, std::size_t items)
+      : io_(io), quiet_(quiet), command_(std::move(command)), items_(std::max<std::size_t>(1, items)), began_(std::chrono::steady_clock::now()) {}
 
-  void Report(const std::string& what, const Rules::SolveProgress& p) {
-    if (quiet_) return;
-    if (!io_.errIsTerminal) {
-      io_.err << what << ": " << p.states << " states, depth " << p.depth << ", " << p.frontier << " boards at that depth\n";
-      return;
-    }
+  // The search of item `index` (counted from 0) has come this far.
+  void Report(std::size_t index, const std::string& what, const Rules::SolveProgress& p) {
+    if (quiet_ || !io_.errIsTerminal) return;
     constexpr int kWidth = 24;
-    const double share = p.maxStates ? static_cast<double>(p.states) / static_cast<double>(p.maxStates) : 0.0;
-    const int filled = static_cast<int>(std::min(1.0, share) * kWidth);
+    const double share = std::clamp((static_cast<double>(index) + p.done) / static_cast<double>(items_), 0.0, 1.0);
+    const int filled = static_cast<int>(share * kWidth);
     io_.err << "\r[" << std::string(static_cast<std::size_t>(filled), '#') << std::string(static_cast<std::size_t>(kWidth - filled), '.') << "] "
-            << what << ": " << p.states << " of at most " << p.maxStates << " states, depth " << p.depth << "\033[K" << std::flush;
+            << static_cast<int>(share * 100) << "% " << Engine::Excerpt(what) << ": " << p.states << " networks\033[K" << std::flush;
     drawn_ = true;
+  }
+
+  std::function<void(const Rules::SolveProgress&)> For(std::size_t index, const std::string& what) {
+    if (quiet_ || !io_.errIsTerminal) return {};
+    return [this, index, what](const Rules::SolveProgress& p) { Report(index, what, p); };
   }
 
   void Done() {
@@ -67,14 +74,22 @@ class Progress {
     drawn_ = false;
   }
 
-  std::function<void(const Rules::SolveProgress&)> For(const std::string& what) {
-    if (quiet_) return {};
-    return [this, what](const Rules::SolveProgress& p) { Report(what, p); };
+  // The end of the run: the bar goes; off a terminal, one line says what was done.
+  void Finish(std::size_t files, std::size_t states) {
+    Done();
+    if (quiet_ || io_.errIsTerminal) return;
+    io_.out.flush();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began_).count();
+    io_.err << "cogsong-levels " << command_ << ": " << files << (files == 1 ? " file, " : " files, ") << states
+            << (states == 1 ? " network" : " networks") << " searched in " << Fixed(seconds, 2) << " s\n";
   }
 
  private:
   const Io& io_;
   bool quiet_;
+  std::string command_;
+  std::size_t items_;
+  std::chrono::steady_clock::time_point began_;
   bool drawn_ = false;
 };
 
@@ -93,132 +108,158 @@ std::optional<LoadedLevel> Load(const std::string& file, const Io& io) {
   }
 }
 
-// {"file": F, "par": N, "solutions": K, "states": S, "moves": [[fromX, fromY, toX, toY], ...]}
-std::string SolveJson(const std::string& file, const Rules::SolveResult& r) {
-  std::string s = "{\"file\": " + Quoted(file) + ", \"par\": ";
-  s += r.status == Rules::SolveStatus::Solved ? std::to_string(r.par) : "null";
-  s += ", \"solutions\": " + std::to_string(r.solutions) + ", \"states\": " + std::to_string(r.states) + ", \"moves\": [";
-  for (std::size_t i = 0; i < r.moves.size(); ++i) {
-    const Rules::Move& m = r.moves[i];
+std::string MovesJson(const std::vector<Rules::Move>& moves) {
+  std::string s = "[";
+  for (std::size_t i = 0; i < moves.size(); ++i) {
+    const Rules::Move& m = moves[i];
     s += (i ? ", [" : "[") + std::to_string(m.from.x) + ", " + std::to_string(m.from.y) + ", " + std::to_string(m.to.x) + ", " +
          std::to_string(m.to.y) + "]";
   }
-  return s + "]}";
+  return s + "]";
 }
 
-std::string Solutions(const Rules::SolveResult& r) {
-  std::string n = std::to_string(r.solutions);
-  if (r.solutions == std::numeric_limits<std::uint64_t>::max()) n = "more than " + std::to_string(r.solutions - 1);
-  if (r.solutionsAtLeast) n = "at least " + n;
-  return n + (r.solutions == 1 && !r.solutionsAtLeast ? " shortest solution" : " shortest solutions");
+// {"file": F, "par": N, "answers": A, "states": S, "moves": [[fromX, fromY, toX, toY], ...]}
+std::string SolveJson(const std::string& file, const Rules::SolveResult& r) {
+  const bool solved = r.status == Rules::SolveStatus::Solved;
+  std::string s = "{\"file\": " + Quoted(file) + ", \"par\": " + (solved ? std::to_string(r.par) : "null");
+  s += ", \"answers\": " + (solved && r.answers >= 0 ? std::to_string(r.answers) : std::string("null"));
+  return s + ", \"states\": " + std::to_string(r.states) + ", \"moves\": " + MovesJson(r.moves) + "}";
 }
+
+std::string Answers(int answers, bool atLeast) {
+  return (atLeast ? "at least " : "") + std::to_string(answers) + (answers == 1 && !atLeast ? " answer" : " answers");
+}
+
+std::string Networks(std::size_t n) { return std::to_string(n) + (n == 1 ? " network" : " networks"); }
 
 // Why a search did not answer, for a line after the file's name.
-std::string NotAnswered(const Rules::SolveResult& r, std::size_t maxStates) {
-  if (r.status == Rules::SolveStatus::Cancelled) return "interrupted after " + std::to_string(r.states) + " states";
-  const std::string why = r.states < maxStates ? "the boards filled the search's memory bound of " +
-                                                     std::to_string(Rules::SolveOptions{}.maxMemory >> 20) + " MiB"
-                                               : "the bound is " + std::to_string(maxStates) + " states, raise it with --max-states";
-  return "gave up after " + std::to_string(r.states) + " states (no win within " + std::to_string(r.depth) + " moves; " + why + ")";
+std::string NotAnswered(std::size_t states, bool cancelled, bool outOfMemory, std::size_t maxStates) {
+  if (cancelled) return "interrupted after " + Networks(states);
+  if (outOfMemory) return "gave up after " + Networks(states) + ": out of memory";
+  return "gave up after " + Networks(states) + " (the bound is " + std::to_string(maxStates) + ", raise it with --max-states)";
 }
 
 struct Common {
-  std::size_t maxStates = 2'000'000;
+  std::size_t maxStates = Rules::SolveOptions{}.maxStates;
   bool quiet = false;
 };
 
-// The search of one level file with the run's bound, cancel flag and progress (`analyse` for the
-// figures `rate` needs).
-Rules::SolveResult Search(const std::string& file, const LoadedLevel& level, bool analyse, const Common& c, const Io& io,
-                          Progress& progress) {
-  Rules::SolveOptions o;
-  o.maxStates = c.maxStates;
-  o.cancel = io.cancel;
-  o.progress = progress.For(Shown(file));
-  o.analyse = analyse;
-  Rules::SolveResult r = Rules::Solve(level.board, kNoTables, o);
-  progress.Done();
-  return r;
-}
-
 int Solve(const std::vector<std::string>& files, bool json, const Common& c, const Io& io) {
-  Progress progress(io, c.quiet);
+  Progress progress(io, c.quiet, "solve", files.size());
   int status = kExitOk;
-  for (const std::string& file : files) {
+  std::size_t states = 0;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const std::string& file = files[i];
     const auto level = Load(file, io);
     if (!level) {
       status = kExitFault;
       continue;
     }
-    const Rules::SolveResult r = Search(file, *level, false, c, io, progress);
+    Rules::SolveOptions o;
+    o.maxStates = c.maxStates;
+    o.maxMemory = Engine::MemoryBudget();
+    o.cancel = io.cancel;
+    o.progress = progress.For(i, Shown(file));
+    o.countAnswers = true;
+    const Rules::SolveResult r = Rules::Solve(level->board, kNoTables, o);
+    progress.Done();
+    states += r.states;
+    const bool cancelled = r.status == Rules::SolveStatus::Cancelled;
     const bool answered = r.status == Rules::SolveStatus::Solved || r.status == Rules::SolveStatus::Unsolvable;
     if (json) {
       io.out << SolveJson(file, r) << "\n";
-      if (!answered) io.err << Shown(file) << ": " << NotAnswered(r, c.maxStates) << "\n";
+      if (!answered) io.err << Shown(file) << ": " << NotAnswered(r.states, cancelled, r.outOfMemory, c.maxStates) << "\n";
     } else if (r.status == Rules::SolveStatus::Solved) {
-      io.out << Shown(file) << ": par " << r.par << (r.par == 0 ? " (won before a move)" : "") << ", " << Solutions(r) << ", " << r.states
-             << " states searched\n";
-      for (std::size_t i = 0; i < r.moves.size(); ++i) {
-        const Rules::Move& m = r.moves[i];
-        io.out << "  " << i + 1 << ". (" << m.from.x << ", " << m.from.y << ") to (" << m.to.x << ", " << m.to.y << ")\n";
+      io.out << Shown(file) << ": par " << r.par << (r.par == 0 ? " (won before a move)" : "") << ", " << Answers(r.answers, r.answersAtLeast) << ", "
+             << Networks(r.states) << " searched\n";
+      for (std::size_t k = 0; k < r.moves.size(); ++k) {
+        const Rules::Move& m = r.moves[k];
+        io.out << "  " << k + 1 << ". (" << m.from.x << ", " << m.from.y << ") to (" << m.to.x << ", " << m.to.y << ")\n";
       }
       if (level->par && *level->par != r.par) io.out << "  the file records par " << *level->par << "\n";
     } else if (r.status == Rules::SolveStatus::Unsolvable) {
-      io.out << Shown(file) << ": unsolvable: every one of the " << r.states << " boards reachable from the start was searched, and none is won\n";
+      io.out << Shown(file) << ": unsolvable: no won arrangement of its pieces can be reached (" << Networks(r.states) << " searched)\n";
     } else {
-      io.out << Shown(file) << ": " << NotAnswered(r, c.maxStates) << "\n";
+      io.out << Shown(file) << ": " << NotAnswered(r.states, cancelled, r.outOfMemory, c.maxStates) << "\n";
     }
-    if (r.status == Rules::SolveStatus::Cancelled) return kExitInterrupted;
+    if (cancelled) return kExitInterrupted;
     if (!answered) status = kExitFault;
   }
+  progress.Finish(files.size(), states);
   return status;
 }
 
 int Rate(const std::vector<std::string>& files, bool json, const Common& c, const Io& io) {
-  Progress progress(io, c.quiet);
+  Progress progress(io, c.quiet, "rate", files.size());
   int status = kExitOk;
-  for (const std::string& file : files) {
+  std::size_t states = 0;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const std::string& file = files[i];
     const auto level = Load(file, io);
     if (!level) {
       status = kExitFault;
       continue;
     }
-    const Rules::SolveResult r = Search(file, *level, true, c, io, progress);
-    const std::optional<Rating> g = LevelsTool::Rate(r);
-    if (r.status == Rules::SolveStatus::Cancelled || (r.status == Rules::SolveStatus::Solved && !g)) {
-      io.err << Shown(file) << ": interrupted after " << r.states << " states\n";
-      return kExitInterrupted;
-    }
-    if (!g) {
-      io.err << Shown(file) << ": no difficulty: "
-             << (r.status == Rules::SolveStatus::Unsolvable ? std::string("it cannot be won") : NotAnswered(r, c.maxStates)) << "\n";
-      status = kExitFault;
-      continue;
+    Rules::JudgeOptions o;
+    o.maxStates = c.maxStates;
+    o.maxMemory = Engine::MemoryBudget();
+    o.cancel = io.cancel;
+    o.progress = progress.For(i, Shown(file));
+    const Rules::LevelVerdict v = Rules::JudgeLevel(level->board, kNoTables, o);
+    progress.Done();
+    states += v.states;
+    switch (v.verdict) {
+      case Rules::Verdict::Cancelled: io.err << Shown(file) << ": " << NotAnswered(v.states, true, false, c.maxStates) << "\n"; return kExitInterrupted;
+      case Rules::Verdict::Solved: break;
+      case Rules::Verdict::GaveUp:
+        io.err << Shown(file) << ": no difficulty: " << NotAnswered(v.states, false, v.outOfMemory, c.maxStates) << "\n";
+        status = kExitFault;
+        continue;
+      case Rules::Verdict::Unsolvable:
+      case Rules::Verdict::WonAtStart:
+      case Rules::Verdict::NoStart:
+        io.err << Shown(file) << ": no difficulty: "
+               << (v.verdict == Rules::Verdict::Unsolvable ? "it cannot be won" : v.verdict == Rules::Verdict::WonAtStart ? "it is won before a move" : "it has no Start")
+               << "\n";
+        status = kExitFault;
+        continue;
     }
     if (json) {
-      io.out << "{\"file\": " << Quoted(file) << ", \"difficulty\": " << Fixed(g->difficulty, 2) << ", \"par\": " << g->par
-             << ", \"bits\": " << Fixed(g->bits, 2) << ", \"branching\": " << Fixed(g->branching, 2) << ", \"goodMoves\": " << Fixed(g->goodMoves, 2)
-             << ", \"solutions\": " << g->solutions << ", \"deadEnds\": " << g->deadEnds << ", \"states\": " << r.states << "}\n";
+      io.out << "{\"file\": " << Quoted(file) << ", \"par\": " << v.par << ", \"answers\": " << v.answers
+             << ", \"answersAtLeast\": " << (v.answersAtLeast ? "true" : "false") << ", \"greedy\": " << Fixed(v.greedy, 3)
+             << ", \"jamChances\": " << v.jamChances << ", \"difficulty\": " << Fixed(v.difficulty, 2) << ", \"states\": " << v.states << "}\n";
     } else {
-      io.out << Shown(file) << ": difficulty " << Fixed(g->difficulty) << " = par " << g->par << " + " << Fixed(g->bits) << " bits + log2(1 + "
-             << g->deadEnds << " dead ends); branching " << Fixed(g->branching) << ", good moves " << Fixed(g->goodMoves) << ", "
-             << Solutions(r) << "\n";
-    }
-    if (g->deadEndsUnknown > 0) {
-      io.err << Shown(file) << ": " << g->deadEndsUnknown << " searches for dead ends gave up; raise --max-states\n";
-      status = kExitFault;
+      io.out << Shown(file) << ": difficulty " << Fixed(v.difficulty) << ": par " << v.par << ", " << Answers(v.answers, v.answersAtLeast) << ", greedy "
+             << Fixed(v.greedy, 2) << ", " << v.jamChances << (v.jamChances == 1 ? " jam chance\n" : " jam chances\n");
     }
   }
+  progress.Finish(files.size(), states);
   return status;
 }
 
-int Check(const std::string& database, const Common& c, const Io& io) {
-  Progress progress(io, c.quiet);
+int Check(const std::vector<std::string>& files, const Common& c, const Io& io) {
+  const bool database = files.size() == 1 && IsDatabaseFile(files.front());
+  if (!database)
+    for (const std::string& f : files)
+      if (IsDatabaseFile(f)) {
+        io.err << "cogsong-levels check: " << Quoted(f) << " is a level database: check takes one database or level files\n";
+        return kExitUsage;
+      }
   DatabaseCheckOptions o;
   o.maxStates = c.maxStates;
+  o.maxMemory = Engine::MemoryBudget();
   o.cancel = io.cancel;
-  if (!c.quiet) o.progress = [&progress](const std::string& file, const Rules::SolveProgress& p) { progress.Report(file, p); };
-  const DatabaseCheck r = CheckDatabase(database, o);
+  std::size_t count = files.size();
+  if (database) {
+    try {
+      count = Rules::ReadDatabase(Engine::ReadJsonFile(files.front(), "Level database"), files.front()).levels.size();
+    } catch (const std::exception&) {
+    }
+  }
+  Progress progress(io, c.quiet, "check", count);
+  if (!c.quiet && io.errIsTerminal)
+    o.progress = [&progress](std::size_t index, const std::string& file, const Rules::SolveProgress& p) { progress.Report(index, file, p); };
+  const DatabaseCheck r = database ? CheckDatabase(files.front(), o) : CheckLevelFiles(files, o);
   progress.Done();
   if (!r.databaseError.empty()) {
     io.err << Shown(r.databaseError) << "\n";
@@ -226,7 +267,7 @@ int Check(const std::string& database, const Common& c, const Io& io) {
   }
   for (const std::string& f : r.faults) io.out << Shown(f) << "\n";
   if (r.interrupted) {
-    io.out << "check: interrupted at " << Shown(r.levels.back().path) << " after " << r.levels.back().solve.states << " states; "
+    io.out << "check: interrupted at " << Shown(r.levels.back().path) << " after " << Networks(r.levels.back().verdict.states) << "; "
            << r.faults.size() << " faults in the " << r.levels.size() - 1 << " levels before it\n";
     return kExitInterrupted;
   }
@@ -235,6 +276,7 @@ int Check(const std::string& database, const Common& c, const Io& io) {
     io.out << "no faults\n";
   else
     io.out << r.faults.size() << (r.faults.size() == 1 ? " fault\n" : " faults\n");
+  progress.Finish(r.levels.size(), r.States());
   return r.Passed() ? kExitOk : kExitFault;
 }
 
@@ -351,7 +393,7 @@ int Generate(const GenerateArgs& a, const Common& c, const Io& io) {
       io.out << SolveJson(path.string(), level->solution) << "\n";
     } else {
       io.out << "wrote " << Shown(path.string()) << ": " << recipe.width << " x " << recipe.height << ", par " << level->solution.par << ", "
-             << Solutions(level->solution) << ", " << level->solution.states << " states (candidate " << level->attempts << ")\n"
+             << Networks(level->solution.states) << " searched (candidate " << level->attempts << ")\n"
              << BoardPicture(level->board);
     }
   }
@@ -363,9 +405,10 @@ int Generate(const GenerateArgs& a, const Common& c, const Io& io) {
 int Run(const std::vector<std::string>& args, const Io& io) {
   CLI::App cli{"cogsong-levels - solve, check, generate and rate Cogsong levels", "cogsong-levels"};
   cli.require_subcommand(1);
+  cli.set_version_flag("--version", "cogsong-levels " + std::string(Engine::Application::version()));
   Common common;
   auto addCommon = [&common](CLI::App* cmd) {
-    cmd->add_option("--max-states", common.maxStates, "Boards a search may keep before it gives up (default 2000000)")
+    cmd->add_option("--max-states", common.maxStates, "Networks a search may meet before it gives up (default 2000000)")
         ->check(CLI::Range(std::size_t{1}, std::size_t{200'000'000}));
     cmd->add_flag("--quiet", common.quiet, "No progress on standard error");
   };
@@ -373,15 +416,14 @@ int Run(const std::vector<std::string>& args, const Io& io) {
   bool json = false;
   CLI::App* solve = cli.add_subcommand("solve", "The shortest solution of each level file, as moves");
   solve->add_option("files", files, "Level files")->required();
-  solve->add_flag("--json", json, "One line per file: {\"file\", \"par\", \"solutions\", \"states\", \"moves\"}");
+  solve->add_flag("--json", json, "One line per file: {\"file\", \"par\", \"answers\", \"states\", \"moves\"}");
   addCommon(solve);
-  std::string database;
-  CLI::App* check = cli.add_subcommand("check", "Every level of a database sound, its par recorded, each chapter's curve");
-  check->add_option("database", database, "The level database")->required();
+  CLI::App* check = cli.add_subcommand("check", "Every level of a database, or each level file, sound and its par recorded");
+  check->add_option("files", files, "A level database, or level files")->required();
   addCommon(check);
-  CLI::App* rate = cli.add_subcommand("rate", "The difficulty figure of each level file");
+  CLI::App* rate = cli.add_subcommand("rate", "The difficulty of each level file and its measures: par, answers, greedy, jam chances");
   rate->add_option("files", files, "Level files")->required();
-  rate->add_flag("--json", json, "One line per file");
+  rate->add_flag("--json", json, "One line per file: {\"file\", \"par\", \"answers\", \"answersAtLeast\", \"greedy\", \"jamChances\", \"difficulty\", \"states\"}");
   addCommon(rate);
   GenerateArgs g;
   CLI::App* gen = cli.add_subcommand("generate", "Random levels built backwards from a won arrangement, kept when solved");
@@ -417,6 +459,9 @@ int Run(const std::vector<std::string>& args, const Io& io) {
   } catch (const CLI::CallForHelp&) {
     io.out << cli.help();
     return kExitOk;
+  } catch (const CLI::CallForVersion& e) {
+    io.out << e.what() << "\n";
+    return kExitOk;
   } catch (const CLI::ParseError& e) {
     // A subcommand's help.
     if (e.get_exit_code() == 0) {
@@ -429,7 +474,7 @@ int Run(const std::vector<std::string>& args, const Io& io) {
   }
   if (solve->parsed()) return Solve(files, json, common, io);
   if (rate->parsed()) return Rate(files, json, common, io);
-  if (check->parsed()) return Check(database, common, io);
+  if (check->parsed()) return Check(files, common, io);
   if (gen->parsed()) {
     if (g.seed > std::numeric_limits<std::uint64_t>::max() - static_cast<std::uint64_t>(g.count - 1)) {
       io.err << "cogsong-levels generate: --seed " << g.seed << " with --count " << g.count

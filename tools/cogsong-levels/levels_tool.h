@@ -1,8 +1,8 @@
 // The level designers' tool, `cogsong-levels` (README, "The level tool"):
-//   solve FILE...      the shortest solution, the number of shortest solutions, the states seen
-//   check DATABASE     every level sound, the par recorded, the curve of each chapter
-//   generate ...       random levels built backwards from a won arrangement
-//   rate FILE...       the difficulty figure
+//   solve FILE...              the shortest solution, the answers, the networks searched
+//   check DATABASE | FILE...   every level sound, the par recorded, the curve of each chapter
+//   generate ...               random levels built backwards from a won arrangement
+//   rate FILE...               the difficulty and its measures
 // Run is the whole program but for the signal handler: main() hands it the arguments, the two
 // streams and the flag its SIGINT handler raises.
 #pragma once
@@ -16,8 +16,8 @@ namespace LevelsTool {
 struct Io {
   std::ostream& out;
   std::ostream& err;
-  // Standard error is a terminal: progress is one bar redrawn in place, not a line per
-  // thousand states.
+  // Standard error is a terminal: progress is one bar redrawn in place, not one line at the
+  // end.
   bool errIsTerminal = false;
   // Raised by Ctrl-C: the search under way stops, what was found is printed.
   const std::atomic<bool>* cancel = nullptr;
