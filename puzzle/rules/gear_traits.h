@@ -104,6 +104,32 @@ constexpr std::array<GearType, 11> kAllGearTypes{GearType::None,      GearType::
                                                  GearType::StraightV, GearType::StartghtH, GearType::Cross_U_R, GearType::Cross_R_D,
                                                  GearType::Cross_D_L, GearType::Cross_L_U, GearType::Block};
 
+namespace GearTraitsTable {
+template <class Keep>
+constexpr std::size_t CountKinds(Keep keep) {
+  std::size_t n = 0;
+  for (const GearTraits& t : kRows) n += keep(t) ? 1 : 0;
+  return n;
+}
+template <std::size_t N, class Keep>
+constexpr std::array<GearType, N> Kinds(Keep keep) {
+  std::array<GearType, N> out{};
+  std::size_t n = 0;
+  for (const GearTraits& t : kRows)
+    if (keep(t)) out[n++] = t.type;
+  return out;
+}
+constexpr bool MovableWithWheels(const GearTraits& t) { return t.movable && t.wheels > 0; }
+constexpr bool MovableTwoWheel(const GearTraits& t) { return t.movable && t.wheels == 2; }
+}  // namespace GearTraitsTable
+
+// The kinds a chain of the generator is made of: every movable piece with wheels (the FourDir
+// and the two-wheel pieces), and the two-wheel ones alone, each in value order.
+inline constexpr auto kMovableWheelTypes =
+    GearTraitsTable::Kinds<GearTraitsTable::CountKinds(GearTraitsTable::MovableWithWheels)>(GearTraitsTable::MovableWithWheels);
+inline constexpr auto kTwoWheelTypes =
+    GearTraitsTable::Kinds<GearTraitsTable::CountKinds(GearTraitsTable::MovableTwoWheel)>(GearTraitsTable::MovableTwoWheel);
+
 // The piece families of the rule.
 constexpr bool IsSingleWheel(GearType t) { return Traits(t).IsSingleWheel(); }
 constexpr bool IsTwoWheel(GearType t) { return Traits(t).IsTwoWheel(); }

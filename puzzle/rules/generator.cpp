@@ -300,14 +300,12 @@ class Candidate {
       if (board_.PieceAt(i) == GearType::None) empty.push_back(i);
     if (empty.size() < static_cast<std::size_t>(recipe_.walls)) return false;
     rng_.Shuffle(empty);
-    constexpr GearType kGears[] = {GearType::FourDir,   GearType::StraightV, GearType::StartghtH, GearType::Cross_U_R,
-                                   GearType::Cross_R_D, GearType::Cross_D_L, GearType::Cross_L_U};
     for (int k = 0; k < recipe_.walls; ++k) {
       const std::uint32_t c = empty[static_cast<std::size_t>(k)];
       GearType wall = GearType::Block;
       if (rng_.Percent(70)) {
         std::vector<GearType> inert;
-        for (GearType g : kGears) {
+        for (GearType g : kMovableWheelTypes) {
           bool links = false;
           for (Direction d : kSides) {
             const Cell n = Neighbour(board_.CellAt(c), d);
@@ -392,13 +390,12 @@ GeneratedLevel EndlessLevel(std::uint64_t number, const GameConfiguration& confi
   Random rng(Mix(number ^ 0xC0650B0A4D5Eull));
   // How far along the ramp: 0 at the first board, 1 from board 30 on.
   const double ramp = static_cast<double>(std::min<std::uint64_t>(number, 30)) / 30.0;
-  const GearType kinds[] = {GearType::FourDir,   GearType::StraightV, GearType::StartghtH, GearType::Cross_U_R,
-                            GearType::Cross_R_D, GearType::Cross_D_L, GearType::Cross_L_U};
+  const auto& two = kTwoWheelTypes;
   GeneratorRecipe recipe;
   recipe.width = 4 + (ramp >= 0.5) + (number % 3 == 0 && ramp >= 1.0);
   recipe.height = 5 + (ramp >= 0.3) + (number % 2 == 0 && ramp >= 1.0);
   // The chains of FourDirs and two kinds of two-wheel piece (fewer kinds, a smaller search).
-  recipe.chainKinds = {GearType::FourDir, kinds[1 + rng.Below(std::size(kinds) - 1)], kinds[1 + rng.Below(std::size(kinds) - 1)]};
+  recipe.chainKinds = {GearType::FourDir, two[rng.Below(two.size())], two[rng.Below(two.size())]};
   if (rng.Percent(50)) recipe.pieces.push_back(recipe.chainKinds[rng.Below(recipe.chainKinds.size())]);
   for (int i = static_cast<int>(rng.Below(2 + (ramp > 0.5))); i > 0; --i) recipe.pieces.push_back(GearType::Block);
   recipe.locked = ramp > 0.3 ? static_cast<int>(rng.Below(3)) : 0;
