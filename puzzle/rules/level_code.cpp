@@ -284,6 +284,18 @@ std::string_view CodeFaultText(CodeFault fault) {
   return "";
 }
 
+std::string_view JudgeText(Verdict verdict) {
+  switch (verdict) {
+    case Verdict::Solved: return "";
+    case Verdict::WonAtStart: return "This level is won before a move: it is no puzzle yet.";
+    case Verdict::NoStart: return "This level has no Start gear: nothing turns.";
+    case Verdict::Unsolvable: return "This level cannot be won.";
+    case Verdict::GaveUp: return "This level is too large for the game to make sure it can be won.";
+    case Verdict::Cancelled: return "The check of this level was stopped before it ended.";
+  }
+  return "";
+}
+
 std::string_view ToString(CodeFault fault) {
   switch (fault) {
     case CodeFault::None: return "none";

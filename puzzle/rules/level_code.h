@@ -22,8 +22,9 @@
 // piece, so a kind added later needs no new format: an older reader says it does not know it.
 //
 // What a reader refuses is a CodeFault, each with one sentence for the player (CodeFaultText);
-// the caller (the game, the level tool) then judges the board: a code is shared only for a level
-// that can be won and is not won at its start.
+// the caller (the game, the level tool) then judges the board (Rules::JudgeLevel): a code is
+// shared and played only for a level that can be won and is not won at its start (JudgeText
+// says why another is refused).
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -31,6 +32,7 @@
 #include <string_view>
 
 #include "puzzle/rules/board.h"
+#include "puzzle/rules/measures.h"
 
 namespace Rules {
 
@@ -67,6 +69,10 @@ CodeReading ReadLevelCode(std::string_view text);
 
 // One sentence for the player: "This code is cut short: copy the whole code."
 std::string_view CodeFaultText(CodeFault fault);
+
+// Why a level of this verdict is neither shared nor played from a code, in one sentence for the
+// player ("This level cannot be won."); empty for a solved one.
+std::string_view JudgeText(Verdict verdict);
 
 // The prefix, `payload` (characters of the alphabet) and their checksum: a code whose checksum
 // agrees whatever its bits say (tests and the fuzz harness reach the reader behind the checksum

@@ -19,6 +19,7 @@
 #include "platform/text.h"
 #include "puzzle/rules/gear_traits.h"
 #include "puzzle/rules/generator.h"
+#include "puzzle/rules/level_code.h"
 #include "puzzle/rules/level_reader.h"
 #include "puzzle/rules/solver.h"
 #include "tools/cogsong-levels/database_check.h"
@@ -237,6 +238,64 @@ int Rate(const std::vector<std::string>& files, bool json, const Common& c, cons
   return status;
 }
 
+// The verdict on a board a code is made of or read into; why it is refused, or empty.
+std::string Refusal(const Rules::Board& board, const Common& c, const Io& io, Rules::LevelVerdict& v) {
+  Rules::JudgeOptions o;
+  o.maxStates = c.maxStates;
+  o.maxMemory = Engine::MemoryBudget();
+  o.cancel = io.cancel;
+  v = Rules::JudgeLevel(board, kNoTables, o);
+  return std::string(Rules::JudgeText(v.verdict));
+}
+
+// One code a line, in the order of the files; a file that does not load or whose level is not
+// shared (not solvable, won at start) is one line on standard error.
+int Encode(const std::vector<std::string>& files, const Common& c, const Io& io) {
+  int status = kExitOk;
+  for (const std::string& file : files) {
+    const auto level = Load(file, io);
+    if (!level) {
+      status = kExitFault;
+      continue;
+    }
+    Rules::LevelVerdict v;
+    if (const std::string why = Refusal(level->board, c, io, v); !why.empty()) {
+      if (v.verdict == Rules::Verdict::Cancelled) return kExitInterrupted;
+      io.err << Shown(file) << ": no code: " << why << "\n";
+      status = kExitFault;
+      continue;
+    }
+    io.out << Rules::LevelCode(level->board) << "\n";
+  }
+  return status;
+}
+
+// The level file of a code (with its par), on standard output or into `out`.
+int Decode(const std::string& code, const std::string& out, const Common& c, const Io& io) {
+  const Rules::CodeReading r = Rules::ReadLevelCode(code);
+  if (!r.board) {
+    io.err << "cogsong-levels decode: " << Rules::CodeFaultText(r.fault) << (r.detail.empty() ? "" : " (" + Shown(r.detail) + ")") << "\n";
+    return kExitFault;
+  }
+  Rules::LevelVerdict v;
+  if (const std::string why = Refusal(*r.board, c, io, v); !why.empty()) {
+    if (v.verdict == Rules::Verdict::Cancelled) return kExitInterrupted;
+    io.err << "cogsong-levels decode: " << why << "\n";
+    return kExitFault;
+  }
+  const std::string text = LevelFileText(*r.board, v.par);
+  if (out.empty()) {
+    io.out << text;
+    return kExitOk;
+  }
+  std::string why;
+  if (!Engine::WriteWholeFile(out, text, why)) {
+    io.err << "cogsong-levels decode: cannot write " << Shown(out) << ": " << why << "\n";
+    return kExitFault;
+  }
+  return kExitOk;
+}
+
 int Check(const std::vector<std::string>& files, const Common& c, const Io& io) {
   const bool database = files.size() == 1 && IsDatabaseFile(files.front());
   if (!database)
@@ -403,7 +462,7 @@ int Generate(const GenerateArgs& a, const Common& c, const Io& io) {
 }  // namespace
 
 int Run(const std::vector<std::string>& args, const Io& io) {
-  CLI::App cli{"cogsong-levels - solve, check, generate and rate Cogsong levels", "cogsong-levels"};
+  CLI::App cli{"cogsong-levels - solve, check, generate and rate Cogsong levels, and turn them into share codes and back", "cogsong-levels"};
   cli.require_subcommand(1);
   cli.set_version_flag("--version", "cogsong-levels " + std::string(Engine::Application::version()));
   Common common;
@@ -425,6 +484,14 @@ int Run(const std::vector<std::string>& args, const Io& io) {
   rate->add_option("files", files, "Level files")->required();
   rate->add_flag("--json", json, "One line per file: {\"file\", \"par\", \"answers\", \"answersAtLeast\", \"greedy\", \"jamChances\", \"difficulty\", \"states\"}");
   addCommon(rate);
+  CLI::App* encode = cli.add_subcommand("encode", "The share code of each level file, one a line (solvable levels only)");
+  encode->add_option("files", files, "Level files")->required();
+  addCommon(encode);
+  std::string code, decodeOut;
+  CLI::App* decode = cli.add_subcommand("decode", "The level file of a share code (its par worked out), on standard output or into -o FILE");
+  decode->add_option("code", code, "A share code (CG1-...)")->required();
+  decode->add_option("-o,--out", decodeOut, "The level file to write (whole or not at all)");
+  addCommon(decode);
   GenerateArgs g;
   CLI::App* gen = cli.add_subcommand("generate", "Random levels built backwards from a won arrangement, kept when solved");
   gen->add_option("--size", g.size, "WIDTHxHEIGHT")->required();
@@ -475,6 +542,8 @@ int Run(const std::vector<std::string>& args, const Io& io) {
   if (solve->parsed()) return Solve(files, json, common, io);
   if (rate->parsed()) return Rate(files, json, common, io);
   if (check->parsed()) return Check(files, common, io);
+  if (encode->parsed()) return Encode(files, common, io);
+  if (decode->parsed()) return Decode(code, decodeOut, common, io);
   if (gen->parsed()) {
     if (g.seed > std::numeric_limits<std::uint64_t>::max() - static_cast<std::uint64_t>(g.count - 1)) {
       io.err << "cogsong-levels generate: --seed " << g.seed << " with --count " << g.count
