@@ -9,6 +9,7 @@
 #include <sstream>
 #include <tuple>
 
+#include "app/edit_commands.h"
 #include "app/game_icon.h"
 #include "app/state_dump.h"
 #include "platform/data_file.h"
@@ -102,6 +103,7 @@ ScriptActions GameScriptActions() {
   actions.key = [](const Engine::KeyEvent& key) { Engine::Keys::Post(key); };
   actions.clipboard = [](const std::string& text) { Engine::Clipboard::SetText(text); };
   actions.type = [](const std::string& text) { Engine::TextInput::Post(text); };
+  actions.edit = [](const ScriptCommand& c) { return RunEditCommand(c); };
   // In a window the press goes through the window's virtual pad, as a real pad's do.
   actions.pad = [](Engine::PadButton button) {
     if (Engine::Window::PressPad(button)) return;

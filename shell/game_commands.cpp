@@ -4,6 +4,7 @@
 #include "shell/game_manager.h"
 #include "shell/hint_controller.h"
 #include "shell/input_controller.h"
+#include "shell/level_editor.h"
 #include "shell/sound_controller.h"
 #include "shell/ui_main_manager.h"
 
@@ -72,8 +73,30 @@ bool BackOut(bool openSettings) {
     input->CancelDrag();
     return true;
   }
+  // Out of a test, back to the editor; out of the editor (its level saved), back to the game.
+  if (LevelEditor* editor = LevelEditor::Instance(); editor && editor->IsOpen()) {
+    if (editor->Testing())
+      editor->BackFromTest();
+    else
+      editor->Close();
+    return true;
+  }
   if (!openSettings) return false;
   if (UIMainManager* ui = UIMainManager::Instance()) ui->OpenSettings();
+  return true;
+}
+
+bool MakeLevel() {
+  LevelEditor* editor = LevelEditor::Instance();
+  if (!editor || Holding()) return false;
+  editor->OpenNew();
+  return true;
+}
+
+bool BackToEditor() {
+  LevelEditor* editor = LevelEditor::Instance();
+  if (!editor || !editor->Testing()) return false;
+  editor->BackFromTest();
   return true;
 }
 

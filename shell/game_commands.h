@@ -25,6 +25,10 @@ bool Hint();
 // Escape: closes the top pop-up panel, or puts a held gear back; with neither, opens the
 // settings (unless openSettings is false: a pad's B). Returns whether it did something.
 bool BackOut(bool openSettings = true);
+// The level editor: a new level, and back from a test of the level being made.
+bool MakeLevel();
+bool BackToEditor();
+
 // A pad's Start: closes the top pop-up panel when one is open, else opens the settings.
 bool ToggleSettings();
 

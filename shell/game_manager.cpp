@@ -60,7 +60,8 @@ void GameManager::OnLevelWon(const LevelWonEvent& e) {
     case Source::Daily: w.reward = playerProfile_->RecordWin(outsideBestKey_, w.moves, w.par, true); break;
     case Source::Mine:
     case Source::Code: w.reward = playerProfile_->RecordWin(outsideBestKey_, w.moves, w.par, false); break;
-    case Source::Test: w.reward.best = w.moves; break;
+    case Source::Test:
+    case Source::Edit: w.reward.best = w.moves; break;
   }
   lastWin_ = w;
 }

@@ -42,8 +42,9 @@ class GameManager : public Korvane::Core::Runtime::Singleton::Singleton<GameMana
   // Level number `levelNumber` (at least 1) becomes the one to play (the level list).
   void SetLevelNumber(int levelNumber);
 
-  // Where the level being played comes from: the database (GameLevel), or outside it.
-  enum class Source : std::uint8_t { Database, Mine, Code, Daily, Test };
+  // Where the level being played comes from: the database (GameLevel), or outside it; Edit is
+  // the level editor's board being made (nothing is played, nothing is recorded).
+  enum class Source : std::uint8_t { Database, Mine, Code, Daily, Test, Edit };
   // A level from outside the database becomes the one to play (the caller rebuilds the board):
   // one of the player's own, one opened from a code, the daily board, or the editor's test of
   // the level being made. `title` is what the level label shows, `bestKey` the store's key of

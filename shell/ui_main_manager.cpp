@@ -22,6 +22,8 @@ UIMainManager::UIMainManager(const UIMainManager& o)
       levelSelectPanel(o.levelSelectPanel),
       messagePanel(o.messagePanel),
       endingPanel(o.endingPanel),
+      editorPanel(o.editorPanel),
+      renamePanel(o.renamePanel),
       background(o.background),
       showGameOver(o.showGameOver),
       showInGameUI(o.showInGameUI),
@@ -69,7 +71,7 @@ namespace {
 // The pop-ups from the top down: a later one lies over the ones before it.
 template <class F>
 bool TopDown(const UIMainManager& m, F fn) {
-  BaseUI* panels[] = {m.endingPanel.get(), m.messagePanel.get(), m.howToPlayPanel.get(), m.settingsPanel.get(),
+  BaseUI* panels[] = {m.endingPanel.get(), m.messagePanel.get(), m.renamePanel.get(), m.howToPlayPanel.get(), m.settingsPanel.get(),
                       m.levelSelectPanel.get()};
   for (BaseUI* p : panels)
     if (p && p->IsVisible() && fn(*p)) return true;
