@@ -39,7 +39,7 @@ class HintSearch {
              bool onWorker = true);
   // Abandons the running search (its result will not be read).
   void Cancel() { job_.Cancel(); }
-  // Whether a search was started and has not been consumed, cancelled or finished.
+  // Whether a search was started and its outcome has not been taken, nor the search cancelled.
   bool Running() const { return job_.Running(); }
   // The finished search's outcome, once: nothing while it runs, when none was started, and on
   // every call after the one that took it.

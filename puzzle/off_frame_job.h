@@ -8,7 +8,7 @@
 //   if (std::optional<int> r = job.Take()) ...        // nothing while it runs
 //   job.Cancel();                                     // its answer is of no use any more
 //
-// Running and Take never wait: they read a flag the worker sets last (a thread is joined only
+// Running and Take never wait: Take reads a flag the worker sets last (a thread is joined only
 // once that flag is up). Cancel and a new Start only raise the old job's cancel flag and let it
 // go; its thread is joined once it has ended (at a later Start, Cancel or Take), or at
 // destruction, which raises the flag first, so that wait is as long as the work takes to see it.
@@ -61,8 +61,10 @@ class OffFrameJob {
     job_.reset();
     Reap();
   }
-  // Whether a job was started and has not been taken, cancelled or finished.
-  bool Running() const { return job_ && !job_->done.load(std::memory_order_acquire); }
+  // Whether a job was started and its outcome has not been taken, nor the job cancelled: a job
+  // that has just finished stays running until Take takes its outcome (one at a time means
+  // until its answer is in hand).
+  bool Running() const { return job_ != nullptr; }
   // The finished job's outcome, once: nothing while it runs, when none was started, and on
   // every call after the one that took it.
   std::optional<Outcome> Take() {

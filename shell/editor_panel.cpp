@@ -51,6 +51,8 @@ void EditorPanel::Update() {
     SetText(nameTxt.get(), editor->Level().name);
     SetText(verdictTxt.get(), editor->VerdictText());
     SetText(messageTxt.get(), editor->Message());
+    // The word's plate only while there is one.
+    if (Engine::UIText* m = messageTxt.get()) m->transform()->parent()->gameObject()->SetActive(!editor->Message().empty());
   }
   if (Engine::UIImage* mark = verdictMark.get()) {
     const Rules::LevelVerdict* v = editor->Verdict();

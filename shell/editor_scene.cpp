@@ -105,13 +105,17 @@ EditorPanel* BuildEditorPanel(Transform* root, const ScreensOptions& options) {
   MakeButton(name, {4.3f, 0.8f}, kPriority);
   GameObject* save = PillButton(topBar, "saveLevelButton", 2.85f, -0.6f, "Save", {1.3f, 0.66f}, kOrder, kPriority);
 
-  // The verdict on its plate with a mark of its colour, the editor's last word below.
-  GameObject* verdict = Child(topBar, "verdict", 0, -1.42f);
-  RimmedImage(verdict, UIShape::Rect, {7.0f, 0.62f}, kPlate, 0.31f, kOrder);
+  // The verdict on its plate with a mark of its colour (two lines for the longest), the
+  // editor's last word below on a plate of its own, shown while there is one.
+  GameObject* verdict = Child(topBar, "verdict", 0, -1.5f);
+  RimmedImage(verdict, UIShape::Rect, {7.0f, 0.84f}, kPlate, 0.3f, kOrder);
   Engine::UIImage* mark = RimmedImage(Child(verdict->transform(), "Mark", -3.2f, 0), UIShape::Circle, {0.26f, 0.26f}, kBrass, 0, kOrder + 1, 0.03f);
   Engine::UIText* verdictTxt =
-      Label(verdict->transform(), "verdictTxt", 0.15f, 0, "", 0.3f, true, Frame({6.2f, 0.48f}), kOrder + 1, kCream);
-  Engine::UIText* messageTxt = Label(topBar, "messageTxt", 0, -2.05f, "", 0.25f, false, Frame({7.0f, 0.36f}, 1, true), kOrder, kCream);
+      Label(verdict->transform(), "verdictTxt", 0.15f, 0, "", 0.3f, true, Frame({6.2f, 0.72f}, 2), kOrder + 1, kCream);
+  GameObject* message = Child(topBar, "message", 0, -2.26f);
+  Image(message, UIShape::Rect, {7.0f, 0.5f}, {kPlate.r, kPlate.g, kPlate.b, 0.7f}, 0.25f, kOrder);
+  Engine::UIText* messageTxt = Label(message->transform(), "messageTxt", 0, 0, "", 0.25f, false, Frame({6.6f, 0.38f}, 1, true), kOrder + 1, kCream);
+  message->SetActive(false);
 
   // The board's sides: top, right, bottom, left.
   std::vector<Engine::Ref<Transform>> sides;

@@ -182,10 +182,8 @@ bool LevelEditor::Redo() {
   return true;
 }
 
-std::string LevelEditor::VerdictText() const {
-  const Rules::Board& b = edit_.board();
-  const std::string size = std::to_string(b.width()) + " \u00d7 " + std::to_string(b.height());
-  const Rules::LevelVerdict* v = Verdict();
+std::string LevelEditor::VerdictText(int width, int height, const Rules::LevelVerdict* v) {
+  const std::string size = std::to_string(width) + " \u00d7 " + std::to_string(height);
   if (!v) return size + " \u00b7 checking\u2026";
   switch (v->verdict) {
     case Rules::Verdict::Solved: {

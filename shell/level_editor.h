@@ -83,7 +83,8 @@ class LevelEditor : public Korvane::Core::Runtime::Singleton::Singleton<LevelEdi
   const Rules::LevelVerdict* Verdict() const { return watch_.VerdictOf(edit_.board()); }
   // The verdict in words: "7 x 9 · par 4 · 1 answer · difficulty 9.2 · 3 jam chances",
   // "won at start", "no Start", "unsolvable", "too large to check", "checking...".
-  std::string VerdictText() const;
+  std::string VerdictText() const { return VerdictText(edit_.board().width(), edit_.board().height(), Verdict()); }
+  static std::string VerdictText(int width, int height, const Rules::LevelVerdict* verdict);
   // The last thing the editor has to say (saved, copied, why not), empty at first.
   const std::string& Message() const { return message_; }
   // The level's code when it can be shared (its verdict is in and solved), else empty.
@@ -101,7 +102,7 @@ class LevelEditor : public Korvane::Core::Runtime::Singleton::Singleton<LevelEdi
   static PlayLayoutInput Layout();
   // Reach of the editor's bars from the top and the bottom edge of the screen, and the room
   // kept around the board for the size controls, in UI units.
-  static constexpr float kTopReach = 2.35f;
+  static constexpr float kTopReach = 2.6f;
   static constexpr float kBottomReach = 3.45f;
   static constexpr float kSideRoom = 0.75f;
 

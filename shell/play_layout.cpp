@@ -301,7 +301,7 @@ void PlayLayout::Apply() {
     win->transform()->position({b.x + b.width * 0.5f, b.y + b.height * 0.5f, z});
     win->orthographicSize = b.height * 0.5f / std::max(winViewShare, 1e-3f);
   }
-  if (!editing_) SpreadTopBar();
+  SpreadTopBar();
   if (Engine::BoxCollider* drag = dragSurface.get()) {
     Engine::Transform* t = drag->transform();
     const float z = t->position().z;
