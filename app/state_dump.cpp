@@ -168,13 +168,31 @@ void DumpScreens(Engine::OrderedJson& j, const UIMainManager& ui) {
     if (const CoinBar* c = bar->GetComponent<CoinBar>()) screens["coinBarTxt"] = LabelText(c->goldTxt.get());
   if (const LevelSelectPanel* p = ui.levelSelectPanel.get()) {
     Engine::OrderedJson levels = Engine::OrderedJson::array();
-    for (const LevelSelectPanel::Entry& e : p->Entries())
-      levels.push_back({{"level", e.level}, {"solved", e.solved}, {"best", e.best}, {"par", e.par}, {"current", e.current}});
     const LevelSelectPanel::Page* page = p->CurrentPage();
+    const bool mine = page && page->kind == LevelSelectPanel::Page::Kind::Mine;
+    for (const LevelSelectPanel::Entry& e : p->Entries()) {
+      Engine::OrderedJson entry = {{"level", e.level}, {"solved", e.solved}, {"best", e.best}, {"par", e.par}, {"current", e.current}};
+      if (mine) {
+        entry["name"] = e.name;
+        entry["file"] = e.file;
+      }
+      levels.push_back(std::move(entry));
+    }
     screens["levelSelectPanel"] = {{"visible", p->IsVisible()},
                                    {"pageTitleTxt", LabelText(ScreensAccess::pageTitleTxt(*p))},
                                    {"page", page ? Engine::OrderedJson(p->PageIndex()) : Engine::OrderedJson(nullptr)},
-                                   {"levels", std::move(levels)}};
+                                   {"mine", mine},
+                                   {"levels", std::move(levels)},
+                                   {"codeTxt", p->CodeLine()}};
+  }
+  if (const LevelCardPanel* c = ui.levelCardPanel.get()) {
+    screens["levelCardPanel"] = {{"visible", c->IsVisible()},
+                                 {"mode", c->CurrentMode() == LevelCardPanel::Mode::Mine ? "mine" : "code"},
+                                 {"titleTxt", c->Title()},
+                                 {"line1Txt", c->Line(1)},
+                                 {"line2Txt", c->Line(2)},
+                                 {"file", c->Level().file},
+                                 {"asksToDelete", c->AsksToDelete()}};
   }
   if (const MessagePanel* p = ui.messagePanel.get())
     screens["messagePanel"] = {{"visible", p->IsVisible()},

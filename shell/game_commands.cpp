@@ -1,6 +1,7 @@
 #include "shell/game_commands.h"
 
 #include "puzzle/game_controller.h"
+#include "puzzle/level_data.h"
 #include "shell/game_manager.h"
 #include "shell/hint_controller.h"
 #include "shell/input_controller.h"
@@ -83,6 +84,24 @@ bool BackOut(bool openSettings) {
   }
   if (!openSettings) return false;
   if (UIMainManager* ui = UIMainManager::Instance()) ui->OpenSettings();
+  return true;
+}
+
+bool PlayOutside(const Rules::Board& board, std::optional<int> par, GameManager::Source source, const std::string& title,
+                 const std::string& bestKey) {
+  GameManager* gm = GameManager::Instance();
+  MainPanelUI* p = MainPanel();
+  GameController* gc = Board();
+  if (!gm || !p || !gc || Holding() || board.CellCount() == 0) return false;
+  if (LevelEditor* editor = LevelEditor::Instance(); editor && editor->IsOpen()) editor->Close();
+  auto level = std::make_shared<LevelData>(LevelData::FromBoard(board));
+  level->par = par;
+  gm->PlayOutside(std::move(level), source, title, bestKey);
+  if (UIMainManager* ui = UIMainManager::Instance())
+    while (ui->CloseTopPopup()) {
+    }
+  p->SetLevelInfo();
+  gc->RestartGame();
   return true;
 }
 

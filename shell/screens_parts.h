@@ -11,6 +11,7 @@ class Transform;
 // take priorities above its own (see Widgets::MakePopup).
 namespace PopupLayer {
 inline constexpr int kLevelSelect = 150;
+inline constexpr int kLevelCard = 175;
 inline constexpr int kSettings = 200;
 inline constexpr int kHowToPlay = 300;
 inline constexpr int kRename = 350;
@@ -19,6 +20,7 @@ inline constexpr int kEnding = 500;
 }  // namespace PopupLayer
 
 LevelSelectPanel* BuildLevelSelectPanel(Engine::Transform* root, const ScreensOptions& options);
+LevelCardPanel* BuildLevelCardPanel(Engine::Transform* root, const ScreensOptions& options);
 SettingsPanel* BuildSettingsPanel(Engine::Transform* root, const ScreensOptions& options);
 HowToPlayPanel* BuildHowToPlayPanel(Engine::Transform* root, const ScreensOptions& options);
 MessagePanel* BuildMessagePanel(Engine::Transform* root, const ScreensOptions& options);

@@ -123,6 +123,7 @@ UIMainManager* BuildScreens(const ScreensOptions& options) {
   // The editor's screen first: the pop-ups lie over it.
   manager->editorPanel = BuildEditorPanel(rootT, options);
   manager->levelSelectPanel = BuildLevelSelectPanel(rootT, options);
+  manager->levelCardPanel = BuildLevelCardPanel(rootT, options);
   manager->settingsPanel = BuildSettingsPanel(rootT, options);
   manager->howToPlayPanel = BuildHowToPlayPanel(rootT, options);
   manager->renamePanel = BuildRenamePanel(rootT, options);

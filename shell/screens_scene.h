@@ -98,6 +98,17 @@ struct ScreensAccess {
     p.levelButtons = std::move(buttons);
   }
   static Engine::UIText* pageTitleTxt(const LevelSelectPanel& p) { return p.pageTitleTxt.get(); }
+  static void SetCodeLine(LevelSelectPanel& p, Engine::UIText* code, Engine::UIText* myLevelsLabel) {
+    p.codeTxt = code;
+    p.myLevelsLabel = myLevelsLabel;
+  }
+  static void Set(LevelCardPanel& p, Engine::UIText* title, Engine::UIText* line1, Engine::UIText* line2,
+                  std::vector<Engine::Ref<Engine::GameObject>> buttons) {
+    p.titleTxt = title;
+    p.line1Txt = line1;
+    p.line2Txt = line2;
+    p.buttons = std::move(buttons);
+  }
   static void Set(MessagePanel& p, Engine::UIText* title, Engine::UIText* line1, Engine::UIText* line2, Engine::GameObject* undo,
                   Engine::GameObject* restart, Engine::GameObject* close) {
     p.titleTxt = title;

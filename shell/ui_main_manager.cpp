@@ -24,6 +24,7 @@ UIMainManager::UIMainManager(const UIMainManager& o)
       endingPanel(o.endingPanel),
       editorPanel(o.editorPanel),
       renamePanel(o.renamePanel),
+      levelCardPanel(o.levelCardPanel),
       background(o.background),
       showGameOver(o.showGameOver),
       showInGameUI(o.showInGameUI),
@@ -72,7 +73,7 @@ namespace {
 template <class F>
 bool TopDown(const UIMainManager& m, F fn) {
   BaseUI* panels[] = {m.endingPanel.get(), m.messagePanel.get(), m.renamePanel.get(), m.howToPlayPanel.get(), m.settingsPanel.get(),
-                      m.levelSelectPanel.get()};
+                      m.levelCardPanel.get(), m.levelSelectPanel.get()};
   for (BaseUI* p : panels)
     if (p && p->IsVisible() && fn(*p)) return true;
   return false;

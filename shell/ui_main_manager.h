@@ -11,6 +11,7 @@
 #include "shell/editor_panel.h"
 #include "shell/ending_panel.h"
 #include "shell/how_to_play_panel.h"
+#include "shell/level_card_panel.h"
 #include "shell/level_select_panel.h"
 #include "shell/message_panel.h"
 #include "shell/rename_panel.h"
@@ -37,6 +38,7 @@ class UIMainManager : public Korvane::Core::Runtime::Singleton::Singleton<UIMain
   Engine::Ref<EndingPanel> endingPanel;
   Engine::Ref<EditorPanel> editorPanel;
   Engine::Ref<RenamePanel> renamePanel;
+  Engine::Ref<LevelCardPanel> levelCardPanel;
 
   // Pop-ups waiting to be shown, first in first out; null until the set-up (or the first
   // AddQueuePopup) makes it. Nothing takes elements out.
@@ -85,6 +87,7 @@ class UIMainManager : public Korvane::Core::Runtime::Singleton::Singleton<UIMain
     ctx.Remap(endingPanel);
     ctx.Remap(editorPanel);
     ctx.Remap(renamePanel);
+    ctx.Remap(levelCardPanel);
   }
 
  private:
