@@ -80,6 +80,7 @@ void RegisterGameScene(const GameData& data) {
     gm->Pooler = data.pooler;
     gm->SpriteCollection = data.colors;
     gm->GameConfig = data.config;
+    gm->startLevel = data.codeLevel;
 
     Engine::GameObject* board = Engine::GameObject::Create("Board");
 
@@ -150,6 +151,8 @@ void RegisterGameScene(const GameData& data) {
 
     // The level editor on the same board, with its screen, switching the layout to its own.
     auto* editor = Engine::GameObject::Create("LevelEditor")->AddComponent<LevelEditor>();
+    editor->openAtStart = data.edit;
+    editor->openAtStartBoard = data.editBoard;
     editor->panel = ui->editorPanel;
     editor->layout = layout;
     if (EditorPanel* p = ui->editorPanel.get()) p->layout = layout;

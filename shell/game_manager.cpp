@@ -7,6 +7,7 @@
 #include "platform/log.h"
 #include "platform/time.h"
 #include "puzzle/rules/game_configuration.h"
+#include "puzzle/rules/level_code.h"
 
 using Korvane::Core::Runtime::EventManager::EventDelegate;
 using Korvane::Core::Runtime::EventManager::EventManager;
@@ -21,6 +22,7 @@ GameManager::GameManager(const GameManager& other)
       CurrentLevel(other.CurrentLevel),
       levelDatabase(other.levelDatabase),
       SpriteCollection(other.SpriteCollection),
+      startLevel(other.startLevel),
       firstTIme(true) {}
 
 const GameConfiguration& GameManager::RotationOffsets() const {
@@ -33,7 +35,10 @@ void GameManager::Init() {
   playerProfile_ = std::make_unique<::PlayerProfile>();
   playerProfile_->Load();
   SetupApplication();
-  SetLevel();
+  if (startLevel)
+    PlayOutside(startLevel, Source::Code, "Shared level", PlayerProfile::OutsideBestKey(Rules::LevelCode(startLevel->ToBoard())));
+  else
+    SetLevel();
 }
 
 void GameManager::OnEnable() { EventManager::Instance().AddListener(EventDelegate<LevelWonEvent>(this, &GameManager::OnLevelWon)); }

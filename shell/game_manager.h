@@ -31,6 +31,9 @@ class GameManager : public Korvane::Core::Runtime::Singleton::Singleton<GameMana
   std::shared_ptr<LevelData> CurrentLevel;
   std::shared_ptr<LevelDatabase> levelDatabase;
   std::shared_ptr<::SpriteCollection> SpriteCollection;
+  // A level from a share code to play first instead of the database's (the run's --code); its
+  // par is set.
+  std::shared_ptr<LevelData> startLevel;
 
   ::PlayerProfile* PlayerProfile() const { return playerProfile_.get(); }
   ProcessManagerType* ProcessManager() const { return processManager_.get(); }

@@ -322,6 +322,14 @@ void LevelEditor::BackFromTest() {
   ShowEditorScreen(true);
 }
 
+void LevelEditor::Start() {
+  if (!openAtStart) return;
+  if (openAtStartBoard)
+    OpenCopy(*openAtStartBoard, "");
+  else
+    OpenNew();
+}
+
 void LevelEditor::Update() {
   if (!open_) return;
   if (watch_.Poll()) ++revision_;

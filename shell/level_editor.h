@@ -32,12 +32,16 @@ class LevelEditor : public Korvane::Core::Runtime::Singleton::Singleton<LevelEdi
   ENGINE_COMPONENT(LevelEditor)
  public:
   LevelEditor() = default;
-  LevelEditor(const LevelEditor& o) : Singleton(o), panel(o.panel), layout(o.layout) {}
+  LevelEditor(const LevelEditor& o)
+      : Singleton(o), panel(o.panel), layout(o.layout), openAtStart(o.openAtStart), openAtStartBoard(o.openAtStartBoard) {}
 
   // The editor's screen (the scene builder's), hidden while the editor is closed or testing,
   // and the play layout it switches to the editor's (PlayLayout::SetEditing).
   Engine::Ref<EditorPanel> panel;
   Engine::Ref<PlayLayout> layout;
+  // Open the editor before the first frame (the run's --edit), on a copy of this board when set.
+  bool openAtStart = false;
+  std::optional<Rules::Board> openAtStartBoard;
 
   // Opening: a new board of BoardEdit::kNewWidth x kNewHeight; one of the player's levels
   // (saved over its own file); a copy of any board (a level of the database, one from a code),
@@ -107,6 +111,9 @@ class LevelEditor : public Korvane::Core::Runtime::Singleton::Singleton<LevelEdi
   static constexpr float kSideRoom = 0.75f;
 
   void Init() override {}
+  // After the level controller built its first board (its Start comes first).
+  int ExecutionOrder() const override { return 100; }
+  void Start() override;
   void Update() override;
   void RemapRefs(const Engine::CloneContext& ctx) override {
     ctx.Remap(panel);
