@@ -116,6 +116,8 @@ LevelCardPanel* BuildLevelCardPanel(Transform* root, const ScreensOptions&) {
   const Engine::Ref<LevelCardPanel> ref(panel);
   for (const B& b : layout) {
     GameObject* go = PillButton(p.card, LevelCardPanel::ButtonName(b.which), b.x, b.y, b.label, {1.85f, 0.7f}, order + 3, order + 3);
+    // The buttons of a level of the player's show first; the others take their places in their turn.
+    go->SetActive(b.which <= LevelCardPanel::DeleteB);
     buttons[b.which] = go;
     const LevelCardPanel::Button which = b.which;
     Bind(go, ref, [which](LevelCardPanel& c) {

@@ -235,6 +235,18 @@ TEST_P(LabelFit, EveryLabelOfEveryPanelFitsItsFrameWithEveryTextTheGameSets) {
     list.NextPage();
   }
 
+  // The player's own levels: the longest name, the largest best and par.
+  {
+    MyLevel longest{"", std::string(MyLevels::kMaxName, 'W'), Rules::Board(3, 2), 9999};
+    std::string why;
+    ASSERT_TRUE(MyLevels(MyLevels::Folder()).Save(longest, why)) << why;
+    list.Open();
+    list.ToggleMine();
+    ASSERT_EQ(list.CurrentPage()->kind, LevelSelectPanel::Page::Kind::Mine);
+    ExpectAllFit("my levels");
+    list.Close();
+  }
+
   // The result panel after a win and otherwise, with the longest reward line.
   GameOverPanel& over = *ui_->gameoverPanel.get();
   for (bool win : {true, false}) {
@@ -321,8 +333,23 @@ TEST_P(LabelFit, EveryFrameStandsOnItsPlateApartFromTheRestAndOnTheScreen) {
       ExpectFramesPlaced(name + (wayOut ? ", message with a way out" : ", message"));
     }
   }
-  // The level editor open on a board of its own, its last word shown, and the name card.
+  // A level's card in each of its turns.
   ui_->messagePanel->Close();
+  LevelCardPanel& card = *ui_->levelCardPanel.get();
+  const MyLevel mine{"0001.json", std::string(MyLevels::kMaxName, 'W'), Rules::Board(64, 64), 9999};
+  for (Window w : {Window{320, 400}, Window{540, 960}, Window{1366, 768}, Window{800, 400}}) {
+    Screen::Set(w.w, w.h, 160);
+    const std::string name = std::to_string(w.w) + "x" + std::to_string(w.h);
+    card.OpenMine(mine);
+    Frame::Run(1.0f / 60);
+    ExpectFramesPlaced(name + ", a level's card");
+    card.Delete();
+    ExpectFramesPlaced(name + ", a level's card asking");
+    card.OpenCode(Rules::Board(3, 2));
+    ExpectFramesPlaced(name + ", a code's card");
+    card.Close();
+  }
+  // The level editor open on a board of its own, its last word shown, and the name card.
   LevelEditor::Instance()->OpenNew();
   LevelEditor::Instance()->Save();
   for (Window w : {Window{320, 400}, Window{540, 960}, Window{1366, 768}, Window{800, 400}}) {
