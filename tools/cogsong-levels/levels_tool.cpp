@@ -22,6 +22,7 @@
 #include "puzzle/rules/level_code.h"
 #include "puzzle/rules/level_reader.h"
 #include "puzzle/rules/solver.h"
+#include "tools/cogsong-levels/board_commands.h"
 #include "tools/cogsong-levels/database_check.h"
 #include "tools/cogsong-levels/level_text.h"
 
@@ -270,32 +271,6 @@ int Encode(const std::vector<std::string>& files, const Common& c, const Io& io)
   return status;
 }
 
-// The level file of a code (with its par), on standard output or into `out`.
-int Decode(const std::string& code, const std::string& out, const Common& c, const Io& io) {
-  const Rules::CodeReading r = Rules::ReadLevelCode(code);
-  if (!r.board) {
-    io.err << "cogsong-levels decode: " << Rules::CodeFaultText(r.fault) << (r.detail.empty() ? "" : " (" + Shown(r.detail) + ")") << "\n";
-    return kExitFault;
-  }
-  Rules::LevelVerdict v;
-  if (const std::string why = Refusal(*r.board, c, io, v); !why.empty()) {
-    if (v.verdict == Rules::Verdict::Cancelled) return kExitInterrupted;
-    io.err << "cogsong-levels decode: " << why << "\n";
-    return kExitFault;
-  }
-  const std::string text = LevelFileText(*r.board, v.par);
-  if (out.empty()) {
-    io.out << text;
-    return kExitOk;
-  }
-  std::string why;
-  if (!Engine::WriteWholeFile(out, text, why)) {
-    io.err << "cogsong-levels decode: cannot write " << Shown(out) << ": " << why << "\n";
-    return kExitFault;
-  }
-  return kExitOk;
-}
-
 int Check(const std::vector<std::string>& files, const Common& c, const Io& io) {
   const bool database = files.size() == 1 && IsDatabaseFile(files.front());
   if (!database)
@@ -487,11 +462,6 @@ int Run(const std::vector<std::string>& args, const Io& io) {
   CLI::App* encode = cli.add_subcommand("encode", "The share code of each level file, one a line (solvable levels only)");
   encode->add_option("files", files, "Level files")->required();
   addCommon(encode);
-  std::string code, decodeOut;
-  CLI::App* decode = cli.add_subcommand("decode", "The level file of a share code (its par worked out), on standard output or into -o FILE");
-  decode->add_option("code", code, "A share code (CG1-...)")->required();
-  decode->add_option("-o,--out", decodeOut, "The level file to write (whole or not at all)");
-  addCommon(decode);
   GenerateArgs g;
   CLI::App* gen = cli.add_subcommand("generate", "Random levels built backwards from a won arrangement, kept when solved");
   gen->add_option("--size", g.size, "WIDTHxHEIGHT")->required();
@@ -517,6 +487,30 @@ int Run(const std::vector<std::string>& args, const Io& io) {
   gen->add_flag("--force", g.force, "Write over files of the same name");
   gen->add_flag("--json", g.json, "One line per level written, as solve --json");
   addCommon(gen);
+  BoardOutput boardOut;
+  auto addOutput = [&boardOut](CLI::App* cmd) {
+    cmd->add_option("-o,--out", boardOut.path, "The level file to write (default: print it)");
+    cmd->add_flag("--force", boardOut.force, "Write over a file of that name");
+  };
+  std::string code;
+  CLI::App* decode = cli.add_subcommand("decode", "The level file of a share code (its par worked out), on standard output or into -o FILE");
+  decode->add_option("code", code, "A share code (CG1-...)")->required();
+  addOutput(decode);
+  addCommon(decode);
+  std::uint64_t endlessNumber = 1;
+  CLI::App* endless = cli.add_subcommand("endless", "The game's endless board K (1 the first after the last level), as a level file");
+  endless->add_option("number", endlessNumber, "K, from 1")->required()->check(CLI::Range(std::uint64_t{1}, std::numeric_limits<std::uint64_t>::max()));
+  addOutput(endless);
+  std::string dailyDate;
+  CLI::App* daily = cli.add_subcommand("daily", "The daily board of a date, as a level file");
+  daily->add_option("date", dailyDate, "The date, YYYY-MM-DD")->required();
+  addOutput(daily);
+  std::string level;
+  CLI::App* minimise = cli.add_subcommand("minimise", "The level without the walls, fixed pieces, edge rows and columns and spare pieces that change neither its answers nor its par");
+  minimise->add_option("file", level, "The level file")->required();
+  addOutput(minimise);
+  minimise->add_option("--max-states", common.maxStates, "Networks each search may meet before it gives up (default 2000000)")
+      ->check(CLI::Range(std::size_t{1}, std::size_t{200'000'000}));
   cli.footer("Exit status: 0 done; 1 a file that does not load, a search that gave up, a fault found; 2 a wrong command line; "
              "130 interrupted (Ctrl-C), after printing what was found.");
 
@@ -543,7 +537,10 @@ int Run(const std::vector<std::string>& args, const Io& io) {
   if (rate->parsed()) return Rate(files, json, common, io);
   if (check->parsed()) return Check(files, common, io);
   if (encode->parsed()) return Encode(files, common, io);
-  if (decode->parsed()) return Decode(code, decodeOut, common, io);
+  if (decode->parsed()) return Decode(code, boardOut, common.maxStates, io);
+  if (endless->parsed()) return Endless(endlessNumber, boardOut, io);
+  if (daily->parsed()) return Daily(dailyDate, boardOut, io);
+  if (minimise->parsed()) return Minimise(level, boardOut, common.maxStates, io);
   if (gen->parsed()) {
     if (g.seed > std::numeric_limits<std::uint64_t>::max() - static_cast<std::uint64_t>(g.count - 1)) {
       io.err << "cogsong-levels generate: --seed " << g.seed << " with --count " << g.count
