@@ -23,6 +23,9 @@ UIMainManager::UIMainManager(const UIMainManager& o)
       messagePanel(o.messagePanel),
       endingPanel(o.endingPanel),
       chapterCardPanel(o.chapterCardPanel),
+      editorPanel(o.editorPanel),
+      renamePanel(o.renamePanel),
+      levelCardPanel(o.levelCardPanel),
       background(o.background),
       showGameOver(o.showGameOver),
       showInGameUI(o.showInGameUI),
@@ -78,8 +81,8 @@ namespace {
 // The pop-ups from the top down: a later one lies over the ones before it.
 template <class F>
 bool TopDown(const UIMainManager& m, F fn) {
-  BaseUI* panels[] = {m.endingPanel.get(), m.chapterCardPanel.get(), m.messagePanel.get(), m.howToPlayPanel.get(), m.settingsPanel.get(),
-                      m.levelSelectPanel.get()};
+  BaseUI* panels[] = {m.endingPanel.get(),   m.chapterCardPanel.get(), m.messagePanel.get(),    m.renamePanel.get(),
+                      m.howToPlayPanel.get(), m.settingsPanel.get(),    m.levelCardPanel.get(), m.levelSelectPanel.get()};
   for (BaseUI* p : panels)
     if (p && p->IsVisible() && fn(*p)) return true;
   return false;

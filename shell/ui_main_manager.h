@@ -8,11 +8,14 @@
 #include "platform/ui.h"
 #include "puzzle/puzzle_services.h"
 #include "shell/chapter_card_panel.h"
+#include "shell/editor_panel.h"
 #include "shell/ending_panel.h"
 #include "shell/game_over_panel.h"
 #include "shell/how_to_play_panel.h"
+#include "shell/level_card_panel.h"
 #include "shell/level_select_panel.h"
 #include "shell/message_panel.h"
+#include "shell/rename_panel.h"
 #include "shell/main_panel_ui.h"
 #include "shell/settings_panel.h"
 
@@ -35,6 +38,9 @@ class UIMainManager : public Korvane::Core::Runtime::Singleton::Singleton<UIMain
   Engine::Ref<MessagePanel> messagePanel;
   Engine::Ref<EndingPanel> endingPanel;
   Engine::Ref<ChapterCardPanel> chapterCardPanel;
+  Engine::Ref<EditorPanel> editorPanel;
+  Engine::Ref<RenamePanel> renamePanel;
+  Engine::Ref<LevelCardPanel> levelCardPanel;
 
   // Pop-ups waiting to be shown, first in first out; null until the set-up (or the first
   // AddQueuePopup) makes it. Nothing takes elements out.
@@ -86,6 +92,9 @@ class UIMainManager : public Korvane::Core::Runtime::Singleton::Singleton<UIMain
     ctx.Remap(messagePanel);
     ctx.Remap(endingPanel);
     ctx.Remap(chapterCardPanel);
+    ctx.Remap(editorPanel);
+    ctx.Remap(renamePanel);
+    ctx.Remap(levelCardPanel);
   }
 
  private:
