@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/words.h"
+
 #include "puzzle/game_controller.h"
 #include "puzzle/level_data.h"
 #include "shell/game_commands.h"
@@ -25,7 +27,8 @@ void Enable(Engine::GameObject* button, bool on) {
 void MainPanelUI::SetLevelInfo() {
   const GameManager* gm = GameManager::Instance();
   const bool outside = gm->PlaysOutside();
-  levelTxt->text(outside ? gm->OutsideTitle() : "Level " + std::to_string(gm->PlayerProfile()->GameLevel));
+  levelTxt->text(outside ? gm->OutsideTitle()
+                         : Engine::Words::Fill(Tr("Level {n}"), {{"n", std::to_string(gm->PlayerProfile()->GameLevel)}}));
   for (Engine::GameObject* arrow : {previousLevelButton.get(), nextLevelButton.get()})
     if (arrow) arrow->SetActive(!outside);
   if (Engine::GameObject* back = backToEditorButton.get()) back->SetActive(gm->CurrentSource() == GameManager::Source::Test);
@@ -52,9 +55,10 @@ void MainPanelUI::ShowUI(bool isShown) {
 }
 
 std::string MainPanelUI::MovesText(int moves, int par) {
-  std::string s = "Moves " + std::to_string(moves);
-  if (par >= 0) s += " \u00b7 par " + std::to_string(par);
-  return s;
+  using Engine::Words::Fill;
+  // TRANSLATORS: the count of moves on the level bar, and the level's par after it: "Moves 3 · par 5".
+  if (par >= 0) return Fill(Tr("Moves {moves} \u00b7 par {par}"), {{"moves", std::to_string(moves)}, {"par", std::to_string(par)}});
+  return Fill(Tr("Moves {moves}"), {{"moves", std::to_string(moves)}});
 }
 
 void MainPanelUI::Update() {
@@ -67,8 +71,9 @@ void MainPanelUI::Update() {
   if (movesTxt && gc) {
     const GameManager* gm = GameManager::Instance();
     const int par = gm && gm->CurrentLevel && gm->CurrentLevel->par ? *gm->CurrentLevel->par : -1;
-    if (gc->Moves() != shownMoves_ || par != shownPar_ || movesTxt.get() != shownOn_) {
+    if (gc->Moves() != shownMoves_ || par != shownPar_ || movesTxt.get() != shownOn_ || Engine::Words::Version() != shownWords_) {
       movesTxt->text(MovesText(gc->Moves(), par));
+      shownWords_ = Engine::Words::Version();
       shownMoves_ = gc->Moves();
       shownPar_ = par;
       shownOn_ = movesTxt.get();

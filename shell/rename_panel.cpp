@@ -1,4 +1,5 @@
 #include "shell/rename_panel.h"
+#include "platform/words.h"
 
 #include "platform/input.h"
 #include "platform/text.h"
@@ -82,7 +83,7 @@ std::string RenamePanel::Fault() const { return MyLevels::NameFault(typed_); }
 
 void RenamePanel::Confirm() {
   if (const std::string fault = Fault(); !fault.empty()) {
-    if (faultTxt) faultTxt->text("Not a name: " + fault);
+    if (faultTxt) faultTxt->text(Engine::Words::Fill(Tr("Not a name: {why}"), {{"why", fault}}));
     return;
   }
   auto done = std::move(done_);

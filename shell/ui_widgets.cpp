@@ -1,6 +1,7 @@
 #include "shell/ui_widgets.h"
 
 #include "platform/render.h"
+#include "platform/words.h"
 #include "puzzle/object_pooler.h"
 
 namespace Widgets {
@@ -44,7 +45,10 @@ Engine::TextFrame Frame(Engine::Vec2 size, int lines, bool ellipsize) {
 Engine::UIText* Text(GameObject* go, const std::string& text, float height, Engine::ColorRGBA color, bool bold,
                      const Engine::TextFrame& frame, int order) {
   auto* t = go->AddComponent<Engine::UIText>();
-  t->text(text);
+  if (!text.empty()) {
+    t->text(Tr(text));
+    go->AddComponent<CatalogueWords>()->english = text;
+  }
   t->height = height;
   t->frame = frame;
   t->color = color;
@@ -131,6 +135,11 @@ Popup MakePopup(Engine::Transform* parent, const std::string& name, const std::s
   p.title = Text(Child(p.card, "title", 0, cardSize.y / 2), title, 0.6f, {1, 1, 1, 1}, true,
                  Frame({ribbonWidth - 0.5f, 0.85f}, 1, true), order);
   return p;
+}
+
+void SayAgain() {
+  for (CatalogueWords* w : Engine::FindObjectsOfType<CatalogueWords>(true))
+    if (auto* t = w->gameObject()->GetComponent<Engine::UIText>()) t->text(Tr(w->english));
 }
 
 }  // namespace Widgets

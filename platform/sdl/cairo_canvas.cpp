@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/output_file.h"
+#include "platform/words.h"
 
 // What libraries keep until the process ends and cannot be made to give back, which
 // LeakSanitizer would report at every exit (every program that draws links this file):
@@ -489,6 +490,9 @@ const CairoCanvas::TextLayout* CairoCanvas::Layout(std::string_view text, const 
                           static_cast<std::uint64_t>(ellipsize)})
     key = (key ^ v) * 0x100000001B3ull;
   key = HashText(key, text) | 1;  // 0 marks a free entry
+  // The player's language guides the fallback among fonts (Japanese kanji from a Japanese font,
+  // not a Chinese one): a new language sets every text again.
+  if (pango_ && wordsVersion_ != Words::Version()) DropTextLayouts();
   ++layoutUses_;
   std::size_t oldest = 0;
   for (std::size_t i = 0; i < kTextLayouts; ++i) {
@@ -513,6 +517,9 @@ const CairoCanvas::TextLayout* CairoCanvas::Layout(std::string_view text, const 
     pango_cairo_context_set_font_options(pango_, fo);
     cairo_font_options_destroy(fo);
     pango_context_set_round_glyph_positions(pango_, FALSE);
+    wordsVersion_ = Words::Version();
+    const std::string language = Words::Current().empty() ? "en" : Words::Current();
+    pango_context_set_language(pango_, pango_language_from_string(language.c_str()));
     for (int b = 0; b < 2; ++b) {
       fonts_[b] = pango_font_description_from_string("DejaVu Sans");
       pango_font_description_set_weight(fonts_[b], b ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);

@@ -8,9 +8,13 @@
 // scales, and a text set unhinted measures the same at any scale. The frames' places are checked
 // at each window.
 //
-// The suite runs once per language the panels are set in.
+// The suite runs once per language the panels are set in (every catalogue of po/), and once more
+// in English with every word that came through the catalogue marked: a label whose words did not
+// (a word written into the code without Tr, which no translation would ever reach) fails there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <climits>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -26,6 +30,7 @@
 #include "platform/shapes.h"
 #include "platform/time.h"
 #include "platform/ui.h"
+#include "platform/words.h"
 #include "shell/chapter_card_panel.h"
 #include "shell/ending_panel.h"
 #include "shell/game_manager.h"
@@ -46,7 +51,8 @@ using namespace Engine;
 namespace {
 
 struct Language {
-  const char* name;
+  const char* name;  // the catalogue ("en": English)
+  bool marked = false;
 };
 
 std::string PathOf(const Component* c) {
@@ -95,6 +101,9 @@ class LabelFit : public BoardFixture, public ::testing::WithParamInterface<Langu
 
   void SetUp() override {
     BoardFixture::SetUp();
+    Words::SetDir(COGSONG_LOCALE_DIR);
+    if (std::string(GetParam().name) != "en") ASSERT_EQ(Words::Use(GetParam().name), GetParam().name);
+    Words::MarkWords(GetParam().marked);
     w0_ = Screen::width();
     h0_ = Screen::height();
     // A database as large as a level number goes: one small level many times over, in chapters
@@ -117,6 +126,9 @@ class LabelFit : public BoardFixture, public ::testing::WithParamInterface<Langu
     ASSERT_NE(ui_, nullptr);
   }
   void TearDown() override {
+    Words::MarkWords(false);
+    Words::Use("en");
+    Words::SetDir("");
     Screen::Set(w0_, h0_, 160);
     BoardFixture::TearDown();
   }
@@ -137,6 +149,19 @@ class LabelFit : public BoardFixture, public ::testing::WithParamInterface<Langu
     if (!(t->frame.size.x > 0) || !(t->frame.size.y > 0)) {
       ++failures_;
       ADD_FAILURE() << where << ": the label has no frame";
+      return;
+    }
+    if (GetParam().marked) {
+      // Numbers, codes and the names the player gave (the fixture's are W's) are no words.
+      const std::string& text = t->text();
+      // A language's own name (the language row) is the same in every language.
+      const bool words = std::any_of(text.begin(), text.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)) && c != 'W'; });
+      const bool languageName = std::any_of(Words::Languages().begin(), Words::Languages().end(),
+                                            [&](const Words::Language& l) { return text == l.name; });
+      if (words && !languageName && text.rfind(Words::kMark, 0) != 0 && text.rfind("CG1-", 0) != 0) {
+        ++failures_;
+        ADD_FAILURE() << where << ": its words did not come through the catalogue (Tr)";
+      }
       return;
     }
     const TextFit& fit = t->Fit(canvas_);
@@ -326,14 +351,16 @@ TEST_P(LabelFit, EveryLabelOfEveryPanelFitsItsFrameWithEveryTextTheGameSets) {
   ScreensAccess::verdictTxt(editor)->text(LevelEditor::VerdictText(64, 64, nullptr));
   Rules::Board full(64, 64);
   for (std::size_t i = 0; i < full.CellCount(); ++i) full.SetPieceAt(i, GearType::Block);
-  for (const std::string& m : {"Saved as a draft: " + std::string(Rules::JudgeText(Rules::Verdict::GaveUp)),
-                               "Code copied: " + Rules::LevelCode(full), "Not saved: " + std::string(200, 'W')}) {
+  for (const std::string& m : {Words::Fill(Tr("Saved as a draft: {why}"), {{"why", Tr(Rules::JudgeText(Rules::Verdict::GaveUp))}}),
+                               Words::Fill(Tr("Code copied: {code}"), {{"code", Rules::LevelCode(full)}}),
+                               Words::Fill(Tr("Not saved: {why}"), {{"why", std::string(200, 'W')}})}) {
     ScreensAccess::messageTxt(editor)->text(m);
     ExpectAllFit("editor's message");
   }
   RenamePanel& rename = *ui_->renamePanel.get();
-  rename.Ask("Name the level", std::string(MyLevels::kMaxName, 'W'), {});
-  ScreensAccess::faultTxt(rename)->text("Not a name: " + MyLevels::NameFault(std::string(MyLevels::kMaxName + 1, 'W')));
+  rename.Ask(Tr("Name the level"), std::string(MyLevels::kMaxName, 'W'), {});
+  ScreensAccess::faultTxt(rename)->text(
+      Words::Fill(Tr("Not a name: {why}"), {{"why", MyLevels::NameFault(std::string(MyLevels::kMaxName + 1, 'W'))}}));
   ExpectAllFit("name");
   rename.Cancel();
   EXPECT_GT(checked_, kLevels);
@@ -393,5 +420,9 @@ TEST_P(LabelFit, EveryFrameStandsOnItsPlateApartFromTheRestAndOnTheScreen) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, LabelFit, ::testing::Values(Language{"en"}),
-                         [](const ::testing::TestParamInfo<Language>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Languages, LabelFit,
+                         ::testing::Values(Language{"en"}, Language{"de"}, Language{"es"}, Language{"fr"}, Language{"ja"},
+                                           Language{"pt_BR"}, Language{"en", true}),
+                         [](const ::testing::TestParamInfo<Language>& info) {
+                           return std::string(info.param.name) + (info.param.marked ? "_marked" : "");
+                         });
