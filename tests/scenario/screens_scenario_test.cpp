@@ -94,4 +94,24 @@ TEST(ScreensScenario, ATapOnTheBoardWhileTheResultPanelWaitsShowsItAtOnce) {
   EXPECT_EQ(s["GameLevel"], 1) << "the tap only shows the panel";
 }
 
+// Continued while the win's fireworks burst (a tap on the board shows the result panel at once,
+// its tap continues), the next level starts under a clear sky, and the fireworks still to come
+// stay away too.
+TEST(ScreensScenario, AQuickContinueTakesTheWinsFireworksDown) {
+  TempDir d("screens_fireworks");
+  WriteFile(d.path() / "s.txt", "wait 2\ntap playCardButton\nwait 20\ndrag 1 1 1 0\nwait 140\ndump " + (d / "bursting.json") +
+                                    "\ndrag 0 0 0 0\nwait 3\ntap gameoverPanel\nwait 2\ndump " + (d / "next.json") + "\nwait 120\ndump " +
+                                    (d / "later.json") + "\n");
+  auto r = RunGame({"--headless", "--script", d / "s.txt", "--data-dir", d / "data"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const json bursting = json::parse(ReadFile(d / "bursting.json"));
+  ASSERT_EQ(bursting["battleState"], "GameOver");
+  EXPECT_GT(bursting.value("fireworks", 0), 0);
+  for (const char* name : {"next.json", "later.json"}) {
+    const json s = json::parse(ReadFile(d / name));
+    EXPECT_EQ(s["GameLevel"], 2) << name;
+    EXPECT_FALSE(s.contains("fireworks")) << name << ": " << s.value("fireworks", 0) << " sparks over the next board";
+  }
+}
+
 }  // namespace
