@@ -17,6 +17,7 @@
 #include "shell/screens_scene.h"
 #include "shell/ui_main_manager.h"
 #include "shell/input_controller.h"
+#include "shell/level_editor.h"
 #include "shell/project_constants.h"
 #include "shell/sound_controller.h"
 #include "shell/sound_data.h"
@@ -79,6 +80,7 @@ void RegisterGameScene(const GameData& data) {
     gm->Pooler = data.pooler;
     gm->SpriteCollection = data.colors;
     gm->GameConfig = data.config;
+    gm->startLevel = data.codeLevel;
 
     Engine::GameObject* board = Engine::GameObject::Create("Board");
 
@@ -146,6 +148,14 @@ void RegisterGameScene(const GameData& data) {
       if (Engine::Transform* t = topBar ? topBar->Find(end) : nullptr) layout->topBarLeft.emplace_back(t);
     for (const char* end : {"levelSelectButton", "settingButGo"})
       if (Engine::Transform* t = topBar ? topBar->Find(end) : nullptr) layout->topBarRight.emplace_back(t);
+
+    // The level editor on the same board, with its screen, switching the layout to its own.
+    auto* editor = Engine::GameObject::Create("LevelEditor")->AddComponent<LevelEditor>();
+    editor->openAtStart = data.edit;
+    editor->openAtStartBoard = data.editBoard;
+    editor->panel = ui->editorPanel;
+    editor->layout = layout;
+    if (EditorPanel* p = ui->editorPanel.get()) p->layout = layout;
   });
 }
 

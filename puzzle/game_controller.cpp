@@ -218,6 +218,64 @@ void GameController::ShowBoard(const Rules::Board& target, BoardChangedEvent::Re
   DoCheckRotateGear();
 }
 
+void GameController::EditBoard(const Rules::Board& target) {
+  if (target.CellCount() == 0) return;
+  if (target.width() == board_.width() && target.height() == board_.height()) {
+    for (std::size_t i = 0; i < board_.CellCount(); ++i)
+      if (board_.TileAt(i) != target.TileAt(i) || board_.PieceAt(i) != target.PieceAt(i)) RebuildCell(i, target.TileAt(i), target.PieceAt(i));
+  } else {
+    RemoveAllObject();
+    musicBox->Reset();
+    board_ = target;
+    BuildBoard();
+  }
+  history_.resize(1);
+  history_[0].board = board_;
+  history_[0].moves = 0;
+  at_ = 0;
+  // A held gear's preview and a jam's explanation are of the board before.
+  GearDropped();
+  hasJam_ = false;
+  if (jamHighlight) jamHighlight->Stop();
+  Announce(BoardChangedEvent::Reason::Edit);
+  DoCheckRotateGear();
+}
+
+void GameController::RebuildCell(std::size_t i, TileType tileType, GearType gearType) {
+  ObjectPooler& pooler = Services().BoardPooler();
+  const Rules::Cell c = board_.CellAt(i);
+  Tile* tile = Grid(c.x, c.y).get();
+  if (Gear* old = cellGears_[i].get()) {
+    const GearType kind = board_.PieceAt(i);
+    std::erase_if(gearList, [old](const Engine::Ref<Gear>& g) { return g.get() == old; });
+    for (auto& list : gearCategoryDict) std::erase_if(list, [old](const Engine::Ref<Gear>& g) { return g.get() == old; });
+    std::erase_if(builtGears_, [old](const Pooled<GearType>& p) { return p.object.get() == old->gameObject(); });
+    pooler.DestroyGear(kind, old->gameObject());
+    cellGears_[i] = nullptr;
+  }
+  const Engine::Vec3 position = CellPosition(c.x, c.y);
+  if (board_.TileAt(i) != tileType) {
+    pooler.DestroyeTile(builtTiles_[i].kind, builtTiles_[i].object.get());
+    tile = pooler.InstantiateTile(tileType, position, gridTrans.get());
+    Grid(c.x, c.y) = tile;
+    builtTiles_[i] = {tile->gameObject(), tileType};
+  }
+  Gear* gear = nullptr;
+  if (gearType != GearType::None) {
+    gear = pooler.InstantiateGear(gearType, position, nullptr);
+    RequireTraitSockets(*gear, gearType);
+    gear->SetInfo(gearType, tile);
+    gearList.emplace_back(gear);
+    builtGears_.push_back({gear->gameObject(), gearType});
+    cellGears_[i] = gear;
+    const GearTraits& traits = Traits(gearType);
+    if (traits.hasCategory) gearCategoryDict[static_cast<int>(traits.category)].emplace_back(gear);
+  }
+  tile->SetInfo(c.x, c.y, tileType, gear);
+  board_.SetTile(c, tileType);
+  board_.SetPieceAt(i, gearType);
+}
+
 void GameController::RemoveAllObject() {
   ObjectPooler& pooler = Services().BoardPooler();
   pooler.DestroyGears(builtGears_);

@@ -131,6 +131,16 @@ class GameController : public Korvane::Core::Runtime::Singleton::Singleton<GameC
   };
   const Jam* LastJam() const { return hasJam_ ? &jam_ : nullptr; }
 
+  // The level editor's board. While editing, boards are built and checked as in play (the gears
+  // turn, jam and shake) but the level never ends, a jam is no game event, and the board
+  // changes only through EditBoard; the history holds the board as it is.
+  bool Editing() const { return editing_; }
+  void Editing(bool on) { editing_ = on; }
+  // Puts `board` on screen as the board being made, of any size: on a board of the same size the
+  // cells that differ are built again one by one (the rest stays as it is, turning), any other
+  // is built afresh. Then BoardChangedEvent (Edit) and the check.
+  void EditBoard(const Rules::Board& board);
+
   // Rotation check.
   void DoCheckRotateGear();
   // Level end.
@@ -150,6 +160,9 @@ class GameController : public Korvane::Core::Runtime::Singleton::Singleton<GameC
   // Builds the tiles and gears of board_ (the level's own board, or one of its history).
   void BuildBoard();
   void RemoveAllObject();
+  // Gives cell `i`'s gear (and its tile, when `tile` differs from it) back to the pools and
+  // builds the cell again with `tile` and `piece`.
+  void RebuildCell(std::size_t i, TileType tile, GearType piece);
   // Puts `target` (a board of the same size) on screen: a single move away, the gear moves;
   // otherwise the board is built again. Then the check runs.
   void ShowBoard(const Rules::Board& target, BoardChangedEvent::Reason reason);
@@ -208,4 +221,5 @@ class GameController : public Korvane::Core::Runtime::Singleton::Singleton<GameC
   Jam jam_;
   bool hasJam_ = false;
   JamHighlight::Drawing jamDrawing_;
+  bool editing_ = false;
 };

@@ -56,12 +56,13 @@ class LevelWonEvent : public Korvane::Core::Runtime::EventManager::GameEvent {
 };
 
 // Raised by the level controller whenever the board on screen changes: a level starts (a new
-// one, or the same one built again), a move moves a piece, an undo, a redo or a restart. It
+// one, or the same one built again), a move moves a piece, an undo, a redo or a restart, or the
+// level editor changes the board being made (Edit). It
 // comes before the rotation check of the new board, so a level won at once is announced after
 // it. Whatever shows something about the board listens (a pending result panel, a hint, the
 // moves label).
 class BoardChangedEvent : public Korvane::Core::Runtime::EventManager::GameEvent {
  public:
-  enum class Reason : std::uint8_t { LevelStart, Move, Undo, Redo, Restart };
+  enum class Reason : std::uint8_t { LevelStart, Move, Undo, Redo, Restart, Edit };
   Reason reason = Reason::LevelStart;
 };

@@ -147,9 +147,28 @@ PlayLayoutResult BoxBeside(const PlayLayoutInput& in) {
   return r;
 }
 
+// No box (the level editor): the board alone in the middle of the play area, with the room asked
+// for around it, as large as that allows (small boards' tiles stop at tileMax times the target).
+PlayLayoutResult NoBox(const PlayLayoutInput& in) {
+  const Frame f = Measure(in);
+  // The room on both sides, in units of the camera's half height h.
+  const float k = 2 * std::max(in.sideRoom, 0.0f) * f.uiShrink / std::max(in.uiHalfHeight, 1e-3f);
+  // Up and down: free * h >= board + k * h; across: 2a * h >= board + k * h.
+  float h = std::max(f.boardH / std::max(f.free - k, 0.05f), f.boardW / std::max(2 * f.a - k, 0.05f));
+  h = std::max(h, std::max(in.tileTarget, 1e-3f) * in.cellSize.y / std::max(in.tileMax, 1.0f) / f.free);
+  PlayLayoutResult r = Place(in, f, std::max(h * f.free, 1e-3f));
+  r.arrangement = PlayArrangement::BoxAbove;
+  r.boxScale = 0;
+  const float ui = r.cameraHalfHeight * f.uiShrink / std::max(in.uiHalfHeight, 1e-3f);
+  r.cameraCenter = {0, (in.topBar - in.bottomBar) * ui * 0.5f};
+  FinishPlayArea(in, f, r);
+  return r;
+}
+
 }  // namespace
 
 PlayLayoutResult ComputePlayLayout(const PlayLayoutInput& in) {
+  if (in.noBox) return NoBox(in);
   switch (in.arrangement) {
     case PlayArrangement::BoxAbove: return BoxAbove(in);
     case PlayArrangement::BoxBeside: return BoxBeside(in);
@@ -201,6 +220,21 @@ void PlayLayout::SpreadTopBar() {
     if (Engine::Transform* t = topBarLeft[i].get()) t->localPosition({leftX_[i] - spread, t->localPosition().y, t->localPosition().z});
   for (std::size_t i = 0; i < topBarRight.size() && i < rightX_.size(); ++i)
     if (Engine::Transform* t = topBarRight[i].get()) t->localPosition({rightX_[i] + spread, t->localPosition().y, t->localPosition().z});
+}
+
+void PlayLayout::SetEditing(bool on, const PlayLayoutInput& editor) {
+  if (on == editing_) return;
+  if (on) {
+    playSettings_ = settings;
+    const Engine::Rect box = settings.box;
+    settings = editor;
+    settings.box = box;
+  } else {
+    settings = playSettings_;
+  }
+  editing_ = on;
+  if (Engine::Transform* box = musicBox.get()) box->gameObject()->SetActive(!on);
+  Apply();
 }
 
 void PlayLayout::Update() {

@@ -1,6 +1,5 @@
 // The settings panel and the how-to-play panel.
 #include "platform/shapes.h"
-#include "puzzle/object_pooler.h"
 #include "puzzle/rules/game_types.h"
 #include "puzzle/rules/gear_traits.h"
 #include "shell/screens_parts.h"
@@ -34,31 +33,6 @@ SettingSwitch* MakeSwitch(Transform* parent, const SettingsPanel::Row& row, floa
   sw->stateTxt = state;
   Bind(go, Engine::Ref<SettingSwitch>(sw), [](SettingSwitch& s) { s.Toggle(); });
   return sw;
-}
-
-// A picture of a board cell made of the game's own templates (a tile and the piece on it), with
-// only their renderers left: nothing of it is a tile a finger could hit or a gear of the board.
-void Strip(GameObject* go) {
-  go->layer = 0;
-  std::vector<Engine::Component*> drop;
-  for (const auto& c : go->components())
-    if (!dynamic_cast<Engine::Renderer*>(c.get()) && !dynamic_cast<Engine::Transform*>(c.get())) drop.push_back(c.get());
-  for (Engine::Component* c : drop) Engine::DestroyImmediate(c);
-  for (Transform* child : go->transform()->children()) Strip(child->gameObject());
-}
-
-void Figure(Transform* parent, const std::string& name, float x, float y, float scale, const ObjectPooler* pieces, TileType tile,
-            GearType gear, int order) {
-  GameObject* root = Child(parent, name, x, y);
-  root->transform()->localScale({scale, scale, 1});
-  if (pieces) {
-    const auto ti = static_cast<std::size_t>(tile);
-    const auto gi = static_cast<std::size_t>(gear);
-    if (ti < pieces->tileList.size() && pieces->tileList[ti]) Strip(Engine::Instantiate(pieces->tileList[ti], root->transform()));
-    if (gear != GearType::None && gi < pieces->gearList.size() && pieces->gearList[gi])
-      Strip(Engine::Instantiate(pieces->gearList[gi], root->transform()));
-  }
-  root->AddComponent<Engine::UIFigure>()->sortingOffset = Engine::kUISortingOrder + order;
 }
 
 // The sides a piece links on, as brass tabs on its tile's edges (a figure of `scale` at (x, y)).

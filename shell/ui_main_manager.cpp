@@ -22,6 +22,9 @@ UIMainManager::UIMainManager(const UIMainManager& o)
       levelSelectPanel(o.levelSelectPanel),
       messagePanel(o.messagePanel),
       endingPanel(o.endingPanel),
+      editorPanel(o.editorPanel),
+      renamePanel(o.renamePanel),
+      levelCardPanel(o.levelCardPanel),
       background(o.background),
       showGameOver(o.showGameOver),
       showInGameUI(o.showInGameUI),
@@ -69,8 +72,8 @@ namespace {
 // The pop-ups from the top down: a later one lies over the ones before it.
 template <class F>
 bool TopDown(const UIMainManager& m, F fn) {
-  BaseUI* panels[] = {m.endingPanel.get(), m.messagePanel.get(), m.howToPlayPanel.get(), m.settingsPanel.get(),
-                      m.levelSelectPanel.get()};
+  BaseUI* panels[] = {m.endingPanel.get(), m.messagePanel.get(), m.renamePanel.get(), m.howToPlayPanel.get(), m.settingsPanel.get(),
+                      m.levelCardPanel.get(), m.levelSelectPanel.get()};
   for (BaseUI* p : panels)
     if (p && p->IsVisible() && fn(*p)) return true;
   return false;

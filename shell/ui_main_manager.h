@@ -8,10 +8,13 @@
 #include "platform/ui.h"
 #include "puzzle/puzzle_services.h"
 #include "shell/game_over_panel.h"
+#include "shell/editor_panel.h"
 #include "shell/ending_panel.h"
 #include "shell/how_to_play_panel.h"
+#include "shell/level_card_panel.h"
 #include "shell/level_select_panel.h"
 #include "shell/message_panel.h"
+#include "shell/rename_panel.h"
 #include "shell/main_panel_ui.h"
 #include "shell/settings_panel.h"
 
@@ -33,6 +36,9 @@ class UIMainManager : public Korvane::Core::Runtime::Singleton::Singleton<UIMain
   Engine::Ref<LevelSelectPanel> levelSelectPanel;
   Engine::Ref<MessagePanel> messagePanel;
   Engine::Ref<EndingPanel> endingPanel;
+  Engine::Ref<EditorPanel> editorPanel;
+  Engine::Ref<RenamePanel> renamePanel;
+  Engine::Ref<LevelCardPanel> levelCardPanel;
 
   // Pop-ups waiting to be shown, first in first out; null until the set-up (or the first
   // AddQueuePopup) makes it. Nothing takes elements out.
@@ -79,6 +85,9 @@ class UIMainManager : public Korvane::Core::Runtime::Singleton::Singleton<UIMain
     ctx.Remap(levelSelectPanel);
     ctx.Remap(messagePanel);
     ctx.Remap(endingPanel);
+    ctx.Remap(editorPanel);
+    ctx.Remap(renamePanel);
+    ctx.Remap(levelCardPanel);
   }
 
  private:

@@ -307,14 +307,12 @@ class Candidate {
       if (board_.PieceAt(i) == GearType::None) empty.push_back(i);
     if (empty.size() < static_cast<std::size_t>(recipe_.walls)) return false;
     rng_.Shuffle(empty);
-    constexpr GearType kGears[] = {GearType::FourDir,   GearType::StraightV, GearType::StartghtH, GearType::Cross_U_R,
-                                   GearType::Cross_R_D, GearType::Cross_D_L, GearType::Cross_L_U};
     for (int k = 0; k < recipe_.walls; ++k) {
       const std::uint32_t c = empty[static_cast<std::size_t>(k)];
       GearType wall = GearType::Block;
       if (rng_.Percent(70)) {
         std::vector<GearType> inert;
-        for (GearType g : kGears) {
+        for (GearType g : kMovableWheelTypes) {
           bool links = false;
           for (Direction d : kSides) {
             const Cell n = Neighbour(board_.CellAt(c), d);
@@ -402,6 +400,9 @@ namespace {
 // turns on.
 constexpr GearType kTwoWheel[6] = {GearType::StraightV, GearType::Cross_U_R, GearType::Cross_D_L,
                                    GearType::StartghtH, GearType::Cross_L_U, GearType::Cross_R_D};
+// The cycle is a designed order of the traits table's two-wheel kinds: a kind added there must
+// take its place in it.
+static_assert(std::size(kTwoWheel) == kTwoWheelTypes.size(), "every two-wheel kind of the traits table has its turn in the cycle");
 // The boards grow over the first kRamp numbers, then stay at their largest.
 constexpr std::uint64_t kRamp = 30;
 

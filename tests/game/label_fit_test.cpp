@@ -28,6 +28,8 @@
 #include "shell/game_manager.h"
 #include "shell/game_over_panel.h"
 #include "shell/hint_controller.h"
+#include "shell/level_editor.h"
+#include "puzzle/rules/level_code.h"
 #include "shell/level_select_panel.h"
 #include "shell/main_panel_ui.h"
 #include "shell/message_panel.h"
@@ -233,6 +235,18 @@ TEST_P(LabelFit, EveryLabelOfEveryPanelFitsItsFrameWithEveryTextTheGameSets) {
     list.NextPage();
   }
 
+  // The player's own levels: the longest name, the largest best and par.
+  {
+    MyLevel longest{"", std::string(MyLevels::kMaxName, 'W'), Rules::Board(3, 2), 9999};
+    std::string why;
+    ASSERT_TRUE(MyLevels(MyLevels::Folder()).Save(longest, why)) << why;
+    list.Open();
+    list.ToggleMine();
+    ASSERT_EQ(list.CurrentPage()->kind, LevelSelectPanel::Page::Kind::Mine);
+    ExpectAllFit("my levels");
+    list.Close();
+  }
+
   // The result panel after a win and otherwise, with the longest reward line.
   GameOverPanel& over = *ui_->gameoverPanel.get();
   for (bool win : {true, false}) {
@@ -266,6 +280,36 @@ TEST_P(LabelFit, EveryLabelOfEveryPanelFitsItsFrameWithEveryTextTheGameSets) {
     s->Toggle();
     ExpectAllFit("switch " + PathOf(s));
   }
+
+  // The level editor: the longest name, every verdict at the largest board with the largest
+  // figures the solver gives, the editor's longest words (cut where they must be).
+  EditorPanel& editor = *ui_->editorPanel.get();
+  ScreensAccess::nameTxt(editor)->text(std::string(MyLevels::kMaxName, 'W'));
+  for (Rules::Verdict v : {Rules::Verdict::Solved, Rules::Verdict::WonAtStart, Rules::Verdict::NoStart, Rules::Verdict::Unsolvable,
+                           Rules::Verdict::GaveUp}) {
+    Rules::LevelVerdict verdict;
+    verdict.verdict = v;
+    verdict.par = 99;
+    verdict.answers = 1000;
+    verdict.answersAtLeast = true;
+    verdict.difficulty = 999.9;
+    verdict.jamChances = 9999;
+    ScreensAccess::verdictTxt(editor)->text(LevelEditor::VerdictText(64, 64, &verdict));
+    ExpectAllFit("editor's verdict " + std::string(Rules::ToString(v)));
+  }
+  ScreensAccess::verdictTxt(editor)->text(LevelEditor::VerdictText(64, 64, nullptr));
+  Rules::Board full(64, 64);
+  for (std::size_t i = 0; i < full.CellCount(); ++i) full.SetPieceAt(i, GearType::Block);
+  for (const std::string& m : {"Saved as a draft: " + std::string(Rules::JudgeText(Rules::Verdict::GaveUp)),
+                               "Code copied: " + Rules::LevelCode(full), "Not saved: " + std::string(200, 'W')}) {
+    ScreensAccess::messageTxt(editor)->text(m);
+    ExpectAllFit("editor's message");
+  }
+  RenamePanel& rename = *ui_->renamePanel.get();
+  rename.Ask("Name the level", std::string(MyLevels::kMaxName, 'W'), {});
+  ScreensAccess::faultTxt(rename)->text("Not a name: " + MyLevels::NameFault(std::string(MyLevels::kMaxName + 1, 'W')));
+  ExpectAllFit("name");
+  rename.Cancel();
   EXPECT_GT(checked_, kLevels);
 }
 
@@ -288,6 +332,35 @@ TEST_P(LabelFit, EveryFrameStandsOnItsPlateApartFromTheRestAndOnTheScreen) {
       ui_->messagePanel->ShowMessage("Title", {"one", "two", "three"}, wayOut);
       ExpectFramesPlaced(name + (wayOut ? ", message with a way out" : ", message"));
     }
+  }
+  // A level's card in each of its turns.
+  ui_->messagePanel->Close();
+  LevelCardPanel& card = *ui_->levelCardPanel.get();
+  const MyLevel mine{"0001.json", std::string(MyLevels::kMaxName, 'W'), Rules::Board(64, 64), 9999};
+  for (Window w : {Window{320, 400}, Window{540, 960}, Window{1366, 768}, Window{800, 400}}) {
+    Screen::Set(w.w, w.h, 160);
+    const std::string name = std::to_string(w.w) + "x" + std::to_string(w.h);
+    card.OpenMine(mine);
+    Frame::Run(1.0f / 60);
+    ExpectFramesPlaced(name + ", a level's card");
+    card.Delete();
+    ExpectFramesPlaced(name + ", a level's card asking");
+    card.OpenCode(Rules::Board(3, 2));
+    ExpectFramesPlaced(name + ", a code's card");
+    card.Close();
+  }
+  // The level editor open on a board of its own, its last word shown, and the name card.
+  LevelEditor::Instance()->OpenNew();
+  LevelEditor::Instance()->Save();
+  for (Window w : {Window{320, 400}, Window{540, 960}, Window{1366, 768}, Window{800, 400}}) {
+    Screen::Set(w.w, w.h, 160);
+    for (int f = 0; f < 30; ++f) Frame::Run(1.0f / 60);
+    const std::string name = std::to_string(w.w) + "x" + std::to_string(w.h);
+    ExpectFramesPlaced(name + ", editor");
+    LevelEditor::Instance()->AskName();
+    Frame::Run(1.0f / 60);
+    ExpectFramesPlaced(name + ", editor's name card");
+    ui_->renamePanel->Cancel();
   }
 }
 

@@ -459,7 +459,7 @@ TEST_F(ScreensTest, TheLevelListPagesThroughTheChapters) {
 // The page arrows turn as far as the pages go: at the first page the previous arrow, at the
 // last the next arrow is shown off and presses nothing (no wrap to the other end).
 TEST_F(ScreensTest, APageArrowWithNoPageBehindItIsOffAndTurnsNothing) {
-  Start(45, false, 1);  // three pages
+  Start(45, false, 1);  // three pages, and the player's own levels after them
   LevelSelectPanel& list = *ui->levelSelectPanel.get();
   FingerTap("levelSelectButton");
   Run(20);
@@ -474,11 +474,14 @@ TEST_F(ScreensTest, APageArrowWithNoPageBehindItIsOffAndTurnsNothing) {
   EXPECT_EQ(list.PageIndex(), 0) << "no wrap to the last page";
   FingerTap("nextPageButton");
   FingerTap("nextPageButton");
-  EXPECT_EQ(list.PageIndex(), 2);
+  FingerTap("nextPageButton");
+  EXPECT_EQ(list.PageIndex(), 3);
+  EXPECT_EQ(list.CurrentPage()->kind, LevelSelectPanel::Page::Kind::Mine);
   EXPECT_TRUE(on("previousPageButton"));
   EXPECT_FALSE(on("nextPageButton"));
   FingerTap("nextPageButton");
-  EXPECT_EQ(list.PageIndex(), 2);
+  EXPECT_EQ(list.PageIndex(), 3);
+  FingerTap("previousPageButton");
   FingerTap("previousPageButton");
   EXPECT_EQ(list.PageIndex(), 1);
   EXPECT_TRUE(on("previousPageButton") && on("nextPageButton"));

@@ -301,6 +301,49 @@ TEST_F(LevelsToolTest, GenerateWritesSolvedLevelsOnceEachAndTheSameForTheSameSee
   EXPECT_EQ(Engine::ReadDataFile(first, "x"), before) << "the same seed makes the same level";
 }
 
+TEST_F(LevelsToolTest, EncodeGivesOneCodeALineAndDecodeGivesTheLevelBackOrOneLineWhy) {
+  WriteCovering();
+  const std::string unsolvable = Write("none.json", R"({"size": {"x": 3, "y": 1}, "Tiles": [[0], [0], [0]], "Gears": [[1], [0], [2]]})");
+  const std::string won = Write("won.json", R"({"size": {"x": 2, "y": 1}, "Tiles": [[0], [0]], "Gears": [[1], [2]]})");
+  const Ran enc = Run({"encode", (dir / "dl.json").string(), unsolvable, (dir / "fb.json").string(), won, (dir / "missing.json").string()});
+  EXPECT_EQ(enc.status, LevelsTool::kExitFault);
+  const std::vector<std::string> codes = enc.OutLines();
+  ASSERT_EQ(codes.size(), 2u) << enc.out;
+  // One line per file refused: naming it and why.
+  std::istringstream err(enc.err);
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(err, l);) lines.push_back(l);
+  ASSERT_EQ(lines.size(), 3u) << enc.err;
+  EXPECT_NE(lines[0].find("none.json: no code: This level cannot be won."), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find("won.json: no code: This level is won before a move"), std::string::npos) << lines[1];
+  EXPECT_NE(lines[2].find("missing.json"), std::string::npos) << lines[2];
+
+  // Back: the same board with its par, on standard output or into a file.
+  const Ran dec = Run({"decode", codes[1]});
+  ASSERT_EQ(dec.status, LevelsTool::kExitOk) << dec.err;
+  const Rules::LevelFile back = Rules::ReadLevelFile(nlohmann::json::parse(dec.out), "out");
+  const Rules::LevelFile fb = Rules::ReadLevelFile(Engine::ReadJsonFile((dir / "fb.json").string(), "Level file"), "fb");
+  EXPECT_TRUE(back.board == fb.board);
+  EXPECT_EQ(back.par, 2);
+  const std::string out = (dir / "back.json").string();
+  ASSERT_EQ(Run({"decode", codes[0], "-o", out}).status, LevelsTool::kExitOk);
+  EXPECT_TRUE(Rules::ReadLevelFile(Engine::ReadJsonFile(out, "Level file"), out).board ==
+              Rules::ReadLevelFile(Engine::ReadJsonFile((dir / "dl.json").string(), "Level file"), "dl").board);
+
+  // A bad code: one line, status 1, nothing written.
+  std::string typo = codes[0];
+  typo[6] = typo[6] == 'A' ? 'B' : 'A';
+  for (const std::string& bad : {codes[0].substr(0, 9), typo, std::string("hello"), std::string("CG7-") + codes[0].substr(4)}) {
+    const std::string target = (dir / "bad.json").string();
+    const Ran r = Run({"decode", bad, "-o", target});
+    EXPECT_EQ(r.status, LevelsTool::kExitFault) << bad;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_EQ(r.err.rfind("cogsong-levels decode: This ", 0), 0u) << r.err;
+    EXPECT_FALSE(fs::exists(target));
+  }
+}
+
+
 TEST_F(LevelsToolTest, EndlessAndDailyWriteTheGamesBoardsAsLevelFiles) {
   struct Case {
     std::vector<std::string> args;

@@ -10,6 +10,8 @@
 #include "platform/text.h"
 #include "puzzle/rules/calendar.h"
 #include "puzzle/rules/gear_traits.h"
+#include "puzzle/rules/level_code.h"
+#include "puzzle/rules/measures.h"
 #include "puzzle/rules/generator.h"
 #include "puzzle/rules/level_reader.h"
 #include "puzzle/rules/solver.h"
@@ -168,6 +170,25 @@ int Minimise(const std::string& file, const BoardOutput& out, std::size_t maxSta
   for (const std::string& r : removed) said << "  " << r << "\n";
   if (!out.path.empty()) said << "wrote " << Shown(out.path) << ": " << Size(board) << "\n" << BoardPicture(board);
   return kExitOk;
+}
+
+int Decode(const std::string& code, const BoardOutput& out, std::size_t maxStates, const Io& io) {
+  const Rules::CodeReading r = Rules::ReadLevelCode(code);
+  if (!r.board) {
+    io.err << "cogsong-levels decode: " << Rules::CodeFaultText(r.fault) << (r.detail.empty() ? "" : " (" + Shown(r.detail) + ")") << "\n";
+    return kExitFault;
+  }
+  Rules::JudgeOptions o;
+  o.maxStates = maxStates;
+  o.maxMemory = Engine::MemoryBudget();
+  o.cancel = io.cancel;
+  const Rules::LevelVerdict v = Rules::JudgeLevel(*r.board, kNoTables, o);
+  if (v.verdict == Rules::Verdict::Cancelled) return kExitInterrupted;
+  if (v.verdict != Rules::Verdict::Solved) {
+    io.err << "cogsong-levels decode: " << Rules::JudgeText(v.verdict) << "\n";
+    return kExitFault;
+  }
+  return Emit(*r.board, v.par, out, io) ? kExitOk : kExitFault;
 }
 
 }  // namespace LevelsTool
