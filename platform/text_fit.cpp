@@ -1,6 +1,7 @@
 #include "platform/text_fit.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace Engine {
 
@@ -45,7 +46,9 @@ TextFit FitText(Canvas& canvas, std::string_view text, const TextStyle& style, c
   };
 
   TextExtent e = at(1.0f);
-  if (e.lines == 0 || FitsFrame(e, frame)) return done(e);
+  if (e.lines == 0 || (FitsFrame(e, frame) && !e.brokeWord)) return done(e);
+  std::optional<float> broken;  // the largest size that fits only with a word broken
+  if (FitsFrame(e, frame)) broken = 1.0f;
   const float floor = std::clamp(frame.minScale, 0.05f, 1.0f);
   // One line scales with its size: the share that fits is known at once.
   if (lines == 1 && e.width > 0 && e.height > 0) {
@@ -55,12 +58,16 @@ TextFit FitText(Canvas& canvas, std::string_view text, const TextStyle& style, c
     share *= 1 - kSlack;
     if (share >= floor) return done(at(share));
   } else {
-    // Wrapped lines break anew at every size: the largest size tried that fits.
+    // Wrapped lines break anew at every size: the largest size tried that fits with every word
+    // whole, else the largest that fits at all (a word wider than the frame at the floor).
     for (float share : kSteps) {
       if (share < floor) break;
       e = at(share);
-      if (FitsFrame(e, frame)) return done(e);
+      if (!FitsFrame(e, frame)) continue;
+      if (!e.brokeWord) return done(e);
+      if (!broken) broken = share;
     }
+    if (broken) return done(at(*broken));
   }
   if (frame.ellipsize && frame.size.x > 0) {
     s.height = full * floor;

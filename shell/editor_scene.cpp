@@ -99,12 +99,13 @@ EditorPanel* BuildEditorPanel(Transform* root, const ScreensOptions& options) {
 
   // The close button, the name on its plate (a tap renames), Save.
   GameObject* close = IconButton(topBar, "closeEditorButton", -3.05f, -0.6f, UIShape::Cross, 0.7f, kOrder, kPriority);
-  GameObject* name = Child(topBar, "editorNameButton", -0.15f, -0.6f);
-  RimmedImage(name, UIShape::Rect, {4.3f, 0.72f}, kPlate, 0.36f, kOrder);
-  Engine::UIText* nameTxt = Label(name->transform(), "nameTxt", -0.2f, 0, "", 0.36f, true, Frame({3.5f, 0.56f}, 1, true), kOrder + 1, kCream);
-  RimmedImage(Child(name->transform(), "Icon", 1.8f, 0), UIShape::Pencil, {0.4f, 0.4f}, kBrass, 0, kOrder + 1, 0.03f);
-  MakeButton(name, {4.3f, 0.8f}, kPriority);
-  GameObject* save = PillButton(topBar, "saveLevelButton", 2.85f, -0.6f, TrNoop("Save"), {1.3f, 0.66f}, kOrder, kPriority);
+  // Save has room for the longer words of other languages ("Enregistrer").
+  GameObject* name = Child(topBar, "editorNameButton", -0.4f, -0.6f);
+  RimmedImage(name, UIShape::Rect, {3.8f, 0.72f}, kPlate, 0.36f, kOrder);
+  Engine::UIText* nameTxt = Label(name->transform(), "nameTxt", -0.2f, 0, "", 0.36f, true, Frame({3.0f, 0.56f}, 1, true), kOrder + 1, kCream);
+  RimmedImage(Child(name->transform(), "Icon", 1.55f, 0), UIShape::Pencil, {0.4f, 0.4f}, kBrass, 0, kOrder + 1, 0.03f);
+  MakeButton(name, {3.8f, 0.8f}, kPriority);
+  GameObject* save = PillButton(topBar, "saveLevelButton", 2.6f, -0.6f, TrNoop("Save"), {1.8f, 0.66f}, kOrder, kPriority);
 
   // The verdict on its plate with a mark of its colour (two lines for the longest), the
   // editor's last word below on a plate of its own, shown while there is one.

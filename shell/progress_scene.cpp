@@ -67,10 +67,10 @@ LevelSelectPanel* BuildLevelSelectPanel(Transform* root, const ScreensOptions&) 
   // The code of the level being played, with its copy button; then the player's own levels,
   // a new one, a friend's code.
   const float codeY = -top + 1.55f;
-  GameObject* codePlate = Child(p.card, "codeLine", -0.35f, codeY);
-  RimmedImage(codePlate, UIShape::Rect, {5.3f, 0.5f}, {1, 1, 1, 1}, 0.12f, order + 3, 0.03f);
-  Engine::UIText* code = Label(codePlate->transform(), "codeTxt", 0, 0, "", 0.22f, false, Frame({5.0f, 0.36f}, 1, true), order + 4, kInkSoft);
-  GameObject* copy = PillButton(p.card, "copyLevelCodeButton", 2.7f, codeY, TrNoop("Copy"), {1.0f, 0.5f}, order + 3, order + 3);
+  GameObject* codePlate = Child(p.card, "codeLine", -0.5f, codeY);
+  RimmedImage(codePlate, UIShape::Rect, {5.0f, 0.5f}, {1, 1, 1, 1}, 0.12f, order + 3, 0.03f);
+  Engine::UIText* code = Label(codePlate->transform(), "codeTxt", 0, 0, "", 0.22f, false, Frame({4.7f, 0.36f}, 1, true), order + 4, kInkSoft);
+  GameObject* copy = PillButton(p.card, "copyLevelCodeButton", 2.65f, codeY, TrNoop("Copy"), {1.2f, 0.5f}, order + 3, order + 3);
   const float rowY = -top + 0.72f;
   GameObject* myLevels = PillButton(p.card, "myLevelsButton", -2.15f, rowY, TrNoop("My levels"), {1.95f, 0.66f}, order + 3, order + 3);
   GameObject* make = PillButton(p.card, "makeLevelButton", 0, rowY, TrNoop("Make a level"), {2.2f, 0.66f}, order + 3, order + 3);

@@ -76,7 +76,7 @@ SettingsPanel* BuildSettingsPanel(Transform* root, const ScreensOptions&) {
   std::vector<Engine::Ref<SettingChoice>> choices;
   for (const SettingsPanel::Row& row : rows) {
     // The words from the card's left margin to the switch (or the choice's pill).
-    const float right = row.next ? kChoiceWidth + 0.65f : 2.3f;
+    const float right = row.next ? kChoiceWidth + 0.8f : 2.3f;
     Line(p.card, row.field + "Label", -kSettingsWidth / 2 + 0.45f, y, row.label, 0.4f, true, Frame({kSettingsWidth - right, 0.6f}),
          order + 3);
     if (row.next)

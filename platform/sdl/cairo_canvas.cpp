@@ -550,6 +550,22 @@ const CairoCanvas::TextLayout* CairoCanvas::Layout(std::string_view text, const 
   e.extent.lines = lines;
   e.extent.ellipsized = pango_layout_is_ellipsized(l);
   e.extent.unknownGlyphs = pango_layout_get_unknown_glyphs_count(l);
+  // A line that starts where no line may break (inside a word: Pango fell back to breaking
+  // between characters because the word was wider than the width).
+  e.extent.brokeWord = false;
+  if (lines > 1) {
+    int attrCount = 0;
+    const PangoLogAttr* attrs = pango_layout_get_log_attrs_readonly(l, &attrCount);
+    const char* bytes = pango_layout_get_text(l);
+    for (int i = 1; i < lines && !e.extent.brokeWord; ++i) {
+      const PangoLayoutLine* line = pango_layout_get_line_readonly(l, i);
+      if (!line || line->start_index <= 0) continue;
+      // The line's first character, counted in characters (the attributes are per character).
+      int at = 0;
+      for (int b = 0; b < line->start_index; ++b) at += (static_cast<unsigned char>(bytes[b]) & 0xC0u) != 0x80u;
+      if (at < attrCount && !attrs[at].is_line_break) e.extent.brokeWord = true;
+    }
+  }
   e.left = static_cast<float>(logical.x / static_cast<double>(PANGO_SCALE));
   e.text.assign(text.data(), text.size());
   e.bold = style.bold;

@@ -111,7 +111,9 @@ class LabelFit : public BoardFixture, public ::testing::WithParamInterface<Label
   void SetUp() override {
     BoardFixture::SetUp();
     Words::SetDir(COGSONG_LOCALE_DIR);
-    if (std::string(language().name) != "en") ASSERT_EQ(Words::Use(language().name), language().name);
+    if (std::string(language().name) != "en") {
+      ASSERT_EQ(Words::Use(language().name), language().name);
+    }
     Words::MarkWords(language().marked);
     w0_ = Screen::width();
     h0_ = Screen::height();
@@ -172,10 +174,13 @@ class LabelFit : public BoardFixture, public ::testing::WithParamInterface<Label
       // Numbers, codes and the names the player gave (the fixture's are W's) are no words; a
       // language's own name (the language row) is the same in every language.
       const std::string& text = t->text();
-      const bool words = std::any_of(text.begin(), text.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)) && c != 'W'; });
+      // The coin bar's large amounts ("2.14 B") are numbers too.
+      const bool amount = !text.empty() && std::isdigit(static_cast<unsigned char>(text[0])) &&
+                          text.find_first_not_of("0123456789. KMBT") == std::string::npos;
+      const bool words = !amount && std::any_of(text.begin(), text.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)) && c != 'W'; });
       const bool languageName = std::any_of(Words::Languages().begin(), Words::Languages().end(),
                                             [&](const Words::Language& l) { return text == l.name; });
-      if (words && !languageName && text.rfind(Words::kMark, 0) != 0 && text.rfind("CG1-", 0) != 0) {
+      if (words && !languageName && text.find(Words::kMark) == std::string::npos && text.rfind("CG1-", 0) != 0) {
         ++failures_;
         ADD_FAILURE() << where << ": its words did not come through the catalogue (Tr)";
       }
@@ -187,9 +192,12 @@ class LabelFit : public BoardFixture, public ::testing::WithParamInterface<Label
     const Rect frame = t->FrameRect();
     const bool inside = block.x >= frame.x - 1e-3f && block.x + block.width <= frame.x + frame.width + 1e-3f &&
                         block.height <= frame.height + 1e-3f;
-    if (fit.squeezed || !fit.fits || !inside) {
+    // A word broken across lines reads as two (a name may be, cut as it is anyway).
+    const bool broken = fit.extent.brokeWord && !t->frame.ellipsize;
+    if (fit.squeezed || !fit.fits || !inside || broken) {
       ++failures_;
-      ADD_FAILURE() << where << ": " << (fit.squeezed ? "set below its smallest size" : "spills out of its frame") << ", "
+      ADD_FAILURE() << where << ": "
+                    << (fit.squeezed ? "set below its smallest size" : broken ? "breaks a word across lines" : "spills out of its frame") << ", "
                     << fit.extent.width << " x " << fit.extent.height << " at " << fit.style.height << " in " << frame.width
                     << " x " << frame.height;
     }

@@ -322,7 +322,7 @@ TEST_F(ScreensTest, TheLanguageRowGoesRoundTheLanguagesAndWordsTheScreensAgainAt
   } steps[] = {
       {"English", 1, "Settings", "How to play", "Moves 0"},
       {"Deutsch", 2, "Einstellungen", "Spielanleitung", "Züge 0"},
-      {"Español", 3, "Ajustes", "Cómo jugar", "Movimientos 0"},
+      {"Español", 3, "Ajustes", "Cómo jugar", "Jugadas 0"},
       {"Français", 4, "Réglages", "Comment jouer", "Coups 0"},
       {"日本語", 5, "設定", "遊び方", "手数 0"},
       {"Português (Brasil)", 6, "Configurações", "Como jogar", "Jogadas 0"},
