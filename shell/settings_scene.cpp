@@ -76,11 +76,12 @@ SettingsPanel* BuildSettingsPanel(Transform* root, const ScreensOptions&) {
   std::vector<Engine::Ref<SettingChoice>> choices;
   for (const SettingsPanel::Row& row : rows) {
     // The words from the card's left margin to the switch (or the choice's pill).
-    const float right = row.next ? kChoiceWidth + 0.8f : 2.3f;
+    const float right = row.next ? kChoiceWidth + 1.05f : 2.3f;
     Line(p.card, row.field + "Label", -kSettingsWidth / 2 + 0.45f, y, row.label, 0.4f, true, Frame({kSettingsWidth - right, 0.6f}),
          order + 3);
     if (row.next)
-      choices.emplace_back(MakeChoice(p.card, row, kSettingsWidth / 2 - 0.25f - kChoiceWidth / 2, y, order + 3, order + 3));
+      // Its right edge under the switches' right edge.
+      choices.emplace_back(MakeChoice(p.card, row, kSettingsWidth / 2 - 0.5f - kChoiceWidth / 2, y, order + 3, order + 3));
     else
       switches.emplace_back(MakeSwitch(p.card, row, kSettingsWidth / 2 - 1.05f, y, order + 3, order + 3));
     y -= kRowHeight;

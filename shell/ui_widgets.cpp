@@ -82,9 +82,11 @@ GameObject* PillButton(Engine::Transform* parent, const std::string& name, float
                        Engine::Vec2 size, int order, int priority) {
   GameObject* go = Child(parent, name, x, y);
   RimmedImage(go, UIShape::Rect, size, kBrass, size.y / 2, order, 0.06f);
-  // Two lines for a label of several words that a language makes long ("Code einfügen").
-  Engine::UIText* t = Text(Child(go->transform(), "Label", 0, 0), label, size.y * 0.5f, kInk, true,
-                           Frame({size.x - size.y * 0.7f, size.y * 0.8f}, 2), order);
+  // One line, smaller if it must; two for a label of several words that a language makes long
+  // ("Code einfügen").
+  Engine::TextFrame frame = Frame({size.x - size.y * 0.7f, size.y * 0.8f}, 2);
+  frame.oneLineFirst = true;
+  Engine::UIText* t = Text(Child(go->transform(), "Label", 0, 0), label, size.y * 0.5f, kInk, true, frame, order);
   t->shadow = false;
   MakeButton(go, size, priority);
   return go;

@@ -270,6 +270,27 @@ TEST(TextFitting, WrappedWordsStayWholeWhileASmallerSizeKeepsThem) {
   EXPECT_FALSE(narrow.squeezed);
 }
 
+// A button's frame keeps its label on one line down to the floor before it wraps it: Japanese may
+// break after any character, which on a button reads as a broken word.
+TEST(TextFitting, AFrameMayKeepOneLineBeforeItWraps) {
+  CairoCanvas canvas;
+  const TextStyle style = Style(0.5f, true);
+  const std::string label = "\u30de\u30a4\u30b9\u30c6\u30fc\u30b8";  // マイステージ
+  const float whole = canvas.MeasureText(label, style).width;
+  TextFrame frame;
+  frame.size = {whole * 0.8f, 1.3f};
+  frame.maxLines = 2;
+  const TextFit wrapped = FitText(canvas, label, style, frame);
+  EXPECT_EQ(wrapped.extent.lines, 2) << "by default the full size, wrapped";
+  frame.oneLineFirst = true;
+  const TextFit one = FitText(canvas, label, style, frame);
+  EXPECT_EQ(one.extent.lines, 1);
+  EXPECT_NEAR(one.style.height / style.height, 0.8f, 0.01f);
+  EXPECT_FALSE(one.squeezed);
+  frame.size.x = whole * 0.4f;  // one line would be below the floor: wrapped after all
+  EXPECT_EQ(FitText(canvas, label, style, frame).extent.lines, 2);
+}
+
 // A label that stays put is recorded once and put down as a picture every frame after.
 TEST(PangoText, AKeptLabelIsLaidOutOnceAndThenOnlyPutDown) {
   CairoCanvas canvas;
