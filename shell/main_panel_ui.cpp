@@ -71,7 +71,10 @@ void MainPanelUI::Update() {
   if (movesTxt && gc) {
     const GameManager* gm = GameManager::Instance();
     const int par = gm && gm->CurrentLevel && gm->CurrentLevel->par ? *gm->CurrentLevel->par : -1;
-    if (gc->Moves() != shownMoves_ || par != shownPar_ || movesTxt.get() != shownOn_ || Engine::Words::Version() != shownWords_) {
+    const bool reworded = Engine::Words::Version() != shownWords_;
+    if (gc->Moves() != shownMoves_ || par != shownPar_ || movesTxt.get() != shownOn_ || reworded) {
+      // Another language (not the first words shown): the level's name too.
+      if (reworded && shownOn_ && gm) SetLevelInfo();
       movesTxt->text(MovesText(gc->Moves(), par));
       shownWords_ = Engine::Words::Version();
       shownMoves_ = gc->Moves();

@@ -7,9 +7,7 @@
 #include "puzzle/game_settings.h"
 #include "shell/input_controller.h"
 #include "shell/settings_panel.h"
-#include "shell/main_panel_ui.h"
 #include "shell/sound_controller.h"
-#include "shell/ui_main_manager.h"
 #include "shell/ui_widgets.h"
 
 namespace {
@@ -28,13 +26,6 @@ int LanguageIndex() {
   const auto at = std::find(available.begin(), available.end(), code);
   return at == available.end() ? 0 : 2 + static_cast<int>(at - available.begin());
 }
-// Every label and the level bar in the language now in use.
-void SayAgain() {
-  Widgets::SayAgain();
-  if (UIMainManager* ui = UIMainManager::Instance())
-    if (MainPanelUI* main = ui->mainUIPanel.get()) main->SetLevelInfo();
-}
-
 // The sound controller may be missing (a board without sound in tests): its switches then read
 // off and ignore presses.
 SoundController* Sound() { return SoundController::Instance(); }
@@ -78,7 +69,8 @@ std::vector<SettingsPanel::Row> SettingsPanel::Rows() {
          const std::string next = choices[static_cast<std::size_t>(LanguageIndex() + 1) % choices.size()];
          GameSettings::Language(next);
          Engine::Words::Use(next);
-         SayAgain();
+         // The labels built with the screens; the ones a panel sets follow Words::Version().
+         Widgets::SayAgain();
        }},
   };
 }

@@ -311,6 +311,7 @@ TEST_F(ScreensTest, TheLanguageRowGoesRoundTheLanguagesAndWordsTheScreensAgainAt
   SettingChoice& row = *settings.Choices()[0].get();
   auto label = [&](const char* path) { return settings.transform()->Find(path)->gameObject()->GetComponent<UIText>()->text(); };
   auto moves = [&] { return ScreensAccess::movesTxt(*ui->mainUIPanel.get())->text(); };
+  auto level = [&] { return ScreensAccess::levelTxt(*ui->mainUIPanel.get())->text(); };
   EXPECT_EQ(row.valueTxt->text(), "Automatic");
   EXPECT_FALSE(PlayerPrefs::HasKey(GameSettings::LANGUAGE));
   const struct {
@@ -319,14 +320,15 @@ TEST_F(ScreensTest, TheLanguageRowGoesRoundTheLanguagesAndWordsTheScreensAgainAt
     const char* title;
     const char* how;
     const char* moves;
+    const char* level;
   } steps[] = {
-      {"English", 1, "Settings", "How to play", "Moves 0"},
-      {"Deutsch", 2, "Einstellungen", "Spielanleitung", "Züge 0"},
-      {"Español", 3, "Ajustes", "Cómo jugar", "Jugadas 0"},
-      {"Français", 4, "Réglages", "Comment jouer", "Coups 0"},
-      {"日本語", 5, "設定", "遊び方", "手数 0"},
-      {"Português (Brasil)", 6, "Configurações", "Como jogar", "Jogadas 0"},
-      {"Automatic", -1, "Settings", "How to play", "Moves 0"},
+      {"English", 1, "Settings", "How to play", "Moves 0", "Level 1"},
+      {"Deutsch", 2, "Einstellungen", "Spielanleitung", "Züge 0", "Level 1"},
+      {"Español", 3, "Ajustes", "Cómo jugar", "Jugadas 0", "Nivel 1"},
+      {"Français", 4, "Réglages", "Comment jouer", "Coups 0", "Niveau 1"},
+      {"日本語", 5, "設定", "遊び方", "手数 0", "ステージ 1"},
+      {"Português (Brasil)", 6, "Configurações", "Como jogar", "Jogadas 0", "Fase 1"},
+      {"Automatic", -1, "Settings", "How to play", "Moves 0", "Level 1"},
   };
   for (const auto& step : steps) {
     SCOPED_TRACE(step.shows);
@@ -337,6 +339,7 @@ TEST_F(ScreensTest, TheLanguageRowGoesRoundTheLanguagesAndWordsTheScreensAgainAt
     EXPECT_EQ(label("Card/title"), step.title);
     EXPECT_EQ(label("Card/howToPlayButton/Label"), step.how);
     EXPECT_EQ(moves(), step.moves);
+    EXPECT_EQ(level(), step.level);
   }
   Words::Use("en");
   Words::SetDir("");
