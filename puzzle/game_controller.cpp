@@ -40,6 +40,7 @@ void GameController::Init() {
 void GameController::Start() { StartLevel(); }
 
 void GameController::StartLevel() {
+  EndWinEffects();
   battleState = BattleState::WaitForInput;
   isPreviousStepStuck = false;
   if (gameplayVCam) gameplayVCam->enabled(true);
