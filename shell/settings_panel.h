@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings panel behind the settings button: one on/off switch (or a choice among values:
 // the language) per row of a table (SettingsPanel::Rows(), shell/settings_rows.cpp), then "How
 // to play" and a close button.
