@@ -214,6 +214,14 @@ TEST_P(LabelFit, EveryLabelOfEveryPanelFitsItsFrameWithEveryTextTheGameSets) {
     main.SetLevelInfo();
     ExpectFits(level, "level " + std::to_string(n));
   }
+  // A level from outside the database: its name, cut where it must be.
+  for (const std::string& title : {std::string(MyLevels::kMaxName, 'W'), "Test: " + std::string(MyLevels::kMaxName, 'W'),
+                                   std::string("Daily 2027-12-31"), std::string("Shared level")}) {
+    GameManager::Instance()->PlayOutside(GameManager::Instance()->CurrentLevel, GameManager::Source::Mine, title, "");
+    main.SetLevelInfo();
+    ExpectFits(level, title);
+  }
+  GameManager::Instance()->SetLevel();
   UIText* moves = ScreensAccess::movesTxt(main);
   for (int m : {0, 7, 99, 9999, 99999})
     for (int par : {-1, 1, 9999}) {
@@ -244,6 +252,9 @@ TEST_P(LabelFit, EveryLabelOfEveryPanelFitsItsFrameWithEveryTextTheGameSets) {
     list.ToggleMine();
     ASSERT_EQ(list.CurrentPage()->kind, LevelSelectPanel::Page::Kind::Mine);
     ExpectAllFit("my levels");
+    list.PreviousPage();
+    ASSERT_EQ(list.CurrentPage()->kind, LevelSelectPanel::Page::Kind::Daily);
+    ExpectAllFit("the daily board");
     list.Close();
   }
 

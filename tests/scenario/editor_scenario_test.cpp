@@ -2,12 +2,16 @@
 // verdict following each piece placed), saved, tested to a win, found under "My levels",
 // played from there, its code copied and opened in another data folder and won there; a resize
 // keeping what overlaps; bad codes (pasted, and on the command line), each one sentence, nothing
-// saved or changed; --edit on a copy of a level file.
+// saved or changed; --edit on a copy of a level file; the daily board from the level list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "puzzle/rules/calendar.h"
+#include "puzzle/rules/generator.h"
 #include "puzzle/rules/level_code.h"
 #include "rules/draw_board.h"
 #include "run_game.h"
@@ -214,6 +218,58 @@ TEST(EditorScenario, ABadCodeIsOneSentenceToThePlayerAndOneLineOnTheCommandLineA
   EXPECT_EQ(end["CurrentLevel"]["source"], "code");
   EXPECT_EQ(end["screens"]["mainUIPanel"]["levelTxt"], "Shared level");
   EXPECT_EQ(end["screens"]["mainUIPanel"]["movesTxt"], "Moves 0 \u00b7 par 1");
+}
+
+}  // namespace
+
+namespace {
+
+// Today as the game reads it (the device's local clock).
+Rules::CalendarDate Today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+TEST(DailyScenario, TheDaysBoardIsReachedFromTheLevelListWonAndItsResultKeptUnderTheDate) {
+  const Rules::CalendarDate today = Today();
+  const Rules::GeneratedLevel board = Rules::DailyLevel(today, GameConfiguration{});
+  TempDir d("daily");
+  WriteFile(d.path() / "data/prefs.json", R"({"game_lvl": 3})");
+  std::string s = "wait 2\ntap levelSelectButton\nwait 20\ntap myLevelsButton\ntap previousPageButton\nwait 2\ndump " + (d / "page") +
+                  "\ntap dailyButton\nwait 20\ndump " + (d / "playing") + "\n";
+  for (const Rules::Move& m : board.solution.moves)
+    s += "drag " + std::to_string(m.from.x) + " " + std::to_string(m.from.y) + " " + std::to_string(m.to.x) + " " + std::to_string(m.to.y) +
+         "\nwait 3\n";
+  s += "wait 320\ntap gameoverPanel\nwait 30\ndump " + (d / "after") + "\ntap levelSelectButton\nwait 20\ntap myLevelsButton\ntap previousPageButton\n";
+  s += "wait 2\ndump " + (d / "again") + "\n";
+  WriteFile(d.path() / "s.txt", s);
+  const auto r = RunGame({"--headless", "--data-dir", d / "data", "--script", d / "s.txt"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.CountPrefix("[error]"), 0) << r.err;
+  const json page = Dump(d, "page")["screens"]["levelSelectPanel"];
+  EXPECT_EQ(page["daily"], true);
+  EXPECT_EQ(page["pageTitleTxt"], "Daily board");
+  ASSERT_EQ(page["levels"].size(), 1u);
+  EXPECT_EQ(page["levels"][0]["file"], Rules::ToString(today));
+  EXPECT_EQ(page["levels"][0]["par"], board.solution.par);
+  EXPECT_EQ(page["codeTxt"], "Daily " + Rules::ToString(today) + " \u00b7 " + Rules::LevelCode(board.board)) << "the day's code";
+  const json playing = Dump(d, "playing");
+  EXPECT_EQ(playing["CurrentLevel"]["source"], "daily");
+  EXPECT_EQ(playing["screens"]["mainUIPanel"]["levelTxt"], "Daily " + Rules::ToString(today));
+  EXPECT_EQ(playing["gridSize"], (json{{"x", board.board.width()}, {"y", board.board.height()}}));
+  // Won in par: the day pays as a level does, and its continue goes back to the level the player was at.
+  const json after = Dump(d, "after");
+  EXPECT_EQ(after["CurrentLevel"], (json{{"index", 2}}));
+  EXPECT_EQ(after["GameLevel"], 3);
+  EXPECT_EQ(after["Gold"], 15);
+  const json again = Dump(d, "again")["screens"]["levelSelectPanel"]["levels"][0];
+  EXPECT_EQ(again["solved"], true);
+  EXPECT_EQ(again["best"], board.solution.par);
+  std::string key = "daily_" + Rules::ToString(today);
+  key.erase(std::remove(key.begin(), key.end(), '-'), key.end());
+  EXPECT_EQ(json::parse(ReadFile(d / "data/prefs.json"))[key], board.solution.par);
 }
 
 }  // namespace
