@@ -38,6 +38,7 @@
 #include "puzzle/level_watch.h"
 #include "puzzle/rules/level_code.h"
 #include "puzzle/rules/game_configuration.h"
+#include "shell/kept_board.h"
 #include "shell/screens_scene.h"
 #include "shell/sound_controller.h"
 
@@ -279,6 +280,7 @@ int LoadRun(const Options& o, LoadedRun& run) {
     ReleaseRun();
     return kExitData;
   }
+  KeptBoard::ResetFailedSaves();
   // The window's place: the last run's when it still lies on a display, else the size asked for
   // fitted to the display.
   std::string window;
@@ -325,7 +327,7 @@ int FinishRun(const Options& o, int failedScriptDumps) {
   // The window driver has already run the quit sequence; it runs once.
   Engine::QuitSequence();
   if (!o.dumpState.empty()) ok = WriteStateDump(o.dumpState) && ok;
-  ok = ok && Engine::PlayerPrefs::failedSaves() == 0 && Engine::Rendering::failedScreenshots() == 0;
+  ok = ok && Engine::PlayerPrefs::failedSaves() == 0 && KeptBoard::failedSaves() == 0 && Engine::Rendering::failedScreenshots() == 0;
   return ok ? kExitOk : kExitData;
 }
 

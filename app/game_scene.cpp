@@ -11,6 +11,7 @@
 #include "puzzle/game_controller.h"
 #include "shell/board_marks_scene.h"
 #include "shell/game_manager.h"
+#include "shell/kept_board.h"
 #include "shell/music_box_assets.h"
 #include "shell/music_box_scene.h"
 #include "shell/play_layout.h"
@@ -94,6 +95,8 @@ void RegisterGameScene(const GameData& data) {
     gc->musicBox = BuildMusicBoxScene(top->transform(), *data.musicBox);
     // The fireworks rise from around the board's centre and burst over the board.
     gc->fireworkEffs = BuildFireworks(Engine::GameObject::Create("Fireworks")->transform(), *data.fireworks);
+    // After both: the board the last run left goes to the controller before its first start.
+    Engine::GameObject::Create("KeptBoard")->AddComponent<KeptBoardKeeper>();
 
     Engine::GameObject* play = Engine::GameObject::Create("GameplayVCam");
     play->transform()->position({0, kCameraY, -10});

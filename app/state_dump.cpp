@@ -50,7 +50,8 @@ void DumpRuleViews(Engine::OrderedJson& j, const GameController& gc) {
                 {"firstSocket", std::string(ToString(jam->firstSocket))},
                 {"chains", std::move(chains)},
                 {"senses", std::move(senses)},
-                {"highlightShown", gc.jamHighlight && gc.jamHighlight->Shown()}};
+                {"highlightShown", gc.jamHighlight && gc.jamHighlight->Shown()},
+                {"stuckRinged", gc.jamHighlight && gc.jamHighlight->RingShown()}};
   }
 }
 
@@ -208,6 +209,12 @@ void DumpScreens(Engine::OrderedJson& j, const UIMainManager& ui) {
                               {"headTxt", LabelText(ScreensAccess::headTxt(*p))},
                               {"summaryTxt", LabelText(ScreensAccess::summaryTxt(*p))},
                               {"nextTxt", LabelText(ScreensAccess::nextTxt(*p))}};
+  if (const ChapterCardPanel* p = ui.chapterCardPanel.get())
+    screens["chapterCardPanel"] = {{"visible", p->IsVisible()},
+                                   {"titleTxt", LabelText(ScreensAccess::titleTxt(*p))},
+                                   {"nameTxt", LabelText(ScreensAccess::nameTxt(*p))},
+                                   {"cardTxt", LabelText(ScreensAccess::cardTxt(*p))},
+                                   {"art", p->Art()}};
   if (const SettingsPanel* p = ui.settingsPanel.get()) {
     Engine::OrderedJson settings = {{"visible", p->IsVisible()}};
     for (const auto& ref : p->Switches())

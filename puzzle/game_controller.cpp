@@ -44,20 +44,56 @@ void GameController::StartLevel() {
   if (gameplayVCam) gameplayVCam->enabled(true);
   if (winVcam) winVcam->enabled(false);
   musicBox->Reset();
-  GenerateMap();
-  // The history starts again with the first board; its first entry keeps its storage, so a
-  // restart of the same level allocates nothing for it.
-  history_.resize(1);
-  history_[0].board = board_;
-  history_[0].moves = 0;
-  at_ = 0;
+  Services().CurrentLevelData().ToBoard(board_);
+  std::optional<LevelHistory> saved = std::exchange(resume_, std::nullopt);
+  if (saved && Resumes(*saved, board_)) {
+    // The board as an earlier run left it, with its history.
+    history_.resize(saved->boards.size());
+    for (std::size_t i = 0; i < history_.size(); ++i) history_[i] = {std::move(saved->boards[i]), saved->moves[i]};
+    at_ = saved->at;
+    board_ = history_[at_].board;
+  } else {
+    // The history starts again with the first board; its first entry keeps its storage, so a
+    // restart of the same level allocates nothing for it.
+    history_.resize(1);
+    history_[0].board = board_;
+    history_[0].moves = 0;
+    at_ = 0;
+  }
+  BuildBoard();
   Announce(BoardChangedEvent::Reason::LevelStart);
   DoCheckRotateGear();
 }
 
-void GameController::GenerateMap() {
-  Services().CurrentLevelData().ToBoard(board_);
-  BuildBoard();
+bool GameController::Resumes(const LevelHistory& h, const Rules::Board& first) {
+  // The level's own first board (a level changed since starts afresh), and boards of its pieces
+  // and tiles only; moves from 0.
+  if (h.boards.empty() || h.boards.size() != h.moves.size() || h.at >= h.boards.size() || !(h.boards.front() == first) ||
+      h.moves.front() != 0)
+    return false;
+  std::vector<int> kinds(16, 0);
+  for (std::size_t i = 0; i < first.CellCount(); ++i) ++kinds[static_cast<std::size_t>(first.PieceAt(i)) & 15u];
+  for (std::size_t s = 0; s < h.boards.size(); ++s) {
+    const Rules::Board& b = h.boards[s];
+    if (b.width() != first.width() || b.height() != first.height() || h.moves[s] < 0) return false;
+    std::vector<int> count(16, 0);
+    for (std::size_t i = 0; i < b.CellCount(); ++i) {
+      if (b.TileAt(i) != first.TileAt(i)) return false;
+      ++count[static_cast<std::size_t>(b.PieceAt(i)) & 15u];
+    }
+    if (count != kinds) return false;
+  }
+  return true;
+}
+
+LevelHistory GameController::History() const {
+  LevelHistory h;
+  for (const Step& s : history_) {
+    h.boards.push_back(s.board);
+    h.moves.push_back(s.moves);
+  }
+  h.at = at_;
+  return h;
 }
 
 void GameController::BuildBoard() {

@@ -10,6 +10,7 @@
 // LevelWonEvent.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -108,6 +109,11 @@ class GameController : public Korvane::Core::Runtime::Singleton::Singleton<GameC
   bool Restart();
   // The board the level started with (empty when none is built).
   const Rules::Board& FirstBoard() const;
+  // The history as it stands (to keep across runs: ResumeAtNextStart gives it back).
+  LevelHistory History() const;
+  // The history an earlier run left, for the next level start only: taken up there when its
+  // first board is the level's own, else dropped (the level starts afresh).
+  void ResumeAtNextStart(LevelHistory h) { resume_ = std::move(h); }
   // The touch input lifted the gear standing on `from`: the jam highlight stops, and with
   // showPreview the drop preview of that piece is computed (Rules::PreviewDrops on the board now
   // built; once, as the board does not change while the gear is held) and shown.
@@ -156,7 +162,8 @@ class GameController : public Korvane::Core::Runtime::Singleton::Singleton<GameC
 
  private:
   friend struct GameControllerTestAccess;
-  void GenerateMap();
+  // Whether a saved history belongs to the level whose first board is `first`.
+  static bool Resumes(const LevelHistory& h, const Rules::Board& first);
   // Builds the tiles and gears of board_ (the level's own board, or one of its history).
   void BuildBoard();
   void RemoveAllObject();
@@ -212,6 +219,7 @@ class GameController : public Korvane::Core::Runtime::Singleton::Singleton<GameC
   };
   std::vector<Step> history_;
   std::size_t at_ = 0;
+  std::optional<LevelHistory> resume_;
   // The drop preview of the held gear (its own workspace: the check's result above stays), and
   // its marks as drawn.
   Rules::PreviewWorkspace previewWorkspace_;

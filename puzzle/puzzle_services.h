@@ -5,14 +5,25 @@
 // event manager (LevelWonEvent), for the result panel and whoever else listens.
 #pragma once
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "core/events/game_event.h"
 #include "platform/scene.h"
+#include "puzzle/rules/board.h"
 
 class LevelData;
 class ObjectPooler;
 class GameConfiguration;
 class SpriteCollection;
+
+// A level's history as a run left it: its boards in order (the level's first board first), the
+// moves along the line to each, and the one on screen.
+struct LevelHistory {
+  std::vector<Rules::Board> boards;
+  std::vector<int> moves;
+  std::size_t at = 0;
+};
 
 // The designers' data the board is built and played from. Each reference holds while the scene
 // that handed it down runs; CurrentLevelData changes when the game moves to another level.

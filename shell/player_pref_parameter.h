@@ -22,4 +22,6 @@ class PlayerPrefParameter {
   static constexpr const char* ALL_LEVELS_DONE = "all_done";
   // 1 once the first-time hint of level 1 was seen through (a move was made).
   static constexpr const char* FIRST_HINT_DONE = "first_hint";
+  // "card_<chapter name>": 1 once that chapter's card was shown.
+  static constexpr const char* CARD_SHOWN_PREFIX = "card_";
 };

@@ -1,6 +1,7 @@
-// The level list, the message panel and the ending card.
+// The level list, the message panel, the ending card and the chapters' cards.
 #include "shell/game_commands.h"
 #include "shell/level_card_panel.h"
+#include "shell/piece_art.h"
 #include "shell/screens_parts.h"
 #include "shell/ui_widgets.h"
 
@@ -185,5 +186,30 @@ EndingPanel* BuildEndingPanel(Transform* root, const ScreensOptions&) {
   ScreensAccess::SetHead(*panel, head);
   const Engine::Ref<EndingPanel> ref(panel);
   Bind(playOn, ref, [](EndingPanel& e) { e.Close(); });
+  return panel;
+}
+
+ChapterCardPanel* BuildChapterCardPanel(Transform* root, const ScreensOptions& options) {
+  const int order = PopupLayer::kChapterCard;
+  const Engine::Vec2 size{6.4f, 7.0f};
+  Popup p = MakePopup(root, "chapterCardPanel", "", size, 0.2f, order, order);
+  auto* panel = p.panel->AddComponent<ChapterCardPanel>();
+  const float top = size.y / 2;
+  // The name and the text wrapped to their lines and, past the smallest size, cut (a database's
+  // text may be longer than its room; every shipped one shows whole).
+  Engine::UIText* name = Label(p.card, "nameTxt", 0, top - 1.25f, "", 0.46f, true, Frame({size.x - 0.8f, 1.0f}, 2, true), order + 3);
+  // Every picture How to play has, hidden until a card names it.
+  std::vector<Engine::Ref<GameObject>> art;
+  for (const PieceArt::Kind& k : PieceArt::Kinds()) {
+    GameObject* go = PieceArt::Build(p.card, k, 0, 0, options, order + 2);
+    go->SetActive(false);
+    art.emplace_back(go);
+  }
+  Engine::UIText* card = Label(p.card, "cardTxt", 0, -0.85f, "", 0.34f, false, Frame({size.x - 0.8f, 1.45f}, 3, true), order + 3);
+  GameObject* play = PillButton(p.card, "playCardButton", 0, -top + 0.85f, "Play", {2.8f, 0.8f}, order + 3, order + 3);
+  ScreensAccess::Set(*panel, p.title, name, card, play, std::move(art));
+  const Engine::Ref<ChapterCardPanel> ref(panel);
+  Bind(play, ref, [](ChapterCardPanel& c) { c.Close(); });
+  Bind(p.panel, ref, [](ChapterCardPanel& c) { c.Close(); });
   return panel;
 }

@@ -16,6 +16,7 @@ inline constexpr int kSettings = 200;
 inline constexpr int kHowToPlay = 300;
 inline constexpr int kRename = 350;
 inline constexpr int kMessage = 400;
+inline constexpr int kChapterCard = 450;
 inline constexpr int kEnding = 500;
 }  // namespace PopupLayer
 
@@ -28,3 +29,4 @@ EndingPanel* BuildEndingPanel(Engine::Transform* root, const ScreensOptions& opt
 // The level editor's screen, under the pop-ups, and the name card (shell/editor_scene.cpp).
 EditorPanel* BuildEditorPanel(Engine::Transform* root, const ScreensOptions& options);
 RenamePanel* BuildRenamePanel(Engine::Transform* root, const ScreensOptions& options);
+ChapterCardPanel* BuildChapterCardPanel(Engine::Transform* root, const ScreensOptions& options);

@@ -129,6 +129,7 @@ UIMainManager* BuildScreens(const ScreensOptions& options) {
   manager->howToPlayPanel = BuildHowToPlayPanel(rootT, options);
   manager->renamePanel = BuildRenamePanel(rootT, options);
   manager->messagePanel = BuildMessagePanel(rootT, options);
+  manager->chapterCardPanel = BuildChapterCardPanel(rootT, options);
   manager->endingPanel = BuildEndingPanel(rootT, options);
   ScreensAccess::Set(*manager, bgPanel, options.showGameOver, options.showInGameUI);
 

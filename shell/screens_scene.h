@@ -13,6 +13,7 @@
 //                        (one per row of SettingsPanel::Rows())
 //   howToPlayButton      opens the how-to-play panel over the settings
 //   howToPlayPanel, closeHowToPlayButton   close it
+//   chapterCardPanel, playCardButton        close a chapter's card
 #pragma once
 #include <string>
 #include <utility>
@@ -150,6 +151,17 @@ struct ScreensAccess {
     p.closeHowToPlayButton = close;
     p.padNote = padNote;
   }
+  static void Set(ChapterCardPanel& p, Engine::UIText* title, Engine::UIText* name, Engine::UIText* card, Engine::GameObject* play,
+                  std::vector<Engine::Ref<Engine::GameObject>> art) {
+    p.titleTxt = title;
+    p.nameTxt = name;
+    p.cardTxt = card;
+    p.playButton = play;
+    p.art = std::move(art);
+  }
+  static Engine::UIText* titleTxt(const ChapterCardPanel& p) { return p.titleTxt.get(); }
+  static Engine::UIText* nameTxt(const ChapterCardPanel& p) { return p.nameTxt.get(); }
+  static Engine::UIText* cardTxt(const ChapterCardPanel& p) { return p.cardTxt.get(); }
   static void Set(EditorPanel& p, Engine::UIText* name, Engine::UIText* verdict, Engine::UIText* message, Engine::UIImage* mark,
                   Engine::GameObject* undo, Engine::GameObject* redo, Engine::GameObject* copy, std::vector<Engine::Ref<Engine::GameObject>> palette,
                   std::vector<Engine::Ref<Engine::Transform>> sides) {

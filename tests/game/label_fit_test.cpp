@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,7 @@
 #include "platform/shapes.h"
 #include "platform/time.h"
 #include "platform/ui.h"
+#include "shell/chapter_card_panel.h"
 #include "shell/ending_panel.h"
 #include "shell/game_manager.h"
 #include "shell/game_over_panel.h"
@@ -197,6 +200,19 @@ class LabelFit : public BoardFixture, public ::testing::WithParamInterface<Langu
 
   PlayerProfile& Profile() { return *GameManager::Instance()->PlayerProfile(); }
 
+  // The chapters' cards the game shows: the shipped ones, and one as long as the reader allows
+  // (words of the widest letter) under the longest name, with three pictures.
+  static LevelDatabase Cards() {
+    LevelDatabase db;
+    const std::string path = std::string(COGSONG_SOURCE_DIR) + "/assets/levels/database.json";
+    for (const Rules::Chapter& c : Rules::ReadDatabase(nlohmann::json::parse(std::ifstream(path)), path).chapters)
+      db.chapters.push_back({c.name, 1, 1, c.card, c.art});
+    std::string longest;
+    while (longest.size() < Rules::kMaxCardText) longest += longest.size() % 8 == 7 ? ' ' : 'W';
+    db.chapters.push_back({std::string(Rules::kMaxChapterName, 'W'), 1, 1, longest, {"straight", "corner", "locked"}});
+    return db;
+  }
+
   UIMainManager* ui_ = nullptr;
   CairoCanvas canvas_;
   int checked_ = 0;
@@ -291,6 +307,16 @@ TEST_P(LabelFit, EveryLabelOfEveryPanelFitsItsFrameWithEveryTextTheGameSets) {
     s->Toggle();
     ExpectAllFit("switch " + PathOf(s));
   }
+  const LevelDatabase cards = Cards();
+  for (std::size_t c = 0; c < cards.chapters.size(); ++c) {
+    ChapterCardPanel& card = *ui_->chapterCardPanel.get();
+    ASSERT_TRUE(card.OpenOnce(cards, static_cast<int>(c)));
+    ExpectAllFit("the card of " + cards.chapters[c].name);
+    // A shipped card shows whole: its name and its words are not cut.
+    if (c + 1 == cards.chapters.size()) continue;
+    for (UIText* t : {ScreensAccess::nameTxt(card), ScreensAccess::cardTxt(card)})
+      EXPECT_FALSE(t->Fit(canvas_).style.ellipsize) << PathOf(t) << " \"" << t->text() << "\" is cut";
+  }
 
   // The level editor: the longest name, every verdict at the largest board with the largest
   // figures the solver gives, the editor's longest words (cut where they must be).
@@ -329,9 +355,12 @@ TEST_P(LabelFit, EveryFrameStandsOnItsPlateApartFromTheRestAndOnTheScreen) {
     int w, h;
   };
   // What a panel shows in turn: the message with and without its way out, the level list with
-  // every mark, How to play with a gamepad's line.
+  // every mark, How to play with a gamepad's line, a card with its longest words and three
+  // pictures.
   for (int n = 1; n <= 20; ++n) PlayerPrefs::SetInt(PlayerProfile::BestMovesKey(n), 9999);
   ui_->levelSelectPanel->Open();
+  const LevelDatabase cards = Cards();
+  ASSERT_TRUE(ui_->chapterCardPanel->OpenOnce(cards, static_cast<int>(cards.chapters.size() - 1)));
   Transform* how = ui_->howToPlayPanel->transform();
   ASSERT_NE(how->Find("Card/padNote"), nullptr);
   how->Find("Card/padNote")->gameObject()->SetActive(true);

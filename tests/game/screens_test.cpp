@@ -14,6 +14,8 @@
 #include "platform/tween.h"
 #include "platform/ui.h"
 #include "puzzle/game_settings.h"
+#include "puzzle/rules/level_reader.h"
+#include "shell/piece_art.h"
 #include "shell/screens_scene.h"
 #include "shell/sound_controller.h"
 #include "shell/ui_main_manager.h"
@@ -541,6 +543,13 @@ TEST_F(ScreensTest, TheToolsArePressableOnlyWhenTheirCommandCanRun) {
   FingerTap("restartButton");
   EXPECT_EQ(rig.gc->CurrentBoard(), rig.gc->FirstBoard());
   EXPECT_EQ(ScreensAccess::movesTxt(main())->text(), "Moves 0");
+}
+
+// The reader takes a card's art by the names of Rules::kCardArt; the card finds each among How
+// to play's pictures by that name (a name missing there would leave its card bare).
+TEST(PieceArtTest, EveryPictureACardMayNameIsOneOfHowToPlays) {
+  for (std::string_view name : Rules::kCardArt) EXPECT_NE(PieceArt::Find(name), nullptr) << name;
+  EXPECT_EQ(PieceArt::Kinds().size(), Rules::kCardArt.size());
 }
 
 }  // namespace

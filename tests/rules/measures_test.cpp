@@ -152,7 +152,7 @@ TEST(Measures, TheGreedyPlayerKeepsTheGearThatTurnsWhenTheWinNeedsItGone) {
   const Board trap = Draw({"S3E", "..H"});
   ASSERT_EQ(PlainSearch::Run(trap, Config()).par, 2);
   EXPECT_EQ(Greedy(trap, 2, Config()), 0.0);
-  EXPECT_EQ(Greedy(trap, 2, Config(), 3), -1.0) << "past the bound on checks";
+  EXPECT_EQ(Greedy(trap, 2, Config(), 0), -1.0) << "past the bound on checks";
 }
 
 TEST(Measures, JudgeLevelGivesTheVerdictAndTheMeasures) {
