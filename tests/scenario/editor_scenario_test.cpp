@@ -2,7 +2,9 @@
 // verdict following each piece placed), saved, tested to a win, found under "My levels",
 // played from there, its code copied and opened in another data folder and won there; a resize
 // keeping what overlaps; bad codes (pasted, and on the command line), each one sentence, nothing
-// saved or changed; --edit on a copy of a level file; the daily board from the level list.
+// saved or changed; --edit on a copy of a level file; a level's card (rename, duplicate, delete
+// after asking); a shipped level edited as a copy; the keyboard alone; the daily board from the
+// level list.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -159,6 +161,91 @@ TEST(EditorScenario, AResizeFromEachSideKeepsWhatOverlapsAndEditOpensACopyOfALev
   EXPECT_EQ(undone["editor"]["redo"], 6);
   EXPECT_EQ(ReadFile(d / "level.json"), before) << "the level file is never written";
   EXPECT_FALSE(fs::exists(d.path() / "data/levels")) << "an edit undone to nothing is saved nowhere";
+}
+
+// A level's card renames (on the name card), duplicates, and deletes only after asking (Keep
+// keeps it); a level of the game, its code copied from the level list and pasted, is edited as
+// a copy that becomes one of the player's levels, the game's own untouched.
+TEST(EditorScenario, ALevelsCardRenamesDuplicatesAndDeletesAfterAskingAndAShippedLevelIsEditedAsACopy) {
+  TempDir d("editor_card");
+  std::string s = "wait 2\nedit new\nedit select Start\nedit paint 0 0\nedit select End\nedit paint 2 0\nedit select FourDir\nedit paint 1 1\n";
+  s += "edit save\nedit close\nwait 20\ntap levelSelectButton\nwait 20\ntap myLevelsButton\nwait 2\ntap myLevelButton1\nwait 20\n";
+  s += "tap cardRenameButton\nwait 20\n";
+  for (int i = 0; i < 10; ++i) s += "key Backspace\n";  // "My level 1"
+  s += "type Gear garden\nkey Return\nwait 20\ndump " + (d / "renamed") + "\n";
+  s += "tap cardDuplicateButton\nwait 5\ndump " + (d / "duplicated") + "\n";
+  s += "tap cardDeleteButton\nwait 5\ndump " + (d / "asking") + "\ntap cardKeepButton\nwait 5\ndump " + (d / "kept") + "\n";
+  s += "tap cardDeleteButton\nwait 5\ntap cardConfirmDeleteButton\nwait 20\ndump " + (d / "deleted") + "\n";
+  // Level 1 of the game: its code from the list's code line, pasted, edited, changed, closed.
+  s += "tap closeLevelSelectButton\nwait 20\ntap levelSelectButton\nwait 20\ntap copyLevelCodeButton\nwait 2\ntap pasteCodeButton\nwait 20\n";
+  s += "tap cardEditButton\nwait 20\ndump " + (d / "editing") + "\nedit select Block\nedit paint 0 1\nedit close\nwait 20\n";
+  s += "tap levelSelectButton\nwait 20\ntap myLevelsButton\nwait 2\ndump " + (d / "mine") + "\n";
+  WriteFile(d.path() / "s.txt", s);
+  const std::string shipped = ReadFile(fs::path(COGSONG_SOURCE_DIR) / "assets/levels/001.json");
+  const auto r = RunGame({"--headless", "--data-dir", d / "data", "--script", d / "s.txt"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.CountPrefix("[error]"), 0) << r.err;
+
+  auto names = [](const json& dump) {
+    std::vector<std::string> out;
+    for (const json& l : dump["screens"]["levelSelectPanel"]["levels"]) out.push_back(l["name"].get<std::string>() + " " + l["file"].get<std::string>());
+    return out;
+  };
+  const json renamed = Dump(d, "renamed");
+  EXPECT_EQ(renamed["screens"]["levelCardPanel"]["titleTxt"], "Gear garden");
+  EXPECT_EQ(names(renamed), (std::vector<std::string>{"Gear garden 0001.json"}));
+  const json duplicated = Dump(d, "duplicated");
+  EXPECT_EQ(duplicated["screens"]["levelCardPanel"]["file"], "0002.json") << "the card shows the copy";
+  EXPECT_EQ(names(duplicated), (std::vector<std::string>{"Gear garden 0001.json", "Gear garden (copy) 0002.json"}));
+  const json asking = Dump(d, "asking");
+  EXPECT_EQ(asking["screens"]["levelCardPanel"]["asksToDelete"], true);
+  EXPECT_EQ(asking["screens"]["levelCardPanel"]["line1Txt"], "Delete this level? It cannot be undone.");
+  EXPECT_EQ(names(Dump(d, "kept")).size(), 2u) << "Keep keeps it";
+  EXPECT_EQ(Dump(d, "kept")["screens"]["levelCardPanel"]["asksToDelete"], false);
+  const json deleted = Dump(d, "deleted");
+  EXPECT_EQ(deleted["screens"]["levelCardPanel"]["visible"], false);
+  EXPECT_EQ(names(deleted), (std::vector<std::string>{"Gear garden 0001.json"})) << "the list is read again from the folder";
+
+  const json editing = Dump(d, "editing");
+  EXPECT_EQ(editing["editor"]["rows"], json::array({"S.E", ".H."})) << "level 1 of the game";
+  EXPECT_EQ(editing["editor"]["file"], nullptr) << "a copy, none of the player's files yet";
+  // Saved on closing, as the next file (the deleted one's name is free again).
+  EXPECT_EQ(names(Dump(d, "mine")), (std::vector<std::string>{"Gear garden 0001.json", "My level 2 0002.json"}));
+  const json copy = json::parse(ReadFile(d / "data/levels/0002.json"));
+  EXPECT_EQ(copy["Gears"], json::parse("[[1,10],[0,5],[2,0]]"));
+  EXPECT_EQ(ReadFile(fs::path(COGSONG_SOURCE_DIR) / "assets/levels/001.json"), shipped);
+}
+
+// The keyboard alone: the cursor, Space laying the entry, an entry's key picking and laying it,
+// Backspace erasing; T tests the level and E, or Escape, comes back; Escape closes the editor.
+TEST(EditorScenario, TheKeyboardAlonePaintsTestsAndComesBack) {
+  TempDir d("editor_keys");
+  std::string s = "wait 2\nedit new\nwait 2\nkey Right\nkey Space\nwait 2\ndump " + (d / "first") + "\n";
+  s += "key Right\nkey Right\nkey 2\nkey Down\nkey Left\nkey 3\nkey Left\nkey Left\nkey 1\nkey Backspace\nwait 2\ndump " + (d / "erased") + "\n";
+  s += "key 1\nwait 2\ndump " + (d / "painted") + "\n";
+  s += "key t\nwait 30\ndump " + (d / "testing") + "\nkey e\nwait 30\ndump " + (d / "back") + "\n";
+  s += "key t\nwait 30\nkey Escape\nwait 30\ndump " + (d / "escaped") + "\nkey Escape\nwait 30\ndump " + (d / "closed") + "\n";
+  WriteFile(d.path() / "s.txt", s);
+  const auto r = RunGame({"--headless", "--data-dir", d / "data", "--script", d / "s.txt"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const json first = Dump(d, "first");
+  EXPECT_EQ(first["editor"]["rows"][0], "F....") << "the first arrow only shows the cursor; Space lays the entry picked (FourDir)";
+  EXPECT_EQ(Dump(d, "erased")["editor"]["rows"], json::array({"F.E..", ".F...", ".....", ".....", "....."}));
+  const json painted = Dump(d, "painted");
+  EXPECT_EQ(painted["editor"]["rows"], json::array({"F.E..", "SF...", ".....", ".....", "....."}));
+  EXPECT_EQ(painted["editor"]["selected"], "Start");
+  EXPECT_EQ(painted["editor"]["verdict"]["verdict"], "solved");
+  EXPECT_EQ(Dump(d, "testing")["CurrentLevel"]["source"], "test");
+  for (const char* back : {"back", "escaped"}) {
+    const json b = Dump(d, back);
+    EXPECT_EQ(b["CurrentLevel"]["source"], "edit") << back;
+    EXPECT_EQ(b["editor"]["testing"], false) << back;
+    EXPECT_EQ(b["editor"]["rows"], painted["editor"]["rows"]) << back;
+  }
+  const json closed = Dump(d, "closed");
+  EXPECT_FALSE(closed.contains("editor"));
+  EXPECT_EQ(closed["CurrentLevel"], (json{{"index", 0}}));
+  EXPECT_TRUE(fs::exists(d.path() / "data/levels/0001.json")) << "closed, the level is saved";
 }
 
 TEST(EditorScenario, ABadCodeIsOneSentenceToThePlayerAndOneLineOnTheCommandLineAndNothingChanges) {
