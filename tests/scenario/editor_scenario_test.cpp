@@ -248,6 +248,23 @@ TEST(EditorScenario, TheKeyboardAlonePaintsTestsAndComesBack) {
   EXPECT_TRUE(fs::exists(d.path() / "data/levels/0001.json")) << "closed, the level is saved";
 }
 
+// A stroke of the pointer over a row of tiles is one edit; its first tile says whether it lays
+// the entry or takes it away.
+TEST(EditorScenario, AStrokeOfThePointerIsOneEditItsFirstTileSayingWhetherItLaysOrTakesAway) {
+  TempDir d("editor_stroke");
+  const std::string s = "wait 2\nedit new\nedit select Locked\ndrag 0 4 4 4\nwait 5\ndump " + (d / "laid") + "\ndrag 0 4 2 4\nwait 5\ndump " +
+                        (d / "taken") + "\nedit undo\nwait 2\ndump " + (d / "undone") + "\n";
+  WriteFile(d.path() / "s.txt", s);
+  const auto r = RunGame({"--headless", "--data-dir", d / "data", "--script", d / "s.txt"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const json laid = Dump(d, "laid")["editor"], taken = Dump(d, "taken")["editor"], undone = Dump(d, "undone")["editor"];
+  EXPECT_EQ(laid["locked"][4], "xxxxx");
+  EXPECT_EQ(laid["undo"], 1);
+  EXPECT_EQ(taken["locked"][4], "...xx");
+  EXPECT_EQ(taken["undo"], 2);
+  EXPECT_EQ(undone["locked"][4], "xxxxx") << "one undo takes the whole stroke back";
+}
+
 TEST(EditorScenario, ABadCodeIsOneSentenceToThePlayerAndOneLineOnTheCommandLineAndNothingChanges) {
   const std::string good = Rules::LevelCode(DrawBoard::Draw({"S.E", ".F."}));
   std::string typo = good;
