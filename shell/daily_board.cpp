@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/daily_board.h"
 
 #include "platform/clock.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The daily board: one generated board per calendar date (Rules::DailyLevel, the same on every
 // machine for a date), reached from the level list, its best kept in the store under the date
 // (PlayerProfile::DailyBestKey), its first win paying as a level's does.
