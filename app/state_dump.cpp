@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/state_dump.h"
 
 #include "platform/clipboard.h"

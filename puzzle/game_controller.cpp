@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "puzzle/game_controller.h"
 
 #include <stdexcept>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The level controller, the midend between the rule and the scene. It owns the current board as
 // the rule's value (Rules::Board) and keeps the scene in step with it: it builds the tiles and
 // gears from the current level, applies a move the touch input asks for (the board, the tiles'

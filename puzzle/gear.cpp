@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "puzzle/gear.h"
 
 #include <algorithm>

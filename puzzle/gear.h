@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One gear piece on screen: its sockets, wheels, links, colours and pick-up highlight, and the
 // rotation check's result for it (IsConnectedToSource, rotateDir, nearbyRotateDir and the wheel
 // angles), which the level controller copies here from the rule (puzzle/rules/check.h).

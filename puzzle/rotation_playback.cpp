@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the level shows after a rotation check, and the end of a level.
 #include "core/events/event_manager.h"
 #include "core/random/ilist_extensions.h"

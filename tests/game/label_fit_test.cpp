@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every label of every panel fits its frame, measured as the game measures it (Pango, through the
 // Cairo canvas) with the words the game puts there: every level number up to 9999, the longest
 // chapter names the database takes, the largest gold, moves and par, every message. And every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The outcome of a rotation check on screen: turning, resting and shaking gears, the level end
 // and the win sequence, on small boards built by the real level controller.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screens of the real game, seen through the state dump: the result panel after a win and
 // its tap, driven by the script's `tap`.
 #include <gtest/gtest.h>
