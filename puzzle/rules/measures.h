@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a level asks of a player, measured: the par and a shortest solution, the answers (how
 // many essentially different wins there are, answers.h), how often a player who looks one move
 // ahead wins (greedy), how many single drops from the start jam (jam chances), and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The memory a search may take follows the process's address-space limit: a child process limited
 // to what it has mapped and 100 MB more gets half of those 100 MB at most, whatever the machine
 // has; without a limit the budget is the machine's available memory, halved.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The measures of a level: what counts as one answer, the greedy player and the jam chances
 // against plain versions that check every drop, and the verdicts JudgeLevel gives.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real game under a memory limit (`ulimit -v 600000`), without sanitizers (they reserve
 // terabytes of address space at start): a hint asked for on a 64 x 64 board is searched, shown
 // and paid for, and the run goes on and saves. Once the hint's search grew towards a fixed

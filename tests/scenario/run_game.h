@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the real game binary and collects what it printed, for the scenario tests.
 #pragma once
 #include <sys/resource.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real level tool on the largest boards under `ulimit -v 300000`: solve, rate and check end
 // with their status and their lines, never on an out-of-memory abort (once the search's bound was
 // a fixed 512 MiB and these ended with status 134). COGSONG_LEVELS_BIN_OVERRIDE runs the rows

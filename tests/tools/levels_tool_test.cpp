@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The level tool in-process (LevelsTool::Run with string streams): solve, check, rate and
 // generate on small level files written here; the faults check names, one line each; the
 // interrupt; progress; the command line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/cogsong-levels/database_check.h"
 
 #include <algorithm>

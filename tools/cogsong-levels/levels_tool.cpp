@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/cogsong-levels/levels_tool.h"
 
 #include <CLI/CLI.hpp>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // cogsong-levels render: the board alone as the game draws it. The level controller builds the
 // board from the shipped templates, colours and offset tables, as the game does, with a camera
 // framing the board and nothing else in the scene (no music box, no screens, no tutorial's

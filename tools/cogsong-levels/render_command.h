@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `cogsong-levels render FILE -o PNG`: the board alone as the game draws it (README, "The level
 // tool"), optionally with the moves of a shortest solution as numbered arrows.
 #pragma once
