@@ -72,11 +72,13 @@ deb:
 	@bash scripts/deps.sh deb
 	@bash scripts/deb.sh $(JOBS)
 
-# The screenshot the AppStream metadata points at (packaging/screenshot.png): the first level,
-# with saves in a scratch folder so that a player's progress does not show.
+# The screenshot the AppStream metadata points at (packaging/screenshot.png): the first level as
+# a new player sees it once its chapter's card is closed (the first hint showing), with saves in
+# a scratch folder so that a player's progress does not show.
 screenshot: build
 	@bash scripts/deps.sh play
-	@d=$$(mktemp -d) && ./build/cogsong --headless --frames 30 --data-dir "$$d" --screenshot packaging/screenshot.png; \
+	@d=$$(mktemp -d) && printf 'wait 3\ntap playCardButton\nwait 40\n' > "$$d/s.txt" && \
+		./build/cogsong --headless --size 540x960 --script "$$d/s.txt" --data-dir "$$d/data" --screenshot packaging/screenshot.png; \
 		s=$$?; rm -rf "$$d"; exit $$s
 
 # The libFuzzer harnesses (tests/fuzz, clang), each run for FUZZ_SECONDS seconds, all at once.
