@@ -302,7 +302,8 @@ TEST_P(LabelFit, EveryLabelOfEveryPanelFitsItsFrameWithEveryTextTheGameSets) {
     }
   }
   // The player's usual names whole: "Test: My level 12" beside the way back.
-  GameManager::Instance()->PlayOutside(GameManager::Instance()->CurrentLevel, GameManager::Source::Test, "Test: My level 12", "");
+  const std::string usual = Words::Fill(Tr("Test: {name}"), {{"name", Words::Fill(Tr("My level {n}"), {{"n", "12"}})}});
+  GameManager::Instance()->PlayOutside(GameManager::Instance()->CurrentLevel, GameManager::Source::Test, usual, "");
   main.SetLevelInfo();
   EXPECT_FALSE(level->Fit(canvas_).style.ellipsize) << "cut: " << level->text();
   GameManager::Instance()->SetLevel();
