@@ -9,28 +9,36 @@
 #include <sstream>
 #include <tuple>
 
+#include "app/edit_commands.h"
 #include "app/game_icon.h"
 #include "app/state_dump.h"
 #include "platform/data_file.h"
 #include "core/tick/tick_manager.h"
 #include "platform/assets.h"
 #include "platform/audio.h"
+#include "platform/clipboard.h"
 #include "platform/camera.h"
 #include "platform/folder_lock.h"
 #include "platform/fonts.h"
 #include "platform/frame.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/memory.h"
 #include "platform/pads.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
 #include "platform/rendering.h"
 #include "platform/scene.h"
+#include "platform/text_input.h"
 #include "platform/sdl/mixer_audio.h"
 #include "platform/time.h"
 #include "platform/user_dirs.h"
 #include "platform/window.h"
 #include "puzzle/game_controller.h"
+#include "puzzle/level_watch.h"
+#include "puzzle/rules/level_code.h"
+#include "puzzle/rules/game_configuration.h"
+#include "shell/kept_board.h"
 #include "shell/screens_scene.h"
 #include "shell/sound_controller.h"
 
@@ -78,6 +86,30 @@ int LockDataFolder(const std::string& dataDir, bool headless) {
   return kExitOk;
 }
 
+// A share code that cannot be played: the sentence for the player, and the line with its detail.
+struct CodeError : std::runtime_error {
+  CodeError(const std::string& line, std::string s) : std::runtime_error(line), sentence(std::move(s)) {}
+  std::string sentence;
+};
+
+// The level of a share code, judged: one the solver can win and is not won at its start.
+std::shared_ptr<LevelData> CodeLevel(const std::string& code) {
+  const Rules::CodeReading r = Rules::ReadLevelCode(code);
+  if (!r.board) {
+    const std::string sentence(Rules::CodeFaultText(r.fault));
+    throw CodeError(sentence + (r.detail.empty() ? "" : " (" + r.detail + ")"), sentence);
+  }
+  Rules::JudgeOptions judge;
+  judge.maxStates = LevelWatch::kMaxStates;
+  judge.maxChecks = LevelWatch::kMaxChecks;
+  judge.maxMemory = Engine::MemoryBudget();
+  const Rules::LevelVerdict v = Rules::JudgeLevel(*r.board, GameConfiguration{}, judge);
+  if (v.verdict != Rules::Verdict::Solved) throw CodeError(std::string(Rules::JudgeText(v.verdict)), std::string(Rules::JudgeText(v.verdict)));
+  auto level = std::make_shared<LevelData>(LevelData::FromBoard(*r.board));
+  level->par = v.par;
+  return level;
+}
+
 ScriptActions GameScriptActions() {
   ScriptActions actions;
   actions.pause = [](bool pause) { Engine::AppEvents::Pause(pause); };
@@ -98,6 +130,9 @@ ScriptActions GameScriptActions() {
   };
   actions.tap = [](const std::string& name) { return TapScreen(name); };
   actions.key = [](const Engine::KeyEvent& key) { Engine::Keys::Post(key); };
+  actions.clipboard = [](const std::string& text) { Engine::Clipboard::SetText(text); };
+  actions.type = [](const std::string& text) { Engine::TextInput::Post(text); };
+  actions.edit = [](const ScriptCommand& c) { return RunEditCommand(c); };
   // In a window the press goes through the window's virtual pad, as a real pad's do.
   actions.pad = [](Engine::PadButton button) {
     if (Engine::Window::PressPad(button)) return;
@@ -134,6 +169,9 @@ ParsedOptions ParseOptions(int argc, char** argv) {
   cli.add_option("--seed", o.seed, "Seed of the shared random generator (0 to 4294967295)")
       ->check(CLI::Range(std::uint32_t{0}, std::uint32_t{4294967295u}));
   cli.add_flag("--verbose", o.verbose, "Also print the info lines on standard error (they always go to cogsong.log)");
+  CLI::Option* code = cli.add_option("--code", o.code, "Play the level of a share code (CG1-...), checked and solved first");
+  CLI::Option* edit = cli.add_option("--edit", o.editFile, "Open the level editor: on a new level, or on a copy of the level FILE")
+                          ->expected(0, 1);
   std::string size;
   cli.add_option("--size", size,
                  "WxH: the window's size, or the picture's when headless (default 540x960; each side " + std::to_string(kMinSide) + " to " +
@@ -178,6 +216,15 @@ ParsedOptions ParseOptions(int argc, char** argv) {
     Engine::Log::Error("Command line: --levels and --level-file cannot be used together");
     return {std::nullopt, kExitUsage};
   }
+  o.edit = edit->count() > 0;
+  if (code->count() > 0 && o.edit) {
+    Engine::Log::Error("Command line: --code and --edit cannot be used together (open the code's level, then Edit on its card)");
+    return {std::nullopt, kExitUsage};
+  }
+  if (code->count() > 0 && o.code.empty()) {
+    Engine::Log::Error("Command line: --code: expected a level code, found an empty one (see cogsong --help)");
+    return {std::nullopt, kExitUsage};
+  }
   return {std::move(o), kExitOk};
 }
 
@@ -193,9 +240,17 @@ int LoadRun(const Options& o, LoadedRun& run) {
     const std::string database = o.levels.empty() ? Engine::Assets::Path("levels/database.json") : o.levels;
     run.data.levels = !o.levelFile.empty() ? LevelFiles::SingleLevelDatabase(o.levelFile) : LevelFiles::LoadDatabase(database);
     CheckChapterNamesDrawable(*run.data.levels, database);
+    if (!o.code.empty()) run.data.codeLevel = CodeLevel(o.code);
+    if (o.edit && !o.editFile.empty()) run.data.editBoard = LevelFiles::LoadLevel(o.editFile)->ToBoard();
+    run.data.edit = o.edit;
     LoadGameData(run.data);
   } catch (const ScriptError& e) {
     Engine::Log::Error(e.what());
+    ReleaseRun();
+    return kExitUsage;
+  } catch (const CodeError& e) {
+    Engine::Log::Error(std::string("Command line: --code: ") + e.what());
+    if (!o.headless) Engine::Window::ShowStartMessage("Cogsong cannot open this level", e.sentence);
     ReleaseRun();
     return kExitUsage;
   } catch (const DataError& e) {
@@ -225,6 +280,7 @@ int LoadRun(const Options& o, LoadedRun& run) {
     ReleaseRun();
     return kExitData;
   }
+  KeptBoard::ResetFailedSaves();
   // The window's place: the last run's when it still lies on a display, else the size asked for
   // fitted to the display.
   std::string window;
@@ -271,7 +327,7 @@ int FinishRun(const Options& o, int failedScriptDumps) {
   // The window driver has already run the quit sequence; it runs once.
   Engine::QuitSequence();
   if (!o.dumpState.empty()) ok = WriteStateDump(o.dumpState) && ok;
-  ok = ok && Engine::PlayerPrefs::failedSaves() == 0 && Engine::Rendering::failedScreenshots() == 0;
+  ok = ok && Engine::PlayerPrefs::failedSaves() == 0 && KeptBoard::failedSaves() == 0 && Engine::Rendering::failedScreenshots() == 0;
   return ok ? kExitOk : kExitData;
 }
 
@@ -348,6 +404,8 @@ void ReleaseRun() {
   Engine::Frame::ClearHooks();
   Engine::Keys::Reset();
   Engine::Pads::Reset();
+  Engine::TextInput::Reset();
+  Engine::Clipboard::Reset();
   Engine::Rendering::Uninstall();
   Engine::PlayerPrefs::Reset();
   // Last: nothing of the run writes to the folder after this.

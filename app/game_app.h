@@ -43,6 +43,11 @@ struct Options {
   int height = 0;
   // --verbose: info lines on standard error too (they always go to the log file).
   bool verbose = false;
+  // --code CODE: play the level of a share code; --edit [FILE]: open the level editor (on a copy
+  // of FILE when given).
+  std::string code;
+  bool edit = false;
+  std::string editFile;
 };
 
 // The log file in the data folder (README, "Saves").

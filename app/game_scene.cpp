@@ -11,12 +11,14 @@
 #include "puzzle/game_controller.h"
 #include "shell/board_marks_scene.h"
 #include "shell/game_manager.h"
+#include "shell/kept_board.h"
 #include "shell/music_box_assets.h"
 #include "shell/music_box_scene.h"
 #include "shell/play_layout.h"
 #include "shell/screens_scene.h"
 #include "shell/ui_main_manager.h"
 #include "shell/input_controller.h"
+#include "shell/level_editor.h"
 #include "shell/project_constants.h"
 #include "shell/sound_controller.h"
 #include "shell/sound_data.h"
@@ -79,6 +81,7 @@ void RegisterGameScene(const GameData& data) {
     gm->Pooler = data.pooler;
     gm->SpriteCollection = data.colors;
     gm->GameConfig = data.config;
+    gm->startLevel = data.codeLevel;
 
     Engine::GameObject* board = Engine::GameObject::Create("Board");
 
@@ -92,6 +95,8 @@ void RegisterGameScene(const GameData& data) {
     gc->musicBox = BuildMusicBoxScene(top->transform(), *data.musicBox);
     // The fireworks rise from around the board's centre and burst over the board.
     gc->fireworkEffs = BuildFireworks(Engine::GameObject::Create("Fireworks")->transform(), *data.fireworks);
+    // After both: the board the last run left goes to the controller before its first start.
+    Engine::GameObject::Create("KeptBoard")->AddComponent<KeptBoardKeeper>();
 
     Engine::GameObject* play = Engine::GameObject::Create("GameplayVCam");
     play->transform()->position({0, kCameraY, -10});
@@ -146,6 +151,14 @@ void RegisterGameScene(const GameData& data) {
       if (Engine::Transform* t = topBar ? topBar->Find(end) : nullptr) layout->topBarLeft.emplace_back(t);
     for (const char* end : {"levelSelectButton", "settingButGo"})
       if (Engine::Transform* t = topBar ? topBar->Find(end) : nullptr) layout->topBarRight.emplace_back(t);
+
+    // The level editor on the same board, with its screen, switching the layout to its own.
+    auto* editor = Engine::GameObject::Create("LevelEditor")->AddComponent<LevelEditor>();
+    editor->openAtStart = data.edit;
+    editor->openAtStartBoard = data.editBoard;
+    editor->panel = ui->editorPanel;
+    editor->layout = layout;
+    if (EditorPanel* p = ui->editorPanel.get()) p->layout = layout;
   });
 }
 

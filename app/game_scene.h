@@ -1,6 +1,7 @@
 // Builds the game's one scene from the loaded data.
 #pragma once
 #include <memory>
+#include <optional>
 
 #include "puzzle/level_data.h"
 
@@ -23,6 +24,11 @@ struct GameData {
   // Sound sets: effects and music.
   std::shared_ptr<SoundData> effectSounds;
   std::shared_ptr<SoundData> music;
+  // What the run opens on, from the command line: the level of a share code (its par set, played
+  // first, --code), or the level editor (--edit), on a copy of a board when one is given.
+  std::shared_ptr<LevelData> codeLevel;
+  bool edit = false;
+  std::optional<Rules::Board> editBoard;
 };
 
 // Registers the template readers of every component the game's templates use: shapes, the

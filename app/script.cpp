@@ -8,6 +8,7 @@
 
 #include "platform/data_file.h"
 #include "platform/log.h"
+#include "shell/board_edit.h"
 
 namespace App {
 
@@ -120,6 +121,62 @@ std::vector<ScriptCommand> ParseScriptText(const std::string& text, const std::s
       std::optional<Engine::PadButton> b = argc == 1 ? Engine::Pads::FromName(w[1]) : std::nullopt;
       if (!b) throw fail("'pad BUTTON' with a pad button (a, b, x, y, back, start, leftshoulder, rightshoulder, dpup, dpdown, dpleft, dpright)");
       c.pad = *b;
+    } else if (verb == "clipboard" || verb == "type") {
+      c.kind = verb == "clipboard" ? ScriptCommand::Kind::Clipboard : ScriptCommand::Kind::Type;
+      // The text is the rest of the line, as written (inner spaces kept, the ends trimmed).
+      const std::size_t from = body.find(verb) + verb.size();
+      const std::size_t first = body.find_first_not_of(" \t", from);
+      const std::size_t last = body.find_last_not_of(" \t");
+      c.text = first == std::string::npos ? std::string() : body.substr(first, last - first + 1);
+      if (verb == "type" && c.text.empty()) throw fail("'type TEXT' with the text to type");
+    } else if (verb == "edit") {
+      c.kind = ScriptCommand::Kind::Edit;
+      const std::string usage =
+          "'edit' and one of new, open FILE, level N, mine FILE, select ENTRY, paint X Y, resize SIDE +1|-1, undo, redo, save, copy, "
+          "name TEXT, test, back, close";
+      if (argc < 1) throw fail(usage);
+      c.text = w[1];
+      const std::string& v = c.text;
+      auto rest = [&] {
+        const std::size_t from = body.find(v, body.find("edit") + 4) + v.size();
+        const std::size_t first = body.find_first_not_of(" \t", from);
+        const std::size_t last = body.find_last_not_of(" \t");
+        return first == std::string::npos ? std::string() : body.substr(first, last - first + 1);
+      };
+      if (v == "new" || v == "undo" || v == "redo" || v == "save" || v == "copy" || v == "test" || v == "back" || v == "close") {
+        if (argc != 1) throw fail("'edit " + v + "' with nothing after it");
+      } else if (v == "open" || v == "mine") {
+        if (argc != 2) throw fail("'edit " + v + " FILE' with one file name");
+        c.arg = w[2];
+      } else if (v == "level") {
+        long long n = 0;
+        if (argc != 2 || !ToInt(w[2], 1, 1000000, n)) throw fail("'edit level N' with a level number from 1 to 1000000");
+        c.a = static_cast<float>(n);
+      } else if (v == "select") {
+        std::string names;
+        for (const BoardEdit::Entry& e : BoardEdit::Palette()) names += (names.empty() ? "" : ", ") + e.name;
+        if (argc != 2 || BoardEdit::EntryOf(w[2]) < 0) throw fail("'edit select ENTRY' with one of " + names);
+        c.arg = w[2];
+      } else if (v == "paint") {
+        long long x = 0, y = 0;
+        if (argc != 3 || !ToInt(w[2], 0, 63, x) || !ToInt(w[3], 0, 63, y)) throw fail("'edit paint X Y' with two tile coordinates from 0 to 63");
+        c.a = static_cast<float>(x);
+        c.b = static_cast<float>(y);
+      } else if (v == "resize") {
+        const char* sides[] = {"top", "right", "bottom", "left"};
+        int side = -1;
+        for (int k = 0; k < 4 && argc == 3; ++k)
+          if (w[2] == sides[k]) side = k;
+        const bool delta = argc == 3 && (w[3] == "+1" || w[3] == "1" || w[3] == "-1");
+        if (side < 0 || !delta) throw fail("'edit resize SIDE DELTA' with a side (top, right, bottom, left) and +1 or -1");
+        c.a = static_cast<float>(side + 1);  // a Direction value
+        c.b = w[3] == "-1" ? -1.0f : 1.0f;
+      } else if (v == "name") {
+        c.arg = rest();
+        if (c.arg.empty()) throw fail("'edit name TEXT' with the level's new name");
+      } else {
+        throw fail(usage);
+      }
     } else if (verb == "pause" || verb == "resume" || verb == "quit") {
       c.kind = verb == "pause" ? ScriptCommand::Kind::Pause : verb == "resume" ? ScriptCommand::Kind::Resume : ScriptCommand::Kind::Quit;
       if (argc != 0) throw fail("'" + verb + "' with nothing after it");
@@ -128,7 +185,7 @@ std::vector<ScriptCommand> ParseScriptText(const std::string& text, const std::s
       if (argc != 1) throw fail("'" + verb + " FILE' with one file name");
       c.text = w[1];
     } else {
-      throw fail("one of wait, drag, down, move, up, hold, release, tap, key, pad, pause, resume, screenshot, dump, quit");
+      throw fail("one of wait, drag, down, move, up, hold, release, tap, key, pad, clipboard, type, edit, pause, resume, screenshot, dump, quit");
     }
     using K = ScriptCommand::Kind;
     if (heldSince != 0 && (c.kind == K::Hold || c.kind == K::Drag || c.kind == K::Down || c.kind == K::Up))
@@ -212,6 +269,17 @@ void ScriptRunner::Step() {
       case K::Pad:
         if (actions_.pad) actions_.pad(c.pad);
         return;
+      case K::Clipboard:
+        if (actions_.clipboard) actions_.clipboard(c.text);
+        break;
+      case K::Type:
+        if (actions_.type) actions_.type(c.text);
+        return;  // delivered in the next frame's input, as a key is
+      case K::Edit:
+        if (actions_.edit)
+          if (const std::string why = actions_.edit(c); !why.empty())
+            Engine::Log::Error("Script " + name_ + " line " + std::to_string(c.line) + ": edit " + c.text + ": " + why);
+        return;  // one edit a frame, as a hand makes them
       case K::Tap:
         if (!actions_.tap || !actions_.tap(c.text))
           Engine::Log::Error("Script " + name_ + " line " + std::to_string(c.line) + ": there is no button or panel named '" +

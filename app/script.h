@@ -12,12 +12,13 @@
 namespace App {
 
 struct ScriptCommand {
-  enum class Kind { Wait, Drag, Down, Move, Up, Tap, Pause, Resume, Screenshot, Dump, Quit, Hold, Release, Key, Pad };
+  enum class Kind { Wait, Drag, Down, Move, Up, Tap, Pause, Resume, Screenshot, Dump, Quit, Hold, Release, Key, Pad, Clipboard, Type, Edit };
   Kind kind;
   int line = 0;
   long long frames = 0;          // wait
   float a = 0, b = 0, c = 0, d = 0;  // drag X1 Y1 X2 Y2, down/move/up PX PY, hold X Y
-  std::string text;              // tap NAME, screenshot FILE, dump FILE
+  std::string text;              // tap NAME, screenshot FILE, dump FILE, clipboard TEXT, type TEXT; edit: the verb
+  std::string arg;               // edit open FILE, mine FILE, select NAME, name TEXT
   Engine::KeyEvent key;          // key COMBO
   Engine::PadButton pad = Engine::PadButton::A;  // pad BUTTON
 };
@@ -59,6 +60,13 @@ struct ScriptActions {
   std::function<void(const Engine::KeyEvent& key)> key;
   // A game pad's button press (in a window, on the window's virtual pad).
   std::function<void(Engine::PadButton button)> pad;
+  // Puts text on the clipboard, as a player copying it in another program would.
+  std::function<void(const std::string& text)> clipboard;
+  // Types text into the field that asks for it, as the system's text input delivers it.
+  std::function<void(const std::string& text)> type;
+  // The level editor's commands (`edit VERB ...`): why it cannot be done now (the editor is not
+  // open, the file does not load), or empty.
+  std::function<std::string(const ScriptCommand& c)> edit;
 };
 
 // Steps the script once per frame (call it from the frame's input phase).

@@ -1,16 +1,19 @@
 #include "app/state_dump.h"
 
+#include "platform/clipboard.h"
 #include "platform/json.h"
 #include "platform/log.h"
 #include "platform/output_file.h"
 #include "platform/pads.h"
 #include "puzzle/game_controller.h"
 #include "puzzle/gear.h"
+#include "puzzle/rules/gear_traits.h"
 #include "puzzle/tile.h"
 #include "shell/coin_bar.h"
 #include "shell/game_keys.h"
 #include "shell/game_manager.h"
 #include "shell/hint_controller.h"
+#include "shell/level_editor.h"
 #include "shell/screens_scene.h"
 #include "shell/ui_main_manager.h"
 
@@ -47,7 +50,8 @@ void DumpRuleViews(Engine::OrderedJson& j, const GameController& gc) {
                 {"firstSocket", std::string(ToString(jam->firstSocket))},
                 {"chains", std::move(chains)},
                 {"senses", std::move(senses)},
-                {"highlightShown", gc.jamHighlight && gc.jamHighlight->Shown()}};
+                {"highlightShown", gc.jamHighlight && gc.jamHighlight->Shown()},
+                {"stuckRinged", gc.jamHighlight && gc.jamHighlight->RingShown()}};
   }
 }
 
@@ -92,6 +96,49 @@ void DumpBoard(Engine::OrderedJson& j, const GameController& gc) {
   DumpRuleViews(j, gc);
 }
 
+// The level editor while it is open: the level, the board being made (rows of DrawBoard's
+// letters), the palette's entry, the edits, the solver's verdict and the editor's last word.
+void DumpEditor(Engine::OrderedJson& j, const LevelEditor& e) {
+  const Rules::Board& b = e.Edit().board();
+  Engine::OrderedJson rows = Engine::OrderedJson::array(), locked = Engine::OrderedJson::array();
+  for (int y = 0; y < b.height(); ++y) {
+    std::string row, lock;
+    for (int x = 0; x < b.width(); ++x) {
+      row += std::string(Traits(b.Piece({x, y})).glyph);
+      lock += b.Tile({x, y}) == TileType::Locked ? 'x' : '.';
+    }
+    rows.push_back(row);
+    locked.push_back(lock);
+  }
+  Engine::OrderedJson verdict = nullptr;
+  if (const Rules::LevelVerdict* v = e.Verdict()) {
+    verdict = {{"verdict", std::string(Rules::ToString(v->verdict))}};
+    if (v->verdict == Rules::Verdict::Solved) {
+      verdict["par"] = v->par;
+      verdict["answers"] = v->answers;
+      verdict["answersAtLeast"] = v->answersAtLeast;
+      verdict["greedy"] = v->greedy;
+      verdict["jamChances"] = v->jamChances;
+      verdict["difficulty"] = v->difficulty;
+    }
+  }
+  j["editor"] = {{"testing", e.Testing()},
+                 {"name", e.Level().name},
+                 {"file", e.Level().file.empty() ? Engine::OrderedJson(nullptr) : Engine::OrderedJson(e.Level().file)},
+                 {"size", {{"x", b.width()}, {"y", b.height()}}},
+                 {"rows", std::move(rows)},
+                 {"locked", std::move(locked)},
+                 {"selected", e.Edit().SelectedEntry().name},
+                 {"undo", e.Edit().UndoDepth()},
+                 {"redo", e.Edit().RedoDepth()},
+                 {"changed", e.Changed()},
+                 {"judging", e.Verdict() == nullptr},
+                 {"verdict", std::move(verdict)},
+                 {"verdictTxt", e.VerdictText()},
+                 {"messageTxt", e.Message()},
+                 {"code", e.ShareableCode()}};
+}
+
 std::string LabelText(const Engine::UIText* t) { return t ? t->text() : std::string(); }
 bool Shown(const Engine::GameObject* go) { return go && go->activeInHierarchy(); }
 
@@ -122,13 +169,31 @@ void DumpScreens(Engine::OrderedJson& j, const UIMainManager& ui) {
     if (const CoinBar* c = bar->GetComponent<CoinBar>()) screens["coinBarTxt"] = LabelText(c->goldTxt.get());
   if (const LevelSelectPanel* p = ui.levelSelectPanel.get()) {
     Engine::OrderedJson levels = Engine::OrderedJson::array();
-    for (const LevelSelectPanel::Entry& e : p->Entries())
-      levels.push_back({{"level", e.level}, {"solved", e.solved}, {"best", e.best}, {"par", e.par}, {"current", e.current}});
     const LevelSelectPanel::Page* page = p->CurrentPage();
+    const bool mine = page && page->kind == LevelSelectPanel::Page::Kind::Mine;
+    for (const LevelSelectPanel::Entry& e : p->Entries()) {
+      Engine::OrderedJson entry = {{"level", e.level}, {"solved", e.solved}, {"best", e.best}, {"par", e.par}, {"current", e.current}};
+      if (mine) {
+        entry["name"] = e.name;
+        entry["file"] = e.file;
+      }
+      levels.push_back(std::move(entry));
+    }
     screens["levelSelectPanel"] = {{"visible", p->IsVisible()},
                                    {"pageTitleTxt", LabelText(ScreensAccess::pageTitleTxt(*p))},
                                    {"page", page ? Engine::OrderedJson(p->PageIndex()) : Engine::OrderedJson(nullptr)},
-                                   {"levels", std::move(levels)}};
+                                   {"mine", mine},
+                                   {"levels", std::move(levels)},
+                                   {"codeTxt", p->CodeLine()}};
+  }
+  if (const LevelCardPanel* c = ui.levelCardPanel.get()) {
+    screens["levelCardPanel"] = {{"visible", c->IsVisible()},
+                                 {"mode", c->CurrentMode() == LevelCardPanel::Mode::Mine ? "mine" : "code"},
+                                 {"titleTxt", c->Title()},
+                                 {"line1Txt", c->Line(1)},
+                                 {"line2Txt", c->Line(2)},
+                                 {"file", c->Level().file},
+                                 {"asksToDelete", c->AsksToDelete()}};
   }
   if (const MessagePanel* p = ui.messagePanel.get())
     screens["messagePanel"] = {{"visible", p->IsVisible()},
@@ -142,12 +207,28 @@ void DumpScreens(Engine::OrderedJson& j, const UIMainManager& ui) {
                               {"headTxt", LabelText(ScreensAccess::headTxt(*p))},
                               {"summaryTxt", LabelText(ScreensAccess::summaryTxt(*p))},
                               {"nextTxt", LabelText(ScreensAccess::nextTxt(*p))}};
+  if (const ChapterCardPanel* p = ui.chapterCardPanel.get())
+    screens["chapterCardPanel"] = {{"visible", p->IsVisible()},
+                                   {"titleTxt", LabelText(ScreensAccess::titleTxt(*p))},
+                                   {"nameTxt", LabelText(ScreensAccess::nameTxt(*p))},
+                                   {"cardTxt", LabelText(ScreensAccess::cardTxt(*p))},
+                                   {"art", p->Art()}};
   if (const SettingsPanel* p = ui.settingsPanel.get()) {
     Engine::OrderedJson settings = {{"visible", p->IsVisible()}};
     for (const auto& ref : p->Switches())
       if (const SettingSwitch* sw = ref.get()) settings[sw->gameObject()->name()] = sw->IsOn();
     screens["settingsPanel"] = std::move(settings);
   }
+  if (const EditorPanel* p = ui.editorPanel.get())
+    screens["editorPanel"] = {{"visible", p->IsVisible()},
+                              {"nameTxt", LabelText(ScreensAccess::nameTxt(*p))},
+                              {"verdictTxt", LabelText(ScreensAccess::verdictTxt(*p))},
+                              {"messageTxt", LabelText(ScreensAccess::messageTxt(*p))}};
+  if (const RenamePanel* p = ui.renamePanel.get())
+    screens["renamePanel"] = {{"visible", p->IsVisible()},
+                              {"titleTxt", LabelText(ScreensAccess::titleTxt(*p))},
+                              {"typed", p->Typed()},
+                              {"faultTxt", LabelText(ScreensAccess::faultTxt(*p))}};
   if (const HowToPlayPanel* p = ui.howToPlayPanel.get())
     screens["howToPlayPanel"] = {{"visible", p->IsVisible()}, {"padButtonsShown", p->PadButtonsShown()}};
   j["screens"] = std::move(screens);
@@ -163,6 +244,12 @@ std::string DumpStateText() {
     }
     if (gm->levelDatabase && gm->CurrentLevel) {
       j["CurrentLevel"] = {{"index", gm->levelDatabase->IndexOf(gm->CurrentLevel.get())}};
+      // A level from outside the database: where it comes from and what the label calls it.
+      if (gm->PlaysOutside()) {
+        static constexpr const char* kSources[] = {"database", "mine", "code", "daily", "test", "edit"};
+        j["CurrentLevel"]["source"] = kSources[static_cast<int>(gm->CurrentSource())];
+        j["CurrentLevel"]["title"] = gm->OutsideTitle();
+      }
       // A generated board after the last level: its number among them.
       if (gm->CurrentLevel->endless) j["CurrentLevel"]["endless"] = gm->CurrentLevel->endless;
     }
@@ -183,6 +270,8 @@ std::string DumpStateText() {
                      {"focus", focus ? Engine::OrderedJson(focus->gameObject()->name()) : Engine::OrderedJson(nullptr)},
                      {"padsConnected", Engine::Pads::Connected()}};
   }
+  if (const LevelEditor* e = LevelEditor::Instance(); e && e->IsOpen()) DumpEditor(j, *e);
+  j["clipboard"] = Engine::Clipboard::Text();
   if (UIMainManager* ui = UIMainManager::Instance()) DumpScreens(j, *ui);
   // Text that is not UTF-8 would make the dump throw: such bytes are written as U+FFFD.
   return j.dump(2, ' ', false, Engine::OrderedJson::error_handler_t::replace);

@@ -68,7 +68,11 @@ class SceneRedraw {
   const DirtyRegion& Draw(Canvas& canvas, int width, int height, Canvas* base = nullptr);
   // The next Draw paints everything (the canvas lost its picture, or pixels are drawn another
   // way from now on).
-  void Invalidate() { valid_ = false; }
+  // (Until then it stops reading the marks: a target that does not draw costs nothing.)
+  void Invalidate() {
+    valid_ = false;
+    reader_.Stop();
+  }
   // Repaints everything at every call (the debug switch that compares with a full redraw).
   void alwaysWhole(bool on) { alwaysWhole_ = on; }
   bool alwaysWhole() const { return alwaysWhole_; }

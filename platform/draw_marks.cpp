@@ -39,14 +39,12 @@ void detail::Log(Component* c, bool moved) {
   l.marks.push_back({c, c->GetInstanceID(), moved});
 }
 
-Reader::Reader() {
-  LogState& l = L();
-  position_ = 0;  // a new reader has missed everything
-  l.readers.push_back(this);
-  l.positions.push_back(&position_);
-}
+// (The log is made first, so that it outlives every reader, static ones too.)
+Reader::Reader() { L(); }
 
-Reader::~Reader() {
+void Reader::Stop() {
+  if (!reading_) return;
+  reading_ = false;
   LogState& l = L();
   const auto it = std::find(l.readers.begin(), l.readers.end(), this);
   if (it == l.readers.end()) return;
@@ -61,6 +59,15 @@ Reader::~Reader() {
 bool Reader::Take(std::vector<Mark>& out) {
   LogState& l = L();
   out.clear();
+  if (!reading_) {
+    // From now on: it has missed everything before.
+    reading_ = true;
+    position_ = l.base + l.marks.size();
+    l.readers.push_back(this);
+    l.positions.push_back(&position_);
+    ++detail::epoch;
+    return false;
+  }
   // From now on an object marked before is logged again (for this reader and the others).
   ++detail::epoch;
   const bool complete = position_ >= l.lostBefore;

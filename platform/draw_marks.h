@@ -5,8 +5,9 @@
 // log that every drawing pass (DrawMarks::Reader) reads from where it last stopped; an object
 // marked twice between two reads is logged once.
 //
-// The log is kept only while a reader exists, and is bounded: past kMaxLogged marks its older
-// half goes, and a reader that had not read them is told so (it then looks at everything).
+// The log is kept only while a reader reads (from its first Take until Stop), and is bounded:
+// past kMaxLogged marks its older half goes, and a reader that had not read them is told so (it
+// then looks at everything). A run that draws nothing logs nothing.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -27,7 +28,7 @@ inline constexpr std::size_t kMaxLogged = std::size_t{1} << 17;
 class Reader {
  public:
   Reader();
-  ~Reader();
+  ~Reader() { Stop(); }
   Reader(const Reader&) = delete;
   Reader& operator=(const Reader&) = delete;
 
@@ -35,9 +36,12 @@ class Reader {
   // possibly more than once; false when some were lost (the reader is new, or the log
   // overflowed): everything may have changed. Marks made from now on are logged anew.
   bool Take(std::vector<Mark>& out);
+  // Stops reading: nothing is logged for this reader until its next Take (which says false).
+  void Stop();
 
  private:
-  std::uint64_t position_;
+  std::uint64_t position_ = 0;
+  bool reading_ = false;
 };
 
 // Marks logged and not yet read by every reader (tests).

@@ -288,6 +288,31 @@ void StrokeIcon(Canvas& canvas, UIShape shape, float s, const ColorRGBA& c, cons
       fill([&] { HeadPath(canvas, tipX, tipY, 0, -1, 0.3f * s); });
       break;
     }
+    case UIShape::Plus:
+    case UIShape::Minus:
+      stroke([&] {
+        canvas.MoveTo(-0.32f * s, 0);
+        canvas.LineTo(0.32f * s, 0);
+        if (shape == UIShape::Plus) {
+          canvas.MoveTo(0, -0.32f * s);
+          canvas.LineTo(0, 0.32f * s);
+        }
+      });
+      break;
+    case UIShape::Pencil: {
+      // A pencil leaning right, its point at the lower left.
+      stroke([&] {
+        canvas.MoveTo(-0.14f * s, -0.2f * s);
+        canvas.LineTo(0.26f * s, 0.2f * s);
+      });
+      fill([&] {
+        canvas.MoveTo(-0.38f * s, -0.38f * s);
+        canvas.LineTo(-0.3f * s, -0.12f * s);
+        canvas.LineTo(-0.12f * s, -0.3f * s);
+        canvas.ClosePath();
+      });
+      break;
+    }
     case UIShape::Restart: {
       stroke([&] { ArcPath(canvas, 0, 0, r, 110, 400); });
       // The head at the end of the sweep (40 degrees), along the counter-clockwise tangent.
@@ -384,6 +409,9 @@ void UIImage::DrawShape(Canvas& canvas, const ColorRGBA& c, const ColorRGBA& o, 
     case UIShape::Undo:
     case UIShape::Redo:
     case UIShape::Restart:
+    case UIShape::Plus:
+    case UIShape::Minus:
+    case UIShape::Pencil:
       StrokeIcon(canvas, shape, std::min(w, h), c, o, outlined);
       return;
     case UIShape::Bulb:

@@ -174,6 +174,9 @@ enum class UIShape : std::uint8_t {
   Undo,     // a curved arrow turning back to the left
   Redo,     // the same to the right
   Restart,  // a circular arrow
+  Plus,     // one more (a row, a column)
+  Minus,    // one less
+  Pencil,   // edit
   // Filled icons.
   Bulb,     // hint
   Grid,     // a grid of squares: the level list

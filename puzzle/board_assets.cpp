@@ -166,8 +166,8 @@ std::shared_ptr<ObjectPooler> LoadObjectPooler(const std::string& path, const st
     }
   };
   try {
-    readList("tileList", pooler->tileList, false, static_cast<std::size_t>(TileType::Locked) + 1);
-    readList("gearList", pooler->gearList, true, static_cast<std::size_t>(GearType::Block) + 1);
+    readList("tileList", pooler->tileList, false, kAllTileTypes.size());
+    readList("gearList", pooler->gearList, true, kAllGearTypes.size());
     readList("effectList", pooler->effectList, false, static_cast<std::size_t>(EffectType::GearWin) + 1);
   } catch (...) {
     // Nothing half-loaded stays behind.

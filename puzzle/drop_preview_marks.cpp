@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 constexpr Engine::ColorRGBA kGold{0.96f, 0.68f, 0.16f, 1.0f};
@@ -85,15 +86,20 @@ void DropPreviewMarks::DrawMark(Engine::Canvas& canvas, Rules::DropResult result
       break;
     }
     case Rules::DropResult::Jam: {
-      // A small notch cut into the top of the tile's inner edge, pointing in.
-      const float w = 0.10f * cellSize, h = 0.11f * cellSize, top = 0.37f * cellSize;
-      canvas.BeginPath();
-      canvas.MoveTo(-w, top);
-      canvas.LineTo(w, top);
-      canvas.LineTo(0, top - h);
-      canvas.ClosePath();
-      canvas.FillPreserve(WithAlpha(kRed, 0.9f * alpha));
-      canvas.Stroke(WithAlpha({0.35f, 0.05f, 0.05f, 1}, 0.6f * alpha), 0.012f * cellSize);
+      // A bold cross over the tile's middle, on a dark edge: a shape no ring has, readable on a
+      // tile of 48 pixels (a cross of 20 with strokes of 4).
+      const float arm = 0.21f * cellSize;
+      for (const auto& [width, colour] : {std::pair{line * 2.6f, WithAlpha({0.3f, 0.04f, 0.04f, 1}, 0.75f * alpha)},
+                                           std::pair{line * 1.6f, WithAlpha(kRed, 0.95f * alpha)}}) {
+        canvas.BeginPath();
+        canvas.MoveTo(-arm, -arm);
+        canvas.LineTo(arm, arm);
+        canvas.Stroke(colour, width);
+        canvas.BeginPath();
+        canvas.MoveTo(-arm, arm);
+        canvas.LineTo(arm, -arm);
+        canvas.Stroke(colour, width);
+      }
       break;
     }
   }

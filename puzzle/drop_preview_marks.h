@@ -1,7 +1,7 @@
 // The drop preview on screen: while a gear is held, a quiet mark on each empty tile says what a
 // drop there would do. A soft gold ring: every goal would turn. Part of that ring, as much of it
-// as the share of goals that would turn: some would. A small red notch at the top of the tile:
-// the board would jam. Nothing: no goal would turn. The marks differ in shape as well as colour.
+// as the share of goals that would turn: some would. A bold red cross over the tile: the board
+// would jam. Nothing: no goal would turn. The marks differ in shape as well as colour.
 // Drawn under the held gear (above the tiles, below the pieces).
 //
 // The level controller computes the preview once per lift and hands the marks here in world

@@ -44,20 +44,56 @@ void GameController::StartLevel() {
   if (gameplayVCam) gameplayVCam->enabled(true);
   if (winVcam) winVcam->enabled(false);
   musicBox->Reset();
-  GenerateMap();
-  // The history starts again with the first board; its first entry keeps its storage, so a
-  // restart of the same level allocates nothing for it.
-  history_.resize(1);
-  history_[0].board = board_;
-  history_[0].moves = 0;
-  at_ = 0;
+  Services().CurrentLevelData().ToBoard(board_);
+  std::optional<LevelHistory> saved = std::exchange(resume_, std::nullopt);
+  if (saved && Resumes(*saved, board_)) {
+    // The board as an earlier run left it, with its history.
+    history_.resize(saved->boards.size());
+    for (std::size_t i = 0; i < history_.size(); ++i) history_[i] = {std::move(saved->boards[i]), saved->moves[i]};
+    at_ = saved->at;
+    board_ = history_[at_].board;
+  } else {
+    // The history starts again with the first board; its first entry keeps its storage, so a
+    // restart of the same level allocates nothing for it.
+    history_.resize(1);
+    history_[0].board = board_;
+    history_[0].moves = 0;
+    at_ = 0;
+  }
+  BuildBoard();
   Announce(BoardChangedEvent::Reason::LevelStart);
   DoCheckRotateGear();
 }
 
-void GameController::GenerateMap() {
-  Services().CurrentLevelData().ToBoard(board_);
-  BuildBoard();
+bool GameController::Resumes(const LevelHistory& h, const Rules::Board& first) {
+  // The level's own first board (a level changed since starts afresh), and boards of its pieces
+  // and tiles only; moves from 0.
+  if (h.boards.empty() || h.boards.size() != h.moves.size() || h.at >= h.boards.size() || !(h.boards.front() == first) ||
+      h.moves.front() != 0)
+    return false;
+  std::vector<int> kinds(16, 0);
+  for (std::size_t i = 0; i < first.CellCount(); ++i) ++kinds[static_cast<std::size_t>(first.PieceAt(i)) & 15u];
+  for (std::size_t s = 0; s < h.boards.size(); ++s) {
+    const Rules::Board& b = h.boards[s];
+    if (b.width() != first.width() || b.height() != first.height() || h.moves[s] < 0) return false;
+    std::vector<int> count(16, 0);
+    for (std::size_t i = 0; i < b.CellCount(); ++i) {
+      if (b.TileAt(i) != first.TileAt(i)) return false;
+      ++count[static_cast<std::size_t>(b.PieceAt(i)) & 15u];
+    }
+    if (count != kinds) return false;
+  }
+  return true;
+}
+
+LevelHistory GameController::History() const {
+  LevelHistory h;
+  for (const Step& s : history_) {
+    h.boards.push_back(s.board);
+    h.moves.push_back(s.moves);
+  }
+  h.at = at_;
+  return h;
 }
 
 void GameController::BuildBoard() {
@@ -216,6 +252,64 @@ void GameController::ShowBoard(const Rules::Board& target, BoardChangedEvent::Re
   }
   Announce(reason);
   DoCheckRotateGear();
+}
+
+void GameController::EditBoard(const Rules::Board& target) {
+  if (target.CellCount() == 0) return;
+  if (target.width() == board_.width() && target.height() == board_.height()) {
+    for (std::size_t i = 0; i < board_.CellCount(); ++i)
+      if (board_.TileAt(i) != target.TileAt(i) || board_.PieceAt(i) != target.PieceAt(i)) RebuildCell(i, target.TileAt(i), target.PieceAt(i));
+  } else {
+    RemoveAllObject();
+    musicBox->Reset();
+    board_ = target;
+    BuildBoard();
+  }
+  history_.resize(1);
+  history_[0].board = board_;
+  history_[0].moves = 0;
+  at_ = 0;
+  // A held gear's preview and a jam's explanation are of the board before.
+  GearDropped();
+  hasJam_ = false;
+  if (jamHighlight) jamHighlight->Stop();
+  Announce(BoardChangedEvent::Reason::Edit);
+  DoCheckRotateGear();
+}
+
+void GameController::RebuildCell(std::size_t i, TileType tileType, GearType gearType) {
+  ObjectPooler& pooler = Services().BoardPooler();
+  const Rules::Cell c = board_.CellAt(i);
+  Tile* tile = Grid(c.x, c.y).get();
+  if (Gear* old = cellGears_[i].get()) {
+    const GearType kind = board_.PieceAt(i);
+    std::erase_if(gearList, [old](const Engine::Ref<Gear>& g) { return g.get() == old; });
+    for (auto& list : gearCategoryDict) std::erase_if(list, [old](const Engine::Ref<Gear>& g) { return g.get() == old; });
+    std::erase_if(builtGears_, [old](const Pooled<GearType>& p) { return p.object.get() == old->gameObject(); });
+    pooler.DestroyGear(kind, old->gameObject());
+    cellGears_[i] = nullptr;
+  }
+  const Engine::Vec3 position = CellPosition(c.x, c.y);
+  if (board_.TileAt(i) != tileType) {
+    pooler.DestroyeTile(builtTiles_[i].kind, builtTiles_[i].object.get());
+    tile = pooler.InstantiateTile(tileType, position, gridTrans.get());
+    Grid(c.x, c.y) = tile;
+    builtTiles_[i] = {tile->gameObject(), tileType};
+  }
+  Gear* gear = nullptr;
+  if (gearType != GearType::None) {
+    gear = pooler.InstantiateGear(gearType, position, nullptr);
+    RequireTraitSockets(*gear, gearType);
+    gear->SetInfo(gearType, tile);
+    gearList.emplace_back(gear);
+    builtGears_.push_back({gear->gameObject(), gearType});
+    cellGears_[i] = gear;
+    const GearTraits& traits = Traits(gearType);
+    if (traits.hasCategory) gearCategoryDict[static_cast<int>(traits.category)].emplace_back(gear);
+  }
+  tile->SetInfo(c.x, c.y, tileType, gear);
+  board_.SetTile(c, tileType);
+  board_.SetPieceAt(i, gearType);
 }
 
 void GameController::RemoveAllObject() {

@@ -10,6 +10,7 @@
 // LevelWonEvent.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -108,6 +109,11 @@ class GameController : public Korvane::Core::Runtime::Singleton::Singleton<GameC
   bool Restart();
   // The board the level started with (empty when none is built).
   const Rules::Board& FirstBoard() const;
+  // The history as it stands (to keep across runs: ResumeAtNextStart gives it back).
+  LevelHistory History() const;
+  // The history an earlier run left, for the next level start only: taken up there when its
+  // first board is the level's own, else dropped (the level starts afresh).
+  void ResumeAtNextStart(LevelHistory h) { resume_ = std::move(h); }
   // The touch input lifted the gear standing on `from`: the jam highlight stops, and with
   // showPreview the drop preview of that piece is computed (Rules::PreviewDrops on the board now
   // built; once, as the board does not change while the gear is held) and shown.
@@ -131,6 +137,16 @@ class GameController : public Korvane::Core::Runtime::Singleton::Singleton<GameC
   };
   const Jam* LastJam() const { return hasJam_ ? &jam_ : nullptr; }
 
+  // The level editor's board. While editing, boards are built and checked as in play (the gears
+  // turn, jam and shake) but the level never ends, a jam is no game event, and the board
+  // changes only through EditBoard; the history holds the board as it is.
+  bool Editing() const { return editing_; }
+  void Editing(bool on) { editing_ = on; }
+  // Puts `board` on screen as the board being made, of any size: on a board of the same size the
+  // cells that differ are built again one by one (the rest stays as it is, turning), any other
+  // is built afresh. Then BoardChangedEvent (Edit) and the check.
+  void EditBoard(const Rules::Board& board);
+
   // Rotation check.
   void DoCheckRotateGear();
   // Level end.
@@ -146,10 +162,14 @@ class GameController : public Korvane::Core::Runtime::Singleton::Singleton<GameC
 
  private:
   friend struct GameControllerTestAccess;
-  void GenerateMap();
+  // Whether a saved history belongs to the level whose first board is `first`.
+  static bool Resumes(const LevelHistory& h, const Rules::Board& first);
   // Builds the tiles and gears of board_ (the level's own board, or one of its history).
   void BuildBoard();
   void RemoveAllObject();
+  // Gives cell `i`'s gear (and its tile, when `tile` differs from it) back to the pools and
+  // builds the cell again with `tile` and `piece`.
+  void RebuildCell(std::size_t i, TileType tile, GearType piece);
   // Puts `target` (a board of the same size) on screen: a single move away, the gear moves;
   // otherwise the board is built again. Then the check runs.
   void ShowBoard(const Rules::Board& target, BoardChangedEvent::Reason reason);
@@ -199,6 +219,7 @@ class GameController : public Korvane::Core::Runtime::Singleton::Singleton<GameC
   };
   std::vector<Step> history_;
   std::size_t at_ = 0;
+  std::optional<LevelHistory> resume_;
   // The drop preview of the held gear (its own workspace: the check's result above stays), and
   // its marks as drawn.
   Rules::PreviewWorkspace previewWorkspace_;
@@ -208,4 +229,5 @@ class GameController : public Korvane::Core::Runtime::Singleton::Singleton<GameC
   Jam jam_;
   bool hasJam_ = false;
   JamHighlight::Drawing jamDrawing_;
+  bool editing_ = false;
 };

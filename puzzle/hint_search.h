@@ -1,25 +1,17 @@
-// A hint's search off the frame: the solver (Rules::Solve) runs on a worker thread on its own
-// copy of the board, bounded in states and with a cancel flag; the frame asks, without ever
-// waiting, whether it has finished.
+// A hint's search off the frame (puzzle/off_frame_job.h): the solver (Rules::Solve) runs on a
+// worker thread on its own copy of the board, bounded in states and with a cancel flag; the
+// frame asks, without ever waiting, whether it has finished.
 //
 //   HintSearch search;
 //   search.Start(gc.CurrentBoard(), config);   // returns at once
 //   ... every frame:
 //   if (auto r = search.Take()) ...            // nothing while it runs
 //   search.Cancel();                           // the board changed: the answer is of no use
-//
-// Running and Take never wait for the search: they read a flag the worker sets last (a thread
-// is joined only once that flag is up). Cancel and a new Start only raise the old search's
-// cancel flag and let it go; its thread is joined once it has ended (at a later Start, Cancel or
-// Take), or at destruction, which raises the flag first, so that wait is one check of the
-// solver's at most.
 #pragma once
-#include <atomic>
 #include <memory>
 #include <optional>
-#include <thread>
-#include <vector>
 
+#include "puzzle/off_frame_job.h"
 #include "puzzle/rules/solver.h"
 
 class HintSearch {
@@ -27,11 +19,6 @@ class HintSearch {
   // Networks a hint may meet (the search keeps only its path: a few kilobytes at any board);
   // past it the hint gives up.
   static constexpr std::size_t kMaxStates = 500'000;
-
-  HintSearch() = default;
-  ~HintSearch();
-  HintSearch(const HintSearch&) = delete;
-  HintSearch& operator=(const HintSearch&) = delete;
 
   struct Outcome {
     Rules::SolveStatus status = Rules::SolveStatus::GaveUp;
@@ -51,23 +38,13 @@ class HintSearch {
   void Start(const Rules::Board& board, std::shared_ptr<const GameConfiguration> config, Rules::SolveOptions options = {},
              bool onWorker = true);
   // Abandons the running search (its result will not be read).
-  void Cancel();
-  // Whether a search was started and has not been consumed, cancelled or finished.
-  bool Running() const;
+  void Cancel() { job_.Cancel(); }
+  // Whether a search was started and its outcome has not been taken, nor the search cancelled.
+  bool Running() const { return job_.Running(); }
   // The finished search's outcome, once: nothing while it runs, when none was started, and on
   // every call after the one that took it.
-  std::optional<Outcome> Take();
+  std::optional<Outcome> Take() { return job_.Take(); }
 
  private:
-  struct Job {
-    std::atomic<bool> cancel{false};
-    std::atomic<bool> done{false};
-    Outcome outcome;
-    std::thread thread;
-  };
-  void Reap();
-
-  std::shared_ptr<Job> job_;
-  // Cancelled searches whose threads have not ended yet.
-  std::vector<std::shared_ptr<Job>> leaving_;
+  OffFrameJob<Outcome> job_;
 };

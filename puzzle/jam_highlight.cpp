@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/time.h"
-
 namespace {
 using Engine::ColorRGBA;
 using Engine::Vec2;
@@ -15,6 +13,7 @@ constexpr float kLine = 0.07f;       // the width of a chain's line, world units
 constexpr float kAside = 0.055f;     // how far each chain runs beside the middle of the gears
 constexpr ColorRGBA kUnderlay{0.08f, 0.05f, 0.09f, 0.7f};
 constexpr ColorRGBA kDrive[2] = {{1.0f, 0.63f, 0.13f, 1.0f}, {0.40f, 0.82f, 1.0f, 1.0f}};
+constexpr ColorRGBA kStuckRing{1.0f, 0.3f, 0.26f, 1.0f};
 
 ColorRGBA WithAlpha(ColorRGBA c, float a) { return {c.r, c.g, c.b, c.a * a}; }
 
@@ -100,21 +99,29 @@ void JamHighlight::Play(const Drawing& drawing) {
   drawing_.wheelRadius = drawing.wheelRadius;
   drawing_.senses[0] = drawing.senses[0];
   drawing_.senses[1] = drawing.senses[1];
-  left_ = kSeconds;
+  drawing_.stuck = drawing.stuck;
+  drawing_.stuckRadius = drawing.stuckRadius;
+  chains_ = ring_ = true;
   Changed();
 }
 
-void JamHighlight::Update() {
-  if (left_ <= 0) return;
-  left_ = std::max(0.0f, left_ - Engine::Time::deltaTime());
-  Changed();  // it fades out at the end
+void JamHighlight::Draw(Engine::Canvas& canvas) {
+  const float alpha = color().a;
+  if (alpha <= 0) return;
+  if (ring_) DrawRing(canvas, alpha);
+  if (chains_)
+    for (int k = 0; k < 2; ++k) DrawDrive(canvas, k, alpha);
 }
 
-void JamHighlight::Draw(Engine::Canvas& canvas) {
-  if (left_ <= 0) return;
-  const float alpha = color().a * std::min(1.0f, left_ / kFadeSeconds);
-  if (alpha <= 0) return;
-  for (int k = 0; k < 2; ++k) DrawDrive(canvas, k, alpha);
+void JamHighlight::DrawRing(Engine::Canvas& canvas, float alpha) {
+  // Round the whole piece, clear of its teeth: the culprit, whatever else is red.
+  const float r = drawing_.stuckRadius;
+  canvas.BeginPath();
+  canvas.Circle(drawing_.stuck.x, drawing_.stuck.y, r);
+  canvas.Stroke(WithAlpha(kUnderlay, alpha), kLine * 1.9f);
+  canvas.BeginPath();
+  canvas.Circle(drawing_.stuck.x, drawing_.stuck.y, r);
+  canvas.Stroke(WithAlpha(kStuckRing, alpha), kLine * 1.05f);
 }
 
 void JamHighlight::DrawDrive(Engine::Canvas& canvas, int which, float alpha) {

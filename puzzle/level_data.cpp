@@ -136,7 +136,7 @@ std::shared_ptr<LevelDatabase> LoadDatabase(const std::string& path) {
     db->levels.push_back(LoadLevel(!name.empty() && name[0] == '/' ? name : dir + "/" + name));
   for (std::size_t c = 0; c < file.chapters.size(); ++c) {
     const Rules::Chapter& ch = file.chapters[c];
-    db->chapters.push_back({ch.name, static_cast<int>(ch.first) + 1, static_cast<int>(ch.count)});
+    db->chapters.push_back({ch.name, static_cast<int>(ch.first) + 1, static_cast<int>(ch.count), ch.card, ch.art});
     for (std::size_t i = ch.first; i < ch.first + ch.count; ++i) db->levels[i]->chapter = static_cast<int>(c);
   }
   return db;

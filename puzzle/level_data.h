@@ -51,6 +51,10 @@ struct LevelChapter {
   std::string name;
   int firstLevel = 1;
   int levelCount = 0;
+  // The card shown the first time the chapter is reached (empty: none) and its art (names of
+  // Rules::kCardArt): see Rules::Chapter.
+  std::string card{};
+  std::vector<std::string> art{};
   int LastLevel() const { return firstLevel + levelCount - 1; }
 };
 

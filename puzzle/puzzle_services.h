@@ -5,14 +5,25 @@
 // event manager (LevelWonEvent), for the result panel and whoever else listens.
 #pragma once
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "core/events/game_event.h"
 #include "platform/scene.h"
+#include "puzzle/rules/board.h"
 
 class LevelData;
 class ObjectPooler;
 class GameConfiguration;
 class SpriteCollection;
+
+// A level's history as a run left it: its boards in order (the level's first board first), the
+// moves along the line to each, and the one on screen.
+struct LevelHistory {
+  std::vector<Rules::Board> boards;
+  std::vector<int> moves;
+  std::size_t at = 0;
+};
 
 // The designers' data the board is built and played from. Each reference holds while the scene
 // that handed it down runs; CurrentLevelData changes when the game moves to another level.
@@ -56,12 +67,13 @@ class LevelWonEvent : public Korvane::Core::Runtime::EventManager::GameEvent {
 };
 
 // Raised by the level controller whenever the board on screen changes: a level starts (a new
-// one, or the same one built again), a move moves a piece, an undo, a redo or a restart. It
+// one, or the same one built again), a move moves a piece, an undo, a redo or a restart, or the
+// level editor changes the board being made (Edit). It
 // comes before the rotation check of the new board, so a level won at once is announced after
 // it. Whatever shows something about the board listens (a pending result panel, a hint, the
 // moves label).
 class BoardChangedEvent : public Korvane::Core::Runtime::EventManager::GameEvent {
  public:
-  enum class Reason : std::uint8_t { LevelStart, Move, Undo, Redo, Restart };
+  enum class Reason : std::uint8_t { LevelStart, Move, Undo, Redo, Restart, Edit };
   Reason reason = Reason::LevelStart;
 };

@@ -18,8 +18,14 @@ Engine::Routine GameController::CoApplyRotate(bool isStuck) {
   // Whatever board stands now is the one played: a rebuild in the same frame is honoured.
   if (isStuck) {
     musicBox->SetStuck();
+    // The gears a drive reaches jam; those no drive reaches keep their idle look.
     for (auto& gear : gearList)
-      if (Gear* g = gear.get()) g->PlayStuck();
+      if (Gear* g = gear.get()) {
+        if (g->IsConnectedToSource())
+          g->PlayStuck();
+        else
+          g->ApplyRotate();
+      }
     // The jam explained, when the board that stands now is the jammed one.
     if (jamHighlight && LastJam()) jamHighlight->Play(JamDrawing());
   } else {

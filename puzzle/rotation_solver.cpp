@@ -12,8 +12,8 @@
 
 void GameController::DoCheckRotateGear() {
   const bool stuck = CheckRotateGear();
-  // A board with a jam cannot end the level on this check.
-  if (!stuck) CheckFinishLevel();
+  // A board with a jam cannot end the level on this check; the board being made never does.
+  if (!stuck && !editing_) CheckFinishLevel();
 }
 
 bool GameController::CheckRotateGear() {
@@ -31,7 +31,7 @@ bool GameController::CheckRotateGear() {
   ShowCheck(result);
   KeepJam(result);
   if (result.stuck) {
-    Engine::Log::GameEvent(Engine::LogLevel::Warning, "Stuck");
+    if (!editing_) Engine::Log::GameEvent(Engine::LogLevel::Warning, "Stuck");
     StartCoroutine(CoApplyRotate(true));
     return true;
   }

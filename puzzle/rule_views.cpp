@@ -20,7 +20,8 @@ Direction Toward(Rules::Cell from, Rules::Cell to) {
 }  // namespace
 
 void GameController::GearLifted(Rules::Cell from, bool showPreview) {
-  if (jamHighlight) jamHighlight->Stop();
+  // The jam's chains give way to the preview; the stuck gear stays ringed until the drop's check.
+  if (jamHighlight) jamHighlight->HideChains();
   preview_.clear();
   previewShown_ = false;
   if (showPreview) {
@@ -92,8 +93,10 @@ const JamHighlight::Drawing& GameController::JamDrawing() {
   }
   jamDrawing_.senses[0] = jam_.senses[0];
   jamDrawing_.senses[1] = jam_.senses[1];
-  // The size of the wheel the arrows go round.
+  // The size of the wheel the arrows go round; the ring round the whole piece.
   jamDrawing_.wheelRadius = 0.3f * cellSize.x;
+  jamDrawing_.stuck = Flat(CellPosition(jam_.gear.x, jam_.gear.y));
+  jamDrawing_.stuckRadius = 0.56f * cellSize.x;
   const Tile* tile = board_.Contains(jam_.gear) ? Grid(jam_.gear.x, jam_.gear.y).get() : nullptr;
   if (const Gear* gear = tile ? tile->curGear.get() : nullptr) {
     for (std::size_t i = 0; i < gear->meshRenderers.size(); ++i) {

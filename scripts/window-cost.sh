@@ -74,6 +74,9 @@ run_phase() {
   shift 2
   local log="$WORK/$name.log" data="$WORK/$name-data"
   mkdir -p "$data"
+  # A board of bench/data is played as level 1: as by a player who has made a move before, so
+  # that level 1's first-time hint (a search of the whole board) is no part of the measure.
+  case " $* " in *" --level-file "*) echo '{"first_hint": 1}' >"$data/prefs.json" ;; esac
   ./build/cogsong --data-dir "$data" "$@" >"$log" 2>&1 &
   local pid=$!
   # A 64 x 64 board records its pictures over its first seconds.
@@ -101,6 +104,16 @@ run_phase() {
   threads=$(status_field "$pid" Threads)
   rss=$(status_field "$pid" VmHWM)
   kill -TERM "$pid"
+  # A quit that does not come within 5 s (a search the quit waits for) is cut short.
+  local i
+  for i in $(seq 1 50); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    echo "$name: the game did not quit within 5 s of SIGTERM; killed" >&2
+    kill -KILL "$pid" 2>/dev/null || true
+  fi
   wait "$pid" || true
   PHASE_CPU=$(awk -v d="$((c1 - c0))" -v hz="$TICKS" -v t0="$t0" -v t1="$t1" \
     'BEGIN { printf "%.2f", d / hz * 10 / (t1 - t0) }')

@@ -1,9 +1,11 @@
 #include "shell/game_commands.h"
 
 #include "puzzle/game_controller.h"
+#include "puzzle/level_data.h"
 #include "shell/game_manager.h"
 #include "shell/hint_controller.h"
 #include "shell/input_controller.h"
+#include "shell/level_editor.h"
 #include "shell/sound_controller.h"
 #include "shell/ui_main_manager.h"
 
@@ -72,8 +74,48 @@ bool BackOut(bool openSettings) {
     input->CancelDrag();
     return true;
   }
+  // Out of a test, back to the editor; out of the editor (its level saved), back to the game.
+  if (LevelEditor* editor = LevelEditor::Instance(); editor && editor->IsOpen()) {
+    if (editor->Testing())
+      editor->BackFromTest();
+    else
+      editor->Close();
+    return true;
+  }
   if (!openSettings) return false;
   if (UIMainManager* ui = UIMainManager::Instance()) ui->OpenSettings();
+  return true;
+}
+
+bool PlayOutside(const Rules::Board& board, std::optional<int> par, GameManager::Source source, const std::string& title,
+                 const std::string& bestKey) {
+  GameManager* gm = GameManager::Instance();
+  MainPanelUI* p = MainPanel();
+  GameController* gc = Board();
+  if (!gm || !p || !gc || Holding() || board.CellCount() == 0) return false;
+  if (LevelEditor* editor = LevelEditor::Instance(); editor && editor->IsOpen()) editor->Close();
+  auto level = std::make_shared<LevelData>(LevelData::FromBoard(board));
+  level->par = par;
+  gm->PlayOutside(std::move(level), source, title, bestKey);
+  if (UIMainManager* ui = UIMainManager::Instance())
+    while (ui->CloseTopPopup()) {
+    }
+  p->SetLevelInfo();
+  gc->RestartGame();
+  return true;
+}
+
+bool MakeLevel() {
+  LevelEditor* editor = LevelEditor::Instance();
+  if (!editor || Holding()) return false;
+  editor->OpenNew();
+  return true;
+}
+
+bool BackToEditor() {
+  LevelEditor* editor = LevelEditor::Instance();
+  if (!editor || !editor->Testing()) return false;
+  editor->BackFromTest();
   return true;
 }
 

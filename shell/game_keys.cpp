@@ -13,6 +13,8 @@
 #include "puzzle/tile.h"
 #include "shell/game_commands.h"
 #include "shell/input_controller.h"
+#include "shell/level_editor.h"
+#include "platform/text_input.h"
 #include "shell/ui_main_manager.h"
 
 using Engine::Key;
@@ -147,11 +149,14 @@ void GameKeys::OnKey(const KeyEvent& e) {
     if (!e.repeat) GameCommands::BackOut();
     return;
   }
+  // A field that takes typed text keeps the keys that type (a space is a letter there).
+  if (Engine::TextInput::Active() && e.key != Key::Return && e.key != Key::KeypadEnter && e.key != Key::Tab) return;
   if (Engine::GameObject* panel = OpenPanel()) {
     PanelKey(e, panel);
     return;
   }
   focused_ = nullptr;
+  if (LevelEditor* editor = LevelEditor::Instance(); editor && editor->IsOpen() && EditorKey(e)) return;
   BoardKey(e);
 }
 
@@ -233,6 +238,51 @@ void GameKeys::BoardKey(const KeyEvent& e) {
       input->Lift(tile, InputController::kKeyboard);
     }
   }
+}
+
+bool GameKeys::EditorKey(const KeyEvent& e) {
+  LevelEditor* editor = LevelEditor::Instance();
+  const bool plain = !e.ctrl && !e.alt;
+  const bool bare = plain && !e.shift;
+  if (editor->Testing()) {
+    if (bare && e.key == Key::E && !e.repeat) {
+      editor->BackFromTest();
+      return true;
+    }
+    return false;
+  }
+  const Engine::Vec2 d = Arrow(e);
+  const bool arrow = d.x != 0 || d.y != 0;
+  const Direction side = d.x > 0 ? Direction::Right : d.x < 0 ? Direction::Left : d.y > 0 ? Direction::Up : Direction::Down;
+  if (arrow && (e.shift || e.ctrl) && !e.alt) {
+    editor->Resize(side, e.shift && !e.ctrl ? 1 : -1);
+    return true;
+  }
+  if ((e.ctrl && e.key == Key::Z) || (bare && e.key == Key::U)) {
+    editor->Undo();
+  } else if ((e.ctrl && e.key == Key::Y) || (plain && e.shift && e.key == Key::U)) {
+    editor->Redo();
+  } else if (e.ctrl && !e.alt && e.key == Key::S) {
+    if (!e.repeat) editor->Save();
+  } else if (e.ctrl && !e.alt && e.key == Key::C) {
+    if (!e.repeat) editor->CopyCode();
+  } else if (bare && e.key == Key::T) {
+    if (!e.repeat) editor->Test();
+  } else if (const int entry = bare ? BoardEdit::EntryOfKey(e.key) : -1; entry >= 0) {
+    cursorShown_ = true;
+    editor->Select(entry);
+    editor->Paint({cell_.x, cell_.y});
+  } else if (IsPress(e) && bare) {
+    cursorShown_ = true;
+    editor->Paint({cell_.x, cell_.y});
+  } else if (arrow && bare) {
+    if (cursorShown_) MoveCursor(static_cast<int>(d.x), -static_cast<int>(d.y));
+    cursorShown_ = true;
+  } else {
+    // The play keys (restart, hint, the level buttons) do nothing to a board being made.
+    return bare && e.key != Key::F11;
+  }
+  return true;
 }
 
 void GameKeys::MoveCursor(int dx, int dy) {

@@ -8,6 +8,12 @@
 //   Escape              close the panel on top, or put a held gear back, or open the settings
 //   F11                 full screen on and off;  Ctrl+Q  quit (the progress is saved)
 //
+// In the level editor the cursor paints: the arrows move it, Space or Return paints the cell
+// under it with the palette's entry, each entry's key picks it and paints with it there
+// (Backspace the eraser, N and L the tiles, 1 to 0 the pieces), Ctrl+Z / U and Ctrl+Y / Shift+U
+// undo and redo, Shift+arrow adds a row or column on that side and Ctrl+arrow takes one away,
+// Ctrl+S saves, Ctrl+C copies the code, T tests; while testing, E (or Escape) comes back.
+//
 // While a panel is open (a pop-up, or the result panel), the arrows and Tab move a ring over its
 // buttons and Space or Return presses the one it is on; the board's keys wait until it closes.
 //
@@ -67,6 +73,8 @@ class GameKeys : public Korvane::Core::Runtime::Singleton::Singleton<GameKeys> {
   Engine::GameObject* OpenPanel() const;
   bool PanelKey(const Engine::KeyEvent& e, Engine::GameObject* panel);
   void BoardKey(const Engine::KeyEvent& e);
+  // The level editor's keys; false when the key is none of them.
+  bool EditorKey(const Engine::KeyEvent& e);
   void MoveCursor(int dx, int dy);
   void PlaceCursor();
 

@@ -7,6 +7,7 @@
 #include "platform/log.h"
 #include "platform/time.h"
 #include "puzzle/rules/game_configuration.h"
+#include "puzzle/rules/level_code.h"
 
 using Korvane::Core::Runtime::EventManager::EventDelegate;
 using Korvane::Core::Runtime::EventManager::EventManager;
@@ -21,6 +22,7 @@ GameManager::GameManager(const GameManager& other)
       CurrentLevel(other.CurrentLevel),
       levelDatabase(other.levelDatabase),
       SpriteCollection(other.SpriteCollection),
+      startLevel(other.startLevel),
       firstTIme(true) {}
 
 const GameConfiguration& GameManager::RotationOffsets() const {
@@ -33,7 +35,10 @@ void GameManager::Init() {
   playerProfile_ = std::make_unique<::PlayerProfile>();
   playerProfile_->Load();
   SetupApplication();
-  SetLevel();
+  if (startLevel)
+    PlayOutside(startLevel, Source::Code, "Shared level", PlayerProfile::OutsideBestKey(Rules::LevelCode(startLevel->ToBoard())));
+  else
+    SetLevel();
 }
 
 void GameManager::OnEnable() { EventManager::Instance().AddListener(EventDelegate<LevelWonEvent>(this, &GameManager::OnLevelWon)); }
@@ -54,7 +59,15 @@ void GameManager::OnLevelWon(const LevelWonEvent& e) {
   w.levelInDatabase = CurrentLevelNumberInDatabase();
   w.moves = e.moves;
   if (CurrentLevel) w.par = CurrentLevel->par;
-  w.reward = playerProfile_->RecordWin(w.levelInDatabase, w.moves, w.par);
+  switch (source_) {
+    case Source::Database: w.reward = playerProfile_->RecordWin(w.levelInDatabase, w.moves, w.par); break;
+    // The day's board pays as a level does, once; the player's own and shared ones never.
+    case Source::Daily: w.reward = playerProfile_->RecordWin(outsideBestKey_, w.moves, w.par, true); break;
+    case Source::Mine:
+    case Source::Code: w.reward = playerProfile_->RecordWin(outsideBestKey_, w.moves, w.par, false); break;
+    case Source::Test:
+    case Source::Edit: w.reward.best = w.moves; break;
+  }
   lastWin_ = w;
 }
 
@@ -64,9 +77,26 @@ void GameManager::SetupApplication() {
     Engine::Application::targetFrameRate(60);
 }
 
-void GameManager::SetLevel() { CurrentLevel = levelDatabase->GetLevel(playerProfile_->GameLevel); }
+void GameManager::SetLevel() {
+  source_ = Source::Database;
+  outsideTitle_.clear();
+  outsideBestKey_.clear();
+  CurrentLevel = levelDatabase->GetLevel(playerProfile_->GameLevel);
+}
+
+void GameManager::PlayOutside(std::shared_ptr<LevelData> level, Source source, std::string title, std::string bestKey) {
+  CurrentLevel = std::move(level);
+  source_ = source;
+  outsideTitle_ = std::move(title);
+  outsideBestKey_ = std::move(bestKey);
+}
 
 void GameManager::NextLevel() {
+  // From outside the database: back to the level the player was at.
+  if (PlaysOutside()) {
+    SetLevel();
+    return;
+  }
   // The level number grows without bound; it stops at the largest 32-bit value instead of
   // wrapping into negative numbers.
   if (playerProfile_->GameLevel < std::numeric_limits<int>::max()) playerProfile_->GameLevel += 1;
@@ -79,6 +109,10 @@ void GameManager::SetLevelNumber(int levelNumber) {
 }
 
 void GameManager::PreviousLevel() {
+  if (PlaysOutside()) {
+    SetLevel();
+    return;
+  }
   if (playerProfile_->GameLevel >= 2) {
     playerProfile_->GameLevel -= 1;
     SetLevel();

@@ -2,8 +2,10 @@
 // process manager, selects the level to play, and saves progress on pause and quit. It hands the
 // board its data as PuzzleServices (the scene builder gives it to the level controller).
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "core/process/process_manager.h"
 #include "core/singleton/singleton.h"
@@ -29,6 +31,9 @@ class GameManager : public Korvane::Core::Runtime::Singleton::Singleton<GameMana
   std::shared_ptr<LevelData> CurrentLevel;
   std::shared_ptr<LevelDatabase> levelDatabase;
   std::shared_ptr<::SpriteCollection> SpriteCollection;
+  // A level from a share code to play first instead of the database's (the run's --code); its
+  // par is set.
+  std::shared_ptr<LevelData> startLevel;
 
   ::PlayerProfile* PlayerProfile() const { return playerProfile_.get(); }
   ProcessManagerType* ProcessManager() const { return processManager_.get(); }
@@ -39,6 +44,21 @@ class GameManager : public Korvane::Core::Runtime::Singleton::Singleton<GameMana
   void PreviousLevel();
   // Level number `levelNumber` (at least 1) becomes the one to play (the level list).
   void SetLevelNumber(int levelNumber);
+
+  // Where the level being played comes from: the database (GameLevel), or outside it; Edit is
+  // the level editor's board being made (nothing is played, nothing is recorded).
+  enum class Source : std::uint8_t { Database, Mine, Code, Daily, Test, Edit };
+  // A level from outside the database becomes the one to play (the caller rebuilds the board):
+  // one of the player's own, one opened from a code, the daily board, or the editor's test of
+  // the level being made. `title` is what the level label shows, `bestKey` the store's key of
+  // its best (PlayerProfile::OutsideBestKey, DailyBestKey; empty for a test, which records
+  // nothing). GameLevel stays as it was: SetLevel, NextLevel and PreviousLevel go back to the
+  // database (a win's "continue" so returns to the level the player was at).
+  void PlayOutside(std::shared_ptr<LevelData> level, Source source, std::string title, std::string bestKey);
+  Source CurrentSource() const { return source_; }
+  bool PlaysOutside() const { return source_ != Source::Database; }
+  const std::string& OutsideTitle() const { return outsideTitle_; }
+  const std::string& OutsideBestKey() const { return outsideBestKey_; }
 
   void Update() override;
   void OnApplicationPause(bool pause) override;
@@ -79,4 +99,7 @@ class GameManager : public Korvane::Core::Runtime::Singleton::Singleton<GameMana
   std::unique_ptr<ProcessManagerType> processManager_;
   bool firstTIme;
   std::optional<LastWin> lastWin_;
+  Source source_ = Source::Database;
+  std::string outsideTitle_;
+  std::string outsideBestKey_;
 };

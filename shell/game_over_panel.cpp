@@ -3,6 +3,7 @@
 #include "core/events/event_manager.h"
 #include "core/utils/wait_utils.h"
 #include "puzzle/game_controller.h"
+#include "shell/game_commands.h"
 #include "shell/game_manager.h"
 #include "shell/main_panel_ui.h"
 #include "shell/ui_main_manager.h"
@@ -64,6 +65,8 @@ void GameOverPanel::SetInfo(bool _isWin) {
 
 void GameOverPanel::NextLevel() {
   Hide();
+  // A test of the editor's level goes back to the editor.
+  if (GameCommands::BackToEditor()) return;
   if (isWin) {
     GameManager::Instance()->NextLevel();
     UIMainManager::Instance()->mainUIPanel->SetLevelInfo();

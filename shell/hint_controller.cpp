@@ -41,7 +41,7 @@ void HintController::OnBoardChanged(const BoardChangedEvent& e) {
   if (e.reason != BoardChangedEvent::Reason::LevelStart) return;
   const GameManager* gm = GameManager::Instance();
   const GameController* gc = GameController::Instance();
-  if (!gm || !gc || !gm->PlayerProfile() || gm->PlayerProfile()->GameLevel != 1 ||
+  if (!gm || !gc || !gm->PlayerProfile() || gm->PlaysOutside() || gm->PlayerProfile()->GameLevel != 1 ||
       Engine::PlayerPrefs::GetInt(PlayerPrefParameter::FIRST_HINT_DONE, 0) == 1)
     return;
   free_ = true;

@@ -5,6 +5,7 @@
 #include "puzzle/game_settings.h"
 #include "puzzle/tile.h"
 #include "shell/game_manager.h"
+#include "shell/level_editor.h"
 #include "shell/project_constants.h"
 #include "shell/sound_controller.h"
 #include "shell/ui_main_manager.h"
@@ -42,7 +43,12 @@ void InputController::OnDestroy() {
 }
 
 void InputController::OnApplicationPause(bool pause) {
-  if (pause) CancelDrag();
+  if (!pause) return;
+  CancelDrag();
+  // A stroke ends where it is (the window may never report the button going up).
+  if (painter_ >= 0)
+    if (LevelEditor* editor = LevelEditor::Instance()) editor->EndStroke();
+  painter_ = -1;
 }
 
 bool InputController::Cast(const Engine::Finger& finger, int layerMask, Engine::RaycastHit& hit) const {
@@ -63,6 +69,13 @@ void InputController::OnFingerDown(const Engine::Finger& finger) {
   GameController* gc = GameController::Instance();
   if (!gc) return;
   Tile* tile = TileUnder(finger);
+  if (LevelEditor* editor = LevelEditor::Instance(); editor && editor->Editing()) {
+    if (painter_ >= 0 || !tile || !gc->HoldsTile(tile)) return;
+    painter_ = finger.index;
+    const Engine::Vec2i c = tile->GridCoord();
+    editor->BeginStroke({c.x, c.y});
+    return;
+  }
   if (!tile) return;
   if (gc->battleState != BattleState::WaitForInput) {
     // The level is won and its result panel waits: a touch on the board need not wait with it.
@@ -97,6 +110,16 @@ bool InputController::Lift(Tile* tile, int holder) {
 }
 
 void InputController::OnFingerUpdate(const Engine::Finger& finger) {
+  if (painter_ >= 0 && finger.index == painter_) {
+    LevelEditor* editor = LevelEditor::Instance();
+    GameController* gc = GameController::Instance();
+    Tile* tile = TileUnder(finger);
+    if (editor && gc && tile && gc->HoldsTile(tile)) {
+      const Engine::Vec2i c = tile->GridCoord();
+      editor->StrokeOver({c.x, c.y});
+    }
+    return;
+  }
   if (!isDrag || !selectedGear || finger.index != holder_) return;
   Engine::RaycastHit hit;
   if (!Cast(finger, ProjectConstants::TransparentFXMask, hit)) return;
@@ -111,6 +134,11 @@ void InputController::Carry(const Engine::Vec3& world) {
 }
 
 void InputController::OnFingerUp(const Engine::Finger& finger) {
+  if (painter_ >= 0 && finger.index == painter_) {
+    painter_ = -1;
+    if (LevelEditor* editor = LevelEditor::Instance()) editor->EndStroke();
+    return;
+  }
   if (!isDrag || !selectedGear || finger.index != holder_) return;
   Drop(TileUnder(finger));
 }

@@ -13,6 +13,9 @@
 // window that loses focus may never report the button going up). A gear lifted from a board that
 // was rebuilt since only goes back where it was.
 //
+// While the level editor edits, a finger paints instead: going down on a tile begins a stroke
+// (LevelEditor::BeginStroke), every tile it moves over joins it, lifting it ends it.
+//
 // A touch on a piece that cannot be picked up (a Start, an End, a piece on a Locked tile) gives a
 // small shake and a click. A touch on the board while a won level waits for its result panel
 // shows the panel at once.
@@ -72,6 +75,8 @@ class InputController : public Korvane::Core::Runtime::Singleton::Singleton<Inpu
   bool isDrag = false;
   Engine::Ref<Gear> selectedGear;
   int holder_ = 0;
+  // The finger painting a stroke of the level editor, -1 when none.
+  int painter_ = -1;
 
   int downSubscription_ = 0;
   int upSubscription_ = 0;

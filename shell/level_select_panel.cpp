@@ -2,9 +2,14 @@
 
 #include <algorithm>
 
+#include "platform/clipboard.h"
+#include "platform/log.h"
 #include "puzzle/level_data.h"
+#include "puzzle/rules/level_code.h"
 #include "shell/game_commands.h"
 #include "shell/game_manager.h"
+#include "shell/level_card_panel.h"
+#include "shell/ui_main_manager.h"
 #include "shell/ui_widgets.h"
 
 std::vector<LevelSelectPanel::Page> LevelSelectPanel::Pages(const LevelDatabase& db) {
@@ -26,6 +31,20 @@ std::vector<LevelSelectPanel::Page> LevelSelectPanel::Pages(const LevelDatabase&
   } else {
     for (std::size_t c = 0; c < db.chapters.size(); ++c)
       add(static_cast<int>(c), db.chapters[c].name, db.chapters[c].firstLevel, db.chapters[c].levelCount);
+  }
+  return pages;
+}
+
+std::vector<LevelSelectPanel::Page> LevelSelectPanel::MinePages(int count) {
+  std::vector<Page> pages;
+  const int parts = std::max(1, (count + kPageSize - 1) / kPageSize);
+  for (int k = 0; k < parts; ++k) {
+    Page p;
+    p.kind = Page::Kind::Mine;
+    p.title = parts > 1 ? "My levels (" + std::to_string(k + 1) + "/" + std::to_string(parts) + ")" : "My levels";
+    p.firstLevel = 1 + k * kPageSize;
+    p.levelCount = std::max(0, std::min(kPageSize, count - k * kPageSize));
+    pages.push_back(p);
   }
   return pages;
 }
@@ -58,16 +77,93 @@ const LevelSelectPanel::Page* LevelSelectPanel::CurrentPage() const {
 void LevelSelectPanel::Open() {
   const LevelDatabase* db = Database();
   const GameManager* gm = GameManager::Instance();
+  mine_ = MyLevels(MyLevels::Folder()).List();
   pages_ = db ? Pages(*db) : std::vector<Page>{};
+  const std::size_t chapters = pages_.size();
+  for (const Page& p : MinePages(static_cast<int>(mine_.size()))) pages_.push_back(p);
   page_ = 0;
   if (gm) {
-    // The page of the level being played.
+    // The page of the level being played: of the database, or of the player's own.
     const int current = gm->CurrentLevelNumberInDatabase();
-    for (std::size_t i = 0; i < pages_.size(); ++i)
+    for (std::size_t i = 0; i < chapters; ++i)
       if (current >= pages_[i].firstLevel && current < pages_[i].firstLevel + pages_[i].levelCount) page_ = static_cast<int>(i);
+    if (gm->CurrentSource() == GameManager::Source::Mine) page_ = static_cast<int>(chapters);
   }
+  ShowCode();
   Fill();
   Show();
+}
+
+void LevelSelectPanel::Reload() {
+  const int page = page_;
+  mine_ = MyLevels(MyLevels::Folder()).List();
+  std::erase_if(pages_, [](const Page& p) { return p.kind == Page::Kind::Mine; });
+  for (const Page& p : MinePages(static_cast<int>(mine_.size()))) pages_.push_back(p);
+  page_ = std::clamp(page, 0, static_cast<int>(pages_.size()) - 1);
+  Fill();
+}
+
+void LevelSelectPanel::ShowCode() {
+  const GameManager* gm = GameManager::Instance();
+  code_.clear();
+  codeLine_.clear();
+  if (gm && gm->CurrentLevel && gm->CurrentSource() != GameManager::Source::Edit && gm->CurrentSource() != GameManager::Source::Test) {
+    code_ = Rules::LevelCode(gm->CurrentLevel->ToBoard());
+    const std::string what = gm->PlaysOutside() ? gm->OutsideTitle() : "Level " + std::to_string(gm->PlayerProfile()->GameLevel);
+    codeLine_ = what + " \u00b7 " + code_;
+  }
+  if (codeTxt) codeTxt->text(codeLine_);
+}
+
+void LevelSelectPanel::CopyCurrentCode() {
+  if (!code_.empty() && Engine::Clipboard::SetText(code_) && codeTxt) codeTxt->text("Copied \u00b7 " + code_);
+}
+
+void LevelSelectPanel::ToggleMine() {
+  const Page* page = CurrentPage();
+  if (!page) return;
+  if (page->kind == Page::Kind::Mine) {
+    // Back to the chapters, at the level being played.
+    const GameManager* gm = GameManager::Instance();
+    const int current = gm ? gm->CurrentLevelNumberInDatabase() : 0;
+    page_ = 0;
+    for (std::size_t i = 0; i < pages_.size(); ++i)
+      if (pages_[i].kind == Page::Kind::Chapter && current >= pages_[i].firstLevel && current < pages_[i].firstLevel + pages_[i].levelCount)
+        page_ = static_cast<int>(i);
+  } else {
+    for (std::size_t i = 0; i < pages_.size(); ++i)
+      if (pages_[i].kind == Page::Kind::Mine) {
+        page_ = static_cast<int>(i);
+        break;
+      }
+  }
+  Fill();
+}
+
+void LevelSelectPanel::PasteCode() {
+  UIMainManager* ui = UIMainManager::Instance();
+  if (!ui) return;
+  const Rules::CodeReading r = Rules::ReadLevelCode(Engine::Clipboard::Text());
+  if (!r.board) {
+    Engine::Log::Warning("Level code on the clipboard refused: " + std::string(Rules::ToString(r.fault)) +
+                         (r.detail.empty() ? "" : " (" + r.detail + ")"));
+    if (MessagePanel* m = ui->messagePanel.get()) m->ShowMessage("Paste code", {std::string(Rules::CodeFaultText(r.fault))}, false);
+    return;
+  }
+  if (LevelCardPanel* card = ui->levelCardPanel.get()) card->OpenCode(*r.board);
+}
+
+void LevelSelectPanel::PickSlot(int slot) {
+  const Page* page = CurrentPage();
+  if (!page || slot < 0 || slot >= page->levelCount) return;
+  const int n = page->firstLevel + slot;
+  if (page->kind == Page::Kind::Chapter) {
+    Pick(n);
+    return;
+  }
+  UIMainManager* ui = UIMainManager::Instance();
+  if (LevelCardPanel* card = ui ? ui->levelCardPanel.get() : nullptr; card && n >= 1 && n <= static_cast<int>(mine_.size()))
+    card->OpenMine(mine_[static_cast<std::size_t>(n - 1)]);
 }
 
 void LevelSelectPanel::NextPage() {
@@ -93,6 +189,22 @@ std::vector<LevelSelectPanel::Entry> LevelSelectPanel::Entries() const {
   const LevelDatabase* db = Database();
   if (!page || !gm || !gm->PlayerProfile() || !db) return out;
   const PlayerProfile& profile = *gm->PlayerProfile();
+  if (page->kind == Page::Kind::Mine) {
+    for (int k = 0; k < page->levelCount; ++k) {
+      const MyLevel& m = mine_[static_cast<std::size_t>(page->firstLevel - 1 + k)];
+      Entry e;
+      e.level = page->firstLevel + k;
+      e.name = m.name;
+      e.file = m.file;
+      e.par = m.par.value_or(-1);
+      const std::optional<int> best = m.Playable() ? profile.BestMoves(PlayerProfile::OutsideBestKey(Rules::LevelCode(m.board))) : std::nullopt;
+      e.solved = best.has_value();
+      e.best = best.value_or(-1);
+      e.current = gm->CurrentSource() == GameManager::Source::Mine && gm->OutsideTitle() == m.name;
+      out.push_back(e);
+    }
+    return out;
+  }
   const int current = gm->CurrentLevelNumberInDatabase();
   for (int k = 0; k < page->levelCount; ++k) {
     Entry e;
@@ -110,11 +222,18 @@ std::vector<LevelSelectPanel::Entry> LevelSelectPanel::Entries() const {
 
 void LevelSelectPanel::Fill() {
   const Page* page = CurrentPage();
+  const bool mine = page && page->kind == Page::Kind::Mine;
   if (pageTitleTxt) pageTitleTxt->text(page ? page->title : std::string());
-  if (pageInfoTxt && page)
-    pageInfoTxt->text(page->levelCount > 1 ? "Levels " + std::to_string(page->firstLevel) + " to " +
-                                                 std::to_string(page->firstLevel + page->levelCount - 1)
-                                           : "Level " + std::to_string(page->firstLevel));
+  if (pageInfoTxt && page) {
+    if (mine)
+      pageInfoTxt->text(page->levelCount == 0 ? "None yet: make one, or paste a friend's code"
+                                              : mine_.size() == 1 ? "1 level" : std::to_string(mine_.size()) + " levels");
+    else
+      pageInfoTxt->text(page->levelCount > 1 ? "Levels " + std::to_string(page->firstLevel) + " to " +
+                                                   std::to_string(page->firstLevel + page->levelCount - 1)
+                                             : "Level " + std::to_string(page->firstLevel));
+  }
+  if (myLevelsLabel) myLevelsLabel->text(mine ? "All levels" : "My levels");
   const std::vector<Entry> entries = Entries();
   for (std::size_t i = 0; i < levelButtons.size(); ++i) {
     Engine::GameObject* b = levelButtons[i].get();
@@ -126,18 +245,25 @@ void LevelSelectPanel::Fill() {
     }
     const Entry& e = entries[i];
     b->SetActive(true);
-    b->name("levelButton" + std::to_string(e.level));
+    b->name((mine ? "myLevelButton" : "levelButton") + std::to_string(e.level));
     if (auto* plate = b->GetComponent<Engine::UIImage>()) {
       plate->color = e.solved ? Widgets::kCream : Widgets::kBrass;
       plate->outlineWidth = e.current ? 0.11f : 0.05f;
       plate->Changed();
     }
     Engine::Transform* t = b->transform();
-    if (Engine::Transform* n = t->Find("Number"))
+    if (Engine::Transform* n = t->Find("Number")) {
+      n->gameObject()->SetActive(!mine);
       if (auto* txt = n->gameObject()->GetComponent<Engine::UIText>()) txt->text(std::to_string(e.level));
+    }
+    if (Engine::Transform* n = t->Find("Name")) {
+      n->gameObject()->SetActive(mine);
+      if (auto* txt = n->gameObject()->GetComponent<Engine::UIText>()) txt->text(e.name);
+    }
     if (Engine::Transform* best = t->Find("Best"))
       if (auto* txt = best->gameObject()->GetComponent<Engine::UIText>()) {
-        // Best against par: "3/3" once solved, the par alone before.
+        // Best against par: "3/3" once solved, the par alone before; "draft" for a level of the
+        // player's that cannot be played yet.
         // Appended piece by piece: GCC 12 sees a false overlap (-Wrestrict) in "/" + std::string.
         std::string s;
         if (e.solved) {
@@ -145,6 +271,8 @@ void LevelSelectPanel::Fill() {
           if (e.par >= 0) s.append("/").append(std::to_string(e.par));
         } else if (e.par >= 0) {
           s.append("par ").append(std::to_string(e.par));
+        } else if (mine) {
+          s = "draft";
         }
         txt->text(s);
       }

@@ -23,7 +23,12 @@ void Enable(Engine::GameObject* button, bool on) {
 }  // namespace
 
 void MainPanelUI::SetLevelInfo() {
-  levelTxt->text("Level " + std::to_string(GameManager::Instance()->PlayerProfile()->GameLevel));
+  const GameManager* gm = GameManager::Instance();
+  const bool outside = gm->PlaysOutside();
+  levelTxt->text(outside ? gm->OutsideTitle() : "Level " + std::to_string(gm->PlayerProfile()->GameLevel));
+  for (Engine::GameObject* arrow : {previousLevelButton.get(), nextLevelButton.get()})
+    if (arrow) arrow->SetActive(!outside);
+  if (Engine::GameObject* back = backToEditorButton.get()) back->SetActive(gm->CurrentSource() == GameManager::Source::Test);
 }
 
 void MainPanelUI::NextLevel() {

@@ -16,7 +16,9 @@ class MainPanelUI : public BaseUI {
   // follows the board.
   void Update() override;
 
-  // The label reads "Level {0}" with the profile's GameLevel.
+  // The label reads "Level {0}" with the profile's GameLevel, or the title of a level from
+  // outside the database (GameManager::OutsideTitle); the level arrows show only for the
+  // database's levels, the button back to the editor only while the editor's level is tested.
   void SetLevelInfo();
   // The level buttons: change the level, update the label, rebuild the board.
   void NextLevel();
@@ -37,6 +39,9 @@ class MainPanelUI : public BaseUI {
     ctx.Remap(restartButton);
     ctx.Remap(hintButton);
     ctx.Remap(levelSelectButton);
+    ctx.Remap(previousLevelButton);
+    ctx.Remap(nextLevelButton);
+    ctx.Remap(backToEditorButton);
   }
 
  private:
@@ -49,6 +54,9 @@ class MainPanelUI : public BaseUI {
   Engine::Ref<Engine::GameObject> restartButton;
   Engine::Ref<Engine::GameObject> hintButton;
   Engine::Ref<Engine::GameObject> levelSelectButton;
+  Engine::Ref<Engine::GameObject> previousLevelButton;
+  Engine::Ref<Engine::GameObject> nextLevelButton;
+  Engine::Ref<Engine::GameObject> backToEditorButton;
   // What the moves label shows now: it is written again only when that changes (a new string
   // every frame would allocate in each drawn frame).
   int shownMoves_ = -1;

@@ -28,6 +28,21 @@ void PlayLayout::SpreadTopBar() {
     if (Engine::Transform* t = topBarRight[i].get()) t->localPosition({rightX_[i] + spread, t->localPosition().y, t->localPosition().z});
 }
 
+void PlayLayout::SetEditing(bool on, const PlayLayoutInput& editor) {
+  if (on == editing_) return;
+  if (on) {
+    playSettings_ = settings;
+    const Engine::Rect box = settings.box;
+    settings = editor;
+    settings.box = box;
+  } else {
+    settings = playSettings_;
+  }
+  editing_ = on;
+  if (Engine::Transform* box = musicBox.get()) box->gameObject()->SetActive(!on);
+  Apply();
+}
+
 void PlayLayout::Update() {
   GameController* gc = GameController::Instance();
   if (!gc) return;

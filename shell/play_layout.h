@@ -58,6 +58,10 @@ struct PlayLayoutInput {
   float tileMax = 1.7f;
   float tileMaxBeside = 2.4f;
   PlayArrangement arrangement = PlayArrangement::BoxAbove;
+  // The level editor's view: no box (it is hidden), and this much room (UI units) kept free on
+  // each side of the board for the controls there, above and below it as well as beside it.
+  bool noBox = false;
+  float sideRoom = 0;
 };
 
 struct PlayLayoutResult {
@@ -117,12 +121,18 @@ class PlayLayout : public Engine::Component {
 
   // Lays everything out now for the current board and screen.
   void Apply();
+  // The level editor's layout (`editor`: its bars, no box, room for the controls around the
+  // board) while `on`, the game's otherwise; applied at once.
+  void SetEditing(bool on, const PlayLayoutInput& editor);
+  bool Editing() const { return editing_; }
   const PlayLayoutResult& last() const { return last_; }
 
  private:
   void MeasureBox();
   void SpreadTopBar();
   bool measured_ = false;
+  bool editing_ = false;
+  PlayLayoutInput playSettings_;
   std::vector<float> leftX_, rightX_;  // the top bar's ends where the screens put them
   Engine::Vec2i grid_{-1, -1};
   int screenW_ = -1;

@@ -146,9 +146,28 @@ PlayLayoutResult BoxBeside(const PlayLayoutInput& in) {
   return r;
 }
 
+// No box (the level editor): the board alone in the middle of the play area, with the room asked
+// for around it, as large as that allows (small boards' tiles stop at tileMax times the target).
+PlayLayoutResult NoBox(const PlayLayoutInput& in) {
+  const Frame f = Measure(in);
+  // The room on both sides, in units of the camera's half height h.
+  const float k = 2 * std::max(in.sideRoom, 0.0f) * f.uiShrink / std::max(in.uiHalfHeight, 1e-3f);
+  // Up and down: free * h >= board + k * h; across: 2a * h >= board + k * h.
+  float h = std::max(f.boardH / std::max(f.free - k, 0.05f), f.boardW / std::max(2 * f.a - k, 0.05f));
+  h = std::max(h, std::max(in.tileTarget, 1e-3f) * in.cellSize.y / std::max(in.tileMax, 1.0f) / f.free);
+  PlayLayoutResult r = Place(in, f, std::max(h * f.free, 1e-3f));
+  r.arrangement = PlayArrangement::BoxAbove;
+  r.boxScale = 0;
+  const float ui = r.cameraHalfHeight * f.uiShrink / std::max(in.uiHalfHeight, 1e-3f);
+  r.cameraCenter = {0, (in.topBar - in.bottomBar) * ui * 0.5f};
+  FinishPlayArea(in, f, r);
+  return r;
+}
+
 }  // namespace
 
 PlayLayoutResult ComputePlayLayout(const PlayLayoutInput& in) {
+  if (in.noBox) return NoBox(in);
   switch (in.arrangement) {
     case PlayArrangement::BoxAbove: return BoxAbove(in);
     case PlayArrangement::BoxBeside: return BoxBeside(in);

@@ -1,6 +1,7 @@
 #include "shell/player_profile.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -78,31 +79,57 @@ void PlayerProfile::Save() {
 
 std::string PlayerProfile::BestMovesKey(int n) { return std::string(PlayerPrefParameter::BEST_MOVES_PREFIX) + std::to_string(n); }
 
-std::optional<int> PlayerProfile::BestMoves(int n) const {
-  const std::string key = BestMovesKey(n);
+std::optional<int> PlayerProfile::BestMoves(int n) const { return BestMoves(BestMovesKey(n)); }
+
+std::optional<int> PlayerProfile::BestMoves(const std::string& key) const {
   if (!Engine::PlayerPrefs::HasKey(key)) return std::nullopt;
   const int v = Engine::PlayerPrefs::GetInt(key, -1);
   if (v < 0) return std::nullopt;
   return v;
 }
 
+std::string PlayerProfile::OutsideBestKey(const std::string& code) {
+  std::uint32_t h = 2166136261u;
+  for (const char c : code) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 16777619u;
+  }
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string key = PlayerPrefParameter::OUTSIDE_BEST_PREFIX;
+  for (int shift = 28; shift >= 0; shift -= 4) key += kHex[(h >> shift) & 15u];
+  return key;
+}
+
+std::string PlayerProfile::DailyBestKey(const std::string& date) {
+  std::string key = PlayerPrefParameter::DAILY_BEST_PREFIX;
+  for (const char c : date)
+    if (c >= '0' && c <= '9') key += c;
+  return key;
+}
+
 PlayerProfile::WinReward PlayerProfile::RecordWin(int n, int moves, std::optional<int> par) {
-  WinReward r;
   if (n < 1) {
+    WinReward r;
     r.firstWin = true;
     r.gold = kFirstWinGold;
     r.best = moves;
     AddGold(r.gold);
     return r;
   }
-  const std::optional<int> before = BestMoves(n);
+  return RecordWin(BestMovesKey(n), moves, par, true);
+}
+
+PlayerProfile::WinReward PlayerProfile::RecordWin(const std::string& key, int moves, std::optional<int> par, bool pays) {
+  WinReward r;
+  const std::optional<int> before = BestMoves(key);
   r.firstWin = !before;
   r.newBest = !before || moves < *before;
   r.best = r.newBest ? moves : *before;
-  if (r.newBest) Engine::PlayerPrefs::SetInt(BestMovesKey(n), moves);
+  if (r.newBest) Engine::PlayerPrefs::SetInt(key, moves);
   const bool inPar = par && moves <= *par;
   const bool wasInPar = par && before && *before <= *par;
   r.parBonus = inPar && !wasInPar;
+  if (!pays) return r;
   r.gold = (r.firstWin ? kFirstWinGold : 0) + (r.parBonus ? kParBonusGold : 0);
   if (r.gold > 0) AddGold(r.gold);
   return r;

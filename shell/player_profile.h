@@ -38,6 +38,14 @@ class PlayerProfile {
   std::optional<int> BestMoves(int n) const;
   bool IsSolved(int n) const { return BestMoves(n).has_value(); }
 
+  // The key of a level from outside the database (one of the player's, one from a code), by its
+  // code: "level_<FNV-1a of the code, 8 hex digits>".
+  static std::string OutsideBestKey(const std::string& code);
+  // The key of the daily board of a date ("2025-06-14" -> "daily_20250614").
+  static std::string DailyBestKey(const std::string& date);
+  // The fewest moves recorded under `key`; none before a win.
+  std::optional<int> BestMoves(const std::string& key) const;
+
   // What a win brought.
   struct WinReward {
     int gold = 0;
@@ -51,6 +59,9 @@ class PlayerProfile {
   // won, kParBonusGold the first time it is won in par. n below 1 (a board outside the
   // database) records nothing and gives the first-win gold.
   WinReward RecordWin(int n, int moves, std::optional<int> par);
+  // The same under any key; `pays` false records the best and gives no gold (the player's own
+  // levels and shared ones: a level made to be won again and again must not mint gold).
+  WinReward RecordWin(const std::string& key, int moves, std::optional<int> par, bool pays);
   // Takes `cost` gold and announces it when there is that much; false (and nothing taken)
   // otherwise.
   bool SpendGold(int cost);

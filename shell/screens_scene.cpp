@@ -76,7 +76,11 @@ UIMainManager* BuildScreens(const ScreensOptions& options) {
   UIText* levelTxt = Text(label, "Level 1", 0.56f, kCream, true, Frame({2.9f, 0.8f}));
   GameObject* prev = IconButton(levelBar, "previousLevelButton", -2.0f, barY, UIShape::ArrowLeft);
   GameObject* next = IconButton(levelBar, "nextLevelButton", 2.0f, barY, UIShape::ArrowRight);
+  // In the previous arrow's place while the editor's level is tested: back to the editor.
+  GameObject* backToEditor = IconButton(levelBar, "backToEditorButton", -2.0f, barY, UIShape::Pencil);
+  backToEditor->SetActive(false);
   ScreensAccess::Set(*mainPanel, settings, levelTxt);
+  ScreensAccess::SetLevelButtons(*mainPanel, prev, next, backToEditor);
 
   // The tools above the level bar: undo, redo, the moves made, restart, hint.
   const float toolY = barY + 1.08f;
@@ -116,10 +120,15 @@ UIMainManager* BuildScreens(const ScreensOptions& options) {
   manager->mainUIPanel = mainPanel;
   manager->gameoverPanel = overPanel;
   manager->coinBarPanelGo = coinBar;
+  // The editor's screen first: the pop-ups lie over it.
+  manager->editorPanel = BuildEditorPanel(rootT, options);
   manager->levelSelectPanel = BuildLevelSelectPanel(rootT, options);
+  manager->levelCardPanel = BuildLevelCardPanel(rootT, options);
   manager->settingsPanel = BuildSettingsPanel(rootT, options);
   manager->howToPlayPanel = BuildHowToPlayPanel(rootT, options);
+  manager->renamePanel = BuildRenamePanel(rootT, options);
   manager->messagePanel = BuildMessagePanel(rootT, options);
+  manager->chapterCardPanel = BuildChapterCardPanel(rootT, options);
   manager->endingPanel = BuildEndingPanel(rootT, options);
   ScreensAccess::Set(*manager, bgPanel, options.showGameOver, options.showInGameUI);
 
@@ -129,6 +138,7 @@ UIMainManager* BuildScreens(const ScreensOptions& options) {
   const Engine::Ref<UIMainManager> managerRef(manager);
   Bind(prev, mainRef, [](MainPanelUI& p) { p.PreviousLevel(); });
   Bind(next, mainRef, [](MainPanelUI& p) { p.NextLevel(); });
+  Bind(backToEditor, managerRef, [](UIMainManager&) { GameCommands::BackToEditor(); });
   Bind(overGo, overRef, [](GameOverPanel& p) { p.NextLevel(); });
   Bind(settings, managerRef, [](UIMainManager& m) { m.OpenSettings(); });
   Bind(levels, managerRef, [](UIMainManager& m) { m.OpenLevelSelect(); });

@@ -13,6 +13,7 @@
 //                        (one per row of SettingsPanel::Rows())
 //   howToPlayButton      opens the how-to-play panel over the settings
 //   howToPlayPanel, closeHowToPlayButton   close it
+//   chapterCardPanel, playCardButton        close a chapter's card
 #pragma once
 #include <string>
 #include <utility>
@@ -83,6 +84,11 @@ struct ScreensAccess {
     p.levelSelectButton = levelSelect;
   }
   static Engine::UIText* movesTxt(const MainPanelUI& p) { return p.movesTxt.get(); }
+  static void SetLevelButtons(MainPanelUI& p, Engine::GameObject* previous, Engine::GameObject* next, Engine::GameObject* backToEditor) {
+    p.previousLevelButton = previous;
+    p.nextLevelButton = next;
+    p.backToEditorButton = backToEditor;
+  }
   static void Set(LevelSelectPanel& p, Engine::UIText* title, Engine::UIText* info, Engine::GameObject* prev, Engine::GameObject* next,
                   Engine::GameObject* close, std::vector<Engine::Ref<Engine::GameObject>> buttons) {
     p.pageTitleTxt = title;
@@ -93,6 +99,17 @@ struct ScreensAccess {
     p.levelButtons = std::move(buttons);
   }
   static Engine::UIText* pageTitleTxt(const LevelSelectPanel& p) { return p.pageTitleTxt.get(); }
+  static void SetCodeLine(LevelSelectPanel& p, Engine::UIText* code, Engine::UIText* myLevelsLabel) {
+    p.codeTxt = code;
+    p.myLevelsLabel = myLevelsLabel;
+  }
+  static void Set(LevelCardPanel& p, Engine::UIText* title, Engine::UIText* line1, Engine::UIText* line2,
+                  std::vector<Engine::Ref<Engine::GameObject>> buttons) {
+    p.titleTxt = title;
+    p.line1Txt = line1;
+    p.line2Txt = line2;
+    p.buttons = std::move(buttons);
+  }
   static void Set(MessagePanel& p, Engine::UIText* title, Engine::UIText* line1, Engine::UIText* line2, Engine::GameObject* undo,
                   Engine::GameObject* restart, Engine::GameObject* close) {
     p.titleTxt = title;
@@ -134,6 +151,40 @@ struct ScreensAccess {
     p.closeHowToPlayButton = close;
     p.padNote = padNote;
   }
+  static void Set(ChapterCardPanel& p, Engine::UIText* title, Engine::UIText* name, Engine::UIText* card, Engine::GameObject* play,
+                  std::vector<Engine::Ref<Engine::GameObject>> art) {
+    p.titleTxt = title;
+    p.nameTxt = name;
+    p.cardTxt = card;
+    p.playButton = play;
+    p.art = std::move(art);
+  }
+  static Engine::UIText* titleTxt(const ChapterCardPanel& p) { return p.titleTxt.get(); }
+  static Engine::UIText* nameTxt(const ChapterCardPanel& p) { return p.nameTxt.get(); }
+  static Engine::UIText* cardTxt(const ChapterCardPanel& p) { return p.cardTxt.get(); }
+  static void Set(EditorPanel& p, Engine::UIText* name, Engine::UIText* verdict, Engine::UIText* message, Engine::UIImage* mark,
+                  Engine::GameObject* undo, Engine::GameObject* redo, Engine::GameObject* copy, std::vector<Engine::Ref<Engine::GameObject>> palette,
+                  std::vector<Engine::Ref<Engine::Transform>> sides) {
+    p.nameTxt = name;
+    p.verdictTxt = verdict;
+    p.messageTxt = message;
+    p.verdictMark = mark;
+    p.undoEditButton = undo;
+    p.redoEditButton = redo;
+    p.copyCodeButton = copy;
+    p.paletteButtons = std::move(palette);
+    p.sides = std::move(sides);
+  }
+  static Engine::UIText* nameTxt(const EditorPanel& p) { return p.nameTxt.get(); }
+  static Engine::UIText* verdictTxt(const EditorPanel& p) { return p.verdictTxt.get(); }
+  static Engine::UIText* messageTxt(const EditorPanel& p) { return p.messageTxt.get(); }
+  static void Set(RenamePanel& p, Engine::UIText* title, Engine::UIText* field, Engine::UIText* fault) {
+    p.titleTxt = title;
+    p.fieldTxt = field;
+    p.faultTxt = fault;
+  }
+  static Engine::UIText* titleTxt(const RenamePanel& p) { return p.titleTxt.get(); }
+  static Engine::UIText* faultTxt(const RenamePanel& p) { return p.faultTxt.get(); }
   static void Set(UIMainManager& m, Engine::UIPanel* background, bool showGameOver, bool showInGameUI) {
     m.background = background;
     m.showGameOver = showGameOver;

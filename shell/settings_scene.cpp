@@ -1,8 +1,6 @@
 // The settings panel and the how-to-play panel.
 #include "platform/shapes.h"
-#include "puzzle/object_pooler.h"
-#include "puzzle/rules/game_types.h"
-#include "puzzle/rules/gear_traits.h"
+#include "shell/piece_art.h"
 #include "shell/screens_parts.h"
 #include "shell/ui_widgets.h"
 
@@ -34,48 +32,6 @@ SettingSwitch* MakeSwitch(Transform* parent, const SettingsPanel::Row& row, floa
   sw->stateTxt = state;
   Bind(go, Engine::Ref<SettingSwitch>(sw), [](SettingSwitch& s) { s.Toggle(); });
   return sw;
-}
-
-// A picture of a board cell made of the game's own templates (a tile and the piece on it), with
-// only their renderers left: nothing of it is a tile a finger could hit or a gear of the board.
-void Strip(GameObject* go) {
-  go->layer = 0;
-  std::vector<Engine::Component*> drop;
-  for (const auto& c : go->components())
-    if (!dynamic_cast<Engine::Renderer*>(c.get()) && !dynamic_cast<Engine::Transform*>(c.get())) drop.push_back(c.get());
-  for (Engine::Component* c : drop) Engine::DestroyImmediate(c);
-  for (Transform* child : go->transform()->children()) Strip(child->gameObject());
-}
-
-void Figure(Transform* parent, const std::string& name, float x, float y, float scale, const ObjectPooler* pieces, TileType tile,
-            GearType gear, int order) {
-  GameObject* root = Child(parent, name, x, y);
-  root->transform()->localScale({scale, scale, 1});
-  if (pieces) {
-    const auto ti = static_cast<std::size_t>(tile);
-    const auto gi = static_cast<std::size_t>(gear);
-    if (ti < pieces->tileList.size() && pieces->tileList[ti]) Strip(Engine::Instantiate(pieces->tileList[ti], root->transform()));
-    if (gear != GearType::None && gi < pieces->gearList.size() && pieces->gearList[gi])
-      Strip(Engine::Instantiate(pieces->gearList[gi], root->transform()));
-  }
-  root->AddComponent<Engine::UIFigure>()->sortingOffset = Engine::kUISortingOrder + order;
-}
-
-// The sides a piece links on, as brass tabs on its tile's edges (a figure of `scale` at (x, y)).
-void LinkMarks(Transform* parent, float x, float y, float scale, GearType gear, int order) {
-  const GearTraits& traits = Traits(gear);
-  for (std::uint8_t i = 0; i < traits.socketCount; ++i) {
-    const Direction d = traits.sockets[i];
-    const bool across = d == Direction::Up || d == Direction::Down;
-    const float dx = d == Direction::Right ? 1.0f : d == Direction::Left ? -1.0f : 0.0f;
-    const float dy = d == Direction::Up ? 1.0f : d == Direction::Down ? -1.0f : 0.0f;
-    // Just outside the tile's edge, on the board's colour around it.
-    GameObject* tab = Child(parent, "LinkMark", x + dx * 0.56f * scale, y + dy * 0.56f * scale);
-    const float len = std::max(0.3f * scale, 0.16f), thick = std::max(0.08f * scale, 0.05f);
-    const Engine::Vec2 size = across ? Engine::Vec2{len, thick} : Engine::Vec2{thick, len};
-    // Over the figure's renderers (raised by the UI order and the panel's).
-    Image(tab, UIShape::Rect, size, kBrass, thick / 2, order + 20);
-  }
 }
 
 Engine::UIText* Line(Transform* parent, const std::string& name, float x, float y, const std::string& text, float height, bool bold,
@@ -132,48 +88,14 @@ HowToPlayPanel* BuildHowToPlayPanel(Transform* root, const ScreensOptions& optio
   goal->shadow = false;
 
   // Each kind as the board draws it, on a tile, with the sides it links on marked, and what it
-  // does. The straights and the corners share a row: one idea turned about.
-  struct Entry {
-    const char* name;
-    TileType tile;
-    std::vector<GearType> gears;
-    const char* line;
-  };
-  const Entry entries[] = {
-      {"start", TileType::Normal, {GearType::Start}, "Start: turns clockwise and drives the gears linked to it."},
-      {"end", TileType::Normal, {GearType::End}, "End: the goal. Every End must turn to win the level."},
-      {"fourDir", TileType::Normal, {GearType::FourDir}, "Four-way gear: links to a neighbour on every side."},
-      {"straight", TileType::Normal, {GearType::StraightV, GearType::StartghtH}, "Straight: links on its two marked ends."},
-      {"corner",
-       TileType::Normal,
-       {GearType::Cross_U_R, GearType::Cross_R_D, GearType::Cross_D_L, GearType::Cross_L_U},
-       "Corner: links on its two marked sides."},
-      {"block", TileType::Normal, {GearType::Block}, "Block: moves like a piece, but links nothing."},
-      {"locked", TileType::Locked, {GearType::None}, "Locked tile: a piece dropped here stays. Undo takes it back."},
-  };
-  const float column = left + 0.95f;  // the figures' middle
+  // does.
+  const float column = left + 0.95f;  // the pictures' middle
   const float textLeft = left + 1.85f;
   const Engine::TextFrame line = Frame({width / 2 - textLeft - 0.3f, 0.72f}, 2);
   float y = top - 1.85f;
-  for (const Entry& e : entries) {
-    const std::size_t n = e.gears.size();
-    // One figure at 0.9 of a tile, two side by side, four in a square.
-    const float scale = n == 1 ? 0.8f : n == 2 ? 0.6f : 0.42f;
-    // The board's colour behind the figures, as they stand on the board.
-    const Engine::Vec2 swatch = n == 1 ? Engine::Vec2{0.98f, 0.98f} : n == 2 ? Engine::Vec2{1.56f, 0.8f} : Engine::Vec2{0.98f, 0.98f};
-    Image(Child(p.card, std::string(e.name) + "Board", column, y), UIShape::Rect, swatch, options.boardColor, 0.12f, order + 2);
-    for (std::size_t i = 0; i < n; ++i) {
-      float x = column, fy = y;
-      if (n == 2) x = column + (i == 0 ? -0.38f : 0.38f);
-      if (n == 4) {
-        x = column + (i % 2 == 0 ? -0.245f : 0.245f);
-        fy = y + (i < 2 ? 0.245f : -0.245f);
-      }
-      Figure(p.card, std::string(e.name) + "Figure" + (n > 1 ? std::to_string(i + 1) : ""), x, fy, scale, options.pieces, e.tile,
-             e.gears[i], order + 3);
-      LinkMarks(p.card, x, fy, scale, e.gears[i], order + 3);
-    }
-    Line(p.card, std::string(e.name) + "Text", textLeft, y, e.line, 0.29f, false, line, order + 3);
+  for (const PieceArt::Kind& k : PieceArt::Kinds()) {
+    PieceArt::Build(p.card, k, column, y, options, order + 2);
+    Line(p.card, std::string(k.name) + "Text", textLeft, y, k.line, 0.29f, false, line, order + 3);
     y -= 1.05f;
   }
 
@@ -182,7 +104,7 @@ HowToPlayPanel* BuildHowToPlayPanel(Transform* root, const ScreensOptions& optio
   const Engine::TextFrame wide = Frame({width - 0.7f, 0.66f}, 2);
   const char* notes[][2] = {
       {"moveNote", "Drag a piece on a dark plate onto an empty tile: marked sides that meet link."},
-      {"jamNote", "A gear driven both ways jams: the board shakes and shows the two drives."},
+      {"jamNote", "A gear driven both ways jams: it is ringed in red and the two drives light up."},
       {"cueNote", "A tick on the rim: turning. Stripes: jammed. A ring on a tile: a win if dropped there."},
   };
   y += 0.15f;

@@ -22,6 +22,10 @@ UIMainManager::UIMainManager(const UIMainManager& o)
       levelSelectPanel(o.levelSelectPanel),
       messagePanel(o.messagePanel),
       endingPanel(o.endingPanel),
+      chapterCardPanel(o.chapterCardPanel),
+      editorPanel(o.editorPanel),
+      renamePanel(o.renamePanel),
+      levelCardPanel(o.levelCardPanel),
       background(o.background),
       showGameOver(o.showGameOver),
       showInGameUI(o.showInGameUI),
@@ -35,10 +39,18 @@ void UIMainManager::Start() {
   OnShowInGaemUIChanged();
 }
 
-void UIMainManager::OnEnable() { EventManager::Instance().AddListener(EventDelegate<LevelWonEvent>(this, &UIMainManager::OnLevelWon)); }
+void UIMainManager::OnEnable() {
+  EventManager::Instance().AddListener(EventDelegate<LevelWonEvent>(this, &UIMainManager::OnLevelWon));
+  EventManager::Instance().AddListener(EventDelegate<BoardChangedEvent>(this, &UIMainManager::OnBoardChanged));
+}
 
 void UIMainManager::OnDisable() {
   EventManager::Instance().RemoveListener(EventDelegate<LevelWonEvent>(this, &UIMainManager::OnLevelWon));
+  EventManager::Instance().RemoveListener(EventDelegate<BoardChangedEvent>(this, &UIMainManager::OnBoardChanged));
+}
+
+void UIMainManager::OnBoardChanged(const BoardChangedEvent& e) {
+  if (e.reason == BoardChangedEvent::Reason::LevelStart && Instance() == this) CheckShowChapterCard();
 }
 
 void UIMainManager::OnLevelWon(const LevelWonEvent&) {
@@ -69,8 +81,8 @@ namespace {
 // The pop-ups from the top down: a later one lies over the ones before it.
 template <class F>
 bool TopDown(const UIMainManager& m, F fn) {
-  BaseUI* panels[] = {m.endingPanel.get(), m.messagePanel.get(), m.howToPlayPanel.get(), m.settingsPanel.get(),
-                      m.levelSelectPanel.get()};
+  BaseUI* panels[] = {m.endingPanel.get(),   m.chapterCardPanel.get(), m.messagePanel.get(),    m.renamePanel.get(),
+                      m.howToPlayPanel.get(), m.settingsPanel.get(),    m.levelCardPanel.get(), m.levelSelectPanel.get()};
   for (BaseUI* p : panels)
     if (p && p->IsVisible() && fn(*p)) return true;
   return false;
@@ -110,4 +122,12 @@ bool UIMainManager::CheckShowEnding(int wonLevelInDatabase) {
   Engine::PlayerPrefs::SetInt(PlayerPrefParameter::ALL_LEVELS_DONE, 1);
   card->Open();
   return true;
+}
+
+bool UIMainManager::CheckShowChapterCard() {
+  const GameManager* gm = GameManager::Instance();
+  ChapterCardPanel* card = chapterCardPanel.get();
+  if (!gm || !card || !gm->levelDatabase || !gm->CurrentLevel) return false;
+  const LevelData& level = *gm->CurrentLevel;
+  return level.endless == 0 && card->OpenOnce(*gm->levelDatabase, level.chapter);
 }

@@ -7,11 +7,15 @@
 #include "core/singleton/singleton.h"
 #include "platform/ui.h"
 #include "puzzle/puzzle_services.h"
-#include "shell/game_over_panel.h"
+#include "shell/chapter_card_panel.h"
+#include "shell/editor_panel.h"
 #include "shell/ending_panel.h"
+#include "shell/game_over_panel.h"
 #include "shell/how_to_play_panel.h"
+#include "shell/level_card_panel.h"
 #include "shell/level_select_panel.h"
 #include "shell/message_panel.h"
+#include "shell/rename_panel.h"
 #include "shell/main_panel_ui.h"
 #include "shell/settings_panel.h"
 
@@ -33,6 +37,10 @@ class UIMainManager : public Korvane::Core::Runtime::Singleton::Singleton<UIMain
   Engine::Ref<LevelSelectPanel> levelSelectPanel;
   Engine::Ref<MessagePanel> messagePanel;
   Engine::Ref<EndingPanel> endingPanel;
+  Engine::Ref<ChapterCardPanel> chapterCardPanel;
+  Engine::Ref<EditorPanel> editorPanel;
+  Engine::Ref<RenamePanel> renamePanel;
+  Engine::Ref<LevelCardPanel> levelCardPanel;
 
   // Pop-ups waiting to be shown, first in first out; null until the set-up (or the first
   // AddQueuePopup) makes it. Nothing takes elements out.
@@ -42,7 +50,8 @@ class UIMainManager : public Korvane::Core::Runtime::Singleton::Singleton<UIMain
   // Before the first frame: the queue, the shared background, the in-game interface.
   void Start() override;
   // While enabled, a won level (LevelWonEvent from the level controller) asks for the result
-  // panel: CheckShowGameOver(true).
+  // panel: CheckShowGameOver(true); a level's start (BoardChangedEvent) for its chapter's card:
+  // CheckShowChapterCard().
   void OnEnable() override;
   void OnDisable() override;
 
@@ -55,8 +64,8 @@ class UIMainManager : public Korvane::Core::Runtime::Singleton::Singleton<UIMain
   void OpenSettings();
   // The level list button.
   void OpenLevelSelect();
-  // Whether a pop-up panel (settings, how to play, the level list, a message, the ending card)
-  // is open; the result panel is not one.
+  // Whether a pop-up panel (settings, how to play, the level list, a message, a chapter's card,
+  // the ending card) is open; the result panel is not one.
   bool AnyPopupOpen() const;
   // The pop-up on top of those open, or nullptr.
   BaseUI* TopPopup() const;
@@ -65,6 +74,9 @@ class UIMainManager : public Korvane::Core::Runtime::Singleton::Singleton<UIMain
   // After the result panel's tap: the ending card, when the level it showed won (n-th of the
   // database) was the database's last and the card was never shown. Returns whether it opened.
   bool CheckShowEnding(int wonLevelInDatabase);
+  // The level on the board belongs to a chapter of the database whose card was never shown: the
+  // card opens. Returns whether it opened.
+  bool CheckShowChapterCard();
 
   void CheckShowSummonSpecial() {}
   void SetDefaultBgChangeScene() {}
@@ -79,12 +91,17 @@ class UIMainManager : public Korvane::Core::Runtime::Singleton::Singleton<UIMain
     ctx.Remap(levelSelectPanel);
     ctx.Remap(messagePanel);
     ctx.Remap(endingPanel);
+    ctx.Remap(chapterCardPanel);
+    ctx.Remap(editorPanel);
+    ctx.Remap(renamePanel);
+    ctx.Remap(levelCardPanel);
   }
 
  private:
   friend struct ScreensAccess;
   void OnShowInGaemUIChanged();
   void OnLevelWon(const LevelWonEvent&);
+  void OnBoardChanged(const BoardChangedEvent&);
   void GetReference() {}
   void MakeQueue();
 

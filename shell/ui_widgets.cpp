@@ -1,5 +1,8 @@
 #include "shell/ui_widgets.h"
 
+#include "platform/render.h"
+#include "puzzle/object_pooler.h"
+
 namespace Widgets {
 
 using Engine::GameObject;
@@ -80,6 +83,32 @@ GameObject* PillButton(Engine::Transform* parent, const std::string& name, float
   t->shadow = false;
   MakeButton(go, size, priority);
   return go;
+}
+
+namespace {
+void Strip(GameObject* go) {
+  go->layer = 0;
+  std::vector<Engine::Component*> drop;
+  for (const auto& c : go->components())
+    if (!dynamic_cast<Engine::Renderer*>(c.get()) && !dynamic_cast<Engine::Transform*>(c.get())) drop.push_back(c.get());
+  for (Engine::Component* c : drop) Engine::DestroyImmediate(c);
+  for (Engine::Transform* child : go->transform()->children()) Strip(child->gameObject());
+}
+}  // namespace
+
+GameObject* Figure(Engine::Transform* parent, const std::string& name, float x, float y, float scale, const ObjectPooler* pieces,
+                   TileType tile, GearType gear, int order) {
+  GameObject* root = Child(parent, name, x, y);
+  root->transform()->localScale({scale, scale, 1});
+  if (pieces) {
+    const auto ti = static_cast<std::size_t>(tile);
+    const auto gi = static_cast<std::size_t>(gear);
+    if (ti < pieces->tileList.size() && pieces->tileList[ti]) Strip(Engine::Instantiate(pieces->tileList[ti], root->transform()));
+    if (gear != GearType::None && gi < pieces->gearList.size() && pieces->gearList[gi])
+      Strip(Engine::Instantiate(pieces->gearList[gi], root->transform()));
+  }
+  root->AddComponent<Engine::UIFigure>()->sortingOffset = Engine::kUISortingOrder + order;
+  return root;
 }
 
 Popup MakePopup(Engine::Transform* parent, const std::string& name, const std::string& title, Engine::Vec2 cardSize, float cardY,

@@ -7,6 +7,9 @@
 
 #include "platform/scene.h"
 #include "platform/ui.h"
+#include "puzzle/rules/game_types.h"
+
+class ObjectPooler;
 
 namespace Widgets {
 
@@ -41,6 +44,12 @@ Engine::GameObject* IconButton(Engine::Transform* parent, const std::string& nam
 // A brass pill button with a label, for a card: "How to play", "Undo".
 Engine::GameObject* PillButton(Engine::Transform* parent, const std::string& name, float x, float y, const std::string& label,
                                Engine::Vec2 size, int order, int priority);
+
+// A picture of a board cell in a panel, made of the board's own templates (the tile and the
+// piece on it, `scale` of a tile, at (x, y)), with only their renderers left: nothing of it is a
+// tile a finger could hit or a gear of the board. Without `pieces` it is an empty object.
+Engine::GameObject* Figure(Engine::Transform* parent, const std::string& name, float x, float y, float scale, const ObjectPooler* pieces,
+                           TileType tile, GearType gear, int order);
 
 // A pop-up panel: a UIPanel (hidden at start) with a dimmed backdrop over the whole screen that
 // takes every tap (so nothing under the panel reacts), a cream card of `cardSize` centred at

@@ -22,6 +22,7 @@
 #include "platform/time.h"
 #include "platform/sdl/controller_rumble.h"
 #include "platform/sdl/game_pads.h"
+#include "platform/sdl/text_services.h"
 #include "platform/sdl/x11_frame.h"
 #include "platform/window.h"
 
@@ -429,6 +430,10 @@ void Handle(const SDL_Event& ev, SdlWindow& w, PauseTracker& pause, bool notify)
     if (ke.key != Key::Unknown) Keys::Post(ke);
     return;
   }
+  if (ev.type == SDL_TEXTINPUT) {
+    TextInput::Post(ev.text.text);
+    return;
+  }
   if (ev.type >= SDL_CONTROLLERAXISMOTION && ev.type <= SDL_CONTROLLERDEVICEREMAPPED) {
     if (Sdl::GamePads* pads = w.pads()) pads->Handle(ev);
     return;
@@ -468,10 +473,14 @@ std::int64_t RunWindowed(const WindowOptions& options) {
     window.Upload(p, changed);
   });
   Window::SetFullscreenControl({[&window] { return window.fullscreen(); }, [&window](bool on) { return window.SetFullscreen(on); }});
+  Clipboard::SetBackend(Sdl::SystemClipboard());
+  TextInput::SetControl(Sdl::SystemTextInput());
   struct Detach {
     ~Detach() {
       Rendering::SetPresenter({});
       Window::SetFullscreenControl({});
+      Clipboard::SetBackend({});
+      TextInput::SetControl({});
     }
   } detach;
 

@@ -392,6 +392,12 @@ void AnswerCount::Meet(const NetworkSearch& s, const Board& won, int cost) {
   reached_.insert(std::move(key));
 }
 
+std::vector<std::string> AnswerCount::Keys() const {
+  std::vector<std::string> keys(reached_.begin(), reached_.end());
+  std::sort(keys.begin(), keys.end());
+  return keys;
+}
+
 void AnswerCount::Settle() {
   if (open_.empty() || Full() || outOfRoom_ || !options_.settleAnswers) return;
   std::unordered_set<std::string> all;

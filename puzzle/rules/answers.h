@@ -52,6 +52,8 @@ class AnswerCount {
   // After a search that met every network: settles the answers no proof settled.
   void Settle();
   int Count() const { return static_cast<int>(std::min<std::size_t>(reached_.size(), kMaxAnswers)); }
+  // The answers proven, in order.
+  std::vector<std::string> Keys() const;
   bool AtLeast() const { return Full() || outOfRoom_ || !open_.empty(); }
 
  private:

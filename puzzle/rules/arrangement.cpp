@@ -16,7 +16,8 @@ struct Changes {
   bool possible = true;
   int targets = 0;
   bool emptyNormal = false;  // `from` has an empty Normal cell
-  std::array<std::vector<std::uint32_t>, kKinds> out;  // per kind in `from`: its changing cells
+  std::array<std::uint16_t, kKinds> leaving{};  // per kind in `from`: its changing cells
+  std::array<std::vector<std::uint32_t>, kKinds> out;  // the same cells, when kept
   std::array<std::uint8_t, kKinds> root{};
 
   std::uint8_t Find(std::uint8_t k) {
@@ -25,7 +26,7 @@ struct Changes {
   }
 };
 
-Changes Compare(const Board& from, const Board& to) {
+Changes Compare(const Board& from, const Board& to, bool keepCells) {
   Changes c;
   if (from.width() != to.width() || from.height() != to.height()) {
     c.possible = false;
@@ -48,7 +49,8 @@ Changes Compare(const Board& from, const Board& to) {
     --balance[ka];
     ++balance[kb];
     if (b != GearType::None) ++c.targets;
-    c.out[ka].push_back(static_cast<std::uint32_t>(i));
+    ++c.leaving[ka];
+    if (keepCells) c.out[ka].push_back(static_cast<std::uint32_t>(i));
     c.root[c.Find(ka)] = c.Find(kb);
   }
   for (std::size_t k = 1; k < kKinds; ++k)
@@ -62,7 +64,7 @@ std::vector<std::uint8_t> Rings(Changes& c) {
   std::array<bool, kKinds> seen{};
   const std::uint8_t empty = c.Find(0);
   for (std::size_t k = 1; k < kKinds; ++k) {
-    if (c.out[k].empty()) continue;
+    if (c.leaving[k] == 0) continue;
     const std::uint8_t r = c.Find(static_cast<std::uint8_t>(k));
     if (r == empty || seen[r]) continue;
     seen[r] = true;
@@ -97,15 +99,15 @@ std::vector<std::uint32_t> Circuit(const Board& to, Changes& c, std::array<std::
 }  // namespace
 
 int MovesBetween(const Board& from, const Board& to) {
-  Changes c = Compare(from, to);
+  Changes c = Compare(from, to, false);
   if (!c.possible) return -1;
   const std::size_t rings = Rings(c).size();
-  if (rings > 0 && !c.emptyNormal && c.out[0].empty()) return -1;
+  if (rings > 0 && !c.emptyNormal && c.leaving[0] == 0) return -1;
   return c.targets + static_cast<int>(rings);
 }
 
 std::vector<Move> ShortestMoves(const Board& from, const Board& to) {
-  Changes c = Compare(from, to);
+  Changes c = Compare(from, to, true);
   if (!c.possible) return {};
   const std::vector<std::uint8_t> rings = Rings(c);
   if (!rings.empty() && !c.emptyNormal && c.out[0].empty()) return {};

@@ -77,7 +77,7 @@ std::string_view ToString(EffectType v) {
 }
 
 std::optional<TileType> TileTypeFromValue(long long v) {
-  if (v == 0 || v == 1) return static_cast<TileType>(v);
+  if (v >= 0 && v < static_cast<long long>(kAllTileTypes.size())) return static_cast<TileType>(v);
   return std::nullopt;
 }
 

@@ -2,6 +2,7 @@
 // arrays and offset lists and are stored in level files. What each kind of piece is and does is
 // in gear_traits.h.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -31,6 +32,8 @@ enum class GearState : std::uint8_t { Idle = 0, Rotate = 1, Stuck = 2 };
 enum class RotateDirection : std::uint8_t { None = 0, Clockwise = 1, CounterClockwise = 2 };
 
 enum class TileType : std::uint8_t { Normal = 0, Locked = 1 };
+// Every tile type, in value order (the pooler's tile list, the editor's palette).
+inline constexpr std::array<TileType, 2> kAllTileTypes{TileType::Normal, TileType::Locked};
 
 enum class BattleState : std::uint8_t { WaitForInput = 0, GameOver = 1 };
 

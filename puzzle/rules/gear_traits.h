@@ -29,6 +29,8 @@ struct GearTraits {
   bool movable;
   // The wheels keep their own art: white where other pieces take the idle or turning colour.
   bool fixedColour;
+  // The piece in a board drawn as text (`cogsong-levels`' pictures): one character, in UTF-8.
+  std::string_view glyph;
 
   // One bit per socket, bit (Direction value - 1).
   constexpr std::uint8_t SocketMask() const {
@@ -57,18 +59,18 @@ constexpr std::array<Direction, 4> kNone{};
 
 // Indexed by GearType value.
 inline constexpr std::array<GearTraits, 11> kRows{{
-    // type          name          sockets                               n  wheels size      speed cat?   category   movable fixed
-    {G::None,      "None",      kNone,                                 0, 0, E::Big,      0.0f, false, C::Normal, false, false},
-    {G::Start,     "Start",     kAllFour,                              4, 1, E::Big,      1.0f, true,  C::Start,  false, true},
-    {G::End,       "End",       kAllFour,                              4, 1, E::Big,      1.0f, true,  C::End,    false, true},
-    {G::FourDir,   "FourDir",   kAllFour,                              4, 1, E::Big,      1.0f, true,  C::Normal, true,  false},
-    {G::StraightV, "StraightV", {D::Up, D::Down, D::None, D::None},    2, 2, E::Small,    2.0f, true,  C::Normal, true,  false},
-    {G::StartghtH, "StartghtH", {D::Left, D::Right, D::None, D::None}, 2, 2, E::Small,    2.0f, true,  C::Normal, true,  false},
-    {G::Cross_U_R, "Cross_U_R", {D::Up, D::Right, D::None, D::None},   2, 2, E::Smallest, 2.8f, true,  C::Normal, true,  false},
-    {G::Cross_R_D, "Cross_R_D", {D::Right, D::Down, D::None, D::None}, 2, 2, E::Smallest, 2.8f, true,  C::Normal, true,  false},
-    {G::Cross_D_L, "Cross_D_L", {D::Down, D::Left, D::None, D::None},  2, 2, E::Smallest, 2.8f, true,  C::Normal, true,  false},
-    {G::Cross_L_U, "Cross_L_U", {D::Left, D::Up, D::None, D::None},    2, 2, E::Smallest, 2.8f, true,  C::Normal, true,  false},
-    {G::Block,     "Block",     kNone,                                 0, 0, E::Big,      0.0f, false, C::Normal, true,  false},
+    // type          name          sockets                               n  wheels size      speed cat?   category   movable fixed  glyph
+    {G::None,      "None",      kNone,                                 0, 0, E::Big,      0.0f, false, C::Normal, false, false, "."},
+    {G::Start,     "Start",     kAllFour,                              4, 1, E::Big,      1.0f, true,  C::Start,  false, true,  "S"},
+    {G::End,       "End",       kAllFour,                              4, 1, E::Big,      1.0f, true,  C::End,    false, true,  "E"},
+    {G::FourDir,   "FourDir",   kAllFour,                              4, 1, E::Big,      1.0f, true,  C::Normal, true,  false, "F"},
+    {G::StraightV, "StraightV", {D::Up, D::Down, D::None, D::None},    2, 2, E::Small,    2.0f, true,  C::Normal, true,  false, "V"},
+    {G::StartghtH, "StartghtH", {D::Left, D::Right, D::None, D::None}, 2, 2, E::Small,    2.0f, true,  C::Normal, true,  false, "H"},
+    {G::Cross_U_R, "Cross_U_R", {D::Up, D::Right, D::None, D::None},   2, 2, E::Smallest, 2.8f, true,  C::Normal, true,  false, "\u2514"},
+    {G::Cross_R_D, "Cross_R_D", {D::Right, D::Down, D::None, D::None}, 2, 2, E::Smallest, 2.8f, true,  C::Normal, true,  false, "\u250C"},
+    {G::Cross_D_L, "Cross_D_L", {D::Down, D::Left, D::None, D::None},  2, 2, E::Smallest, 2.8f, true,  C::Normal, true,  false, "\u2510"},
+    {G::Cross_L_U, "Cross_L_U", {D::Left, D::Up, D::None, D::None},    2, 2, E::Smallest, 2.8f, true,  C::Normal, true,  false, "\u2518"},
+    {G::Block,     "Block",     kNone,                                 0, 0, E::Big,      0.0f, false, C::Normal, true,  false, "B"},
 }};
 
 constexpr bool InValueOrder() {
@@ -101,6 +103,32 @@ constexpr const GearTraits& Traits(GearType t) {
 constexpr std::array<GearType, 11> kAllGearTypes{GearType::None,      GearType::Start,     GearType::End,       GearType::FourDir,
                                                  GearType::StraightV, GearType::StartghtH, GearType::Cross_U_R, GearType::Cross_R_D,
                                                  GearType::Cross_D_L, GearType::Cross_L_U, GearType::Block};
+
+namespace GearTraitsTable {
+template <class Keep>
+constexpr std::size_t CountKinds(Keep keep) {
+  std::size_t n = 0;
+  for (const GearTraits& t : kRows) n += keep(t) ? 1 : 0;
+  return n;
+}
+template <std::size_t N, class Keep>
+constexpr std::array<GearType, N> Kinds(Keep keep) {
+  std::array<GearType, N> out{};
+  std::size_t n = 0;
+  for (const GearTraits& t : kRows)
+    if (keep(t)) out[n++] = t.type;
+  return out;
+}
+constexpr bool MovableWithWheels(const GearTraits& t) { return t.movable && t.wheels > 0; }
+constexpr bool MovableTwoWheel(const GearTraits& t) { return t.movable && t.wheels == 2; }
+}  // namespace GearTraitsTable
+
+// The kinds a chain of the generator is made of: every movable piece with wheels (the FourDir
+// and the two-wheel pieces), and the two-wheel ones alone, each in value order.
+inline constexpr auto kMovableWheelTypes =
+    GearTraitsTable::Kinds<GearTraitsTable::CountKinds(GearTraitsTable::MovableWithWheels)>(GearTraitsTable::MovableWithWheels);
+inline constexpr auto kTwoWheelTypes =
+    GearTraitsTable::Kinds<GearTraitsTable::CountKinds(GearTraitsTable::MovableTwoWheel)>(GearTraitsTable::MovableTwoWheel);
 
 // The piece families of the rule.
 constexpr bool IsSingleWheel(GearType t) { return Traits(t).IsSingleWheel(); }

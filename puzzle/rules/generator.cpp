@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <optional>
 #include <cstdlib>
 #include <iterator>
 #include <string>
@@ -104,11 +105,14 @@ class Candidate {
     rng_.Shuffle(cells);
     const int joins = std::max(1, recipe_.ends + recipe_.starts - 1);
     const int reach = std::max(2, static_cast<int>(PiecesForChains()) / joins + 1);
+    // With a least chain length, the first End that far from the first Start at least (a chain
+    // between nearer ones would be shorter, and so would the par).
+    const int apart = recipe_.chainKinds.empty() ? 2 : std::max(2, std::min(recipe_.minChain + 1, reach));
     std::vector<std::uint32_t> placed;
     auto fits = [&](std::uint32_t c) {
       if (std::find(placed.begin(), placed.end(), c) != placed.end()) return false;
       for (std::uint32_t s : starts_)
-        if (Distance(board_.CellAt(c), board_.CellAt(s)) < 2) return false;
+        if (Distance(board_.CellAt(c), board_.CellAt(s)) < (placed.size() == 1 ? apart : 2)) return false;
       if (placed.empty()) return true;
       for (std::uint32_t p : placed)
         if (Distance(board_.CellAt(c), board_.CellAt(p)) <= reach) return true;
@@ -268,14 +272,17 @@ class Candidate {
   }
 
   // Each cell of the chains takes a kind of recipe_.chainKinds that fits it; the pieces of the
-  // list are all left over.
+  // list are all left over. A two-wheel kind that fits is taken three times as often as a FourDir
+  // (which fits every cell): otherwise the chains come out of FourDirs alone, and a FourDir links
+  // every neighbour, so such a level has many answers.
   bool FillChainsWithKinds() {
     for (std::uint32_t c = 0; c < board_.CellCount(); ++c) {
       if (!chain_[c]) continue;
       std::vector<GearType> fits;
       for (GearType k : recipe_.chainKinds) {
         const GearTraits& t = Traits(k);
-        if ((t.SocketMask() & need_[c]) == need_[c] && (t.IsSingleWheel() || t.SocketMask() == need_[c])) fits.push_back(k);
+        if ((t.SocketMask() & need_[c]) == need_[c] && (t.IsSingleWheel() || t.SocketMask() == need_[c]))
+          fits.insert(fits.end(), t.IsTwoWheel() ? 3 : 1, k);
       }
       if (fits.empty()) return false;
       board_.SetPieceAt(c, fits[rng_.Below(fits.size())]);
@@ -300,14 +307,12 @@ class Candidate {
       if (board_.PieceAt(i) == GearType::None) empty.push_back(i);
     if (empty.size() < static_cast<std::size_t>(recipe_.walls)) return false;
     rng_.Shuffle(empty);
-    constexpr GearType kGears[] = {GearType::FourDir,   GearType::StraightV, GearType::StartghtH, GearType::Cross_U_R,
-                                   GearType::Cross_R_D, GearType::Cross_D_L, GearType::Cross_L_U};
     for (int k = 0; k < recipe_.walls; ++k) {
       const std::uint32_t c = empty[static_cast<std::size_t>(k)];
       GearType wall = GearType::Block;
       if (rng_.Percent(70)) {
         std::vector<GearType> inert;
-        for (GearType g : kGears) {
+        for (GearType g : kMovableWheelTypes) {
           bool links = false;
           for (Direction d : kSides) {
             const Cell n = Neighbour(board_.CellAt(c), d);
@@ -388,56 +393,144 @@ std::optional<GeneratedLevel> Generate(const GeneratorRecipe& recipe, std::uint6
   return std::nullopt;
 }
 
+namespace {
+
+// The two-wheel kinds; board n of the endless ramp (and day n of the daily boards) holds the one
+// at n's turn in the cycle (so any six boards in a row hold all six) and may hold the one three
+// turns on.
+constexpr GearType kTwoWheel[6] = {GearType::StraightV, GearType::Cross_U_R, GearType::Cross_D_L,
+                                   GearType::StartghtH, GearType::Cross_L_U, GearType::Cross_R_D};
+// The cycle is a designed order of the traits table's two-wheel kinds: a kind added there must
+// take its place in it.
+static_assert(std::size(kTwoWheel) == kTwoWheelTypes.size(), "every two-wheel kind of the traits table has its turn in the cycle");
+// The boards grow over the first kRamp numbers, then stay at their largest.
+constexpr std::uint64_t kRamp = 30;
+
+// What one generated board asks for: its recipe, the kinds it must hold and the least par it
+// may have.
+struct Plan {
+  GeneratorRecipe recipe;
+  std::vector<GearType> kinds;
+  int leastPar = 2;
+};
+
+// The board `step` of the ramp (the last step from kRamp on), the kinds of `turn` in the cycle.
+Plan PlanBoard(std::uint64_t step, std::uint64_t turn, Random& rng) {
+  const double ramp = static_cast<double>(std::min(step, kRamp)) / static_cast<double>(kRamp);
+  Plan plan;
+  GeneratorRecipe& r = plan.recipe;
+  r.width = 4 + (ramp >= 0.5) + (turn % 3 == 0 && ramp >= 1.0);
+  r.height = 5 + (ramp >= 0.3) + (turn % 2 == 0 && ramp >= 1.0);
+  const GearType a = kTwoWheel[turn % 6], b = kTwoWheel[(turn + 3) % 6];
+  r.chainKinds = {GearType::FourDir, a, b};
+  plan.kinds = {a};
+  if (turn % 2 == 0) plan.kinds.push_back(GearType::FourDir);
+  if (turn % 3 == 0) {
+    r.pieces.push_back(GearType::Block);
+    plan.kinds.push_back(GearType::Block);
+  }
+  if (ramp > 0.5 && rng.Percent(40)) r.pieces.push_back(GearType::Block);
+  r.locked = ramp > 0.3 ? static_cast<int>(rng.Below(3)) : 0;
+  r.starts = 1 + (ramp > 0.4 && rng.Percent(20));
+  r.ends = 1 + (ramp > 0.2 && rng.Percent(35));
+  // The par climbs from 2 to 5 and never falls back: a harder board is never traded for an
+  // easier one.
+  plan.leastPar = 2 + static_cast<int>(ramp * 3);
+  r.minPar = plan.leastPar;
+  r.maxPar = plan.leastPar + 3;
+  // Each further Start or End is one more chain to lay.
+  r.minChain = plan.leastPar;
+  r.maxChain = r.minChain + 3 + 2 * (r.starts + r.ends - 1);
+  // Walls shape the board (20 to 35 % of its cells: fewer ways round, fewer answers), and leave
+  // room for the chains.
+  const int cells = r.width * r.height;
+  const int room = cells - r.starts - r.ends - static_cast<int>(r.pieces.size()) - r.maxChain - 4;
+  r.walls = std::clamp(cells * static_cast<int>(20 + rng.Below(16)) / 100, 0, std::max(0, room));
+  r.maxStates = 20'000;
+  r.attempts = 24;
+  return plan;
+}
+
+bool Holds(const Board& b, const std::vector<GearType>& kinds) {
+  for (GearType k : kinds) {
+    bool found = false;
+    for (std::size_t c = 0; c < b.CellCount() && !found; ++c) found = b.PieceAt(c) == k && b.TileAt(c) == TileType::Normal;
+    if (!found) return false;
+  }
+  return true;
+}
+
+// A board that always passes: the Start and the End on one row, leastPar cells apart, the
+// FourDirs that fill the gap on the row below the next, and the plan's kinds beside them.
+GeneratedLevel RowBoard(const Plan& plan, const GameConfiguration& config) {
+  const int gap = plan.leastPar;
+  Board b(gap + 2, 3);
+  b.SetPiece({0, 0}, GearType::Start);
+  b.SetPiece({gap + 1, 0}, GearType::End);
+  for (int x = 0; x < gap; ++x) b.SetPiece({x, 2}, GearType::FourDir);
+  // The kinds it must hold on the cells left, off every way from the Start to the End.
+  const Cell spare[] = {{gap, 2}, {gap + 1, 2}, {gap + 1, 1}};
+  std::size_t next = 0;
+  for (GearType k : plan.kinds)
+    if (k != GearType::FourDir && next < std::size(spare)) b.SetPiece(spare[next++], k);
+  return GeneratedLevel{b, Solve(b, config), 0};
+}
+
+// The first candidate of the plan with one answer, or failing that the one with fewest, within
+// a dozen rounds; rounds that find nothing ask for one Start instead of two, then for fewer walls
+// and allow a par higher (never lower), and a kind the chains left out comes as a spare piece.
+GeneratedLevel MakeBoard(Plan plan, std::uint64_t seed, const GameConfiguration& config) {
+  std::optional<GeneratedLevel> best;
+  int bestAnswers = 0;
+  int misses = 0;
+  for (std::uint64_t round = 0; round < 12; ++round) {
+    std::optional<GeneratedLevel> g = Generate(plan.recipe, Mix(seed * 16 + round), config);
+    if (!g) {
+      // Two Starts whose drives must agree are the hardest to lay; then fewer walls, a par higher.
+      ++misses;
+      if (misses == 2 && plan.recipe.starts > 1) {
+        --plan.recipe.starts;
+        plan.recipe.maxChain -= 2;
+      } else if (misses % 2 == 0) {
+        plan.recipe.walls = plan.recipe.walls * 2 / 3;
+        ++plan.recipe.maxPar;
+      }
+      continue;
+    }
+    if (!Holds(g->board, plan.kinds)) {
+      // The chains took none of a kind the board must hold: it comes as a spare piece instead.
+      for (GearType k : plan.kinds)
+        if (!Holds(g->board, {k})) plan.recipe.pieces.push_back(k);
+      continue;
+    }
+    // Its answers, by the quick proofs alone and within a bound (past them, as many as can be).
+    SolveOptions o;
+    o.maxStates = 20'000;
+    o.countAnswers = true;
+    o.settleAnswers = false;
+    const SolveResult r = Solve(g->board, config, o);
+    const int answers = r.status != SolveStatus::Solved || r.answersAtLeast ? kMaxAnswers : r.answers;
+    if (!best || answers < bestAnswers) {
+      best = std::move(g);
+      bestAnswers = answers;
+    }
+    if (bestAnswers == 1 || (round >= 3 && best)) break;
+  }
+  if (best) return std::move(*best);
+  return RowBoard(plan, config);
+}
+
+}  // namespace
+
 GeneratedLevel EndlessLevel(std::uint64_t number, const GameConfiguration& config) {
   Random rng(Mix(number ^ 0xC0650B0A4D5Eull));
-  // How far along the ramp: 0 at the first board, 1 from board 30 on.
-  const double ramp = static_cast<double>(std::min<std::uint64_t>(number, 30)) / 30.0;
-  const GearType kinds[] = {GearType::FourDir,   GearType::StraightV, GearType::StartghtH, GearType::Cross_U_R,
-                            GearType::Cross_R_D, GearType::Cross_D_L, GearType::Cross_L_U};
-  GeneratorRecipe recipe;
-  recipe.width = 4 + (ramp >= 0.5) + (number % 3 == 0 && ramp >= 1.0);
-  recipe.height = 5 + (ramp >= 0.3) + (number % 2 == 0 && ramp >= 1.0);
-  // The chains of FourDirs and two kinds of two-wheel piece (fewer kinds, a smaller search).
-  recipe.chainKinds = {GearType::FourDir, kinds[1 + rng.Below(std::size(kinds) - 1)], kinds[1 + rng.Below(std::size(kinds) - 1)]};
-  if (rng.Percent(50)) recipe.pieces.push_back(recipe.chainKinds[rng.Below(recipe.chainKinds.size())]);
-  for (int i = static_cast<int>(rng.Below(2 + (ramp > 0.5))); i > 0; --i) recipe.pieces.push_back(GearType::Block);
-  recipe.locked = ramp > 0.3 ? static_cast<int>(rng.Below(3)) : 0;
-  recipe.starts = 1 + (ramp > 0.4 && rng.Percent(30));
-  recipe.ends = 1 + (ramp > 0.2 && rng.Percent(35));
-  // Each further Start or End is one more chain to lay.
-  recipe.minChain = 3 + static_cast<int>(ramp * 2);
-  recipe.maxChain = recipe.minChain + 2 * (recipe.starts + recipe.ends - 1);
-  // Walls keep the empty cells to about five, the search to a few tens of thousands of boards.
-  const int cells = recipe.width * recipe.height;
-  recipe.walls = std::max(0, cells - recipe.starts - recipe.ends - static_cast<int>(recipe.pieces.size()) - recipe.maxChain - 5);
-  recipe.minPar = 3 + static_cast<int>(ramp * 2);
-  recipe.maxPar = recipe.minPar + 3;
-  recipe.maxStates = 12'000;
-  recipe.attempts = 16;
-  for (std::uint64_t round = 0; round < 12; ++round) {
-    if (auto g = Generate(recipe, Mix(number * 16 + round), config)) return std::move(*g);
-    // Ask for less, a step at a time: a par lower by one, a wall more (a smaller search).
-    if (recipe.minPar > 2) --recipe.minPar;
-    ++recipe.walls;
-  }
-  // A plain board of FourDirs from one Start to one End: it practically always passes.
-  GeneratorRecipe plain;
-  plain.width = 4;
-  plain.height = 5;
-  plain.chainKinds = {GearType::FourDir};
-  plain.minChain = 2;
-  plain.maxChain = 6;
-  plain.minPar = 2;
-  plain.maxStates = 12'000;
-  plain.attempts = 50;
-  if (auto g = Generate(plain, Mix(number * 16 + 15), config)) return std::move(*g);
-  // Never reached in practice (the boards above are built to be solvable); still a board that is
-  // solved and won in one move, so that the game never shows one that cannot be won.
-  Board b(3, 2);
-  b.SetPiece({0, 0}, GearType::Start);
-  b.SetPiece({2, 0}, GearType::End);
-  b.SetPiece({1, 1}, GearType::FourDir);
-  return GeneratedLevel{b, Solve(b, config), 0};
+  return MakeBoard(PlanBoard(number, number, rng), number, config);
+}
+
+GeneratedLevel DailyLevel(const CalendarDate& date, const GameConfiguration& config) {
+  const auto day = static_cast<std::uint64_t>(DayNumber(date));
+  Random rng(Mix(day ^ 0xDA11B0A4Dull));
+  return MakeBoard(PlanBoard(kRamp, day, rng), Mix(day ^ 0x5EEDDA7Eull), config);
 }
 
 }  // namespace Rules

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "puzzle/rules/board.h"
+#include "puzzle/rules/calendar.h"
 #include "puzzle/rules/game_configuration.h"
 #include "puzzle/rules/solver.h"
 
@@ -71,10 +72,21 @@ std::optional<GeneratedLevel> Generate(const GeneratorRecipe& recipe, std::uint6
                                        const std::atomic<bool>* cancel = nullptr);
 
 // Boards past the last level of a database: board `number` (1 for the first board after the
-// last level, 2 for the next, ...) is the same on every run and machine. The boards grow and
-// ask for more moves over the first few dozen numbers, then stay at their largest (up to 6 x 7,
-// par 3 to 7). Each one is solved before it is returned: never a board that cannot be won or is
-// won before a move. Takes well under 100 ms (BM_Generate).
+// last level, 2 for the next, ...) is the same on every run and machine. The boards grow over the
+// first 30 numbers (from 4 x 5 to 6 x 7 at most, the least par from 2 to 5), then stay at their
+// largest, and the par never falls back below the ramp's. Each board holds the two two-wheel
+// kinds its number features (any three boards in a row feature all six), FourDirs on every second
+// board and a Block on every third, so that any ten boards in a row hold every movable kind;
+// walls (fixed pieces on Locked tiles) take at most 35 % of the cells. Of the candidates that
+// pass, the first with one answer is taken, or failing that the one with fewest. Each one is
+// solved before it is returned: never a board that cannot be won or is won before a move. Takes a
+// few milliseconds (BM_Generate).
 GeneratedLevel EndlessLevel(std::uint64_t number, const GameConfiguration& config);
+
+// The daily board of `date`: one generated board per calendar day, from the date alone (the same
+// everywhere), a board of the endless ramp's end (its two-wheel kinds that day's turn in the
+// cycle). Its place in the level list, its key in the store and its share code are the caller's:
+// the date names it.
+GeneratedLevel DailyLevel(const CalendarDate& date, const GameConfiguration& config);
 
 }  // namespace Rules

@@ -1,6 +1,7 @@
 #include "puzzle/rules/level_reader.h"
 
 #include <algorithm>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 namespace Rules {
@@ -55,20 +56,53 @@ std::string Shown(const nlohmann::json& v) {
   return Excerpt(v.dump());
 }
 
-// A chapter's name, as the player reads it: why it cannot be one, or empty.
-std::string NameFault(const std::string& name) {
+// A text the player reads (a chapter's `noun`, "name" or "card"), of 1 to `most` characters:
+// why it cannot be one, or empty.
+std::string TextFault(const std::string& text, const char* noun, std::size_t most) {
   std::size_t chars = 0;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    const auto c = static_cast<unsigned char>(name[i]);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
     chars += BeginsChar(c);
-    const bool c1 = c == 0xC2 && i + 1 < name.size() && static_cast<unsigned char>(name[i + 1]) <= 0x9F;
-    if (c == 0) return "expected a name without a NUL character (at character " + std::to_string(chars) + ")";
+    const bool c1 = c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9F;
+    if (c == 0) return std::string("expected a ") + noun + " without a NUL character (at character " + std::to_string(chars) + ")";
     if (c < 0x20 || c == 0x7F || c1)
-      return "expected a name without control characters, found one at character " + std::to_string(chars);
+      return std::string("expected a ") + noun + " without control characters, found one at character " + std::to_string(chars);
   }
-  if (chars == 0 || chars > kMaxChapterName)
-    return "expected 1 to " + std::to_string(kMaxChapterName) + " characters, found " + std::to_string(chars);
+  if (chars == 0 || chars > most) return "expected 1 to " + std::to_string(most) + " characters, found " + std::to_string(chars);
   return {};
+}
+
+// A chapter's name, as the player reads it: why it cannot be one, or empty.
+std::string NameFault(const std::string& name) { return TextFault(name, "name", kMaxChapterName); }
+
+// A chapter's optional card and its art into `chapter`.
+void ReadCard(const nlohmann::json& entry, const std::string& field, Chapter& chapter,
+              const std::function<void(const std::string&, const std::string&)>& fail) {
+  if (entry.contains("card")) {
+    const auto& card = entry["card"];
+    if (!card.is_string()) fail(field + ".card", "expected the card's text, found " + Shown(card));
+    chapter.card = card.get<std::string>();
+    if (const std::string fault = TextFault(chapter.card, "card", kMaxCardText); !fault.empty()) fail(field + ".card", fault);
+  }
+  if (!entry.contains("art")) return;
+  if (chapter.card.empty()) fail(field + ".art", "art shows on the chapter's card: give the chapter a \"card\" too");
+  const auto& art = entry["art"];
+  if (!art.is_array() || art.size() > kMaxCardArt)
+    fail(field + ".art", "expected a list of up to " + std::to_string(kMaxCardArt) + " names of How to play's pictures");
+  for (std::size_t i = 0; i < art.size(); ++i) {
+    const std::string at = field + ".art[" + std::to_string(i) + "]";
+    const auto known = [&] {
+      std::string all;
+      for (std::string_view n : kCardArt) all += (all.empty() ? "" : ", ") + std::string(n);
+      return all;
+    };
+    if (!art[i].is_string()) fail(at, "expected one of " + known());
+    const std::string name = art[i].get<std::string>();
+    if (std::find(kCardArt.begin(), kCardArt.end(), name) == kCardArt.end())
+      fail(at, "\"" + Excerpt(name) + "\" is none of " + known());
+    if (std::find(chapter.art.begin(), chapter.art.end(), name) != chapter.art.end()) fail(at, "\"" + name + "\" is shown once already");
+    chapter.art.push_back(name);
+  }
 }
 
 int ReadDimension(const nlohmann::json& size, const char* key, const std::string& path) {
@@ -180,6 +214,7 @@ DatabaseFile ReadDatabase(const nlohmann::json& root, const std::string& path) {
     }
     if (c == 0 && at != 0) fail(field + ".first", "the first chapter begins at the first level, \"" + Excerpt(db.levels[0]) + "\"");
     db.chapters.push_back({name, at, 0});
+    ReadCard(entry, field, db.chapters.back(), fail);
   }
   for (std::size_t c = 0; c < db.chapters.size(); ++c)
     db.chapters[c].count = (c + 1 < db.chapters.size() ? db.chapters[c + 1].first : db.levels.size()) - db.chapters[c].first;

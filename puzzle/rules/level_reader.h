@@ -7,10 +7,12 @@
 //     "Tiles": [[0, 0], [0, 1], [0, 0]],     // [column][row], TileType values
 //     "Gears": [[1, 0], [3, 0], [0, 2]] }    // [column][row], GearType values
 #pragma once
+#include <array>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "puzzle/rules/board.h"
@@ -50,17 +52,28 @@ struct Chapter {
   std::string name;
   std::size_t first = 0;  // index in DatabaseFile::levels
   std::size_t count = 0;
+  // The card the game shows the first time the chapter is reached (empty: none), and the
+  // pictures of How to play it shows above its text (names of kCardArt, in order).
+  std::string card{};
+  std::vector<std::string> art{};
 };
 
 // The most characters of a chapter's name (it is shown in one line beside the level number).
 constexpr std::size_t kMaxChapterName = 40;
+// The most characters of a chapter's card (it is set in three lines on the card).
+constexpr std::size_t kMaxCardText = 160;
+// The pictures a card may show: How to play's pictures of each kind of piece and tile (as the
+// board draws them, with the sides they link on marked), at most kMaxCardArt of them.
+inline constexpr std::array<std::string_view, 7> kCardArt = {"start", "end", "fourDir", "straight", "corner", "block", "locked"};
+constexpr std::size_t kMaxCardArt = 3;
 
 // A level database file:
 //   { "levels": ["001.json", "002.json", ...],            // play order, names relative to it
 //     "chapters": [{"name": "Straight and corner", "first": "001.json"}, ...],   // optional
 //     "endless": true }                                  // optional: generated boards after the last
 // A chapter runs from its first level up to the next chapter's first; the first chapter begins
-// at the first level. Without "chapters" the database has none.
+// at the first level. Without "chapters" the database has none. A chapter may carry a card, and
+// the card art: {"name": ..., "first": ..., "card": "A piece dropped here stays.", "art": ["locked"]}.
 struct DatabaseFile {
   std::vector<std::string> levels;
   std::vector<Chapter> chapters;

@@ -1,6 +1,7 @@
 #include "puzzle/rules/networks.h"
 
 #include <algorithm>
+#include <deque>
 
 #include "puzzle/rules/arrangement.h"
 
@@ -22,7 +23,6 @@ NetworkSearch::NetworkSearch(const Board& start) : start_(start), net_(start), r
   placed_.assign(n, 0);
   sense_.assign(n, 0);
   mark_.assign(n * 16, 0);
-  distance_.assign(n, kFar);
   std::array<bool, 16> kind{};
   for (std::size_t i = 0; i < n; ++i) {
     const GearType p = start.PieceAt(i);
@@ -35,9 +35,11 @@ NetworkSearch::NetworkSearch(const Board& start) : start_(start), net_(start), r
       net_.SetPieceAt(i, GearType::None);
     }
     ends_ += p == GearType::End;
+    if (p == GearType::End) endCells_.push_back(static_cast<std::uint32_t>(i));
   }
   for (GearType g : kAllGearTypes)
     if (kind[static_cast<std::size_t>(g)]) kinds_.push_back(g);
+  EndDistances();
   // The Starts turn clockwise; the fixed pieces they reach are driven from the start.
   for (std::uint32_t i = 0; i < n; ++i)
     if (net_.PieceAt(i) == GearType::Start) {
@@ -192,43 +194,51 @@ bool NetworkSearch::LinksToNetwork(GearType kind, std::size_t cell) const {
 }
 
 // A lower bound: the pieces a chain to each End missing needs, on the free cells between it and
-// the network (fixed gears on the way cost none; sockets are not looked at).
-bool NetworkSearch::EndsReachable() {
+// the network (fixed gears on the way cost none; sockets are not looked at). The pieces between
+// a cell and an End were counted once (EndDistances): the least over the driven cells is the
+// bound, since the cheapest way from the network starts at its last driven cell.
+bool NetworkSearch::EndsReachable() const {
   if (Won()) return true;
-  std::fill(distance_.begin(), distance_.end(), kFar);
-  queue_.clear();
-  for (std::uint32_t c : trail_) {
-    distance_[c] = 0;
-    queue_.push_back(c);
+  for (std::size_t e = 0; e < endCells_.size(); ++e) {
+    if (driven_[endCells_[e]]) continue;
+    const std::uint16_t* to = endDistance_.data() + e * net_.CellCount();
+    std::uint16_t need = kFar;
+    for (std::uint32_t c : trail_) need = std::min(need, to[c]);
+    if (need == kFar || need > linkableLeft_) return false;
   }
-  // Breadth-first, a layer at a time; fixed gears join the layer they are met in.
-  int need = 0;
-  int missing = ends_ - endsDriven_;
-  for (std::size_t at = 0; at < queue_.size() && missing > 0; ++at) {
-    const std::uint32_t c = queue_[at];
-    const std::uint16_t d = distance_[c];
-    for (Direction side : kSides) {
-      const std::uint32_t m = Next(c, side);
-      if (m == kNone || distance_[m] != kFar) continue;
-      const GearType p = net_.PieceAt(m);
-      if (open_[m] && p == GearType::None) {
-        if (d + 1 > linkableLeft_) continue;
-        distance_[m] = static_cast<std::uint16_t>(d + 1);
-        queue_.push_back(m);
-      } else if (Traits(p).socketCount > 0 && !open_[m]) {
-        if (p == GearType::End) {
-          need = std::max<int>(need, d);
-          --missing;
-        }
-        // A fixed gear (an End too): no piece needed to pass it. Kept in order: it joins this layer.
-        distance_[m] = d;
-        queue_.insert(queue_.begin() + static_cast<std::ptrdiff_t>(at) + 1, m);
+  return true;
+}
+
+// For each End, the free cells a chain from each cell to it needs at least: breadth first from
+// the End, a free cell costing one, a fixed gear (or another End, or a Start) none, a fixed piece
+// without a socket closing the way.
+void NetworkSearch::EndDistances() {
+  const std::size_t n = net_.CellCount();
+  endDistance_.assign(endCells_.size() * n, kFar);
+  std::deque<std::uint32_t> queue;
+  for (std::size_t e = 0; e < endCells_.size(); ++e) {
+    std::uint16_t* dist = endDistance_.data() + e * n;
+    // Breadth first with steps of cost 0 and 1: a step from a cell costs one when the cell is
+    // free (its piece would be placed), none from a fixed gear; the cheaper first.
+    dist[endCells_[e]] = 0;
+    queue.assign(1, endCells_[e]);
+    while (!queue.empty()) {
+      const std::uint32_t c = queue.front();
+      queue.pop_front();
+      const std::uint16_t step = open_[c] != 0;
+      for (Direction side : kSides) {
+        const std::uint32_t m = Next(c, side);
+        if (m == kNone || (!open_[m] && Traits(net_.PieceAt(m)).socketCount == 0)) continue;
+        if (dist[c] + step >= dist[m]) continue;
+        dist[m] = static_cast<std::uint16_t>(dist[c] + step);
+        if (step == 0)
+          queue.push_front(m);
+        else
+          queue.push_back(m);
       }
     }
   }
-  return missing == 0 && need <= linkableLeft_;
 }
-
 
 namespace {
 
@@ -288,16 +298,21 @@ int CheapestWonBoard(const NetworkSearch& s, Board& out, std::size_t limit) {
   }
   if (ParkAll(s, rest, empty, out)) return MovesBetween(start, out);
   // Few empty cells: every way of standing the pieces left on the free cells, cheapest kept.
+  // Every cell that ends with a piece of another kind than at the start is a move at least (the
+  // network's so far, and each piece left off a cell of its kind): past the cheapest found, a
+  // way is not followed further.
   out = s.board();
   std::vector<GearType> pieces;
   for (std::size_t k = 0; k < s.Left().size(); ++k)
     pieces.insert(pieces.end(), static_cast<std::size_t>(s.Left()[k]), static_cast<GearType>(k));
+  int base = 0;
+  for (std::uint32_t c : s.PlacedCells()) base += start.PieceAt(c) != s.board().PieceAt(c);
   Board trial = s.board();
   int best = -1;
   std::size_t tried = 0;
   // Pieces of one kind take their cells in increasing order, so each board is made once.
-  auto place = [&](auto& self, std::size_t j, std::size_t from) -> void {
-    if (tried >= limit) return;
+  auto place = [&](auto& self, std::size_t j, std::size_t from, int moved) -> void {
+    if (tried >= limit || (best >= 0 && base + moved >= best)) return;
     if (j == pieces.size()) {
       ++tried;
       const int cost = MovesBetween(start, trial);
@@ -312,11 +327,11 @@ int CheapestWonBoard(const NetworkSearch& s, Board& out, std::size_t limit) {
       const std::uint32_t cell = spots[c];
       if (trial.PieceAt(cell) != GearType::None || s.LinksToNetwork(pieces[j], cell)) continue;
       trial.SetPieceAt(cell, pieces[j]);
-      self(self, j + 1, c + 1);
+      self(self, j + 1, c + 1, moved + (start.PieceAt(cell) != pieces[j]));
       trial.SetPieceAt(cell, GearType::None);
     }
   };
-  place(place, 0, 0);
+  place(place, 0, 0, 0);
   return best;
 }
 

@@ -90,7 +90,8 @@ class NetworkSearch {
   // Adds the free cells beside gears driven since trail position `from` as candidates.
   void AddCandidates(std::size_t from);
   // Whether every End not driven can still be reached with the pieces left.
-  bool EndsReachable();
+  bool EndsReachable() const;
+  void EndDistances();
   std::int8_t SocketSense(std::uint32_t cell, Direction d) const;
   std::uint32_t Next(std::uint32_t cell, Direction d) const;
 
@@ -110,8 +111,9 @@ class NetworkSearch {
   std::vector<std::uint32_t> marked_;
   std::vector<std::uint32_t> list_;   // candidates of every frame on the path
   std::vector<Frame> frames_;
-  std::vector<std::uint32_t> queue_;
-  std::vector<std::uint16_t> distance_;
+  std::vector<std::uint32_t> endCells_;
+  // Per End, per cell: the free cells a chain from the cell to the End needs at least.
+  std::vector<std::uint16_t> endDistance_;
   std::size_t nodes_ = 0;
   double done_ = 0;
 };

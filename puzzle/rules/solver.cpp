@@ -52,6 +52,7 @@ SolveResult Search(const Board& board, const GameConfiguration& config, const So
     r.status = SolveStatus::Solved;
     r.par = 0;
     if (options.countAnswers) r.answers = 1;
+    if (options.listAnswers) r.answerKeys = {AnswerKey(board, config, ws)};
     return r;
   }
   NetworkSearch search(board);
@@ -103,6 +104,7 @@ SolveResult Search(const Board& board, const GameConfiguration& config, const So
     }
     r.answers = answers->Count();
     r.answersAtLeast = answers->AtLeast();
+    if (options.listAnswers) r.answerKeys = answers->Keys();
   }
   return r;
 }

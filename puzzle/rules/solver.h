@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -71,6 +72,8 @@ struct SolveOptions {
   // Answers no quick proof settles are settled by searching the boards reachable without a win
   // (bounded by maxStates and maxMemory). Off, they stay open (answersAtLeast): for tests.
   bool settleAnswers = true;
+  // With countAnswers: also list them (SolveResult::answerKeys).
+  bool listAnswers = false;
 };
 
 struct SolveResult {
@@ -88,6 +91,8 @@ struct SolveResult {
   // Only a lower bound: some answers could not be settled within the bounds, or kMaxAnswers
   // were found.
   bool answersAtLeast = false;
+  // With listAnswers: each answer counted as its Rules::AnswerKey (answers.h), in order.
+  std::vector<std::string> answerKeys;
 };
 
 // Searches `board` as it stands. Never throws for a board the level reader accepts; a board of

@@ -74,8 +74,12 @@ TEST(HintSearchTest, TheCallerNeverWaitsForASearchThatIsHeld) {
     EXPECT_FALSE(search.Running());
     const Rules::Board small = LevelFiles::LoadLevel(First("001"))->ToBoard();
     search.Start(small, config);
+    // Level 1 is solved in far less than this: the finished search runs on until it is taken.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(search.Running());
     std::optional<HintSearch::Outcome> r = Wait(search);
     ASSERT_TRUE(r);
+    EXPECT_FALSE(search.Running());
     EXPECT_EQ(r->board, small);
     EXPECT_EQ(r->status, Rules::SolveStatus::Solved);
     gate.Open();

@@ -137,7 +137,7 @@ TEST_F(IncrementalDrawTest, APlayedLevelLooksTheSameFrameByFrameAsWholeRepaints)
   EXPECT_EQ(WheelsMarked(gc, WheelMark::RimTick), 3) << "the Starts and X turn, ticks on their rims";
 
   // Y held up and carried slowly over the empty tiles, where the preview's marks lie (a jam's
-  // notch at (2, 0), the goal's ring at (4, 0)), then held still, and put back.
+  // cross at (2, 0), the goal's ring at (4, 0)), then held still, and put back.
   {
     const Vec3 home = TileOnScreen(2, 1), jam = TileOnScreen(2, 0), win = TileOnScreen(4, 0);
     Touch::InjectDown(home.x, home.y);
@@ -161,9 +161,9 @@ TEST_F(IncrementalDrawTest, APlayedLevelLooksTheSameFrameByFrameAsWholeRepaints)
   ASSERT_TRUE(gc->jamHighlight && gc->jamHighlight->Shown()) << "the jam's chains light up";
   ASSERT_TRUE(Frames(2, "the jam shakes the board"));
   EXPECT_GT(WheelsMarked(gc, WheelMark::HatchedCentre), 0) << "jammed wheels show hatched centres";
-  // Through the chains' 1.5 s, their fade and past it.
+  // The chains stay while the board shakes, and go with the next lift.
   ASSERT_TRUE(Frames(100, "the jam shakes the board"));
-  EXPECT_FALSE(gc->jamHighlight->Shown());
+  EXPECT_TRUE(gc->jamHighlight->Shown());
   EXPECT_EQ(gc->battleState, BattleState::WaitForInput);
   EXPECT_EQ(BadgesFilled(gc), 0) << "the End stands still";
   ASSERT_TRUE(Drag(2, 0, 4, 0));

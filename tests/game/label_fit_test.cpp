@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -24,10 +26,13 @@
 #include "platform/shapes.h"
 #include "platform/time.h"
 #include "platform/ui.h"
+#include "shell/chapter_card_panel.h"
 #include "shell/ending_panel.h"
 #include "shell/game_manager.h"
 #include "shell/game_over_panel.h"
 #include "shell/hint_controller.h"
+#include "shell/level_editor.h"
+#include "puzzle/rules/level_code.h"
 #include "shell/level_select_panel.h"
 #include "shell/main_panel_ui.h"
 #include "shell/message_panel.h"
@@ -195,6 +200,19 @@ class LabelFit : public BoardFixture, public ::testing::WithParamInterface<Langu
 
   PlayerProfile& Profile() { return *GameManager::Instance()->PlayerProfile(); }
 
+  // The chapters' cards the game shows: the shipped ones, and one as long as the reader allows
+  // (words of the widest letter) under the longest name, with three pictures.
+  static LevelDatabase Cards() {
+    LevelDatabase db;
+    const std::string path = std::string(COGSONG_SOURCE_DIR) + "/assets/levels/database.json";
+    for (const Rules::Chapter& c : Rules::ReadDatabase(nlohmann::json::parse(std::ifstream(path)), path).chapters)
+      db.chapters.push_back({c.name, 1, 1, c.card, c.art});
+    std::string longest;
+    while (longest.size() < Rules::kMaxCardText) longest += longest.size() % 8 == 7 ? ' ' : 'W';
+    db.chapters.push_back({std::string(Rules::kMaxChapterName, 'W'), 1, 1, longest, {"straight", "corner", "locked"}});
+    return db;
+  }
+
   UIMainManager* ui_ = nullptr;
   CairoCanvas canvas_;
   int checked_ = 0;
@@ -233,6 +251,18 @@ TEST_P(LabelFit, EveryLabelOfEveryPanelFitsItsFrameWithEveryTextTheGameSets) {
     list.NextPage();
   }
 
+  // The player's own levels: the longest name, the largest best and par.
+  {
+    MyLevel longest{"", std::string(MyLevels::kMaxName, 'W'), Rules::Board(3, 2), 9999};
+    std::string why;
+    ASSERT_TRUE(MyLevels(MyLevels::Folder()).Save(longest, why)) << why;
+    list.Open();
+    list.ToggleMine();
+    ASSERT_EQ(list.CurrentPage()->kind, LevelSelectPanel::Page::Kind::Mine);
+    ExpectAllFit("my levels");
+    list.Close();
+  }
+
   // The result panel after a win and otherwise, with the longest reward line.
   GameOverPanel& over = *ui_->gameoverPanel.get();
   for (bool win : {true, false}) {
@@ -266,6 +296,46 @@ TEST_P(LabelFit, EveryLabelOfEveryPanelFitsItsFrameWithEveryTextTheGameSets) {
     s->Toggle();
     ExpectAllFit("switch " + PathOf(s));
   }
+  const LevelDatabase cards = Cards();
+  for (std::size_t c = 0; c < cards.chapters.size(); ++c) {
+    ChapterCardPanel& card = *ui_->chapterCardPanel.get();
+    ASSERT_TRUE(card.OpenOnce(cards, static_cast<int>(c)));
+    ExpectAllFit("the card of " + cards.chapters[c].name);
+    // A shipped card shows whole: its name and its words are not cut.
+    if (c + 1 == cards.chapters.size()) continue;
+    for (UIText* t : {ScreensAccess::nameTxt(card), ScreensAccess::cardTxt(card)})
+      EXPECT_FALSE(t->Fit(canvas_).style.ellipsize) << PathOf(t) << " \"" << t->text() << "\" is cut";
+  }
+
+  // The level editor: the longest name, every verdict at the largest board with the largest
+  // figures the solver gives, the editor's longest words (cut where they must be).
+  EditorPanel& editor = *ui_->editorPanel.get();
+  ScreensAccess::nameTxt(editor)->text(std::string(MyLevels::kMaxName, 'W'));
+  for (Rules::Verdict v : {Rules::Verdict::Solved, Rules::Verdict::WonAtStart, Rules::Verdict::NoStart, Rules::Verdict::Unsolvable,
+                           Rules::Verdict::GaveUp}) {
+    Rules::LevelVerdict verdict;
+    verdict.verdict = v;
+    verdict.par = 99;
+    verdict.answers = 1000;
+    verdict.answersAtLeast = true;
+    verdict.difficulty = 999.9;
+    verdict.jamChances = 9999;
+    ScreensAccess::verdictTxt(editor)->text(LevelEditor::VerdictText(64, 64, &verdict));
+    ExpectAllFit("editor's verdict " + std::string(Rules::ToString(v)));
+  }
+  ScreensAccess::verdictTxt(editor)->text(LevelEditor::VerdictText(64, 64, nullptr));
+  Rules::Board full(64, 64);
+  for (std::size_t i = 0; i < full.CellCount(); ++i) full.SetPieceAt(i, GearType::Block);
+  for (const std::string& m : {"Saved as a draft: " + std::string(Rules::JudgeText(Rules::Verdict::GaveUp)),
+                               "Code copied: " + Rules::LevelCode(full), "Not saved: " + std::string(200, 'W')}) {
+    ScreensAccess::messageTxt(editor)->text(m);
+    ExpectAllFit("editor's message");
+  }
+  RenamePanel& rename = *ui_->renamePanel.get();
+  rename.Ask("Name the level", std::string(MyLevels::kMaxName, 'W'), {});
+  ScreensAccess::faultTxt(rename)->text("Not a name: " + MyLevels::NameFault(std::string(MyLevels::kMaxName + 1, 'W')));
+  ExpectAllFit("name");
+  rename.Cancel();
   EXPECT_GT(checked_, kLevels);
 }
 
@@ -274,9 +344,12 @@ TEST_P(LabelFit, EveryFrameStandsOnItsPlateApartFromTheRestAndOnTheScreen) {
     int w, h;
   };
   // What a panel shows in turn: the message with and without its way out, the level list with
-  // every mark, How to play with a gamepad's line.
+  // every mark, How to play with a gamepad's line, a card with its longest words and three
+  // pictures.
   for (int n = 1; n <= 20; ++n) PlayerPrefs::SetInt(PlayerProfile::BestMovesKey(n), 9999);
   ui_->levelSelectPanel->Open();
+  const LevelDatabase cards = Cards();
+  ASSERT_TRUE(ui_->chapterCardPanel->OpenOnce(cards, static_cast<int>(cards.chapters.size() - 1)));
   Transform* how = ui_->howToPlayPanel->transform();
   ASSERT_NE(how->Find("Card/padNote"), nullptr);
   how->Find("Card/padNote")->gameObject()->SetActive(true);
@@ -288,6 +361,35 @@ TEST_P(LabelFit, EveryFrameStandsOnItsPlateApartFromTheRestAndOnTheScreen) {
       ui_->messagePanel->ShowMessage("Title", {"one", "two", "three"}, wayOut);
       ExpectFramesPlaced(name + (wayOut ? ", message with a way out" : ", message"));
     }
+  }
+  // A level's card in each of its turns.
+  ui_->messagePanel->Close();
+  LevelCardPanel& card = *ui_->levelCardPanel.get();
+  const MyLevel mine{"0001.json", std::string(MyLevels::kMaxName, 'W'), Rules::Board(64, 64), 9999};
+  for (Window w : {Window{320, 400}, Window{540, 960}, Window{1366, 768}, Window{800, 400}}) {
+    Screen::Set(w.w, w.h, 160);
+    const std::string name = std::to_string(w.w) + "x" + std::to_string(w.h);
+    card.OpenMine(mine);
+    Frame::Run(1.0f / 60);
+    ExpectFramesPlaced(name + ", a level's card");
+    card.Delete();
+    ExpectFramesPlaced(name + ", a level's card asking");
+    card.OpenCode(Rules::Board(3, 2));
+    ExpectFramesPlaced(name + ", a code's card");
+    card.Close();
+  }
+  // The level editor open on a board of its own, its last word shown, and the name card.
+  LevelEditor::Instance()->OpenNew();
+  LevelEditor::Instance()->Save();
+  for (Window w : {Window{320, 400}, Window{540, 960}, Window{1366, 768}, Window{800, 400}}) {
+    Screen::Set(w.w, w.h, 160);
+    for (int f = 0; f < 30; ++f) Frame::Run(1.0f / 60);
+    const std::string name = std::to_string(w.w) + "x" + std::to_string(w.h);
+    ExpectFramesPlaced(name + ", editor");
+    LevelEditor::Instance()->AskName();
+    Frame::Run(1.0f / 60);
+    ExpectFramesPlaced(name + ", editor's name card");
+    ui_->renamePanel->Cancel();
   }
 }
 

@@ -182,7 +182,7 @@ class PlaybackTest : public ::testing::Test {
 // driven too; the gear in the corner is driven by nothing.
 const std::vector<std::string> kJammed = {"SFFS", ".E..", "...F"};
 
-TEST_F(PlaybackTest, AJamShakesEveryGearOfTheBoardInTheStuckColour) {
+TEST_F(PlaybackTest, AJamShakesEveryDrivenGearInTheStuckColourAndLeavesTheUndrivenIdle) {
   LogCapture log;
   Play(kJammed);  // the level start's check finds the jam; its outcome shows at the frame's end
   ASSERT_EQ(gc->gearList.size(), 6u);
@@ -190,13 +190,23 @@ TEST_F(PlaybackTest, AJamShakesEveryGearOfTheBoardInTheStuckColour) {
   EXPECT_TRUE(At(1, 1)->IsConnectedToSource());
   EXPECT_EQ(gc->battleState, BattleState::WaitForInput) << "a jammed board is never won, though its End turns";
 
+  // The gear no drive reaches keeps its idle look: still, in the idle colour, no hatch.
+  Gear* corner = At(3, 2);
+  ASSERT_FALSE(corner->IsConnectedToSource());
+  EXPECT_EQ(corner->gearState(), GearState::Idle);
+  const float cornerZ = WheelZ(corner);
   std::vector<float> base;
+  std::vector<Gear*> driven;
   for (auto& g : gc->gearList) {
+    if (g.get() == corner) continue;
     EXPECT_EQ(g->gearState(), GearState::Stuck) << ToString(g->gearType);
+    driven.push_back(g.get());
     base.push_back(WheelZ(g.get()));
   }
   Step(12);  // the 0.2 s fade
-  for (auto& g : gc->gearList) EXPECT_TRUE(SameColor(WheelColor(g.get()), colors->stuckGearColor)) << ToString(g->gearType);
+  for (Gear* g : driven) EXPECT_TRUE(SameColor(WheelColor(g), colors->stuckGearColor)) << ToString(g->gearType);
+  EXPECT_TRUE(SameColor(WheelColor(corner), colors->idleGearColor));
+  EXPECT_EQ(WheelZ(corner), cornerZ);
 
   // Each wheel jolts up to 5 degrees counter-clockwise from where it stood and jumps back.
   auto watch = [&](std::vector<float>& lo, std::vector<float>& hi) {
@@ -205,7 +215,7 @@ TEST_F(PlaybackTest, AJamShakesEveryGearOfTheBoardInTheStuckColour) {
     for (int f = 0; f < 30; ++f) {
       Step();
       for (std::size_t i = 0; i < base.size(); ++i) {
-        const float d = DeltaAngle(base[i], WheelZ(gc->gearList[i].get()));
+        const float d = DeltaAngle(base[i], WheelZ(driven[i]));
         lo[i] = std::min(lo[i], d);
         hi[i] = std::max(hi[i], d);
       }
@@ -498,13 +508,13 @@ TEST_F(PlaybackTest, WithReducedMotionAJamStopsTheWheelsInTheStuckColourWithoutA
   Play(kJammed);
   std::vector<float> base;
   for (auto& g : gc->gearList) {
-    EXPECT_EQ(g->gearState(), GearState::Stuck) << ToString(g->gearType);
+    EXPECT_EQ(g->gearState(), g.get() == At(3, 2) ? GearState::Idle : GearState::Stuck) << ToString(g->gearType);
     base.push_back(WheelZ(g.get()));
   }
   Step(40);
   for (std::size_t i = 0; i < base.size(); ++i) {
     const Gear* g = gc->gearList[i].get();
-    EXPECT_TRUE(SameColor(WheelColor(g), colors->stuckGearColor)) << i;
+    EXPECT_TRUE(SameColor(WheelColor(g), g == At(3, 2) ? colors->idleGearColor : colors->stuckGearColor)) << i;
     EXPECT_FALSE(Tweens::IsTweening(g->GearTrans()[0].get())) << i;
     EXPECT_EQ(WheelZ(g), base[i]) << i;
   }

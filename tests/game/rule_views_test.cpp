@@ -201,19 +201,22 @@ TEST_F(RuleViewsTest, AJamLightsBothChainsFromTheirStartsToTheWheelWhereTheyDisa
   EXPECT_EQ(view->Shows().senses[0], RotateDirection::Clockwise);
   EXPECT_FLOAT_EQ(view->Shows().wheelRadius, 0.25f) << "the StartghtH's wheels";
 
-  Frames(85);
-  EXPECT_TRUE(view->Shown());
-  Frames(10);
-  EXPECT_FALSE(view->Shown()) << "1.5 s of game time";
+  // The stuck gear ringed round its middle, and both stay (until a lift, until a check).
+  EXPECT_TRUE(view->RingShown());
+  EXPECT_TRUE(Near(view->Shows().stuck, Flat(gc->CellPosition(1, 0))));
+  Frames(300);
+  EXPECT_TRUE(view->Shown()) << "the chains stay while the player looks";
+  EXPECT_TRUE(view->RingShown());
   EXPECT_NE(gc->LastJam(), nullptr) << "the board is still jammed";
 }
 
-TEST_F(RuleViewsTest, ALiftOrACheckWithoutAJamEndsTheHighlightAndARebuildForgetsTheJam) {
+TEST_F(RuleViewsTest, ALiftHidesTheChainsACheckWithoutAJamTheRingAndARebuildForgetsTheJam) {
   gc = Play(kJamLevel);
   JamHighlight* view = gc->jamHighlight.get();
   ASSERT_TRUE(view->Shown());
   Down(3, 0);
   EXPECT_FALSE(view->Shown()) << "the preview takes over";
+  EXPECT_TRUE(view->RingShown()) << "the stuck gear stays marked until the drop";
   EXPECT_NE(gc->LastJam(), nullptr) << "the board has not changed yet";
   // Dropped back home: the same jam, lit again.
   Up(3, 0);
@@ -223,6 +226,7 @@ TEST_F(RuleViewsTest, ALiftOrACheckWithoutAJamEndsTheHighlightAndARebuildForgets
   Up(3, 1);
   EXPECT_EQ(gc->LastJam(), nullptr);
   EXPECT_FALSE(view->Shown());
+  EXPECT_FALSE(view->RingShown());
   Down(3, 1);
   Up(3, 0);
   ASSERT_TRUE(view->Shown());
@@ -284,11 +288,14 @@ TEST_F(RuleViewsTest, TheWheelsMarkAndTheGoalsHeartFollowTheGearsState) {
   EXPECT_EQ(marks(end), "tick");
   EXPECT_TRUE(heartFilled(end));
 
-  // A jam marks every gear, the sources and the goal too; the goal's heart is not filled.
+  // A jam marks the gears the drives run through, the sources too; the goal off the drives (under
+  // the straight, which passes nothing down) stays at rest, its heart not filled.
   Engine::Scene::Clear();
   gc = Play(kJamLevel, 2);
   for (const auto& g : gc->gearList) {
-    const std::string want = g->gearType == GearType::StartghtH ? "hatchhatch" : "hatch";
+    const std::string want = g->gearType == GearType::StartghtH ? "hatchhatch"
+                             : g->gearType == GearType::End   ? "none"
+                                                              : "hatch";
     EXPECT_EQ(marks(g.get()), want) << ToString(g->gearType);
   }
   EXPECT_FALSE(heartFilled(GearAt(gc, 1, 1)));

@@ -14,6 +14,8 @@
 #include "platform/tween.h"
 #include "platform/ui.h"
 #include "puzzle/game_settings.h"
+#include "puzzle/rules/level_reader.h"
+#include "shell/piece_art.h"
 #include "shell/screens_scene.h"
 #include "shell/sound_controller.h"
 #include "shell/ui_main_manager.h"
@@ -459,7 +461,7 @@ TEST_F(ScreensTest, TheLevelListPagesThroughTheChapters) {
 // The page arrows turn as far as the pages go: at the first page the previous arrow, at the
 // last the next arrow is shown off and presses nothing (no wrap to the other end).
 TEST_F(ScreensTest, APageArrowWithNoPageBehindItIsOffAndTurnsNothing) {
-  Start(45, false, 1);  // three pages
+  Start(45, false, 1);  // three pages, and the player's own levels after them
   LevelSelectPanel& list = *ui->levelSelectPanel.get();
   FingerTap("levelSelectButton");
   Run(20);
@@ -474,11 +476,14 @@ TEST_F(ScreensTest, APageArrowWithNoPageBehindItIsOffAndTurnsNothing) {
   EXPECT_EQ(list.PageIndex(), 0) << "no wrap to the last page";
   FingerTap("nextPageButton");
   FingerTap("nextPageButton");
-  EXPECT_EQ(list.PageIndex(), 2);
+  FingerTap("nextPageButton");
+  EXPECT_EQ(list.PageIndex(), 3);
+  EXPECT_EQ(list.CurrentPage()->kind, LevelSelectPanel::Page::Kind::Mine);
   EXPECT_TRUE(on("previousPageButton"));
   EXPECT_FALSE(on("nextPageButton"));
   FingerTap("nextPageButton");
-  EXPECT_EQ(list.PageIndex(), 2);
+  EXPECT_EQ(list.PageIndex(), 3);
+  FingerTap("previousPageButton");
   FingerTap("previousPageButton");
   EXPECT_EQ(list.PageIndex(), 1);
   EXPECT_TRUE(on("previousPageButton") && on("nextPageButton"));
@@ -538,6 +543,13 @@ TEST_F(ScreensTest, TheToolsArePressableOnlyWhenTheirCommandCanRun) {
   FingerTap("restartButton");
   EXPECT_EQ(rig.gc->CurrentBoard(), rig.gc->FirstBoard());
   EXPECT_EQ(ScreensAccess::movesTxt(main())->text(), "Moves 0");
+}
+
+// The reader takes a card's art by the names of Rules::kCardArt; the card finds each among How
+// to play's pictures by that name (a name missing there would leave its card bare).
+TEST(PieceArtTest, EveryPictureACardMayNameIsOneOfHowToPlays) {
+  for (std::string_view name : Rules::kCardArt) EXPECT_NE(PieceArt::Find(name), nullptr) << name;
+  EXPECT_EQ(PieceArt::Kinds().size(), Rules::kCardArt.size());
 }
 
 }  // namespace

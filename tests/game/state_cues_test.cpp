@@ -19,6 +19,7 @@
 #include "platform/camera.h"
 #include "platform/rendering.h"
 #include "platform/shapes.h"
+#include "puzzle/jam_highlight.h"
 
 namespace {
 
@@ -169,6 +170,7 @@ class StateCuesTest : public BoardFixture {
     GameController* gc = Play(level, frames);
     if (withoutCues) {
       // The game as it was before the cues: colour alone.
+      gc->jamHighlight->Stop();  // its chains and ring over the wheels are no state of theirs
       for (const auto& g : gc->gearList) {
         for (const auto& r : g->meshRenderers)
           if (auto* wheel = dynamic_cast<Engine::WheelRenderer*>(r.get())) wheel->mark = Engine::WheelMark::None;
@@ -203,8 +205,9 @@ const Board kBoards[] = {
     // A row: Start, FourDir, End: won at the start, every wheel turning.
     {"won", LevelJson(3, 1, {{S}, {F}, {E}}), 100, {0, 3, 0}},
     // Two Starts drive the FourDirs between them both ways: every gear shakes (an End under one
-    // of them too). Looked at while the jam's chains are lit over the wheels, and after.
-    {"jammed, its chains lit", LevelJson(4, 2, {{S, 0}, {F, E}, {F, 0}, {S, 0}}), 40, {0, 0, 5}},
+    // of them too). Looked at while the wheels shake and once they have settled, the jam's
+    // chains and ring lit over them both times.
+    {"jammed, shaking", LevelJson(4, 2, {{S, 0}, {F, E}, {F, 0}, {S, 0}}), 40, {0, 0, 5}},
     {"jammed", LevelJson(4, 2, {{S, 0}, {F, E}, {F, 0}, {S, 0}}), 100, {0, 0, 5}},
     // The Start alone turns; the FourDir and the End stand still.
     {"undriven", LevelJson(4, 1, {{S}, {0}, {F}, {E}}), 100, {2, 1, 0}},
@@ -233,7 +236,6 @@ TEST_F(StateCuesTest, TheColoursAloneTellNothingApart) {
   // filled, whatever its state and its colour. So it is the cues that carry the states above.
   for (Vision v : {Vision::Greyscale, Vision::Deuteranopia})
     for (const Board& b : kBoards) {
-      if (b.frames != 100) continue;  // the chains lit over the wheels are no state of theirs
       SCOPED_TRACE(std::string(Name(v)) + ", " + b.name);
       for (const Seen& s : Look(b.level, b.frames, v, true)) {
         EXPECT_EQ(s.Read(), GearState::Idle) << s.Text();

@@ -231,4 +231,48 @@ TEST(DatabaseReader, ChaptersRunFromTheirFirstLevelToTheNextAndEveryFaultNamesIt
   }
 }
 
+TEST(DatabaseReader, AChapterMayCarryACardWithHowToPlaysArtAndEveryFaultNamesItsField) {
+  const std::string two = R"("levels": ["a.json", "b.json"])";
+  const DatabaseFile db = ReadDatabase(nlohmann::json::parse("{" + two + R"(, "chapters": [{"name": "One", "first": "a.json"},
+      {"name": "Two", "first": "b.json", "card": "A piece dropped here stays.", "art": ["locked", "straight"]}]})"),
+                                       "db.json");
+  // A chapter without a card (as every database before cards) has none.
+  EXPECT_EQ(db.chapters[0].card, "");
+  EXPECT_TRUE(db.chapters[0].art.empty());
+  EXPECT_EQ(db.chapters[1].card, "A piece dropped here stays.");
+  EXPECT_EQ(db.chapters[1].art, (std::vector<std::string>{"locked", "straight"}));
+  // A card without art, and a card of 160 characters (here of 3 bytes each).
+  std::string long160;
+  for (int i = 0; i < 160; ++i) long160 += "\xe6\xad\xaf";
+  EXPECT_TRUE(ReadDatabase(nlohmann::json::parse("{" + two + R"(, "chapters": [{"name": "One", "first": "a.json", "card": ")" + long160 + R"("}]})"),
+                           "db.json")
+                  .chapters[0]
+                  .art.empty());
+
+  const std::string one = "{" + two + R"(, "chapters": [{"name": "One", "first": "a.json", )";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {one + R"("card": 3}]})", R"(field "chapters[0].card": expected the card's text, found 3)"},
+      {one + R"("card": ""}]})", R"(field "chapters[0].card": expected 1 to 160 characters, found 0)"},
+      {one + R"("card": ")" + long160 + R"(x"}]})", R"(field "chapters[0].card": expected 1 to 160 characters, found 161)"},
+      {one + R"("card": "one\ntwo"}]})", R"(field "chapters[0].card": expected a card without control characters, found one at character 4)"},
+      {one + R"("art": ["locked"]}]})", R"(field "chapters[0].art": art shows on the chapter's card: give the chapter a "card" too)"},
+      {one + R"("card": "c", "art": "locked"}]})",
+       R"(field "chapters[0].art": expected a list of up to 3 names of How to play's pictures)"},
+      {one + R"("card": "c", "art": ["start", "end", "block", "corner"]}]})",
+       R"(field "chapters[0].art": expected a list of up to 3 names of How to play's pictures)"},
+      {one + R"("card": "c", "art": ["Locked"]}]})",
+       R"(field "chapters[0].art[0]": "Locked" is none of start, end, fourDir, straight, corner, block, locked)"},
+      {one + R"("card": "c", "art": [7]}]})", R"(field "chapters[0].art[0]": expected one of start, end, fourDir, straight, corner, block, locked)"},
+      {one + R"("card": "c", "art": ["end", "end"]}]})", R"(field "chapters[0].art[1]": "end" is shown once already)"},
+  };
+  for (const auto& [text, message] : cases) {
+    try {
+      ReadDatabase(nlohmann::json::parse(text), "db.json");
+      ADD_FAILURE() << "accepted " << text;
+    } catch (const LevelError& e) {
+      EXPECT_EQ(std::string(e.what()), "Level database db.json: " + message);
+    }
+  }
+}
+
 }  // namespace

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
+#include <set>
 
 #include "draw_board.h"
 #include "puzzle/rules/generator.h"
@@ -128,21 +130,78 @@ TEST(Generator, RecipeErrorsSayWhatIsWrong) {
   }
 }
 
-TEST(Generator, EndlessBoardsAreSolvedPuzzlesTheSameEveryTime) {
+// The least par of endless board n: it climbs over the first 30 boards and stays.
+int LeastPar(std::uint64_t n) { return 2 + static_cast<int>(3 * std::min<std::uint64_t>(n, 30) / 30); }
+
+TEST(Generator, EndlessBoardsClimbHoldEveryKindAndAreTheSameEveryTime) {
   std::vector<std::uint64_t> numbers;
-  for (std::uint64_t n = 1; n <= 24; ++n) numbers.push_back(n);
-  numbers.insert(numbers.end(), {31, 100, 1000, 4294967296ull});
+  for (std::uint64_t n = 1; n <= 40; ++n) numbers.push_back(n);
+  for (std::uint64_t n = 1000; n < 1010; ++n) numbers.push_back(n);
+  numbers.push_back(4294967296ull);
+  std::map<std::uint64_t, std::set<G>> kinds;
   for (std::uint64_t n : numbers) {
     SCOPED_TRACE(n);
     const GeneratedLevel g = EndlessLevel(n, kNoTables);
     ASSERT_EQ(g.solution.status, SolveStatus::Solved);
-    EXPECT_GE(g.solution.par, 2) << "never a board won in one move or before any";
+    EXPECT_GE(g.solution.par, LeastPar(n)) << "the par never falls back below the ramp's";
     EXPECT_LE(g.board.width(), 6);
     EXPECT_LE(g.board.height(), 7);
+    int walls = 0;
+    for (std::size_t c = 0; c < g.board.CellCount(); ++c) {
+      walls += g.board.PieceAt(c) != G::None && g.board.TileAt(c) == TileType::Locked && Traits(g.board.PieceAt(c)).movable;
+      if (Liftable(g.board.PieceAt(c), g.board.TileAt(c))) kinds[n].insert(g.board.PieceAt(c));
+    }
+    EXPECT_LE(walls * 100, 40 * static_cast<int>(g.board.CellCount())) << "walls take at most 40 % of the cells";
     EXPECT_TRUE(SolvedBy(g.board, g.solution.moves));
     EXPECT_EQ(EndlessLevel(n, kNoTables).board, g.board);
   }
   EXPECT_NE(EndlessLevel(1, kNoTables).board, EndlessLevel(2, kNoTables).board);
+  // Any ten boards in a row hold every movable kind.
+  for (std::uint64_t first : {1ull, 11ull, 21ull, 31ull, 1000ull}) {
+    std::set<G> seen;
+    for (std::uint64_t n = first; n < first + 10; ++n) seen.insert(kinds[n].begin(), kinds[n].end());
+    for (G k : kAllGearTypes)
+      if (Traits(k).movable) {
+        EXPECT_TRUE(seen.count(k)) << "boards " << first << " to " << first + 9 << " hold no " << ToString(k);
+      }
+  }
+}
+
+TEST(Generator, ADailyBoardIsItsDatesAlone) {
+  const CalendarDate day{2025, 3, 14};
+  const GeneratedLevel g = DailyLevel(day, kNoTables);
+  ASSERT_EQ(g.solution.status, SolveStatus::Solved);
+  EXPECT_GE(g.solution.par, LeastPar(30));
+  EXPECT_TRUE(SolvedBy(g.board, g.solution.moves));
+  EXPECT_EQ(DailyLevel(*ParseDate("2025-03-14"), kNoTables).board, g.board) << "the same date, the same board";
+  EXPECT_NE(DailyLevel({2025, 3, 15}, kNoTables).board, g.board);
+  EXPECT_NE(DailyLevel({2026, 3, 14}, kNoTables).board, g.board);
+}
+
+TEST(Calendar, DatesParseOnlyWhenTheyAreRealDays) {
+  struct Case {
+    const char* text;
+    std::optional<CalendarDate> date;
+  };
+  const Case cases[] = {
+      {"2025-03-14", CalendarDate{2025, 3, 14}}, {"2024-02-29", CalendarDate{2024, 2, 29}}, {"2000-02-29", CalendarDate{2000, 2, 29}},
+      {"0001-01-01", CalendarDate{1, 1, 1}},     {"9999-12-31", CalendarDate{9999, 12, 31}}, {"2023-02-29", std::nullopt},
+      {"1900-02-29", std::nullopt},              {"2025-04-31", std::nullopt},               {"2025-13-01", std::nullopt},
+      {"2025-00-10", std::nullopt},              {"2025-1-01", std::nullopt},                {"25-01-01", std::nullopt},
+      {"2025/01/01", std::nullopt},              {"2025-01-01x", std::nullopt},              {"0000-01-01", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(ParseDate(c.text), c.date);
+    if (c.date) {
+      EXPECT_EQ(ToString(*c.date), c.text);
+    }
+  }
+  EXPECT_EQ(DayNumber({1970, 1, 1}), 0);
+  EXPECT_EQ(DayNumber({1969, 12, 31}), -1);
+  EXPECT_EQ(DayNumber({2000, 3, 1}), 11017);
+  EXPECT_EQ(DayNumber({2024, 3, 1}) - DayNumber({2024, 2, 28}), 2) << "a leap day between";
 }
 
 }  // namespace

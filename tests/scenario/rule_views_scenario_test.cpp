@@ -106,7 +106,8 @@ TEST(JamScenario, TheDumpNamesTheJamAndBothChainsAsTheHandTraceGives) {
   for (const char* prefs : {"{}", R"({"reduced_motion": 1})"}) {
     SCOPED_TRACE(prefs);
     WriteFile(d.path() / "data/prefs.json", prefs);
-    WriteFile(d.path() / "s.txt", "wait 2\ndump " + (d / "lit.json") + "\nwait 100\ndump " + (d / "later.json") + "\n");
+    WriteFile(d.path() / "s.txt", "wait 2\ndump " + (d / "lit.json") + "\nwait 100\ndump " + (d / "later.json") + "\nhold 2 2\nwait 2\ndump " +
+                                      (d / "held.json") + "\nrelease\nwait 2\ndump " + (d / "back.json") + "\n");
     auto r = RunGame({"--headless", "--data-dir", d / "data", "--level-file", d / "level.json", "--script", d / "s.txt"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.CountErr("[warning] Stuck"), 0) << "a jam is the game's, not a fault for the console: " << r.err;
@@ -114,12 +115,17 @@ TEST(JamScenario, TheDumpNamesTheJamAndBothChainsAsTheHandTraceGives) {
     EXPECT_EQ(lit["jam"], json::parse(R"({
       "gear": [1, 0], "socket": "Left", "firstSocket": "Right",
       "chains": [[[0, 2], [1, 2], [2, 2], [2, 1], [2, 0], [1, 0]], [[0, 0], [1, 0]]],
-      "senses": ["Clockwise", "CounterClockwise"], "highlightShown": true})"));
-    // 1.5 s later the highlight is gone; the board is still jammed, and the dump says why.
+      "senses": ["Clockwise", "CounterClockwise"], "highlightShown": true, "stuckRinged": true})"));
+    // Still lit while the player looks; a lift gives the chains' place to the preview and keeps
+    // the stuck gear ringed; put back, the same jam is lit again.
     const json later = json::parse(ReadFile(d / "later.json"));
-    EXPECT_EQ(later["jam"]["highlightShown"], false);
+    EXPECT_EQ(later["jam"]["highlightShown"], true);
     EXPECT_EQ(later["jam"]["chains"], lit["jam"]["chains"]);
     EXPECT_EQ(later["battleState"], "WaitForInput");
+    const json held = json::parse(ReadFile(d / "held.json"));
+    EXPECT_EQ(held["jam"]["highlightShown"], false);
+    EXPECT_EQ(held["jam"]["stuckRinged"], true);
+    EXPECT_EQ(json::parse(ReadFile(d / "back.json"))["jam"], lit["jam"]);
   }
 }
 

@@ -66,10 +66,11 @@ TEST(ScreensScenario, TapOfAnUnknownNameIsAScriptErrorAndAHiddenPanelIgnoresTheT
   EXPECT_EQ(s["GameLevel"], 1);
 }
 
-// Level 1 of the shipped database is won by one drag; the result panel then waits 5 s.
+// Level 1 of the shipped database is won by one drag (once its chapter's card is closed); the
+// result panel then waits 5 s.
 TEST(ScreensScenario, ALevelChangeWhileTheResultPanelWaitsCancelsIt) {
   TempDir d("screens_stale");
-  WriteFile(d.path() / "s.txt", "wait 2\ndrag 1 1 1 0\nwait 60\ntap nextLevelButton\nwait 300\ndump " + (d / "after.json") +
+  WriteFile(d.path() / "s.txt", "wait 2\ntap playCardButton\nwait 20\ndrag 1 1 1 0\nwait 60\ntap nextLevelButton\nwait 300\ndump " + (d / "after.json") +
                                     "\ntap gameoverPanel\nwait 2\ndump " + (d / "tapped.json") + "\n");
   auto r = RunGame({"--headless", "--script", d / "s.txt", "--data-dir", d / "data"});
   ASSERT_EQ(r.status, 0) << r.err;
@@ -83,7 +84,7 @@ TEST(ScreensScenario, ALevelChangeWhileTheResultPanelWaitsCancelsIt) {
 
 TEST(ScreensScenario, ATapOnTheBoardWhileTheResultPanelWaitsShowsItAtOnce) {
   TempDir d("screens_now");
-  WriteFile(d.path() / "s.txt", "wait 2\ndrag 1 1 1 0\nwait 30\ndrag 0 0 0 0\nwait 3\ndump " + (d / "after.json") + "\n");
+  WriteFile(d.path() / "s.txt", "wait 2\ntap playCardButton\nwait 20\ndrag 1 1 1 0\nwait 30\ndrag 0 0 0 0\nwait 3\ndump " + (d / "after.json") + "\n");
   auto r = RunGame({"--headless", "--script", d / "s.txt", "--data-dir", d / "data"});
   ASSERT_EQ(r.status, 0) << r.err;
   json s = json::parse(ReadFile(d / "after.json"));

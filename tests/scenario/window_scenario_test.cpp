@@ -181,7 +181,7 @@ const char* DisplayName() {
 
 RunOptions On(const std::string& display) {
   RunOptions o;
-  o.env = {{"DISPLAY", display}, {"SDL_AUDIODRIVER", "dummy"}};
+  o.env = {{"DISPLAY", display}};
   o.timeoutSeconds = 120;
   return o;
 }

@@ -14,6 +14,7 @@
 #include "tools/cogsong-levels/database_check.h"
 #include "tools/cogsong-levels/level_text.h"
 #include "tools/cogsong-levels/levels_tool.h"
+#include "puzzle/rules/generator.h"
 #include "puzzle/rules/measures.h"
 
 namespace {
@@ -299,6 +300,106 @@ TEST_F(LevelsToolTest, GenerateWritesSolvedLevelsOnceEachAndTheSameForTheSameSee
   EXPECT_EQ(Engine::ReadDataFile(first, "x"), before) << "the same seed makes the same level";
 }
 
+TEST_F(LevelsToolTest, EncodeGivesOneCodeALineAndDecodeGivesTheLevelBackOrOneLineWhy) {
+  WriteCovering();
+  const std::string unsolvable = Write("none.json", R"({"size": {"x": 3, "y": 1}, "Tiles": [[0], [0], [0]], "Gears": [[1], [0], [2]]})");
+  const std::string won = Write("won.json", R"({"size": {"x": 2, "y": 1}, "Tiles": [[0], [0]], "Gears": [[1], [2]]})");
+  const Ran enc = Run({"encode", (dir / "dl.json").string(), unsolvable, (dir / "fb.json").string(), won, (dir / "missing.json").string()});
+  EXPECT_EQ(enc.status, LevelsTool::kExitFault);
+  const std::vector<std::string> codes = enc.OutLines();
+  ASSERT_EQ(codes.size(), 2u) << enc.out;
+  // One line per file refused: naming it and why.
+  std::istringstream err(enc.err);
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(err, l);) lines.push_back(l);
+  ASSERT_EQ(lines.size(), 3u) << enc.err;
+  EXPECT_NE(lines[0].find("none.json: no code: This level cannot be won."), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find("won.json: no code: This level is won before a move"), std::string::npos) << lines[1];
+  EXPECT_NE(lines[2].find("missing.json"), std::string::npos) << lines[2];
+
+  // Back: the same board with its par, on standard output or into a file.
+  const Ran dec = Run({"decode", codes[1]});
+  ASSERT_EQ(dec.status, LevelsTool::kExitOk) << dec.err;
+  const Rules::LevelFile back = Rules::ReadLevelFile(nlohmann::json::parse(dec.out), "out");
+  const Rules::LevelFile fb = Rules::ReadLevelFile(Engine::ReadJsonFile((dir / "fb.json").string(), "Level file"), "fb");
+  EXPECT_TRUE(back.board == fb.board);
+  EXPECT_EQ(back.par, 2);
+  const std::string out = (dir / "back.json").string();
+  ASSERT_EQ(Run({"decode", codes[0], "-o", out}).status, LevelsTool::kExitOk);
+  EXPECT_TRUE(Rules::ReadLevelFile(Engine::ReadJsonFile(out, "Level file"), out).board ==
+              Rules::ReadLevelFile(Engine::ReadJsonFile((dir / "dl.json").string(), "Level file"), "dl").board);
+
+  // A bad code: one line, status 1, nothing written.
+  std::string typo = codes[0];
+  typo[6] = typo[6] == 'A' ? 'B' : 'A';
+  for (const std::string& bad : {codes[0].substr(0, 9), typo, std::string("hello"), std::string("CG7-") + codes[0].substr(4)}) {
+    const std::string target = (dir / "bad.json").string();
+    const Ran r = Run({"decode", bad, "-o", target});
+    EXPECT_EQ(r.status, LevelsTool::kExitFault) << bad;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_EQ(r.err.rfind("cogsong-levels decode: This ", 0), 0u) << r.err;
+    EXPECT_FALSE(fs::exists(target));
+  }
+}
+
+
+TEST_F(LevelsToolTest, EndlessAndDailyWriteTheGamesBoardsAsLevelFiles) {
+  struct Case {
+    std::vector<std::string> args;
+    Rules::GeneratedLevel want;
+  };
+  const Case cases[] = {
+      {{"endless", "7"}, Rules::EndlessLevel(7, GameConfiguration{})},
+      {{"daily", "2025-03-14"}, Rules::DailyLevel({2025, 3, 14}, GameConfiguration{})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    const std::string file = (dir / (c.args.front() + ".json")).string();
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"-o", file});
+    Ran r = Run(args);
+    ASSERT_EQ(r.status, LevelsTool::kExitOk) << r.err;
+    EXPECT_EQ(r.out.rfind("wrote " + file + ": ", 0), 0u) << r.out;
+    const Rules::LevelFile level = Rules::ReadLevelFile(Engine::ReadJsonFile(file, "Level file"), file);
+    EXPECT_EQ(level.board, c.want.board) << "the game's own board";
+    EXPECT_EQ(level.par, c.want.solution.par);
+    // Never over a file unless --force; without -o the level file is printed.
+    r = Run(args);
+    EXPECT_EQ(r.status, LevelsTool::kExitFault);
+    EXPECT_EQ(r.err, file + ": exists already; nothing written (--force writes over it)\n");
+    args.push_back("--force");
+    EXPECT_EQ(Run(args).status, LevelsTool::kExitOk);
+    r = Run(c.args);
+    EXPECT_EQ(Rules::ReadLevel(nlohmann::json::parse(r.out), "out"), c.want.board);
+  }
+}
+
+TEST_F(LevelsToolTest, MinimiseDropsWhatChangesNeitherTheAnswersNorThePar) {
+  // The wall between the Start and the End makes the three FourDirs go round below it; the
+  // column on the right (a wall, a fixed StraightV, a spare Block) changes nothing.
+  const std::string level = Write("mini.json", R"({"size": {"x": 4, "y": 3}, "Tiles": [[0, 0, 0], [1, 0, 0], [0, 0, 0], [1, 1, 0]],
+      "Gears": [[1, 0, 3], [10, 0, 3], [2, 0, 3], [10, 4, 10]]})");
+  const std::string out = (dir / "small.json").string();
+  const Ran r = Run({"minimise", level, "-o", out});
+  ASSERT_EQ(r.status, LevelsTool::kExitOk) << r.err;
+  EXPECT_EQ(r.out, level + ": removed 4 things (the par 3 and the answers stay)\n"
+                           "  the wall at (3, 0)\n  the fixed StraightV at (3, 1)\n  the spare Block at (3, 2)\n  the column x = 3\n"
+                           "wrote " + out + ": 3 x 3\n S [B] E \n .  .  . \n F  F  F \n");
+  const Rules::LevelFile small = Rules::ReadLevelFile(Engine::ReadJsonFile(out, "Level file"), out);
+  Rules::SolveOptions o;
+  o.countAnswers = true;
+  const Rules::SolveResult before = Rules::Solve(Rules::ReadLevel(Engine::ReadJsonFile(level, "x"), level), GameConfiguration{}, o);
+  const Rules::SolveResult after = Rules::Solve(small.board, GameConfiguration{}, o);
+  EXPECT_EQ(after.par, before.par);
+  EXPECT_EQ(small.par, before.par);
+  EXPECT_EQ(after.answers, before.answers);
+  // Nothing to take from a level already minimal; a level that cannot be won is refused.
+  EXPECT_NE(Run({"minimise", out}).err.find(out + ": nothing to remove (the par 3 and the answers stay)\n"), std::string::npos);
+  const Ran stuck = Run({"minimise", Write("stuck.json", R"({"size": {"x": 3, "y": 2}, "Tiles": [[0, 0], [0, 0], [0, 0]], "Gears": [[1, 4], [0, 0], [2, 0]]})")});
+  EXPECT_EQ(stuck.status, LevelsTool::kExitFault);
+  EXPECT_EQ(stuck.err, dir.string() + "/stuck.json: cannot be minimised: it must be solved, not won before a move, and have all its answers counted\n");
+}
+
 TEST_F(LevelsToolTest, WrongCommandLinesAreOneLineAndStatusTwo) {
   struct Case {
     std::vector<std::string> args;
@@ -313,6 +414,9 @@ TEST_F(LevelsToolTest, WrongCommandLinesAreOneLineAndStatusTwo) {
       {{"generate", "--size", "4x3", "--pieces", "FourDir:0"}, "cogsong-levels generate: --pieces: \"FourDir:0\": expected NAME or NAME:COUNT with a count from 1 to 4096\n"},
       {{"generate", "--size", "2x2", "--pieces", "FourDir:3"}, "cogsong-levels generate: more pieces than cells\n"},
       {{"generate", "--size", "4x3", "--pieces", "FourDir", "--min-par", "3", "--max-par", "2"}, "cogsong-levels generate: --max-par 2 is below --min-par 3\n"},
+      {{"daily", "2025-02-30"}, "cogsong-levels daily: \"2025-02-30\": expected a date YYYY-MM-DD of the years 1 to 9999, such as 2025-03-14\n"},
+      {{"endless", "0"}, "cogsong-levels: "},
+      {{"minimise"}, "cogsong-levels: "},
   };
   for (const Case& c : cases) {
     const Ran r = Run(c.args);
@@ -322,6 +426,9 @@ TEST_F(LevelsToolTest, WrongCommandLinesAreOneLineAndStatusTwo) {
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
   }
   EXPECT_EQ(Run({"--help"}).status, LevelsTool::kExitOk);
+  const Ran version = Run({"--version"});
+  EXPECT_EQ(version.status, LevelsTool::kExitOk);
+  EXPECT_EQ(version.out.rfind("cogsong-levels ", 0), 0u) << version.out;
 }
 
 TEST_F(LevelsToolTest, ProgressIsABarOnATerminalAndOneLineOtherwiseAndCtrlCStopsWithWhatWasFound) {

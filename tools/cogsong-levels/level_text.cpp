@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "puzzle/rules/gear_traits.h"
+
 namespace LevelsTool {
 
 std::string LevelFileText(const Rules::Board& b, std::optional<int> par) {
@@ -25,12 +27,10 @@ std::string LevelFileText(const Rules::Board& b, std::optional<int> par) {
 }
 
 std::string BoardPicture(const Rules::Board& b) {
-  static constexpr std::string_view kGlyphs[] = {".", "S", "E", "F", "V", "H", "\u2514", "\u250C", "\u2510", "\u2518", "B"};
   std::string s;
   for (int y = 0; y < b.height(); ++y) {
     for (int x = 0; x < b.width(); ++x) {
-      const auto v = static_cast<std::size_t>(b.Piece({x, y}));
-      const std::string_view g = v < std::size(kGlyphs) ? kGlyphs[v] : "?";
+      const std::string_view g = Traits(b.Piece({x, y})).glyph;
       const bool locked = b.Tile({x, y}) == TileType::Locked;
       s += locked ? '[' : ' ';
       s += g;

@@ -19,8 +19,10 @@
 #include "platform/text.h"
 #include "puzzle/rules/gear_traits.h"
 #include "puzzle/rules/generator.h"
+#include "puzzle/rules/level_code.h"
 #include "puzzle/rules/level_reader.h"
 #include "puzzle/rules/solver.h"
+#include "tools/cogsong-levels/board_commands.h"
 #include "tools/cogsong-levels/database_check.h"
 #include "tools/cogsong-levels/level_text.h"
 
@@ -237,6 +239,38 @@ int Rate(const std::vector<std::string>& files, bool json, const Common& c, cons
   return status;
 }
 
+// The verdict on a board a code is made of or read into; why it is refused, or empty.
+std::string Refusal(const Rules::Board& board, const Common& c, const Io& io, Rules::LevelVerdict& v) {
+  Rules::JudgeOptions o;
+  o.maxStates = c.maxStates;
+  o.maxMemory = Engine::MemoryBudget();
+  o.cancel = io.cancel;
+  v = Rules::JudgeLevel(board, kNoTables, o);
+  return std::string(Rules::JudgeText(v.verdict));
+}
+
+// One code a line, in the order of the files; a file that does not load or whose level is not
+// shared (not solvable, won at start) is one line on standard error.
+int Encode(const std::vector<std::string>& files, const Common& c, const Io& io) {
+  int status = kExitOk;
+  for (const std::string& file : files) {
+    const auto level = Load(file, io);
+    if (!level) {
+      status = kExitFault;
+      continue;
+    }
+    Rules::LevelVerdict v;
+    if (const std::string why = Refusal(level->board, c, io, v); !why.empty()) {
+      if (v.verdict == Rules::Verdict::Cancelled) return kExitInterrupted;
+      io.err << Shown(file) << ": no code: " << why << "\n";
+      status = kExitFault;
+      continue;
+    }
+    io.out << Rules::LevelCode(level->board) << "\n";
+  }
+  return status;
+}
+
 int Check(const std::vector<std::string>& files, const Common& c, const Io& io) {
   const bool database = files.size() == 1 && IsDatabaseFile(files.front());
   if (!database)
@@ -403,7 +437,7 @@ int Generate(const GenerateArgs& a, const Common& c, const Io& io) {
 }  // namespace
 
 int Run(const std::vector<std::string>& args, const Io& io) {
-  CLI::App cli{"cogsong-levels - solve, check, generate and rate Cogsong levels", "cogsong-levels"};
+  CLI::App cli{"cogsong-levels - solve, check, generate and rate Cogsong levels, and turn them into share codes and back", "cogsong-levels"};
   cli.require_subcommand(1);
   cli.set_version_flag("--version", "cogsong-levels " + std::string(Engine::Application::version()));
   Common common;
@@ -425,6 +459,9 @@ int Run(const std::vector<std::string>& args, const Io& io) {
   rate->add_option("files", files, "Level files")->required();
   rate->add_flag("--json", json, "One line per file: {\"file\", \"par\", \"answers\", \"answersAtLeast\", \"greedy\", \"jamChances\", \"difficulty\", \"states\"}");
   addCommon(rate);
+  CLI::App* encode = cli.add_subcommand("encode", "The share code of each level file, one a line (solvable levels only)");
+  encode->add_option("files", files, "Level files")->required();
+  addCommon(encode);
   GenerateArgs g;
   CLI::App* gen = cli.add_subcommand("generate", "Random levels built backwards from a won arrangement, kept when solved");
   gen->add_option("--size", g.size, "WIDTHxHEIGHT")->required();
@@ -450,6 +487,30 @@ int Run(const std::vector<std::string>& args, const Io& io) {
   gen->add_flag("--force", g.force, "Write over files of the same name");
   gen->add_flag("--json", g.json, "One line per level written, as solve --json");
   addCommon(gen);
+  BoardOutput boardOut;
+  auto addOutput = [&boardOut](CLI::App* cmd) {
+    cmd->add_option("-o,--out", boardOut.path, "The level file to write (default: print it)");
+    cmd->add_flag("--force", boardOut.force, "Write over a file of that name");
+  };
+  std::string code;
+  CLI::App* decode = cli.add_subcommand("decode", "The level file of a share code (its par worked out), on standard output or into -o FILE");
+  decode->add_option("code", code, "A share code (CG1-...)")->required();
+  addOutput(decode);
+  addCommon(decode);
+  std::uint64_t endlessNumber = 1;
+  CLI::App* endless = cli.add_subcommand("endless", "The game's endless board K (1 the first after the last level), as a level file");
+  endless->add_option("number", endlessNumber, "K, from 1")->required()->check(CLI::Range(std::uint64_t{1}, std::numeric_limits<std::uint64_t>::max()));
+  addOutput(endless);
+  std::string dailyDate;
+  CLI::App* daily = cli.add_subcommand("daily", "The daily board of a date, as a level file");
+  daily->add_option("date", dailyDate, "The date, YYYY-MM-DD")->required();
+  addOutput(daily);
+  std::string level;
+  CLI::App* minimise = cli.add_subcommand("minimise", "The level without the walls, fixed pieces, edge rows and columns and spare pieces that change neither its answers nor its par");
+  minimise->add_option("file", level, "The level file")->required();
+  addOutput(minimise);
+  minimise->add_option("--max-states", common.maxStates, "Networks each search may meet before it gives up (default 2000000)")
+      ->check(CLI::Range(std::size_t{1}, std::size_t{200'000'000}));
   cli.footer("Exit status: 0 done; 1 a file that does not load, a search that gave up, a fault found; 2 a wrong command line; "
              "130 interrupted (Ctrl-C), after printing what was found.");
 
@@ -475,6 +536,11 @@ int Run(const std::vector<std::string>& args, const Io& io) {
   if (solve->parsed()) return Solve(files, json, common, io);
   if (rate->parsed()) return Rate(files, json, common, io);
   if (check->parsed()) return Check(files, common, io);
+  if (encode->parsed()) return Encode(files, common, io);
+  if (decode->parsed()) return Decode(code, boardOut, common.maxStates, io);
+  if (endless->parsed()) return Endless(endlessNumber, boardOut, io);
+  if (daily->parsed()) return Daily(dailyDate, boardOut, io);
+  if (minimise->parsed()) return Minimise(level, boardOut, common.maxStates, io);
   if (gen->parsed()) {
     if (g.seed > std::numeric_limits<std::uint64_t>::max() - static_cast<std::uint64_t>(g.count - 1)) {
       io.err << "cogsong-levels generate: --seed " << g.seed << " with --count " << g.count

@@ -1,0 +1,219 @@
+// The level editor and share codes through the real program: a level made from nothing (the
+// verdict following each piece placed), saved, tested to a win, found under "My levels",
+// played from there, its code copied and opened in another data folder and won there; a resize
+// keeping what overlaps; bad codes (pasted, and on the command line), each one sentence, nothing
+// saved or changed; --edit on a copy of a level file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "puzzle/rules/level_code.h"
+#include "rules/draw_board.h"
+#include "run_game.h"
+
+using nlohmann::json;
+using Scenario::ReadFile;
+using Scenario::RunGame;
+using Scenario::TempDir;
+using Scenario::WriteFile;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+json Dump(const TempDir& d, const std::string& name) { return json::parse(ReadFile(d / name)); }
+
+TEST(EditorScenario, ALevelMadeFromNothingIsSavedTestedListedPlayedAndSharedToAnotherDataFolder) {
+  TempDir d("editor_make");
+  // The new 5 x 5 board: a Start at (0, 0) by a tap of the palette and a tap on the tile, an End
+  // at (2, 0) by its key at the cursor, a FourDir laid where it links them (won at start), then
+  // moved one row down by taking it away and laying it again: a level of one move.
+  std::string s = "wait 2\ntap levelSelectButton\nwait 20\ntap makeLevelButton\nwait 20\ndump " + (d / "new") + "\n";
+  s += "tap paletteStart\ndrag 0 0 0 0\nwait 12\ndump " + (d / "start") + "\n";
+  s += "key Right\nkey Right\nkey Right\nkey 2\nwait 2\ndump " + (d / "end") + "\n";
+  s += "edit select FourDir\nedit paint 1 0\nwait 2\ndump " + (d / "linked") + "\n";
+  s += "edit paint 1 0\nedit paint 1 1\nwait 2\ndump " + (d / "level") + "\n";
+  s += "tap saveLevelButton\nwait 2\ndump " + (d / "saved") + "\n";
+  // Tested with the game's own play, won, and back.
+  s += "tap testLevelButton\nwait 30\ndump " + (d / "testing") + "\ndrag 1 1 1 0\nwait 320\ntap gameoverPanel\nwait 30\ndump " + (d / "back") + "\n";
+  // Out of the editor, into the list: the level under My levels, played from its card.
+  s += "tap closeEditorButton\nwait 30\ntap levelSelectButton\nwait 20\ntap myLevelsButton\nwait 2\ndump " + (d / "listed") + "\n";
+  s += "tap myLevelButton1\nwait 20\ntap cardCopyButton\nwait 2\ndump " + (d / "card") + "\ntap cardPlayButton\nwait 30\n";
+  s += "drag 1 1 1 0\nwait 320\ntap gameoverPanel\nwait 30\ntap levelSelectButton\nwait 20\ntap myLevelsButton\nwait 2\ndump " + (d / "played") + "\n";
+  WriteFile(d.path() / "s.txt", s);
+  const auto r = RunGame({"--headless", "--data-dir", d / "data", "--script", d / "s.txt"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.CountPrefix("[error]"), 0) << r.err;
+
+  const json fresh = Dump(d, "new");
+  EXPECT_EQ(fresh["editor"]["rows"], json::array({".....", ".....", ".....", ".....", "....."}));
+  EXPECT_EQ(fresh["editor"]["verdict"]["verdict"], "no Start");
+  EXPECT_EQ(fresh["screens"]["editorPanel"]["visible"], true);
+  EXPECT_EQ(fresh["screens"]["mainUIPanel"]["visible"], false);
+  // The verdict follows each piece.
+  EXPECT_EQ(Dump(d, "start")["editor"]["rows"][0], "S....");
+  EXPECT_EQ(Dump(d, "start")["editor"]["verdict"]["verdict"], "won at start") << "no End: nothing left to turn";
+  EXPECT_EQ(Dump(d, "end")["editor"]["rows"][0], "S.E..") << "the key painted at the cursor";
+  EXPECT_EQ(Dump(d, "end")["editor"]["selected"], "End");
+  EXPECT_EQ(Dump(d, "end")["editor"]["verdict"]["verdict"], "unsolvable");
+  EXPECT_EQ(Dump(d, "linked")["editor"]["verdict"]["verdict"], "won at start");
+  const json level = Dump(d, "level");
+  EXPECT_EQ(level["editor"]["rows"], json::array({"S.E..", ".F...", ".....", ".....", "....."}));
+  EXPECT_EQ(level["editor"]["verdict"]["verdict"], "solved");
+  EXPECT_EQ(level["editor"]["verdict"]["par"], 1);
+  EXPECT_EQ(level["editor"]["verdict"]["answers"], 1);
+  EXPECT_EQ(level["editor"]["verdictTxt"], "5 \u00d7 5 \u00b7 par 1 \u00b7 1 answer \u00b7 difficulty 1.0 \u00b7 0 jam chances");
+  EXPECT_EQ(level["gears"].size(), 3u) << "the board on screen is the one being made";
+  const std::string code = level["editor"]["code"];
+  ASSERT_EQ(code.rfind("CG1-", 0), 0u);
+
+  const json saved = Dump(d, "saved");
+  EXPECT_EQ(saved["editor"]["file"], "0001.json");
+  EXPECT_EQ(saved["editor"]["changed"], false);
+  const json file = json::parse(ReadFile(d / "data/levels/0001.json"));
+  EXPECT_EQ(file["name"], "My level 1");
+  EXPECT_EQ(file["par"], 1);
+  EXPECT_EQ(file["Gears"], json::parse("[[1,0,0,0,0],[0,3,0,0,0],[2,0,0,0,0],[0,0,0,0,0],[0,0,0,0,0]]"));
+
+  const json testing = Dump(d, "testing");
+  EXPECT_EQ(testing["CurrentLevel"]["source"], "test");
+  EXPECT_EQ(testing["screens"]["mainUIPanel"]["levelTxt"], "Test: My level 1");
+  EXPECT_EQ(testing["screens"]["mainUIPanel"]["movesTxt"], "Moves 0 \u00b7 par 1");
+  const json back = Dump(d, "back");
+  EXPECT_EQ(back["CurrentLevel"]["source"], "edit") << "the result's tap goes back to the editor";
+  EXPECT_EQ(back["editor"]["testing"], false);
+  EXPECT_EQ(back["Gold"], 0) << "a test pays nothing";
+
+  const json listed = Dump(d, "listed");
+  EXPECT_EQ(listed["CurrentLevel"], (json{{"index", 0}})) << "closing the editor goes back to the level the player was at";
+  const json mine = listed["screens"]["levelSelectPanel"];
+  EXPECT_EQ(mine["mine"], true);
+  ASSERT_EQ(mine["levels"].size(), 1u);
+  EXPECT_EQ(mine["levels"][0]["name"], "My level 1");
+  EXPECT_EQ(mine["levels"][0]["par"], 1);
+  EXPECT_EQ(mine["levels"][0]["solved"], false);
+  const json card = Dump(d, "card");
+  EXPECT_EQ(card["screens"]["levelCardPanel"]["visible"], true);
+  EXPECT_EQ(card["clipboard"], code);
+  const json played = Dump(d, "played");
+  EXPECT_EQ(played["screens"]["levelSelectPanel"]["levels"][0]["best"], 1);
+  EXPECT_EQ(played["screens"]["levelSelectPanel"]["levels"][0]["solved"], true);
+  EXPECT_EQ(played["Gold"], 0) << "a level of one's own pays nothing";
+
+  // The code opened in a fresh data folder, from the clipboard, and won there.
+  TempDir other("editor_other");
+  const std::string s2 = "wait 2\nclipboard " + code + "\ntap levelSelectButton\nwait 20\ntap pasteCodeButton\nwait 20\ndump " + (other / "card") +
+                         "\ntap cardPlayButton\nwait 30\ndump " + (other / "playing") + "\ndrag 1 1 1 0\nwait 30\ndump " + (other / "won") + "\n";
+  WriteFile(other.path() / "s.txt", s2);
+  const auto r2 = RunGame({"--headless", "--data-dir", other / "data", "--script", other / "s.txt"});
+  ASSERT_EQ(r2.status, 0) << r2.err;
+  const json pasted = Dump(other, "card");
+  EXPECT_EQ(pasted["screens"]["levelCardPanel"]["mode"], "code");
+  EXPECT_EQ(pasted["screens"]["levelCardPanel"]["line1Txt"], "5 \u00d7 5 \u00b7 par 1 \u00b7 1 answer");
+  EXPECT_EQ(Dump(other, "playing")["CurrentLevel"]["source"], "code");
+  EXPECT_EQ(Dump(other, "playing")["gridSize"], (json{{"x", 5}, {"y", 5}}));
+  EXPECT_EQ(Dump(other, "won")["battleState"], "GameOver");
+  const json prefs = json::parse(ReadFile(other / "data/prefs.json"));
+  bool best = false;
+  for (const auto& [key, value] : prefs.items()) best = best || (key.rfind("level_", 0) == 0 && value == 1);
+  EXPECT_TRUE(best) << prefs.dump();
+  EXPECT_FALSE(fs::exists(other.path() / "data/levels")) << "playing a code saves no level";
+}
+
+TEST(EditorScenario, AResizeFromEachSideKeepsWhatOverlapsAndEditOpensACopyOfALevelFile) {
+  TempDir d("editor_resize");
+  WriteFile(d.path() / "level.json", R"({"size": {"x": 3, "y": 2}, "Tiles": [[0, 1], [0, 0], [0, 0]], "Gears": [[1, 0], [0, 3], [2, 0]], "par": 1})");
+  const std::string before = ReadFile(d / "level.json");
+  std::string s = "wait 3\ndump " + (d / "opened") + "\n";
+  s += "tap addColumnLeftButton\nwait 2\ntap addRowTopButton\nwait 2\ndump " + (d / "grown") + "\n";
+  s += "tap removeColumnLeftButton\nwait 2\ntap removeRowTopButton\nwait 2\nkey shift+Right\nkey ctrl+Up\nwait 2\ndump " + (d / "cut") + "\n";
+  for (int i = 0; i < 6; ++i) s += "key ctrl+z\n";
+  s += "wait 2\ndump " + (d / "undone") + "\n";
+  WriteFile(d.path() / "s.txt", s);
+  const auto r = RunGame({"--headless", "--data-dir", d / "data", "--edit", d / "level.json", "--script", d / "s.txt"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.CountPrefix("[error]"), 0) << r.err;
+  const json opened = Dump(d, "opened");
+  EXPECT_EQ(opened["editor"]["rows"], json::array({"S.E", ".F."}));
+  EXPECT_EQ(opened["editor"]["locked"], json::array({"...", "x.."}));
+  EXPECT_EQ(opened["editor"]["file"], nullptr) << "a copy: no file of its own until saved";
+  EXPECT_EQ(opened["editor"]["verdict"]["par"], 1);
+  // A column on the left, a row on the top: everything moves one down and one right.
+  const json grown = Dump(d, "grown");
+  EXPECT_EQ(grown["editor"]["rows"], json::array({"....", ".S.E", "..F."}));
+  EXPECT_EQ(grown["editor"]["locked"], json::array({"....", "....", ".x.."}));
+  EXPECT_EQ(grown["gridSize"], (json{{"x", 4}, {"y", 3}}));
+  // Taken away again, then a column more on the right and the top row less (the keys).
+  const json cut = Dump(d, "cut");
+  EXPECT_EQ(cut["editor"]["rows"], json::array({".F.."}));
+  EXPECT_EQ(cut["editor"]["locked"], json::array({"x..."}));
+  EXPECT_EQ(cut["gridSize"], (json{{"x", 4}, {"y", 1}}));
+  const json undone = Dump(d, "undone");
+  EXPECT_EQ(undone["editor"]["rows"], opened["editor"]["rows"]);
+  EXPECT_EQ(undone["editor"]["undo"], 0);
+  EXPECT_EQ(undone["editor"]["redo"], 6);
+  EXPECT_EQ(ReadFile(d / "level.json"), before) << "the level file is never written";
+  EXPECT_FALSE(fs::exists(d.path() / "data/levels")) << "an edit undone to nothing is saved nowhere";
+}
+
+TEST(EditorScenario, ABadCodeIsOneSentenceToThePlayerAndOneLineOnTheCommandLineAndNothingChanges) {
+  const std::string good = Rules::LevelCode(DrawBoard::Draw({"S.E", ".F."}));
+  std::string typo = good;
+  typo[7] = typo[7] == 'A' ? 'B' : 'A';
+  std::string sum = good;
+  sum.back() = sum.back() == 'A' ? 'B' : 'A';
+  struct Case {
+    const char* why;
+    std::string code;
+    Rules::CodeFault fault;             // None: a level the solver refuses
+    Rules::Verdict verdict = Rules::Verdict::Solved;
+  };
+  const Case cases[] = {
+      {"a typo", typo, Rules::CodeFault::Typo},
+      {"cut short", good.substr(0, good.size() - 6), Rules::CodeFault::Truncated},
+      {"a wrong checksum", sum, Rules::CodeFault::Typo},
+      {"a newer version", "CG2-" + good.substr(4), Rules::CodeFault::UnknownVersion},
+      {"a board over the limits", Rules::SealLevelCode("QQGA"), Rules::CodeFault::OverLimits},
+      {"no code at all", "hello", Rules::CodeFault::NotACode},
+      {"a level that cannot be won", Rules::LevelCode(DrawBoard::Draw({"S.E", ".V."})), Rules::CodeFault::None, Rules::Verdict::Unsolvable},
+      {"a level won at its start", Rules::LevelCode(DrawBoard::Draw({"SFE"})), Rules::CodeFault::None, Rules::Verdict::WonAtStart},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const std::string sentence(c.fault != Rules::CodeFault::None ? Rules::CodeFaultText(c.fault) : Rules::JudgeText(c.verdict));
+    TempDir d("editor_bad");
+    const std::string prefs = R"({"Gold": 30, "game_lvl": 4})";
+    WriteFile(d.path() / "data/prefs.json", prefs);
+    // Pasted: the message says it, the level stays, nothing is written.
+    WriteFile(d.path() / "s.txt", "wait 2\nclipboard " + c.code + "\ntap levelSelectButton\nwait 20\ntap pasteCodeButton\nwait 30\ndump " +
+                                      (d / "pasted") + "\n");
+    const auto r = RunGame({"--headless", "--data-dir", d / "data", "--script", d / "s.txt"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const json pasted = Dump(d, "pasted");
+    EXPECT_EQ(pasted["screens"]["messagePanel"]["visible"], true);
+    EXPECT_EQ(pasted["screens"]["messagePanel"]["titleTxt"], "Paste code");
+    EXPECT_EQ(pasted["screens"]["messagePanel"]["messageTxt1"], sentence);
+    EXPECT_EQ(pasted["screens"]["levelCardPanel"]["visible"], false);
+    EXPECT_EQ(pasted["CurrentLevel"], (json{{"index", 3}}));
+    EXPECT_EQ(ReadFile(d / "data/prefs.json"), prefs) << "the script ran no save: the store is as it was";
+    EXPECT_FALSE(fs::exists(d.path() / "data/levels"));
+    // On the command line: one error line, status 2, the store untouched.
+    const auto cl = RunGame({"--headless", "--data-dir", d / "data", "--code", c.code, "--frames", "3"});
+    EXPECT_EQ(cl.status, 2);
+    ASSERT_EQ(cl.ErrLines().size(), 1u) << cl.err;
+    EXPECT_EQ(cl.ErrLines()[0].rfind("[error] Command line: --code: " + sentence, 0), 0u) << cl.err;
+    EXPECT_EQ(ReadFile(d / "data/prefs.json"), prefs);
+    EXPECT_FALSE(fs::exists(d.path() / "data/levels"));
+  }
+  // A good one on the command line is played at once.
+  TempDir d("editor_code");
+  const auto ok = RunGame({"--headless", "--data-dir", d / "data", "--code", "  " + good + " ", "--frames", "3", "--dump-state", d / "end.json"});
+  ASSERT_EQ(ok.status, 0) << ok.err;
+  const json end = json::parse(ReadFile(d / "end.json"));
+  EXPECT_EQ(end["CurrentLevel"]["source"], "code");
+  EXPECT_EQ(end["screens"]["mainUIPanel"]["levelTxt"], "Shared level");
+  EXPECT_EQ(end["screens"]["mainUIPanel"]["movesTxt"], "Moves 0 \u00b7 par 1");
+}
+
+}  // namespace
