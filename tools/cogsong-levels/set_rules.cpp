@@ -222,8 +222,8 @@ void JudgeSetRules(const SetRules& rules, const std::string& databasePath, Datab
       faults.push_back(file + ": " + Count(s.starts, "Start", "Starts") + ": " + in + " wants " + std::to_string(cr.minStarts) + " at least");
     if (v.jamChances < cr.minJamChances)
       faults.push_back(file + ": " + (v.jamChances == 0 ? std::string("no drop") : Count(v.jamChances, "drop", "drops")) + " from the start " +
-                       (v.jamChances == 1 || v.jamChances == 0 ? "jams" : "jam") + ": " + in + " wants " + Count(cr.minJamChances, "drop", "drops") +
-                       " that jam at least");
+                       (v.jamChances == 1 || v.jamChances == 0 ? "jams" : "jam") + ": " + in + " wants " + Count(cr.minJamChances, "drop that jams", "drops that jam") +
+                       " at least");
     if (cr.drivesMeet && !s.drivesMeet)
       faults.push_back(file + ": in its answer no gear is driven from two Starts: " + in + " wants the drives to meet");
   }
