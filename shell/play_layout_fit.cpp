@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The layout's arithmetic, apart from the component: pure functions of the board's size, the
 // screen's shape and the settings, which tools link without the game's scene
 // (`cogsong-levels check` measures every shipped board's tiles with TilePixels).

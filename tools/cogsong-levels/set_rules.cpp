@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/cogsong-levels/set_rules.h"
 
 #include <algorithm>

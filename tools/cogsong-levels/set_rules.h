@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rules a level set holds itself to, named in its database, and `cogsong-levels check`'s
 // judgement of them. Database-wide ones under "rules", a chapter's own under its entry's
 // "rules"; a database without them (an older one, a single level) is held to none of them.
