@@ -29,17 +29,14 @@ void PlayLayout::SpreadTopBar() {
     if (Engine::Transform* t = topBarRight[i].get()) t->localPosition({rightX_[i] + spread, t->localPosition().y, t->localPosition().z});
 }
 
-void PlayLayout::SetEditing(bool on, const PlayLayoutInput& editor) {
+void PlayLayout::SetEditing(bool on, EditorSettings editor) {
   if (on == editing_) return;
-  if (on) {
+  if (on)
     playSettings_ = settings;
-    const Engine::Rect box = settings.box;
-    settings = editor;
-    settings.box = box;
-  } else {
+  else
     settings = playSettings_;
-  }
   editing_ = on;
+  editor_ = editor;
   if (Engine::Transform* box = musicBox.get()) box->gameObject()->SetActive(!on);
   Apply();
 }
@@ -84,6 +81,11 @@ void PlayLayout::Apply() {
   screenH_ = Engine::Screen::height();
   if (grid_.x <= 0 || grid_.y <= 0 || screenW_ <= 0 || screenH_ <= 0) return;
   if (!measured_) MeasureBox();
+  if (editing_ && editor_) {
+    const Engine::Rect box = settings.box;
+    settings = editor_(static_cast<float>(screenW_) / static_cast<float>(screenH_));
+    settings.box = box;
+  }
 
   PlayLayoutInput in = settings;
   in.grid = grid_;

@@ -151,10 +151,11 @@ PlayLayoutResult BoxBeside(const PlayLayoutInput& in) {
 // for around it, as large as that allows (small boards' tiles stop at tileMax times the target).
 PlayLayoutResult NoBox(const PlayLayoutInput& in) {
   const Frame f = Measure(in);
-  // The room on both sides, in units of the camera's half height h.
-  const float k = 2 * std::max(in.sideRoom, 0.0f) * f.uiShrink / std::max(in.uiHalfHeight, 1e-3f);
-  // Up and down: free * h >= board + k * h; across: 2a * h >= board + k * h.
-  float h = std::max(f.boardH / std::max(f.free - k, 0.05f), f.boardW / std::max(2 * f.a - k, 0.05f));
+  // The room on both sides and at both ends, in units of the camera's half height h.
+  const float perUi = f.uiShrink / std::max(in.uiHalfHeight, 1e-3f);
+  const float across = 2 * std::max(in.sideRoom, 0.0f) * perUi, along = 2 * std::max(in.endRoom, 0.0f) * perUi;
+  // Up and down: free * h >= board + along * h; across: 2a * h >= board + across * h.
+  float h = std::max(f.boardH / std::max(f.free - along, 0.05f), f.boardW / std::max(2 * f.a - across, 0.05f));
   h = std::max(h, std::max(in.tileTarget, 1e-3f) * in.cellSize.y / std::max(in.tileMax, 1.0f) / f.free);
   PlayLayoutResult r = Place(in, f, std::max(h * f.free, 1e-3f));
   r.arrangement = PlayArrangement::BoxAbove;
