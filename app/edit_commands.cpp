@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/edit_commands.h"
 
 #include "platform/data_error.h"

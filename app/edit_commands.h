@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The script's `edit` commands on the game's level editor (README, "Script commands").
 #pragma once
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game's command line and run, in four steps that each stand alone (and are tested alone):
 //   options   parse the flags (their limits are in --help);
 //   loading   read and check every data file before anything starts;

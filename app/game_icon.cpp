@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/game_icon.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game's icon, drawn from its own art: the Start and the End gear of the templates, meshing
 // on a diagonal, drawn by the game's wheel and sprite renderers through the draw pass. The
 // window wears it (WindowOptions::icon) and tools/make-icon writes it for the menu.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/game_scene.h"
 
 #include "core/pool/fast_pool_manager.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Builds the game's one scene from the loaded data.
 #pragma once
 #include <memory>

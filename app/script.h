@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scripted input and events: one command a line, run in order, each after the previous one
 // finished. Parsing happens before the game starts, so a malformed line stops it at once.
 #pragma once

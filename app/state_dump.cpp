@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/state_dump.h"
 
 #include "platform/clipboard.h"
@@ -5,6 +6,7 @@
 #include "platform/log.h"
 #include "platform/output_file.h"
 #include "platform/pads.h"
+#include "platform/particles.h"
 #include "puzzle/game_controller.h"
 #include "puzzle/gear.h"
 #include "puzzle/rules/gear_traits.h"
@@ -59,6 +61,11 @@ void DumpBoard(Engine::OrderedJson& j, const GameController& gc) {
   j["battleState"] = std::string(ToString(gc.battleState));
   j["moves"] = gc.Moves();
   j["history"] = gc.HistoryDepth();
+  // A win's fireworks, while they are in the sky.
+  int sparks = 0;
+  for (const auto& ref : gc.fireworkEffs)
+    if (const Engine::ParticleSystem* f = ref.get()) sparks += f->particleCount();
+  if (sparks > 0) j["fireworks"] = sparks;
   const Engine::Vec2i size = gc.gridSize();
   j["gridSize"] = {{"x", size.x}, {"y", size.y}};
   Engine::OrderedJson tiles = Engine::OrderedJson::array();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game's state as one JSON object, for --dump-state and the script's dump command.
 #pragma once
 #include <string>

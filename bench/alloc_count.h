@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Counts heap allocations made through operator new in the benchmark binary, so a benchmark
 // can report allocations per iteration (state.counters). One replacement of the global
 // operator new for the whole binary lives in alloc_count.cpp.

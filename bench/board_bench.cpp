@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the real game scene's costs grow with the board: loading a board, restarting it from the
 // pools, a headless frame of a turning board, a drawn frame of it and clearing the scene, at 8,
 // 16, 32, 64 and 128 tiles per side. Each reports the time per iteration, heap allocations

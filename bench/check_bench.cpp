@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rule alone, without a scene: one Rules::Check of an N x N board full of FourDir gears (a
 // Start at (0, 0), an End at (N - 1, N - 1)), with and without wheel angles; and "what if"
 // checks: 1000 candidate moves of one 8 x 8 board, each applied to a scratch copy and checked,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a frame pays while a hint searches: BM_HintTakeWhileSearching is the frame's one call
 // (HintSearch::Take) while the worker searches a board large enough to keep it busy (an 8 x 8
 // board with twelve movable pieces and no way to win, searched to the hint's bound), and

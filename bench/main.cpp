@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The benchmark binary: every bench/*.cpp registers its benchmarks; this runs them.
 #include <benchmark/benchmark.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The per-frame cost of playing particle emitters: a firework family (rockets that burst into
 // sparks on death) in a steady state, stepped and drawn as the frame does it. Reports
 // allocations per frame (expected 0) and the live particle count.

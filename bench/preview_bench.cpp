@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The drop preview of one lift on an 8 x 9 board: every empty cell checked with the piece
 // dropped there (Rules::PreviewDrops). The game computes it once, when a gear is lifted, inside
 // that frame: it must stay well inside one frame's budget (16.7 ms at 60 frames a second).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A process-manager pass over running library processes (countdowns, vector interpolations,
 // moves by speed), none of which starts or ends during the measured passes. Reports allocations
 // per pass (expected 0).

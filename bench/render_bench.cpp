@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Cost of drawing one portrait frame (540 x 960) of a full board into the offscreen target.
 // Reports operator new calls per frame (expected 0 once warm) and the kept pictures' memory.
 #include <benchmark/benchmark.h>

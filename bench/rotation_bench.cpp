@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cost of one rotation check on an N x N board full of FourDir gears (a Start at (0, 0), an
 // End at (N - 1, N - 1)): time, time per gear and heap allocations per check, for the level
 // controller's check on the scene (the rule, and its result copied onto every gear) and for the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The solver on every shipped level and on a deep one (bench/data/deep_7x9.json: 7 x 9, eight
 // movable pieces, par 7): BM_Solve/<level file> the par and one shortest solution (as a hint
 // and `cogsong-levels solve` without answers need), BM_Answers/<level file> the same search

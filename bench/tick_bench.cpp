@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tick pass: many tickables spread over groups, ticked as the manager's frame step ticks them.
 // Reports allocations per pass (expected 0).
 #include <benchmark/benchmark.h>

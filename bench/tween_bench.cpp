@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The per-frame cost of running tweens: a board's worth of endless wheel spins, shakes and
 // colour fades, stepped as the frame steps them. Reports allocations per step (expected 0).
 #include <benchmark/benchmark.h>

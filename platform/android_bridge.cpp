@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/android_bridge.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Android bridge: calls methods on platform (Java) objects and reads their fields.
 //
 //   auto& bridge = Engine::Android::Current();

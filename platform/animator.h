@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Animation controllers driven by named triggers.
 //
 //   auto clip = std::make_shared<AnimationClip>();

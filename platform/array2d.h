@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A two-dimensional array indexed [x, y] (first index the column), as data assets store them.
 // A default-made array is "missing" (the serializer found none); at() checks its bounds.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/assets.h"
 
 #include <filesystem>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the game's data lives (the contents of the source tree's assets/), found whatever the
 // current directory is. The first of these that holds the game's data is used:
 //   1. the folder given to SetDir (tests);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Audio clips and sources: the data model the game plays, animates and checks. It keeps its own
 // clock: a playing source's position advances with game time in the frame's Animate phase
 // (after the tweens), so a non-looping clip stops playing once its length has passed, whether a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Arbitrary-precision signed integers: GMP's mpz_class under the engine's name.
 //
 // What the code relies on: construction from integers and from decimal text

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Cameras and the screen. The main camera is orthographic and looks down -z; its size is half
 // the height of the world rectangle it shows.
 #pragma once

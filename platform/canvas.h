@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The drawing surface renderers paint on. Coordinates are world units with y up; the backend
 // maps them through the camera to pixels, anti-aliased. Before a renderer's Draw() the canvas
 // is already placed at the renderer's world transform, so a renderer draws in local space.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The clipboard: text the player copies out of the game (a level's code) and pastes into it.
 // While a window is open its backend serves it (the desktop's clipboard, platform/sdl); without
 // one (headless, tests) the text lives in memory, where the script's `clipboard` puts it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Calendar date-times and the two clocks of the device.
 //
 //   DateTime     a calendar date and time of day, years 1..9999, in ticks of 100 ns counted from

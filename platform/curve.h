@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An easing curve that a designer sets: keyframes (time, value), evaluated by interpolating
 // between the two keys around a time, linearly, smoothly (smoothstep: the curve is flat at
 // every key) or holding the earlier key (the interpolation modes of the transform curves).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one error type of data that does not fit (a level, a designer file, a configuration):
 // its message names the file and the field. Light on purpose, for headers.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading the designers' data files and other inputs the game is handed: one bounded read and
 // one JSON parse, each failure turned into one DataError whose message names the file (and,
 // for JSON, what went wrong), so that every reader reports the same way.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The draw pass: paints the scene through the main camera on any Canvas, whole or only where it
 // changed.
 #pragma once

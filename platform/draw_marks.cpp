@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/draw_marks.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What changed for the drawing pass since it last looked, so that a frame visits only that:
 // renderers whose drawing changed (Renderer::Changed, which their setters and their own
 // animation call) and transforms that moved (Transform's setters; everything drawn at and below

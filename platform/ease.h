@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Easing curves: a map from a tween's linear progress t in [0, 1] to the eased progress.
 // Every curve starts at 0 and ends at 1; the Back and Elastic curves overshoot in between.
 #pragma once

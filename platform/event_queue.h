@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A queue of input events and the handlers they go to, for the services that deliver presses in
 // the Input phase (keys, pads): events are queued by backends and scripts and delivered in the
 // next frame, in order, to every handler. A handler removed while an event is being delivered

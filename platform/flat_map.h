@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small open-addressing hash map for keys that are pointers or integers, for the engine's
 // per-frame lookups: one array of entries, linear probing, deletion by shifting back (no
 // tombstones). Finding, inserting an existing key and erasing never allocate; the array only

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One process at a time on a folder: an advisory lock (flock) on FOLDER/cogsong.lock, held
 // while the process runs. The kernel releases it when the process ends, however it ends, so a
 // crash or a kill never leaves the folder locked and there is nothing stale to clean up. The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which characters the installed fonts can draw. A label's text falls back from the game's own
 // font to any installed font that has the glyph, so a character is drawable when some installed
 // font has it.

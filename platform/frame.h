@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The frame, and the headless frame driver.
 //
 // One frame: input hooks -> Start/Update -> routines -> animation hooks (tweens, particles,

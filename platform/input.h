@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Touch fingers: the pointer input the game reads. The mouse's left button is one finger, every
 // touch on a touch screen is one finger, and scripts and tests inject fingers of their own.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // JSON for data files. nlohmann-json is heavy to compile: include this header only in the few
 // source files that read or write JSON.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The engine log: lines go to standard error as "[info] text", "[warning] text" or
 // "[error] text" (info lines only while the info echo is on, as it is unless turned off), and,
 // once a log file is open, to the file as well, each after the local date and time. A line is

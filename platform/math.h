@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Small value types shared by every layer: integer and float vectors, rotations, colours, rectangles.
 #pragma once
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How much memory the process may still take, for searches that could use any amount (the
 // solver's last resort when it counts answers, a level tool run on a huge board): the smaller of
 // what its address-space limit (RLIMIT_AS, `ulimit -v`) leaves above what is mapped now and what

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/object.h"
 
 #include <cassert>

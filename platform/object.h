@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Engine objects: an instance id and a liveness record, and Ref<T>, the handle through which
 // code holds on to scene objects. (Names belong to game objects; a component answers with its
 // object's name.) A Ref to an object that has been destroyed compares as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The files the program writes (the progress, a state dump, a screenshot, a level the level
 // tool makes) are written whole or not at all: the bytes go to a temporary file beside the
 // target, TARGET.tmp.PID, which is renamed over the target once every byte is in it (and, when

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/pads.h"
 
 #include "platform/event_queue.h"

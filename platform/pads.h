@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Game pads: the presses of a game controller's buttons, beside the keys and the fingers.
 // Backends and scripts queue them; they are delivered in the Input phase of the next frame, in
 // order, after the keys of that frame. Buttons are named as SDL's game controller API names

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Particle emitters: a renderer that emits, moves and draws soft glowing dots.
 //
 //   auto* ps = go->AddComponent<Engine::ParticleSystem>();

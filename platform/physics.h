@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Box colliders and raycasts.
 //
 // A BoxCollider is a box given in its object's local space (centre and size). In the world it is

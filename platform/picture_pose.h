@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where and how a kept picture is put down (Canvas::DrawPicture on a canvas that keeps them):
 // the device transform reduced to a rotation in steps of 1 degree, or more for a small drawing
 // (a step moves its farthest point kTurnStepPixels at most: a wheel a few pixels wide turns in

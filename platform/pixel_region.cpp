@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/pixel_region.h"
 
 namespace Engine {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Rectangles of device pixels (x right, y down, origin at the top-left corner) and the region of a
 // picture that changed between two frames: a short list of rectangles that the drawing
 // repaints and the window uploads.

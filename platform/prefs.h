@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key-value preference store: one flat JSON object of integers, `prefs.json` in the data
 // directory. Values live in memory; Save() writes them so that a crash or a full disk at any
 // moment leaves either the old file or the new one whole.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/probe_canvas.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A canvas that paints nothing. It reduces what a renderer draws to a hash of the drawing calls
 // (with their placement on the screen) and to the rectangle of device pixels they can touch, so
 // that the draw pass can tell which renderers look different from the last frame, and where.

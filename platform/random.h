@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The engine's one shared pseudo-random generator. Every random draw of the game and the core
 // library goes through it, so `--seed N` makes a run repeatable. Tests can replace the source
 // with a scripted sequence.

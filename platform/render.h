@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Renderers and materials. A renderer is a component that paints its object on the canvas
 // (platform/canvas.h) in its own local space; the draw pass visits every active, enabled
 // renderer ordered by sortingOrder, then by world z (farther first), then by creation order.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The render target: where the scene is drawn (an offscreen ARGB32 image the size of the
 // screen), how a window gets the pictures, and screenshots.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Timed routines: C++20 coroutines owned by a component and stepped by the frame.
 //
 //   Engine::Routine Blink() {

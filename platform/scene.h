@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scene objects, components and transforms: the runtime the game is built on.
 //
 // Lifecycle of a component (see HACKING.md for the full order):

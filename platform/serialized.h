@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The base of components whose fields the data loader fills with structures plain components
 // cannot hold (dictionaries, two-dimensional arrays). It adds no behaviour of its own.
 #pragma once

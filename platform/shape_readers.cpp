@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/shape_readers.h"
 
 #include "platform/data_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Template readers for the engine's own renderers, so object templates (JSON) can use them.
 #pragma once
 

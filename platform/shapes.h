@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Concrete renderers: toothed wheels, board tiles, vector sprites, glows and text labels.
 // Each draws in its local space (the draw pass has placed the canvas at its world transform)
 // and tints what it paints with its material colour. Light comes from the top left of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The set of components one Animate-phase frame hook steps (particles, trails, animators,
 // timelines). Entries may join or leave while the set is being stepped (a timeline marker can
 // enable or destroy anything): a leaving entry is blanked and the list compacted after the pass,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/template_loader.h"
 
 #include <cmath>

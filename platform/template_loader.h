@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Object templates from JSON files: a designer describes an object hierarchy with its components
 // and their fields, and the loader builds a template (GameObject::CreateTemplate) from it.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Outside text (file names, values from files, a script's words) on its way into a line the
 // program prints: read as UTF-8 one character at a time, with control characters and bytes that
 // are not UTF-8 made visible, so that one line stays one line and a terminal is never sent an

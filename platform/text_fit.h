@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fitting words into a frame: a label is measured before it is drawn and, when it does not fit
 // the frame it was given, set smaller (down to a floor), wrapped onto more lines where it may
 // take them, and past the floor cut with an ellipsis, so that no label ever spills out of its

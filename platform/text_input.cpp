@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/text_input.h"
 
 #include "platform/event_queue.h"

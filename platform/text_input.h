@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Typed text: what a player writes into a field of the game (a level's name), beside the keys.
 // The window backend posts what the system's text input gives (a letter, an accented letter
 // composed of several presses, a word from an on-screen keyboard), the script's `type` posts its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Frame time and application facts. Only the frame driver advances the clock; everything else
 // reads it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The timeline player: plays a TimelineAsset (keyframed transform tracks and markers) on the
 // objects of a scene, and tells its subscribers when it stops.
 //

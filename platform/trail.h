@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Trail renderer: a fading ribbon behind a moving object.
 //
 // Every frame (Animate phase, after everything that moves objects) the trail records its

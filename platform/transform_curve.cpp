@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/transform_curve.h"
 
 #include <algorithm>

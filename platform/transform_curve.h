@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keyframed curves of a transform's local position, Euler rotation or scale: the shared
 // building block of animation clips (platform/animator.h) and timeline tracks
 // (platform/timeline.h).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Value animation (tweens): a transform's local rotation, a material's colour, an audio source's
 // volume or any float, animated over game time.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The UI package: screen-anchored panels, images, text labels, an effect mode and buttons.
 //
 // Screen space. A UICanvas object is the root of the UI: every frame it places itself at the

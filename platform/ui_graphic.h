@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The base of UI elements (panels, images, labels): a component with a colour whose alpha fades
 // it in and out. It draws nothing by itself; the UI elements built on it do.
 #pragma once

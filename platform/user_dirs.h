@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The user's folders by the XDG base directory rule: a variable that names an absolute folder
 // is used; one that is unset, empty or relative is ignored (a relative one would be read against
 // the current directory), and the folder under $HOME is used instead, when $HOME is an

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real-time frame driver: a desktop window (portrait by default), events, pacing.
 //
 // RunWindowed opens the window, sets Screen to its drawable size (again whenever it is

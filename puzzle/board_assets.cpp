@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "puzzle/board_assets.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The designers' data of the board: object templates for tiles, gears and effects (JSON files
 // in assets/templates), the object pooler naming them, and the colour collection. Everything is
 // checked when it loads; data that does not fit is refused whole with one DataError.

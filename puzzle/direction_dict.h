@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A dictionary keyed by Direction that keeps insertion order, holds at most the five directions
 // and never allocates. Add() of a key already present throws, like adding a socket twice.
 #pragma once

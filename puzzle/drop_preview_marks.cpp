@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "puzzle/drop_preview_marks.h"
 
 #include <algorithm>

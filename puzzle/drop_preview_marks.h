@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The drop preview on screen: while a gear is held, a quiet mark on each empty tile says what a
 // drop there would do. A soft gold ring: every goal would turn. Part of that ring, as much of it
 // as the share of goals that would turn: some would. A bold red cross over the tile: the board

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "puzzle/game_configuration.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading the designers' rotation offsets (the tables themselves: puzzle/rules/game_configuration.h)
 // from assets/config/game_configuration.json.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "puzzle/game_controller.h"
 
 #include <stdexcept>
@@ -39,6 +40,7 @@ void GameController::Init() {
 void GameController::Start() { StartLevel(); }
 
 void GameController::StartLevel() {
+  EndWinEffects();
   battleState = BattleState::WaitForInput;
   isPreviousStepStuck = false;
   if (gameplayVCam) gameplayVCam->enabled(true);

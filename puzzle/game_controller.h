@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The level controller, the midend between the rule and the scene. It owns the current board as
 // the rule's value (Rules::Board) and keeps the scene in step with it: it builds the tiles and
 // gears from the current level, applies a move the touch input asks for (the board, the tiles'
@@ -188,6 +189,10 @@ class GameController : public Korvane::Core::Runtime::Singleton::Singleton<GameC
   Engine::Vec2 WheelPoint(Rules::Cell c, Direction socket) const;
   Engine::Routine CoApplyRotate(bool isStuck);
   Engine::Routine PlayWinEff();
+  // A level's win ends with it: the fireworks still to come are not set off and those in the
+  // sky are taken down (a quick Continue otherwise brought them over the next board).
+  void EndWinEffects();
+  Engine::Coroutine winEffects_;
 
   Engine::Vec2i gridSize_{};
   Engine::Vec3 startPos{};

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "puzzle/game_settings.h"
 
 #include "platform/prefs.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The player's settings that the board and the screens both read. Each lives in the preference
 // store as an integer (1 on, 0 off) and is read from it on every query, so a change takes
 // effect at once and there is no copy to keep in step; the store is flushed with the profile

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "puzzle/gear.h"
 
 #include <algorithm>
@@ -83,10 +84,18 @@ Engine::Transform* Gear::GetInsideGearTrans(Direction dir) const {
 
 void Gear::PickUp(bool isPickup) {
   if (isPickup) glowsShown_ = true;
-  for (auto& g : glows) {
-    g->sortingOrder += isPickup ? 3 : -3;
-    g->Changed();
-    g->gameObject()->SetActive(isPickup);
+  for (auto& g : glows) g->gameObject()->SetActive(isPickup);
+  Raise(isPickup);
+}
+
+void Gear::Raise(bool up) {
+  if (raised_ == up) return;
+  raised_ = up;
+  std::vector<Engine::Renderer*> renderers;
+  gameObject()->GetComponentsInChildren(renderers, true);
+  for (Engine::Renderer* r : renderers) {
+    r->sortingOrder += up ? kHeldRaise : -kHeldRaise;
+    r->Changed();
   }
 }
 
@@ -148,6 +157,8 @@ void Gear::Reset() {
     for (auto& g : glows) g->gameObject()->SetActive(false);
     glowsShown_ = false;
   }
+  // Held when its board went away.
+  Raise(false);
   // A nudge still running when the gear went back to its pool.
   if (nudged_) {
     Engine::Tweens::Kill(transform());

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One gear piece on screen: its sockets, wheels, links, colours and pick-up highlight, and the
 // rotation check's result for it (IsConnectedToSource, rotateDir, nearbyRotateDir and the wheel
 // angles), which the level controller copies here from the rule (puzzle/rules/check.h).
@@ -59,7 +60,13 @@ class Gear final : public Engine::Component, public Korvane::Core::Runtime::Pool
   std::vector<Gear*> GetNextGears() const;
   bool CanMove() const;
   Engine::Transform* GetInsideGearTrans(Direction dir) const;
+  // Lifted: the gear is drawn above everything on the screen (every label and panel of the
+  // screens: a finger holds it) with its glows; put down: back among the pieces, glows hidden.
   void PickUp(bool isPickup);
+  bool Raised() const { return raised_; }
+  // What a lifted gear's renderers are raised by: past the UI's orders (Engine::kUISortingOrder
+  // and the panels' layers above it).
+  static constexpr int kHeldRaise = 4000;
   void ForceSetColor();
   void Reset() override;
 
@@ -105,6 +112,9 @@ class Gear final : public Engine::Component, public Korvane::Core::Runtime::Pool
   // restart) reads neither the glows' objects nor the tweens of its transform. True for a new
   // gear: its first Reset does both.
   bool glowsShown_ = true;
+  // Whether PickUp raised the renderers (Reset lowers them too).
+  bool raised_ = false;
+  void Raise(bool up);
   bool nudged_ = true;
   // Whether a colour fade may run on the wheels' materials (started since the last Reset): a
   // gear back from its pool stops it, or an old fade would tint the new board's gear.

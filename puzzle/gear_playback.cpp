@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How a gear shows the outcome of a rotation check: turning endlessly, resting, or shaking.
 #include <cmath>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rotation check's operations on one gear on screen: the jam test on the senses it holds and
 // clearing them. Driving a gear is the rule's (puzzle/rules/check.cpp); the level controller
 // copies what it decides here.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Editor layout helper: draws a grid guide in the editor; nothing at play time.
 #pragma once
 #include "platform/scene.h"

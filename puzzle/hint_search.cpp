@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "puzzle/hint_search.h"
 
 #include <new>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A hint's search off the frame (puzzle/off_frame_job.h): the solver (Rules::Solve) runs on a
 // worker thread on its own copy of the board, bounded in states and with a cancel flag; the
 // frame asks, without ever waiting, whether it has finished.

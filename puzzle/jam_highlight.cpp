@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "puzzle/jam_highlight.h"
 
 #include <algorithm>

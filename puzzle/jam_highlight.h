@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The jam explained on screen. Once a check that found a jam plays, the stuck gear is ringed (a
 // red ring on a dark edge round its wheels, over its hatched centre) until the next check, and
 // the two drives that disagree light up until the next lift, each from its Start along the gears

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A level (size, tile grid, gear grid) and the ordered database of levels.
 #pragma once
 #include <cstdint>

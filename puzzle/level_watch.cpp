@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "puzzle/level_watch.h"
 
 #include "platform/memory.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The level editor's verdict on the board being made, off the frame (puzzle/off_frame_job.h):
 // Rules::JudgeLevel on a worker thread on a copy of the board; a new board cancels the judging
 // of the last one, so the verdict always follows the latest edit and the frame never waits.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "puzzle/object_pooler.h"
 
 #include <array>

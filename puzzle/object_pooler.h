@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Maps tile, gear and effect kinds to their object templates and takes instances from, and
 // gives them back to, the template pools.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A piece of work off the frame: it runs on a worker thread (on copies of what it needs) with a
 // cancel flag of its own, and the frame asks, without ever waiting, whether it has finished. The
 // hint's search and the level editor's verdict run this way.

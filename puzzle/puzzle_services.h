@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the board needs from the game around it, and what it tells it. The puzzle never includes
 // the shell: the game manager (shell/) implements PuzzleServices and the music box derives from
 // MusicBoxBase; whoever builds the scene hands them to the level controller

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the level shows after a rotation check, and the end of a level.
 #include "core/events/event_manager.h"
 #include "core/random/ilist_extensions.h"
@@ -40,11 +41,18 @@ bool GameController::CheckFinishLevel() {
   for (const auto& gear : CategoryList(GearCategory::End))
     if (!gear->IsConnectedToSource()) return false;
   battleState = BattleState::GameOver;
-  StartCoroutine(PlayWinEff());
+  winEffects_ = StartCoroutine(PlayWinEff());
   // The result panel listens, when the scene has screens (board-only rigs have none).
   levelWonEvent_.moves = Moves();
   Korvane::Core::Runtime::EventManager::EventManager::Instance().Raise(levelWonEvent_);
   return true;
+}
+
+void GameController::EndWinEffects() {
+  StopCoroutine(winEffects_);
+  winEffects_ = {};
+  for (const auto& ref : fireworkEffs)
+    if (Engine::ParticleSystem* firework = ref.get()) firework->Stop(true, Engine::ParticleSystemStopBehavior::StopEmittingAndClear);
 }
 
 Engine::Routine GameController::PlayWinEff() {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rotation check as the level controller runs it: the rule decides (Rules::Check,
 // puzzle/rules/check.cpp, where the walk and its proof live); the controller hands it the
 // board and the Start wheels' angles as they stand, copies what it decides onto the gears, logs

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the level controller shows of the rule beyond the gears' own state: the drop preview of
 // a held gear and the explanation of a jam. The rule decides both (Rules::PreviewDrops,
 // Rules::JamExplanation); the controller keeps them as board cells for the dump and hands them

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The colours (and sprite names) the board code applies; designers' data.
 #pragma once
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "puzzle/tile.h"
 
 #include "platform/tween.h"

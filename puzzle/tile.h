@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One board cell.
 #pragma once
 #include <memory>

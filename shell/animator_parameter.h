@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Identifiers of the figures' animation triggers, hashed once from their names.
 #pragma once
 #include "platform/animator.h"

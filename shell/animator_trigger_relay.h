@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Lets editor data set an animation trigger by name: a message sent to the object (by a timeline
 // marker, say) becomes a trigger of the object's animator.
 #pragma once

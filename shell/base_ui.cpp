@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/base_ui.h"
 
 #include "puzzle/game_settings.h"

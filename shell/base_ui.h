@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The common base of the screens' panels: a thin wrapper over the UI panel element on the same
 // object, which does the showing and hiding with animation.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/board_edit.h"
 
 #include "puzzle/level_data.h"

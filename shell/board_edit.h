@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the level editor does to a board, as plain values: the palette (every tile kind and every
 // piece kind, read from the kinds' tables, so a kind added there is in the palette), painting a
 // cell, strokes of a finger or a mouse over many cells as one edit, resizing from any side, and

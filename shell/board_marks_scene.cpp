@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/board_marks_scene.h"
 
 #include "platform/scene.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The marks the game draws over the board, in the board's own world: the hint's glow and arrow,
 // the keyboard's cursor; and the keyboard's ring over a panel's button, under the UI root.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Raised by the player profile whenever its gold is announced.
 #pragma once
 #include "core/events/game_event.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/chapter_card_panel.h"
 
 #include <algorithm>

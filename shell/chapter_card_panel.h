@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A chapter's card: the first time a level of a chapter that has a card starts, the card shows
 // over the board: "Chapter N of M" on its ribbon, the chapter's name, the pictures of How to
 // play its database entry names (Rules::Chapter::art) and its text; "Play" (or a tap beside it)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/coin_bar.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The coin bar: the player's gold as a number beside a coin (999,999, then 1.23 M). It shows the gold the game manager's
 // profile holds before the first frame, then every announcement of the profile's gold
 // (ChangeGoldEvent, through the event manager) while it is enabled; a rise gives the coin a

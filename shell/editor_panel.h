@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The level editor's screen (shell/level_editor.h), over the board being made:
 //   top       the close button, the level's name (a tap renames it), Save; below them the
 //             solver's verdict and the editor's last word (saved, copied, why not)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The level editor's screen and the name card.
 #include "puzzle/rules/gear_traits.h"
 #include "shell/board_edit.h"

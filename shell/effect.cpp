@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/effect.h"
 
 #include "platform/template_loader.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A pooled one-off visual effect: particles, optionally a trail, that can give itself back to
 // its pool a set time after each time it is taken.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/ending_panel.h"
 
 #include <string>

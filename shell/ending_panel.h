@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The card after the last level of the database is won for the first time: "All levels
 // complete" (or, when levels were skipped on the way, "The last level is won" and where the rest
 // is), the levels solved and the gold gathered, and what follows (the endless boards after the

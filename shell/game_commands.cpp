@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/game_commands.h"
 
 #include "puzzle/game_controller.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the player can ask for, whatever asks: a button of the level bar, a key, the script.
 // Each does nothing (and returns false) when it cannot be done now: the level is over (won),
 // a gear is held, or there is nothing to undo, redo or restart.

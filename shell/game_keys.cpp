@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/game_keys.h"
 
 #include <algorithm>

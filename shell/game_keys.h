@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keyboard: the whole game without a mouse.
 //
 //   arrows              move the cursor over the tiles (a ring shows where it is); a gear lifted

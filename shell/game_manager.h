@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game's central object: holds the designers' data assets, the saved player profile and the
 // process manager, selects the level to play, and saves progress on pause and quit. It hands the
 // board its data as PuzzleServices (the scene builder gives it to the level controller).

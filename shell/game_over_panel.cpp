@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/game_over_panel.h"
 
 #include "core/events/event_manager.h"

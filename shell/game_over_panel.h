@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The result panel: shown five seconds after a level ends, says how it ended, and on a tap goes
 // on to the next level after a win, to the same level again otherwise.
 //

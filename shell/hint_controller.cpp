@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/hint_controller.h"
 
 #include <algorithm>

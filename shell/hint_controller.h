@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hints: the next move of a shortest solution from the board as it stands, for gold.
 //
 // A request (the hint button, H) starts the solver off the frame (HintSearch: a worker thread on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/how_to_play_panel.h"
 
 #include "platform/pads.h"

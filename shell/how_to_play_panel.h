@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // "How to play": each kind of piece and tile of the board, drawn by the game's own renderers
 // with the sides it links on marked, beside a line that says what it does; how a level is won,
 // how pieces move and jam, and, while a gamepad is connected, its buttons. Opened from the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/input_controller.h"
 
 #include "platform/ui.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Moves gears with one finger: a touch on a movable gear lifts it, moving the finger carries it
 // over the drag surface (a collider on the TransparentFX layer behind the board), lifting the
 // finger drops it on the empty tile under the finger or sends it home. Every drop re-runs the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/kept_board.h"
 
 #include <cerrno>

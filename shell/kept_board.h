@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The board as it was left: the level's history (every board along the line, the moves to each,
 // the one on screen) is kept beside the store, in board.json, written as safely as the store (a
 // temporary file, synced, renamed over the old one) whenever the game pauses or quits; the next

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/level_card_panel.h"
 
 #include "platform/clipboard.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A level's card, over the level list: one of the player's own levels, or a level opened from a
 // code. It says what the level is (its size, par and best, or that it is a draft) and shows its
 // code, and offers what can be done with it:

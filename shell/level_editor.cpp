@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/level_editor.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The level editor, in the game: the board being made is the game's own board (built by the
 // level controller from the board's templates, its gears turning and jamming as in play, but the
 // level never ends), painted from a palette of every tile and piece kind with a finger, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/level_select_panel.h"
 
 #include <algorithm>

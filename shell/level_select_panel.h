@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The level list: the levels of the database by chapter, a page of up to kPageSize at a time,
 // each a button with its number and how it stands: a check mark and the best moves against the
 // par once solved, the par alone before. Every level can be picked, as the level bar's arrows

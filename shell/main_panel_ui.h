@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main panel: the top bar (the coin bar, the level list button, the settings button), and
 // the level bar below the board: the number of the level being played between the buttons that
 // step to the next or the previous level, and above it the tools (undo, redo, restart, hint)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/message_panel.h"
 
 #include "shell/game_commands.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A short message over the board: a title, two lines, a close button, and either "OK" or, when
 // the board has no way forward, the two ways out, Undo and Restart (each closes the panel). The hints use it (too
 // little gold, a board that cannot be won any more, a search that gave up).

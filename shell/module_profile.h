@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The base of further profile modules that save and load their own values.
 #pragma once
 

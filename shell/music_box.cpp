@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/music_box.h"
 
 #include "platform/tween.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The music box above the board: a prince and a princess on their stands that show how the
 // board is doing (idle, stuck) and play the win timeline, with a kiss burst and a heart.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The designers' data of the music box and the win fireworks (assets/music_box/):
 //   music_box.json    the box, the two figures on their stands, the heart, kiss and stuck particles
 //   animations.json   the figures' clips and animation controllers

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/music_box_scene.h"
 
 #include <map>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Builds the music box and the win fireworks from the designers' data (shell/music_box_assets.h)
 // as scene objects drawn by the engine's shape renderers.
 //

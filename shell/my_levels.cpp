@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/my_levels.h"
 
 #include <algorithm>

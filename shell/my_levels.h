@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The player's own levels: one level file each in `levels/` of the data folder, beside
 // prefs.json, named NNNN.json in the order they were made. A file is a level file as the game
 // and the level tool read it (size, Tiles, Gears, and "par" once the solver found the level

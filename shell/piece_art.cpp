@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/piece_art.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How to play's pictures: each kind of piece and tile drawn by the board's own templates, on the
 // board's colour, with the sides it links on marked as brass tabs outside the tile. How to play
 // shows them all beside a line each; a chapter's card shows those its database entry names

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/play_layout.h"
 
 #include <algorithm>

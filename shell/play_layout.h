@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the play area goes on the screen: the board gets the most of it, with the music box above
 // it (or, in a wide window, beside it), between the top bar (coin bar, settings) and the level
 // bar, for any board size and any window shape.

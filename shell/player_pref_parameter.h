@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keys of the preference store. Every value stored under them is an integer.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/player_profile.h"
 
 #include <algorithm>

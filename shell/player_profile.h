@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The player's saved state: gold and the 1-based number of the level to play, kept in the
 // preference store. Values live in memory between saves.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The level list, the message panel, the ending card and the chapters' cards.
 #include "shell/game_commands.h"
 #include "shell/level_card_panel.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scene's physics layers: each layer's number and its one-bit mask (1 << number), for
 // raycasts that look at one layer only.
 #pragma once

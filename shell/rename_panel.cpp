@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/rename_panel.h"
 
 #include "platform/input.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A name typed in: a card with a field that shows what is typed (the system's text input, the
 // script's `type`), Backspace taking the last character away, and OK (or Return) and Cancel (or
 // Escape). The level editor names its level with it, the level list renames a level.

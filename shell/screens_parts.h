@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The builders of the screens' panels, one per panel, called by BuildScreens
 // (shell/screens_scene.cpp) under the UI root in the order they stack: later panels lie above.
 #pragma once

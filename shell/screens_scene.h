@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screens' scene objects: the UI root over the camera, the UI root manager, the main panel
 // (level label between the previous and next arrows, settings button, coin bar) and the result
 // panel (a card with the title texts over a dimmed backdrop that takes the tap).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/setting_switch.h"
 
 #include "shell/ui_widgets.h"

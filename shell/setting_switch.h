@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One on/off switch of the settings panel: a brass track with a cream knob on the right and
 // "On" when on, a grey track with the knob on the left and "Off" when off (so it reads without
 // colour too). It shows the value its getter reads every frame, so a change made elsewhere (a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/settings_panel.h"
 
 #include "shell/ui_main_manager.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings panel behind the settings button: one on/off switch per row of a table
 // (SettingsPanel::Rows(), shell/settings_rows.cpp), then "How to play" and a close button.
 // Switches take effect at once and are saved in the preference store.

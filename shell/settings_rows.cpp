@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rows of the settings panel, top to bottom. A new switch is a new row here (see
 // settings_panel.h); its value lives wherever the game reads it, and the row only reads and
 // writes it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings panel and the how-to-play panel.
 #include "platform/shapes.h"
 #include "shell/piece_art.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/sound_controller.h"
 
 #include "core/utils/vibration_utils.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Plays the game's sound effects and music and keeps the player's audio switches ("sound",
 // "music" and "vibration" in the preference store, 1 on and 0 off, on when missing).
 //

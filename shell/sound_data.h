@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A sound set: which clip plays for each SoundType. Designers write one per file
 // (assets/sounds/*.json):
 //

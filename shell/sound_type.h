@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sound effects and pieces of music the game asks for by name.
 #pragma once
 #include <cstdint>

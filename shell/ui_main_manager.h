@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The root of the user interface: holds both panels, decides whether the in-game interface and
 // the result panel are shown at all, and sets up the UI package's shared background.
 #pragma once

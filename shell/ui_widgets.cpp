@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/ui_widgets.h"
 
 #include "platform/render.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screens' building blocks, in the game's one style: dark plates with a brass rim for the
 // in-game buttons and labels, cream cards with a brass title ribbon for pop-up panels, dark brown
 // text on cream and cream text on the plates. Every screen builder (shell/*_scene.cpp) makes its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/events/event_delegate.h"
 
 #include <string_view>

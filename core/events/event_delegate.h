@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Event handlers.
 //
 //   EventDelegate<T>  a typed handler for the event class T: a free function, or a member function

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An object that subscribes its handlers to the EventManager and can take them off again.
 #pragma once
 

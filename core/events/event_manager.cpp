@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/events/event_manager.h"
 
 namespace Korvane::Core::Runtime::EventManager {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The process-wide channel of typed events.
 //
 // A listener registers an EventDelegate<T> for the event class T; Raise(e) calls, in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Base of every event sent through the EventManager. Events are plain objects that belong to
 // whoever makes them; the manager never keeps one past the Raise that delivers it.
 #pragma once

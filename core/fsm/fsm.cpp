@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/fsm/fsm.h"
 
 #include <stdexcept>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small data-driven finite state machine. States and events are integers; the machine owns the
 // states it makes with AddState and runs their actions as it enters, updates, leaves and tears
 // down a state. Main thread only.

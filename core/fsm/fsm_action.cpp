@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/fsm/fsm_action.h"
 
 #include <cxxabi.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Base class of the actions a state runs. Every hook does nothing unless a subclass overrides it.
 //
 // Ownership: an action made with FSMState::CreateAction<A>(args...) belongs to that state and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/fsm/fsm_state.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One state of a finite state machine: an id, a table of transitions (event id -> destination)
 // and an ordered list of actions. See fsm_action.h for who owns the actions.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The hook of an action that a state runs: on entering, leaving, every update, or tear-down.
 #pragma once
 #include <cstdint>

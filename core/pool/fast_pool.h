@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pool of one object template: inactive instances wait in a last-in-first-out cache and are
 // handed out again instead of being destroyed and re-made.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shortcuts on an object template: find (or make) the template's pool through the manager, then
 // take an instance from it or give one back. When the lookup yields no pool (its error already
 // logged) a shortcut returns nothing and does nothing more.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/pool/fast_pool_manager.h"
 
 #include <utility>

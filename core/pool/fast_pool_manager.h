@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scene-wide registry of object-template pools: one manager per scene, reached through the
 // static operations below (which all act on Instance()).
 //

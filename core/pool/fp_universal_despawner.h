@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sends its own object back to its pool: `delay` seconds after every take, and/or once the
 // particle emitter or audio source found below it has finished (checked once a second).
 //

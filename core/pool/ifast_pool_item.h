@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The notification contract of a pooled object (pools with PoolItemNotificationType::Interface).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An object that a pool can hand out again: Reset brings it back to its freshly-made state.
 #pragma once
 

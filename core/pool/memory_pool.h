@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A thread-safe pool of plain objects. Objects are made up front, handed out, reset when given
 // back and handed out again, most recently given back first. The pool has no upper bound and does
 // not track what it handed out.

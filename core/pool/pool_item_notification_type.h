@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How a pool tells a pooled object that it was taken from the cache or given back to it.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/process/count_down_base.h"
 
 #include "core/process/process_ended.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the two whole-second countdowns (CountDownProcess, CountDownProcessPause) share: their
 // fields, their listeners, the launch, the end and the one-second tick. They differ only in
 // how they pause (see their own headers).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/process/count_down_process.h"
 
 #include "core/process/process_ended.h"

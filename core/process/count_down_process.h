@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A whole-second countdown from startNumber to endNumber that keeps counting in wall-clock time
 // while the application is in the background.
 //

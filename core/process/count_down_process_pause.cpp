@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/process/count_down_process_pause.h"
 
 #include "platform/time.h"

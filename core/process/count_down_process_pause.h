@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A whole-second countdown like CountDownProcess, but without wall-clock catch-up: pausing only
 // records the flag, and while it is set on iOS the countdown stands still (an update does
 // nothing). On every other platform it keeps counting the time steps it is given, paused or not.

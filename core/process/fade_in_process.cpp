@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/process/fade_in_process.h"
 
 #include "core/process/graphic_alpha.h"

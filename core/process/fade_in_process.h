@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fades a UI graphic's alpha over a duration, by default from opaque (alpha 1) to transparent (alpha 0);
 // red, green and blue keep the graphic's current values. The constructors that take
 // fromCurrentAlpha start from the graphic's alpha at construction when the flag is set.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/process/fade_out_process.h"
 
 #include "core/process/graphic_alpha.h"

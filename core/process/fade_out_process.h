@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fades a UI graphic's alpha over a duration, by default from transparent (alpha 0) to opaque (alpha 1);
 // red, green and blue keep the graphic's current values. The constructors that take
 // fromCurrentAlpha start from the graphic's alpha at construction when the flag is set.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the two fade processes share: where a fade starts and how it writes a graphic's alpha.
 #pragma once
 #include "platform/object.h"

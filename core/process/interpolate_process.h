@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A timed process whose value goes in a straight line from a start value to an end value over
 // its duration: CurrentValue = startValue + difference * t / duration (not clamped).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/process/linear_interpolate_process.h"
 
 #include <cmath>

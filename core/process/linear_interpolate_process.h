@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Moves a value at a constant speed until it is within epsilon of its end: each pass adds
 // speed * dt to Current and tells the listeners; the pass that finds Current within epsilon of
 // the end ends the process, which then snaps Current to the end and tells the listeners once

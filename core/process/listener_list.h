@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An ordered list of listeners that can be added and removed: the multicast notices of the
 // processes. Add returns a handle that removes that listener again.
 //

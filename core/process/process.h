@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A process: a small time-driven job advanced once per frame by a ProcessManager.
 //
 // States: CREATED when made; STARTED by Start() or by a manager's launch (then OnBegin);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whether a process has ended (TERMINATED or CANCELLED) and only waits for the manager to act
 // on it. The library's processes do nothing in an Update that finds them ended: advancing
 // further could overwrite a cancellation with TERMINATED (running the completion work of a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs processes: advances every launched process once per pass, retires the ended ones at the
 // end of the pass and launches their follow-ups.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/process/process_rythmer.h"
 
 #include "platform/time.h"

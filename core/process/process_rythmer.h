@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A scene component that owns a ProcessManager and, while useEngineTime is set, advances it
 // every frame with the frame's time step. With useEngineTime clear it never advances the
 // manager by itself: whoever holds the manager drives it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/process/sprite_fade_process.h"
 
 #include <algorithm>

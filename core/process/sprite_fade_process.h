@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fades a sprite's alpha from its alpha at SetInfo to a target over a duration, after an
 // optional delay, then runs an optional completion action (the pattern of
 // Vector3InterpolateProcess: the pass that ends the delay or the run moves nothing, the end

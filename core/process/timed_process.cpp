@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/process/timed_process.h"
 
 #include "core/process/process_ended.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A process that runs for a fixed duration: every pass adds the time step to t, and the pass in
 // which t reaches the duration ends it (nothing is updated in that pass). Until then each pass
 // calls TimeUpdated; at the end t is set to the duration and TimeUpdated runs once more, so

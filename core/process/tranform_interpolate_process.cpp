@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/process/tranform_interpolate_process.h"
 
 #include <algorithm>

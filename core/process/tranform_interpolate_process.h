@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Moves a node in a straight line from one world position to another at a constant speed:
 // each pass the node is placed at the fraction (time * speed / path length) of the path, clamped
 // to the path, and the pass that reaches the end ends the process. The path length is measured

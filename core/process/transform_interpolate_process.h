@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Moves a node from one position to another over a duration (the pattern of
 // Vector3InterpolateProcess), writing each value to the node's world position, or to its local
 // position when isWorldInterpolate is false. Poolable like its base. A transform that is gone

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/process/transform_move_x_process.h"
 
 #include <cmath>

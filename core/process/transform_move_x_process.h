@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Moves a node along world x at a constant speed, from start towards end, stopping within 0.2 of
 // the end and then snapping to it. y and z stay as they were when the process was made. No
 // listener is told. A transform that is gone cancels the process (logged "count down Cancel").

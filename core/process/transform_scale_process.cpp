@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/process/transform_scale_process.h"
 
 namespace Korvane::Core::Runtime::Process {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scales a node from one local scale to another over a duration (the pattern of
 // Vector3InterpolateProcess), writing each value to the node's local scale. A transform that is
 // gone cancels the process (logged "count down Cancel"): nothing is written and no completion

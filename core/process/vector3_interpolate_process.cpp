@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/process/vector3_interpolate_process.h"
 
 #include "core/process/process_ended.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Interpolates a vector from one value to another over a duration, after an optional delay, with
 // an optional easing curve and completion action. Built to be reused from a plain-object pool:
 // SetInfo re-arms the object (and drops its follow-ups), Reset rewinds it.

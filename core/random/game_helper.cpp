@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/random/game_helper.h"
 
 namespace Korvane::Core::Runtime::Utils {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Assorted helpers: in-place list mixing, pairing two mixed word lists, linear remapping, trimming
 // a trailing text, and a JSON wrapper for lists. Random draws go to the engine's shared
 // generator. Main thread only.

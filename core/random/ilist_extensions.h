@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Operations on lists. A list that may be missing is passed by pointer. Every random draw goes to
 // the engine's shared generator. Main thread only.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One entry of a WeightedRandomizer: an item, its weight and the running total of weights up to
 // and including it (written by the randomizer; 0 until it first adjusts).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Weighted random choice among values. Every draw goes to the engine's shared generator.
 // Main thread only.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scene components of which one instance lives at a time, reached through Instance().
 //
 //   class GameManager : public Korvane::Core::Runtime::Singleton::Singleton<GameManager> {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Class descriptors for singletons and templates. A class declares its descriptor with a static
 // member function, which subclasses inherit:
 //

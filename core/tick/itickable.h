@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An object that the TickManager calls once per frame, in the group named by its id.
 #pragma once
 #include <cstdint>

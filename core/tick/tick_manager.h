@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One per-frame dispatcher for many objects: ITickable objects register under their id and are
 // all called from the manager's own frame step.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/tick/tickable_behaviour.h"
 
 #include <string>

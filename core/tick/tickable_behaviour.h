@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A scene component that is ticked by the TickManager while it is enabled: enabling registers it,
 // disabling (which the scene runtime also does before destroying it) unregisters it. Subclasses
 // put their per-frame work in OnTickableUpdated and may override GetId to form groups of their

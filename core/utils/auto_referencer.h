@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A base for scene components that name their own class as the type argument
 // (class Foo : public AutoReferencer<Foo>). It adds no behaviour.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/utils/camera_tools.h"
 
 #include "platform/log.h"

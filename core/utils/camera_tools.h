@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The world rectangle an orthographic camera shows.
 #pragma once
 #include "platform/camera.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Named colours shared by effects and UI (red, green, blue, alpha in 0..1, as 32-bit floats:
 // each literal is the shortest decimal that reads back as the intended float). Yellow is the
 // engine's standard yellow; Red and RedLucky its standard red.

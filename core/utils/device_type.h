@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The kind of device the game runs on, as DeviceUtils tells it from the screen.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Phone or tablet, from the screen's pixels and dots per inch (Engine::Screen).
 #pragma once
 #include "core/utils/device_type.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/utils/display_metrics_android.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Android display figures, read once through the Android bridge when the class is first
 // used. Off Android nothing is read and every figure is 0.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/utils/math_utils.h"
 
 namespace Korvane::Core::Runtime::Utils {

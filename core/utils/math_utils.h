@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Arithmetic helpers on the engine's big integers.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/utils/number_converter.h"
 
 #include <cassert>

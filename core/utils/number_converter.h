@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Short display texts for large non-negative counts (coins, scores).
 //
 // A number whose decimal text fits the chosen width is written in full with "," between groups

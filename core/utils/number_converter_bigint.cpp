@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The big numbers' overload of the converter: the only part of it that needs GMP.
 #include "core/utils/number_converter.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A plain holder of a key and a value.
 #pragma once
 #include <utility>

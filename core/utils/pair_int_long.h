@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A Pair of a 32-bit key and a 64-bit value.
 #pragma once
 #include <cstdint>

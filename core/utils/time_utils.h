@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One time scale for the core library: whole seconds since 1 January 2015 00:00:00 on the
 // device's local wall clock, optionally shifted by the difference between a server's clock and
 // the device's (Setup). "Now" is always Engine::Clock::LocalNow(), which follows changes the user

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared 2-D vector constants.
 #pragma once
 #include "platform/math.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/utils/vector3_utils.h"
 
 #include <cmath>

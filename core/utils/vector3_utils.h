@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Named 3-D vectors (scale-like entries keep z at 1, the depth scale of a flat object) and two
 // small vector functions.
 #pragma once

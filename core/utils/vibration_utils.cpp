@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/utils/vibration_utils.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The device vibrator, reached through the Android bridge. The player class, its current
 // activity and the "vibrator" system service are looked up once, at the first operation that
 // needs them; every operation then calls the named method on the vibrator. Bridge errors (a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared waits for timed routines: one object per value, yielded by every routine that needs it
 // (co_await WaitUtils::Wait0p1Sec). WaitForFrame waits until the end of the current frame; the
 // others wait that many seconds of game time. They are constants: nobody may change them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/sdl/cairo_canvas.h"
 
 #include <cairo-svg.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Canvas on Cairo: an ARGB32 image surface, anti-aliased, with world units mapped through an
 // orthographic view (SetView) to pixels (y down, origin at the top-left corner).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/sdl/controller_rumble.h"
 
 #include <SDL.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The desktop stand-in for a phone's vibrator: rumbles the first connected game controller.
 // Install it once SDL is up and take it away before SDL_Quit:
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/sdl/game_pads.h"
 
 #include <SDL.h>

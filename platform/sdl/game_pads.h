@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Game pads through SDL's game controller API, hot-plugged: every controller is opened as it
 // is plugged in and closed as it goes; its button presses become Pads events (platform/pads.h),
 // and its left stick and d-pad directions repeat while they are held (like a held key). The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Window::ShowStartMessage (platform/window.h): SDL's message box, which needs no window of the
 // game's and no initialised video (SDL opens what it needs and closes it again).
 #include <SDL.h>

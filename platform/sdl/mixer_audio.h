@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sound through SDL_mixer: the AudioBackend of windowed runs. Clips are loaded whole into memory
 // (WAV files), every clip and one-shot plays on a mixer channel of its own, and a source's
 // volume reaches all its channels at once (a fade lowers everything the source plays).

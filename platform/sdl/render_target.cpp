@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The offscreen render target behind platform/rendering.h.
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/sdl/text_services.h"
 
 #include <SDL.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The desktop's clipboard and text input, through SDL, for the window while it is open
 // (platform/clipboard.h, platform/text_input.h).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real-time frame driver on SDL: window, renderer, event pump, pacing and presentation.
 #include <SDL.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's pixels in memory shared with the X server (MIT-SHM), sent without waiting for the
 // server to take them: SDL's own window surface sends the same way and then waits for a round
 // trip to the server every frame (XSync), so that nothing draws into the pixels while the server

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "puzzle/rules/answers.h"
 
 #include <algorithm>
@@ -167,6 +168,7 @@ class PathSearch {
 
 // Every board the start reaches without passing a win, breadth first, each kept as the pieces on
 // the cells that can change (four bits a cell); the answers of the won boards one move further.
+// Bounded by boards kept, their bytes, and the checks made (maxStates checks of 64 cells).
 class ReachSearch {
  public:
   ReachSearch(const Board& start, const GameConfiguration& config, std::size_t maxStates, std::size_t maxBytes,
@@ -203,6 +205,13 @@ class ReachSearch {
           const GearType p = scratch_.PieceAt(cells_[f]);
           scratch_.SetPieceAt(cells_[t], p);
           scratch_.SetPieceAt(cells_[f], GearType::None);
+          // A check of n cells is n / 64 of the bound's checks: the work it is.
+          work_ += scratch_.CellCount();
+          if (work_ > maxStates_ * 64) {
+            scratch_.SetPieceAt(cells_[f], p);
+            scratch_.SetPieceAt(cells_[t], GearType::None);
+            return false;
+          }
           if (IsWon(scratch_, config_, ws_)) {
             answers.insert(AnswerKey(scratch_, config_, ws_));
           } else {
@@ -277,6 +286,7 @@ class ReachSearch {
   std::vector<std::uint8_t> arena_;
   std::vector<std::uint32_t> table_;
   std::size_t count_ = 0;
+  std::size_t work_ = 0;
   Workspace ws_;
 };
 

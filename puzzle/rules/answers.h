@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The answers of a level: the essentially different wins a player can reach from the start
 // without passing through a won board (the level ends at the first win). Two won boards give the
 // same answer when the same pieces turn on the same tiles, leaving out the pieces that drive

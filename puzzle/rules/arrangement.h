@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How many moves take one arrangement of a board's pieces to another, and a shortest sequence
 // of them. A move takes any piece that lifts to any empty cell, so the distance is not searched:
 // it follows from which cells change.

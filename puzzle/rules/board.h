@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The board as a plain value: its size, the tile of every cell and the piece standing on it.
 // One byte per cell, column by column (cell (x, y) at x * height + y, the order in which the
 // level controller builds and lists its gears), so a board is cheap to copy, compare and hash:

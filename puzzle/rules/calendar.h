@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Calendar dates as the daily board reads them: the date alone names the board, so the same day
 // gives the same board on every machine, whatever its time zone or clock says the time is (the
 // caller picks the date: the player's local date in the game).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rule of the puzzle: link the gears, walk the links outward from every Start gear giving
 // each driven wheel its sense and starting angle, then look for a jam.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rule of the puzzle as a function: what a board does. Check links every pair of
 // neighbouring pieces whose sockets face each other, walks the links outward from every Start
 // (column by column, in board order) giving each driven wheel its sense and its starting angle,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a drop would do, before the finger lets go: for a piece lifted from its cell, the outcome
 // of dropping it on each empty cell of the board. Each candidate is the rule's own check of the
 // board with the piece moved there, asked for the outcome only (no wheel angles), so a whole

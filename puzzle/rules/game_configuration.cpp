@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "puzzle/rules/game_configuration.h"
 
 #include <stdexcept>

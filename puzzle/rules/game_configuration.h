@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The designers' rotation offsets: the angle at which a driven wheel starts so that its teeth
 // fall into the gaps of the wheel that drives it. The data lives in
 // assets/config/game_configuration.json (how its numbers follow from the wheel art:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two opposite lookups every link of the board goes through.
 #pragma once
 #include "puzzle/rules/game_types.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "puzzle/rules/game_types.h"
 
 #include "puzzle/rules/gear_traits.h"

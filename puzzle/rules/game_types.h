@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The board's vocabulary. Every enumeration is one byte with fixed values: they index template
 // arrays and offset lists and are stored in level files. What each kind of piece is and does is
 // in gear_traits.h.

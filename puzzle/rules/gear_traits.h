@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One row per GearType: everything the rule and the game read about a kind of piece. Every
 // switch or numeric range over gear types reads this table instead, so a new kind is one new
 // row (and its template; see HACKING.md, "Adding a gear type").

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Random levels, built backwards from a won arrangement so that each is solvable by
 // construction, and kept only when the solver agrees and the par reaches the minimum.
 //

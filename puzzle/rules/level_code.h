@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A level as a short text a player can send to a friend, and back: "CG1-" and the board in
 // base64url (A-Z a-z 0-9 - _), ending in a checksum of four characters.
 //

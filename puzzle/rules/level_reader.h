@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A level file's fields read into a Board. The file itself is opened and parsed by whoever reads
 // it (the game: puzzle/level_data.cpp); this checks the parsed JSON and refuses a level that
 // does not fit with one message naming the file and the field, so that no half-read level is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "puzzle/rules/measures.h"
 
 #include <algorithm>
@@ -14,56 +15,73 @@ namespace Rules {
 
 namespace {
 
-// The drops of a board and what each does. A piece dropped where none of its sockets meets a
-// socket of a neighbour links to nothing there: the board then does what it does without the
-// piece, so every such drop of one piece is one check (on a large board, most of them).
+struct DropResult {
+  bool jammed = false;
+  int ends = 0;   // End gears turning
+  int gears = 0;  // gears turning, the Starts left out
+  friend bool operator==(const DropResult&, const DropResult&) = default;
+};
+
+// The drops of a board, piece by piece. A piece dropped where none of its sockets meets a socket
+// of a neighbour links to nothing there: the board then does what it does without the piece, so
+// every such drop of one piece is one check (on a large board, most of them) and need not be
+// listed.
 class Drops {
  public:
   explicit Drops(const GameConfiguration& config) : config_(config) {}
 
-  struct Result {
-    bool jammed = false;
-    int ends = 0;   // End gears turning
-    int gears = 0;  // gears turning, the Starts left out
+  struct Piece {
+    std::uint32_t from;
+    // The drops to cells where it links to nothing: how many, and what each does.
+    std::uint32_t unlinked = 0;
+    DropResult alone;
+    // The others, cell by cell in board order.
+    std::vector<std::pair<std::uint32_t, DropResult>> linked;
   };
 
-  // f(move, result) for every legal move of `board`; false when the bound on checks was met
-  // first (or the cancel flag raised).
+  // f(piece) for every piece that lifts, in board order; false when `maxWork` cells were
+  // checked first (or the cancel flag was raised).
   template <class F>
-  bool ForEach(const Board& board, std::size_t maxChecks, const std::atomic<bool>* cancel, F f) {
+  bool ForEach(const Board& board, std::size_t maxWork, const std::atomic<bool>* cancel, F f) {
     scratch_ = board;
-    const std::size_t n = board.CellCount();
-    empties_.clear();
-    for (std::size_t i = 0; i < n; ++i)
-      if (board.PieceAt(i) == GearType::None) empties_.push_back(static_cast<std::uint32_t>(i));
-    for (std::size_t from = 0; from < n; ++from) {
+    Piece piece;
+    for (std::size_t from = 0; from < board.CellCount(); ++from) {
       const GearType p = board.PieceAt(from);
       if (!Liftable(p, board.TileAt(from))) continue;
       scratch_.SetPieceAt(from, GearType::None);
-      bool alone = false;
-      Result without;
-      for (std::uint32_t to : empties_) {
-        Result r;
+      piece.from = static_cast<std::uint32_t>(from);
+      piece.unlinked = 0;
+      piece.linked.clear();
+      for (std::uint32_t to = 0; to < board.CellCount(); ++to) {
+        if (board.PieceAt(to) != GearType::None) continue;
         if (LinksNothing(p, to)) {
-          if (!alone) {
-            if (!Judge(without, maxChecks, cancel)) return false;
-            alone = true;
-          }
-          r = without;
-        } else {
-          scratch_.SetPieceAt(to, p);
-          const bool ok = Judge(r, maxChecks, cancel);
-          scratch_.SetPieceAt(to, GearType::None);
-          if (!ok) return false;
+          ++piece.unlinked;
+          continue;
         }
-        f(Move{board.CellAt(from), board.CellAt(to)}, r);
+        scratch_.SetPieceAt(to, p);
+        DropResult r;
+        const bool ok = Judge(r, maxWork, cancel);
+        scratch_.SetPieceAt(to, GearType::None);
+        if (!ok) return false;
+        piece.linked.emplace_back(to, r);
       }
+      if (piece.unlinked > 0 && !Judge(piece.alone, maxWork, cancel)) return false;
+      f(piece);
       scratch_.SetPieceAt(from, p);
     }
     return true;
   }
 
-  std::size_t checks() const { return checks_; }
+  // The cells empty in `board` where the piece on `from` links to nothing, in board order.
+  std::vector<std::uint32_t> Unlinked(const Board& board, std::uint32_t from) {
+    scratch_ = board;
+    const GearType p = board.PieceAt(from);
+    scratch_.SetPieceAt(from, GearType::None);
+    std::vector<std::uint32_t> cells;
+    for (std::uint32_t to = 0; to < board.CellCount(); ++to)
+      if (board.PieceAt(to) == GearType::None && LinksNothing(p, to)) cells.push_back(to);
+    return cells;
+  }
 
  private:
   bool LinksNothing(GearType p, std::uint32_t cell) const {
@@ -74,13 +92,14 @@ class Drops {
     return true;
   }
 
-  bool Judge(Result& r, std::size_t maxChecks, const std::atomic<bool>* cancel) {
-    if (++checks_ > maxChecks) return false;
-    if ((checks_ & 1023) == 0 && cancel != nullptr && cancel->load(std::memory_order_relaxed)) return false;
+  bool Judge(DropResult& r, std::size_t maxWork, const std::atomic<bool>* cancel) {
+    work_ += scratch_.CellCount();
+    if (work_ > maxWork) return false;
+    if ((++checks_ & 1023) == 0 && cancel != nullptr && cancel->load(std::memory_order_relaxed)) return false;
     CheckOptions o;
     o.outcomeOnly = true;
     const CheckResult& c = Check(scratch_, config_, ws_, o);
-    r = Result{};
+    r = DropResult{};
     r.jammed = c.outcome == Outcome::Jammed;
     if (r.jammed) return true;
     for (std::size_t i = 0; i < scratch_.CellCount(); ++i) {
@@ -95,9 +114,22 @@ class Drops {
   const GameConfiguration& config_;
   Board scratch_;
   Workspace ws_;
-  std::vector<std::uint32_t> empties_;
-  std::size_t checks_ = 0;
+  std::size_t work_ = 0, checks_ = 0;
 };
+
+// The greedy player's best drops of one board, kept compactly: per piece, whether its drops to
+// cells where it links to nothing are among them, and the other cells that are.
+struct Best {
+  struct Piece {
+    std::uint32_t from;
+    std::uint32_t unlinked;  // 0 unless those drops are best
+    std::vector<std::uint32_t> linked;
+  };
+  std::vector<Piece> pieces;
+  std::size_t count = 0;
+};
+
+bool Better(const DropResult& a, const DropResult& b) { return a.ends > b.ends || (a.ends == b.ends && a.gears > b.gears); }
 
 }  // namespace
 
@@ -106,29 +138,53 @@ double Greedy(const Board& board, int par, const GameConfiguration& config, std:
   if (par < 0) return 0;
   Drops drops(config);
   Workspace ws;
-  // The best drops of each board met: most Ends, then most gears, never a jam.
-  std::unordered_map<Board, std::vector<Move>, BoardHash> best;
+  const std::size_t maxWork = maxChecks * 64;
+  std::unordered_map<Board, Best, BoardHash> known;
   int wins = 0;
   for (int run = 1; run <= kGreedyRuns; ++run) {
     SeededRandom rng(Mix(static_cast<std::uint64_t>(run)));
     Board now = board;
     for (int step = 0; step < 2 * par; ++step) {
-      auto at = best.find(now);
-      if (at == best.end()) {
-        std::vector<Move> moves;
-        int ends = -1, gears = -1;
-        const bool done = drops.ForEach(now, maxChecks, cancel, [&](const Move& m, const Drops::Result& r) {
-          if (r.jammed || r.ends < ends || (r.ends == ends && r.gears < gears)) return;
-          if (r.ends > ends || r.gears > gears) moves.clear();
-          ends = r.ends;
-          gears = r.gears;
-          moves.push_back(m);
+      auto at = known.find(now);
+      if (at == known.end()) {
+        // Most Ends, then most gears, never a jam.
+        std::vector<Drops::Piece> pieces;
+        DropResult top{true, -1, -1};
+        const bool done = drops.ForEach(now, maxWork, cancel, [&](const Drops::Piece& p) {
+          if (p.unlinked > 0 && !p.alone.jammed && (top.jammed || Better(p.alone, top))) top = p.alone;
+          for (const auto& [to, r] : p.linked)
+            if (!r.jammed && (top.jammed || Better(r, top))) top = r;
+          pieces.push_back(p);
         });
         if (!done) return -1;
-        at = best.emplace(now, std::move(moves)).first;
+        Best best;
+        for (const Drops::Piece& p : pieces) {
+          Best::Piece b{p.from, p.unlinked > 0 && !top.jammed && p.alone == top ? p.unlinked : 0, {}};
+          for (const auto& [to, r] : p.linked)
+            if (!top.jammed && r == top) b.linked.push_back(to);
+          best.count += b.unlinked + b.linked.size();
+          if (b.unlinked + b.linked.size() > 0) best.pieces.push_back(std::move(b));
+        }
+        at = known.emplace(now, std::move(best)).first;
       }
-      if (at->second.empty()) break;
-      ApplyMove(now, at->second[rng.Below(at->second.size())]);
+      const Best& best = at->second;
+      if (best.count == 0) break;
+      // The k-th best drop in the order of LegalMoves: pieces in board order, cells in board order.
+      std::size_t k = rng.Below(best.count);
+      for (const Best::Piece& p : best.pieces) {
+        if (k >= p.unlinked + p.linked.size()) {
+          k -= p.unlinked + p.linked.size();
+          continue;
+        }
+        std::vector<std::uint32_t> cells = p.linked;
+        if (p.unlinked > 0) {
+          const std::vector<std::uint32_t> free = drops.Unlinked(now, p.from);
+          cells.insert(cells.end(), free.begin(), free.end());
+          std::sort(cells.begin(), cells.end());
+        }
+        ApplyMove(now, {now.CellAt(p.from), now.CellAt(cells[k])});
+        break;
+      }
       if (IsWon(now, config, ws)) {
         ++wins;
         break;
@@ -141,7 +197,10 @@ double Greedy(const Board& board, int par, const GameConfiguration& config, std:
 int JamChances(const Board& board, const GameConfiguration& config) {
   Drops drops(config);
   int jams = 0;
-  drops.ForEach(board, SIZE_MAX, nullptr, [&](const Move&, const Drops::Result& r) { jams += r.jammed; });
+  drops.ForEach(board, SIZE_MAX, nullptr, [&](const Drops::Piece& p) {
+    if (p.alone.jammed) jams += static_cast<int>(p.unlinked);
+    for (const auto& [to, r] : p.linked) jams += r.jammed;
+  });
   return jams;
 }
 
@@ -181,7 +240,10 @@ LevelVerdict JudgeLevel(const Board& board, const GameConfiguration& config, con
   v.outOfMemory = r.outOfMemory;
   switch (r.status) {
     case SolveStatus::Cancelled: v.verdict = Verdict::Cancelled; return v;
-    case SolveStatus::GaveUp: v.verdict = Verdict::GaveUp; return v;
+    case SolveStatus::GaveUp:
+      v.verdict = Verdict::GaveUp;
+      v.limit = r.outOfMemory ? LevelVerdict::Limit::Memory : LevelVerdict::Limit::Networks;
+      return v;
     case SolveStatus::Unsolvable: v.verdict = Verdict::Unsolvable; return v;
     case SolveStatus::Solved: break;
   }
@@ -200,10 +262,13 @@ LevelVerdict JudgeLevel(const Board& board, const GameConfiguration& config, con
   } catch (const std::bad_alloc&) {
     v.verdict = Verdict::GaveUp;
     v.outOfMemory = true;
+    v.limit = LevelVerdict::Limit::Memory;
     return v;
   }
   if (v.greedy < 0) {
-    v.verdict = options.cancel != nullptr && options.cancel->load() ? Verdict::Cancelled : Verdict::GaveUp;
+    const bool cancelled = options.cancel != nullptr && options.cancel->load();
+    v.verdict = cancelled ? Verdict::Cancelled : Verdict::GaveUp;
+    if (!cancelled) v.limit = LevelVerdict::Limit::Checks;
     return v;
   }
   v.difficulty = Difficulty(v.par, v.answers, v.greedy, v.jamChances);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a level asks of a player, measured: the par and a shortest solution, the answers (how
 // many essentially different wins there are, answers.h), how often a player who looks one move
 // ahead wins (greedy), how many single drops from the start jam (jam chances), and the
@@ -31,8 +32,9 @@ constexpr int kGreedyRuns = 200;
 // The share of kGreedyRuns runs of the one-move-lookahead player that win `board` within
 // 2 x par moves: at each move it takes, among the drops that do not jam, one that turns the most
 // Ends and, among those, drives the most gears (ties at random); with no such drop it is stuck.
-// -1 when `maxChecks` checks of the rule did not suffice (or the flag was raised); 1 for a board
-// won as it stands.
+// -1 when `maxChecks` checks of the rule did not suffice (a board of n cells counting n / 64
+// checks: the work a check is), or the flag was raised; 1 for a board won as it stands. Its
+// memory is a few bytes per piece of each board it meets.
 double Greedy(const Board& board, int par, const GameConfiguration& config, std::size_t maxChecks = 20'000'000,
               const std::atomic<bool>* cancel = nullptr);
 
@@ -58,7 +60,7 @@ std::string_view ToString(Verdict v);
 struct JudgeOptions {
   std::size_t maxStates = SolveOptions{}.maxStates;
   std::size_t maxMemory = SolveOptions{}.maxMemory;
-  // Checks of the rule the greedy runs may make.
+  // Checks of the rule the greedy runs may make (of 64 cells; see Greedy).
   std::size_t maxChecks = 20'000'000;
   const std::atomic<bool>* cancel = nullptr;
   std::function<void(const SolveProgress&)> progress;
@@ -75,6 +77,8 @@ struct LevelVerdict {
   double difficulty = 0;
   std::size_t states = 0;   // networks the search met
   bool outOfMemory = false;
+  // What it gave up at.
+  enum class Limit : std::uint8_t { None, Networks, Checks, Memory } limit = Limit::None;
 };
 
 LevelVerdict JudgeLevel(const Board& board, const GameConfiguration& config, const JudgeOptions& options = {});

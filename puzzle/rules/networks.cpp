@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "puzzle/rules/networks.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every driven network the movable pieces of a board can make, each met once. A won board is a
 // driven network (the gears linked, gear to gear, to a Start: they turn) that reaches every End
 // without a jam, plus the pieces that drive nothing, left where no driven gear links to them. So

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rule's own random numbers: SplitMix64, small, fast, and the same numbers on every machine
 // and standard library (no std distribution), so that a seed names the same level, the same
 // endless board and the same greedy runs everywhere.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The par is the fewest moves to any won board; the search over networks meets the won boards
 // and keeps the cheapest. A network's placed pieces that stand where the start has no piece of
 // their kind, and the start's pieces whose cells a piece of another kind took, are each a move

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shortest way to win a board. A move takes any piece that lifts to any empty cell, so the
 // moves to a given arrangement are not searched but counted (arrangement.h): the solver searches
 // the won arrangements instead. Every won board is a driven network that reaches each End

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "puzzle/rules/wheel_angles.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Wheel angles as the engine's transforms keep them. A wheel's turn is stored as a unit
 // quaternion built from Euler angles in degrees (applied z, then x, then y) and read back as
 // Euler angles each in [0, 360), with single-precision rounding on the way. The rule reads a

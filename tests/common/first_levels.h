@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The six levels the game shipped first, kept as fixtures (tests/golden/levels/first_NNN.json,
 // listed in first_levels.json) with a solution each, as moves {fromX, fromY, toX, toY}: the
 // golden dumps were recorded playing them, so they keep meaning what they meant whatever the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Offset tables for tests of the rotation check.
 #pragma once
 #include <random>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The solution of every shipped level, as moves {fromX, fromY, toX, toY} in play order, read
 // from tests/golden/solutions.json: the solver's, stored by scripts/store_solutions.sh. The
 // shipped-levels test plays each one through the game, and so does the designer-data mutation

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/utils/device_utils.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/pool/fast_pool.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/pool/fp_universal_despawner.h"
 
 #include <gtest/gtest.h>

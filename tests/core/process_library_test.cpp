@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ready-made processes, driven through a ProcessManager the way a game drives them.
 #include <gtest/gtest.h>
 

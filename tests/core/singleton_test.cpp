@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/singleton/singleton.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/tick/tick_manager.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/utils/time_utils.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game's command line on any arguments (the input's NUL bytes separate them): the options
 // come out within their limits, or the run ends here with status 0 (--help, --version) or 2
 // and exactly one error line, which names no more than a line can hold.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rotation offset tables on any file: loaded tables hold five finite angles per list and a
 // list for every pair a two-wheel piece needs, or the file is refused with a DataError.
 #include <cmath>

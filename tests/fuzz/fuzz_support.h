@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared by the fuzz harnesses: a scratch folder per process, files written into it, and the
 // check that stops a run at the first broken promise (libFuzzer keeps the input as a crash).
 #pragma once

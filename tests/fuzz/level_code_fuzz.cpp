@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The level code's reader on any text: a board within the limits, whose own code reads back as
 // the same board, or a named fault with its sentence; never anything else. The first byte picks
 // the text as it is (odd) or the rest as payload characters sealed with a checksum that agrees

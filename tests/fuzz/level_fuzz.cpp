@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The level loader on any file: it loads a level whose grids fit its size (within the board
 // limit) and whose par is within its range, and a database whose chapters hold every level
 // once (their names without control characters), or refuses it with a DataError naming the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The level tool's command line and the names it is given, on any arguments (the input's NUL
 // bytes separate them; "@L" and "@D" stand for a small level file and a database beside it, so
 // that names reach the readers, and any other word may be a name of any bytes, taken within the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The music box's files and the fireworks on any content: the first byte chooses which file the
 // rest of the input is; the others stay the shipped ones. One file is parsed per input (the
 // animations and the timeline against the part paths of the shipped box, read once), and each

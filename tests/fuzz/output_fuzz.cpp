@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The writers of every output file (platform/output_file.h) on any target and any failure: the
 // first bytes choose what stands at the target (nothing, an old file, a FIFO, a folder, a link to
 // a file, a link to nowhere, a link to a FIFO), whether a file may be replaced, and which file

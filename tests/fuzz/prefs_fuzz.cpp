@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The preference store on any prefs.json. A file it accepts saves and reopens with the same
 // values (or, when one more key takes it past the store's bound, the save fails and the file
 // stays byte for byte: the store never writes what it would not read); a file it refuses as

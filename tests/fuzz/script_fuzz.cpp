@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The script parser and runner on any text: a script parses (every number within its limits)
 // or is refused with a ScriptError whose one line stays short; a parsed script then runs for a
 // bounded number of frames against stand-in actions without undefined behaviour.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sound sets and WAV headers on any content: the first byte chooses. A set loads (each clip
 // with a finite, non-negative length) or is refused with a DataError; a WAV header gives a
 // length or a std::runtime_error saying what is wrong.

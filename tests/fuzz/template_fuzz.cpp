@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Object templates on any text, with every component reader the game registers: a template is
 // built or refused with a TemplateError, and a refused one leaves no object behind.
 #include <cstdint>

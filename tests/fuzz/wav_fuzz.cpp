@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // WAV files with any sample data, the way a windowed game plays them: a file the sound set's
 // reader takes (SoundFiles::WavLength: PCM, a length) is loaded by the mixer (SDL_mixer on SDL's
 // dummy audio driver, as a machine without a sound card runs it) and played for a moment; it

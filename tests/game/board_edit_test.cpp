@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The level editor's edits as values: the palette from the kinds' tables, painting and taking
 // away, strokes as one edit, resizing from each side keeping the cells that fit, undo and redo.
 #include "shell/board_edit.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Builds the real game scene headless on a level given as JSON text, for the board tests.
 #pragma once
 #include <gtest/gtest.h>

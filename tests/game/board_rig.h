@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A headless board for tests and benchmarks: the real GameManager, GameController, ObjectPooler
 // and template pools, with tile and gear templates made in code (or the shipped ones). The code
 // templates follow the wheel art (cell size 1, world y up): sockets in the usual order, wheel

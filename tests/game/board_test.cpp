@@ -1,4 +1,9 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <map>
 
 #include "board_fixture.h"
 #include "game_controller_test_access.h"
@@ -88,22 +93,38 @@ TEST_F(BoardFixture, CategoriesSpeedsAndMovability) {
   EXPECT_FALSE(GearAt(gc, 2, 1)->CanMove());  // FourDir on a Locked tile
 }
 
-TEST_F(BoardFixture, PickUpRaisesAndRestoresTheGlow) {
-  GameController* gc = Play(LevelJson(1, 1, {{F}}));
+// A lifted gear, glows and all, is drawn above everything else in the scene (the other pieces,
+// the first-time caption, every label and panel of the screens) in its own order; put down, every
+// order is back and the glows hide.
+TEST_F(BoardFixture, PickUpDrawsTheGearAndItsGlowsAboveEverythingAndPutsThemBack) {
+  GameController* gc = Play(LevelJson(2, 1, {{F}, {F}}));
   Gear* g = GearAt(gc, 0, 0);
   ASSERT_FALSE(g->glows.empty());
-  std::vector<int> before;
-  for (auto& r : g->glows) before.push_back(r->sortingOrder);
+  std::vector<Engine::Renderer*> mine;
+  g->gameObject()->GetComponentsInChildren(mine, true);
+  const std::vector<Engine::Renderer*> all = Engine::FindObjectsOfType<Engine::Renderer>(true);
+  std::map<const Engine::Renderer*, int> before;
+  for (const Engine::Renderer* r : all) before[r] = r->sortingOrder;
+  ASSERT_GT(all.size(), mine.size() + 10) << "the screens' labels and images are in the scene";
   g->PickUp(true);
-  for (std::size_t i = 0; i < g->glows.size(); ++i) {
-    EXPECT_EQ(g->glows[i]->sortingOrder, before[i] + 3);
-    EXPECT_TRUE(g->glows[i]->gameObject()->activeSelf());
+  int othersTop = INT_MIN;
+  for (const Engine::Renderer* r : all)
+    if (std::find(mine.begin(), mine.end(), r) == mine.end()) othersTop = std::max(othersTop, r->sortingOrder);
+  for (const Engine::Renderer* r : mine) {
+    EXPECT_GT(r->sortingOrder, othersTop) << r->gameObject()->name();
+    for (const Engine::Renderer* o : mine)
+      EXPECT_EQ(r->sortingOrder - o->sortingOrder, before[r] - before[o]) << "the gear's own parts keep their order";
   }
-  g->PickUp(false);
-  for (std::size_t i = 0; i < g->glows.size(); ++i) {
-    EXPECT_EQ(g->glows[i]->sortingOrder, before[i]);
-    EXPECT_FALSE(g->glows[i]->gameObject()->activeSelf());
+  for (auto& glow : g->glows) EXPECT_TRUE(glow->gameObject()->activeSelf());
+  for (bool lift : {false, false}) {  // a second put-down changes nothing more
+    g->PickUp(lift);
+    for (const Engine::Renderer* r : all) EXPECT_EQ(r->sortingOrder, before[r]) << r->gameObject()->name();
+    for (auto& glow : g->glows) EXPECT_FALSE(glow->gameObject()->activeSelf());
   }
+  // Held when the board is rebuilt: the gear back from its pool is among the pieces again.
+  g->PickUp(true);
+  gc->RestartGame();
+  for (const Engine::Renderer* r : mine) EXPECT_EQ(r->sortingOrder, before[r]) << r->gameObject()->name();
 }
 
 TEST_F(BoardFixture, RestartsReuseEveryTileAndGearFromTheirPools) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The run in-process, through App::RunGame: designer data that does not fit is refused with one
 // error line naming file and field, and the refused run leaves no object behind; a save that
 // fails on the way out makes the run fail and keeps the old file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The level controller's private steps, for tests. Every test file uses this one definition.
 #pragma once
 #include "puzzle/game_controller.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hints: the search off the frame (HintSearch) and what the hint controller makes of it on the
 // real level controller and screens.
 #include <gtest/gtest.h>

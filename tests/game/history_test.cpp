@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The level's history in the level controller: moves, undo, redo and restart, what each puts
 // on screen, the check they run, and the events they raise.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drawing only what changed gives the same pictures as drawing everything: a level played with
 // drags, a gear held and carried over the drop preview's marks, a jam with its chains and
 // hatched centres, turning wheels with their rim ticks, a win with the End's heart filled, its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Touch input on the real game scene: fingers injected at tile centres on screen, frames stepped.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keyboard on the real level controller, touch input and screens: the board's keys, the
 // cursor that lifts and drops, and the ring over a panel's buttons.
 #include <gtest/gtest.h>

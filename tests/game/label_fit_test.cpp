@@ -1,20 +1,19 @@
+// SPDX-License-Identifier: MIT
 // Every label of every panel fits its frame, measured as the game measures it (Pango, through the
 // Cairo canvas) with the words the game puts there: every level number up to 9999, the longest
 // chapter names the database takes, the largest gold, moves and par, every message. And every
 // frame stands on the images under it, clear of every other image and label of its panel and
 // inside the screen, at the minimum, the default and a wide window.
 //
-// The words are measured once: the screens are laid out in their own units, which a window only
-// scales, and a text set unhinted measures the same at any scale. The frames' places are checked
-// at each window.
-//
-// The suite runs once per language the panels are set in.
+// The suite runs once per language the panels are set in and per window (a row of each table
+// below), each run a test of its own.
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/game_scene.h"
@@ -48,6 +47,17 @@ namespace {
 struct Language {
   const char* name;
 };
+// The languages the panels are set in.
+const Language kLanguages[] = {{"en"}};
+
+struct Window {
+  const char* name;
+  int width, height;
+};
+// The smallest window the game opens, the default one, a wide screen and a short wide window.
+const Window kWindows[] = {{"minimum", 320, 400}, {"default", 540, 960}, {"wide", 1366, 768}, {"short", 800, 400}};
+
+using LabelFitCase = std::tuple<Language, Window>;
 
 std::string PathOf(const Component* c) {
   std::string path = c->gameObject()->name();
@@ -89,7 +99,7 @@ Rect ImageRect(const UIImage* img) {
   return WorldRect(img, {-w / 2, -h / 2, w, h});
 }
 
-class LabelFit : public BoardFixture, public ::testing::WithParamInterface<Language> {
+class LabelFit : public BoardFixture, public ::testing::WithParamInterface<LabelFitCase> {
  protected:
   static constexpr int kLevels = 9999;
 
@@ -115,6 +125,13 @@ class LabelFit : public BoardFixture, public ::testing::WithParamInterface<Langu
     Frame::Run(1.0f / 60);
     ui_ = UIMainManager::Instance();
     ASSERT_NE(ui_, nullptr);
+    // The screens laid out for this window.
+    Screen::Set(window().width, window().height, 160);
+    Frame::Run(1.0f / 60);
+  }
+  static const Window& window() { return std::get<1>(GetParam()); }
+  static std::string WindowName() {
+    return std::string(window().name) + " " + std::to_string(window().width) + "x" + std::to_string(window().height);
   }
   void TearDown() override {
     Screen::Set(w0_, h0_, 160);
@@ -133,7 +150,7 @@ class LabelFit : public BoardFixture, public ::testing::WithParamInterface<Langu
   // The label's words fit its frame as the game sets them; a label with no frame fails.
   void ExpectFits(UIText* t, const std::string& what) {
     if (++checked_ > 0 && failures_ >= 12) return;  // enough to see what is wrong
-    const std::string where = PathOf(t) + " \"" + t->text() + "\" (" + what + ")";
+    const std::string where = PathOf(t) + " \"" + t->text() + "\" (" + what + ", " + WindowName() + ")";
     if (!(t->frame.size.x > 0) || !(t->frame.size.y > 0)) {
       ++failures_;
       ADD_FAILURE() << where << ": the label has no frame";
@@ -340,9 +357,7 @@ TEST_P(LabelFit, EveryLabelOfEveryPanelFitsItsFrameWithEveryTextTheGameSets) {
 }
 
 TEST_P(LabelFit, EveryFrameStandsOnItsPlateApartFromTheRestAndOnTheScreen) {
-  struct Window {
-    int w, h;
-  };
+  const std::string name = WindowName();
   // What a panel shows in turn: the message with and without its way out, the level list with
   // every mark, How to play with a gamepad's line, a card with its longest words and three
   // pictures.
@@ -353,45 +368,35 @@ TEST_P(LabelFit, EveryFrameStandsOnItsPlateApartFromTheRestAndOnTheScreen) {
   Transform* how = ui_->howToPlayPanel->transform();
   ASSERT_NE(how->Find("Card/padNote"), nullptr);
   how->Find("Card/padNote")->gameObject()->SetActive(true);
-  for (Window w : {Window{320, 400}, Window{540, 960}, Window{1366, 768}, Window{800, 400}}) {
-    Screen::Set(w.w, w.h, 160);
-    Frame::Run(1.0f / 60);
-    const std::string name = std::to_string(w.w) + "x" + std::to_string(w.h);
-    for (bool wayOut : {false, true}) {
-      ui_->messagePanel->ShowMessage("Title", {"one", "two", "three"}, wayOut);
-      ExpectFramesPlaced(name + (wayOut ? ", message with a way out" : ", message"));
-    }
+  Frame::Run(1.0f / 60);
+  for (bool wayOut : {false, true}) {
+    ui_->messagePanel->ShowMessage("Title", {"one", "two", "three"}, wayOut);
+    ExpectFramesPlaced(name + (wayOut ? ", message with a way out" : ", message"));
   }
   // A level's card in each of its turns.
   ui_->messagePanel->Close();
   LevelCardPanel& card = *ui_->levelCardPanel.get();
   const MyLevel mine{"0001.json", std::string(MyLevels::kMaxName, 'W'), Rules::Board(64, 64), 9999};
-  for (Window w : {Window{320, 400}, Window{540, 960}, Window{1366, 768}, Window{800, 400}}) {
-    Screen::Set(w.w, w.h, 160);
-    const std::string name = std::to_string(w.w) + "x" + std::to_string(w.h);
-    card.OpenMine(mine);
-    Frame::Run(1.0f / 60);
-    ExpectFramesPlaced(name + ", a level's card");
-    card.Delete();
-    ExpectFramesPlaced(name + ", a level's card asking");
-    card.OpenCode(Rules::Board(3, 2));
-    ExpectFramesPlaced(name + ", a code's card");
-    card.Close();
-  }
+  card.OpenMine(mine);
+  Frame::Run(1.0f / 60);
+  ExpectFramesPlaced(name + ", a level's card");
+  card.Delete();
+  ExpectFramesPlaced(name + ", a level's card asking");
+  card.OpenCode(Rules::Board(3, 2));
+  ExpectFramesPlaced(name + ", a code's card");
+  card.Close();
   // The level editor open on a board of its own, its last word shown, and the name card.
   LevelEditor::Instance()->OpenNew();
   LevelEditor::Instance()->Save();
-  for (Window w : {Window{320, 400}, Window{540, 960}, Window{1366, 768}, Window{800, 400}}) {
-    Screen::Set(w.w, w.h, 160);
-    for (int f = 0; f < 30; ++f) Frame::Run(1.0f / 60);
-    const std::string name = std::to_string(w.w) + "x" + std::to_string(w.h);
-    ExpectFramesPlaced(name + ", editor");
-    LevelEditor::Instance()->AskName();
-    Frame::Run(1.0f / 60);
-    ExpectFramesPlaced(name + ", editor's name card");
-    ui_->renamePanel->Cancel();
-  }
+  for (int f = 0; f < 30; ++f) Frame::Run(1.0f / 60);
+  ExpectFramesPlaced(name + ", editor");
+  LevelEditor::Instance()->AskName();
+  Frame::Run(1.0f / 60);
+  ExpectFramesPlaced(name + ", editor's name card");
+  ui_->renamePanel->Cancel();
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, LabelFit, ::testing::Values(Language{"en"}),
-                         [](const ::testing::TestParamInfo<Language>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, LabelFit, ::testing::Combine(::testing::ValuesIn(kLanguages), ::testing::ValuesIn(kWindows)),
+                         [](const ::testing::TestParamInfo<LabelFitCase>& info) {
+                           return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         });

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The editor's verdict off the frame: each board's verdict, the latest board's verdict only
 // (a new board cancels the last one's judging), the same board judged once.
 #include "puzzle/level_watch.h"

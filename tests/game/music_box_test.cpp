@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The music box built from the shipped data, its data files, the fireworks, and pooled effects.
 #include <gtest/gtest.h>
 

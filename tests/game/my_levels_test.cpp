@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The player's levels folder: saved whole, listed in order, a file that does not load left alone
 // with one warning, names checked, copies named, removal; nothing written over another file.
 #include "shell/my_levels.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The play layout: the view fitted to the board with the music box above it and both clear of
 // the bars, for boards from 1 x 1 to the largest the loader takes and for any window shape.
 // The fit itself is checked as arithmetic; the real game scene is checked on the screen: every

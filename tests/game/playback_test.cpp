@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The outcome of a rotation check on screen: turning, resting and shaking gears, the level end
 // and the win sequence, on small boards built by the real level controller.
 #include <gtest/gtest.h>
@@ -469,27 +470,36 @@ TEST_F(PlaybackTest, FireworksStartTwoSecondsAfterTheWinATenthApartInShuffledOrd
   }
 }
 
-TEST_F(PlaybackTest, ARestartAfterAWinResetsTheMusicBoxWhileTheFireworksGoOn) {
+// A level start after a win (a quick Continue, a restart) ends the win: the music box resets, and
+// neither the fireworks in the sky nor those still to come reach the new board.
+TEST_F(PlaybackTest, ALevelStartAfterAWinEndsItsMusicBoxAndFireworks) {
   Play({"S.E"});
-  Check({"c.a"});
-  ASSERT_EQ(box->director->state(), PlayState::Playing);
-  Step(60);
-  gc->RestartGame();
-  EXPECT_EQ(gc->battleState, BattleState::WaitForInput);
-  EXPECT_EQ(box->director->state(), PlayState::Stopped);
-  for (auto& g : gc->gearList) {
-    EXPECT_EQ(g->gearState(), GearState::Idle);
-    EXPECT_TRUE(SameColor(WheelColor(g.get()), ColorRGBA::White()));
-    EXPECT_FALSE(Tweens::IsTweening(g->GearTrans()[0].get())) << "the rebuilt gears are still";
+  // Before the first firework, and while they burst.
+  for (int frames : {60, 140}) {
+    SCOPED_TRACE(frames);
+    Check({"c.a"});
+    ASSERT_EQ(gc->battleState, BattleState::GameOver);
+    ASSERT_EQ(box->director->state(), PlayState::Playing);
+    Step(frames);
+    int alive = 0;
+    for (auto& f : gc->fireworkEffs) alive += f->particleCount();
+    EXPECT_EQ(alive > 0, frames == 140) << "the frames are before and after the bursts";
+    gc->RestartGame();
+    EXPECT_EQ(gc->battleState, BattleState::WaitForInput);
+    EXPECT_EQ(box->director->state(), PlayState::Stopped);
+    for (auto& g : gc->gearList) {
+      EXPECT_EQ(g->gearState(), GearState::Idle);
+      EXPECT_TRUE(SameColor(WheelColor(g.get()), ColorRGBA::White()));
+      EXPECT_FALSE(Tweens::IsTweening(g->GearTrans()[0].get())) << "the rebuilt gears are still";
+    }
+    for (int frame = 0; frame < 200; ++frame) {
+      Step();
+      for (auto& f : gc->fireworkEffs) {
+        ASSERT_FALSE(f->isPlaying()) << "frame " << frame;
+        ASSERT_EQ(f->particleCount(), 0) << "frame " << frame;
+      }
+    }
   }
-  int playing = 0;
-  for (int frame = 0; frame < 80; ++frame) {
-    Step();
-    playing = 0;
-    for (auto& f : gc->fireworkEffs) playing += f->isPlaying() ? 1 : 0;
-    if (playing == 3) break;
-  }
-  EXPECT_EQ(playing, 3) << "the fireworks of the win still start on schedule";
 }
 
 TEST_F(PlaybackTest, WithoutFireworksTheWinStillPlaysTheMusicBox) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An audio backend that only writes down what it is asked to play, for tests of the sound calls.
 //
 //   RecordingAudio audio;   // installed while it lives

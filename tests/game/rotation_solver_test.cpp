@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rotation check as the scene shows it: senses, starting angles and jams on small boards built
 // through the real controller and pooler; every gear against the plain walk on random boards;
 // the offset tables against the wheel art; the offset tables' lookups and their loader. (The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the game shows of the rule beyond colour, on the real game scene with the shipped
 // templates: the drop preview of a held gear, the jam explained, and the state cues of the gears
 // (a tick on turning rims, a hatched centre on jammed gears, the goal's heart filled while it turns).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screens over the real level controller: the level label and buttons of the main panel,
 // the result panel after a win and its tap, the UI root's switches and its pop-up queue.
 #include <gtest/gtest.h>

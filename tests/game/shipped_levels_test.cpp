@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every level the game ships loads, is a puzzle (not won before a move), and is won by its
 // solution played move by move through the real game; the solutions are the solver's, stored
 // in tests/golden/solutions.json (scripts/store_solutions.sh, see HACKING.md).

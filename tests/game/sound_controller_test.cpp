@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sound controller on a recording backend: switches, effect calls, fades and music changes,
 // stepped frame by frame; and the sound set files.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A gear's state must read without colour. Screenshots of a won, a jammed and an undriven board
 // (the real game scene, the shipped art) go through a greyscale conversion and through a
 // simulation of deuteranopia; in both, pattern measures over each gear's own pixels still tell

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tile templates the finger could not find, or would find in the wrong cell, are refused when
 // the pooler loads, naming the template file and the field; a box at the edge of the rules loads.
 #include <gtest/gtest.h>

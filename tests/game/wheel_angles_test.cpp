@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rule's copy of the engine's rotation steps (puzzle/rules/wheel_angles.h) against the
 // engine's own (platform/math.h), bit for bit: the rule hands on a wheel's angle as the
 // scene's transform reads it back, so any difference would move the wheels of every board.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads the layer table of HACKING.md and checks the includes of source files against it.
 //
 // A row of the table names one or more folders (`puzzle/`) and the folders they may include;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every source of the layers includes only what the layer table of HACKING.md allows; the
 // checker itself, on small fixture texts.
 #include <gtest/gtest.h>
@@ -103,6 +104,23 @@ TEST(LayerCheck, EverySourceOfTheTreeKeepsToTheLayerTableOfTheDeveloperGuide) {
   std::string list;
   for (const auto& p : problems) list += "\n  " + p;
   EXPECT_TRUE(problems.empty()) << problems.size() << " includes break the layers:" << list;
+}
+
+// The project is MIT-licensed; a packager reads the licence of each source from its first line.
+TEST(LayerCheck, EverySourceOfTheTreeStartsWithItsLicenceLine) {
+  const std::string line = "// SPDX-License-Identifier: MIT\n";
+  std::vector<std::string> missing;
+  for (const char* root : {"platform", "core", "puzzle", "shell", "app", "tools", "tests", "bench"}) {
+    if (!fs::exists(kSource / root)) continue;
+    for (const auto& entry : fs::recursive_directory_iterator(kSource / root)) {
+      const std::string ext = entry.path().extension().string();
+      if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp" && ext != ".c")) continue;
+      if (Read(entry.path()).rfind(line, 0) != 0) missing.push_back(fs::relative(entry.path(), kSource).generic_string());
+    }
+  }
+  std::string list;
+  for (const auto& p : missing) list += "\n  " + p;
+  EXPECT_TRUE(missing.empty()) << "sources without \"" << line.substr(0, line.size() - 1) << "\" as their first line:" << list;
 }
 
 }  // namespace

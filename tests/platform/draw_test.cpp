@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drawing only what changed: the probe's measure of each renderer (what it paints and where),
 // the renderers' declared bounds that culling trusts, the region a change repaints, and the
 // list of rectangles that region is kept in.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A canvas that records what renderers paint, for the tests of particles and trails.
 #pragma once
 #include <vector>

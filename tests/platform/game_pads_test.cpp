@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Game pads through SDL's game controller API, driven by SDL's virtual joystick: a pad plugged in
 // and out is counted, each button becomes its press, the left stick leans into d-pad presses
 // (with some give before it lets go), and a held direction repeats as a held key does.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The log file: lines logged before it opens reach it first (the last 200, oldest first), then
 // every later line, each after its time stamp.
 #include <gtest/gtest.h>

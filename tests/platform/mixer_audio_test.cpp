@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The SDL_mixer backend on SDL's dummy driver: a working mixer without a sound card.
 #include "platform/sdl/mixer_audio.h"
 

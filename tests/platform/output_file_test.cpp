@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files written whole or not at all (platform/output_file.h), and the data folder's lock
 // (platform/folder_lock.h).
 #include <gtest/gtest.h>

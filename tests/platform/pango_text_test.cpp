@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text as the Cairo canvas sets it through Pango: measured before it is drawn (and the ink stays
 // in the measure), broken into lines at a width, cut with an ellipsis, shaped, with fontconfig's
 // fallback fonts for the characters DejaVu Sans lacks; the fit of a label into its frame; and a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <cairo-svg.h>
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scene runtime: lifecycle order, activation, destruction, cloning, scene loads, messages and
 // routines.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Outside text on its way into a printed line (platform/text.h), the log that prints it, and the
 // question which characters the installed fonts can draw (platform/fonts.h).
 #include <gtest/gtest.h>

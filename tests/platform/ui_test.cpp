@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The UI package: panels that fade and pop in and out, the colour a UI renderer paints with,
 // buttons pressed by finger taps, and the shared background.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the first window opens: the portrait size made smaller in its own shape for a smaller
 // display, in its middle, with room for the title bar; a remembered place kept while it lies on
 // a display (and pulled onto it), forgotten when it lies on none.

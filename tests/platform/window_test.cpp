@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -262,6 +263,12 @@ TEST_F(WindowTest, WindowSigtermEndsTheRunWithTheQuitHandlersOnce) {
 }
 
 // The user, from outside the frame: while the window is paused no frame runs to post events.
+// Waits until the window's frames set the flag; gives up after a minute, so that a window that
+// never opened (the test skips) does not leave the user thread waiting for good.
+void WaitForTheFrames(const std::atomic<bool>& flag) {
+  for (int i = 0; i < 12000 && !flag; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
 class Later {
  public:
   template <class Fn>
@@ -284,19 +291,27 @@ TEST_F(WindowTest, WindowPausedByFocusAndMinimiseRunsNoFrameUntilTheResume) {
   Application::targetFrameRate(240);
   std::vector<std::int64_t> framesAtNotice;
   std::vector<float> steps;
+  // The user comes back a while after the pause (however long the window took to open on a
+  // busy machine: a resume posted before the pause would leave the window paused for good).
+  static std::atomic<bool> paused;
+  paused = false;
   EveryFrame([&](std::int64_t f) {
     steps.push_back(Time::deltaTime());
     if (f == 2) {
       Window::PostChange(WindowChange::FocusLost);
       Window::PostChange(WindowChange::Minimized);
+      paused = true;
     }
     if (f == 5) Window::PostClose();
   });
   // The notices are logged with the frame count at that moment.
   GameObject::Create("watch")->AddComponent<NoticeProbe>()->frames = &framesAtNotice;
   Later user;
-  user.At(300, [] { Window::PostChange(WindowChange::Restored); });  // still without focus
-  user.At(500, [] {
+  user.At(0, [] {
+    WaitForTheFrames(paused);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Window::PostChange(WindowChange::Restored);  // still without focus
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     Window::PostChange(WindowChange::FocusGained);
     Window::PostChange(WindowChange::FocusGained);
   });
@@ -335,7 +350,7 @@ TEST_F(WindowTest, WindowPausedStillEndsOnACloseOrAQuitSignal) {
     });
     Later user;
     user.At(0, [signal] {
-      while (!hidden) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      WaitForTheFrames(hidden);
       std::this_thread::sleep_for(std::chrono::milliseconds(250));
       if (signal)
         std::raise(SIGTERM);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The board value, the moves a player can make on it, the gear traits and reading a level file's
 // fields into a board.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rule as a plain function: senses, starting angles and jams on small boards; the linear
 // walk against the plain walk on random boards; the explanation of a jam; the outcome-only
 // check. Nothing here has a scene.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Boards drawn as text for the rule's tests: rows of one character per cell, top row first.
 #pragma once
 #include <string>

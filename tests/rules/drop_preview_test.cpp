@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The drop preview as a plain function: what lifting a piece and dropping it on each empty cell
 // would do, on small drawn boards and against moving the piece and checking the whole board.
 #include <gtest/gtest.h>

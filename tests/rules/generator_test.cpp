@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Random levels built backwards from a won arrangement: what a recipe asks for is what comes out,
 // every level kept is solved with its par in the bounds, the same seed gives the same level,
 // and the endless boards are all solvable puzzles.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Level codes: boards of every size and density there and back, the same board always the same
 // code, short codes for the boards players make, every typo and cut seen, each fault named, and
 // the codes of a few boards and of every shipped level pinned so that a change of the format

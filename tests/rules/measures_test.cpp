@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The measures of a level: what counts as one answer, the greedy player and the jam chances
 // against plain versions that check every drop, and the verdicts JudgeLevel gives.
 #include <gtest/gtest.h>
@@ -152,7 +153,7 @@ TEST(Measures, TheGreedyPlayerKeepsTheGearThatTurnsWhenTheWinNeedsItGone) {
   const Board trap = Draw({"S3E", "..H"});
   ASSERT_EQ(PlainSearch::Run(trap, Config()).par, 2);
   EXPECT_EQ(Greedy(trap, 2, Config()), 0.0);
-  EXPECT_EQ(Greedy(trap, 2, Config(), 3), -1.0) << "past the bound on checks";
+  EXPECT_EQ(Greedy(trap, 2, Config(), 0), -1.0) << "past the bound on checks";
 }
 
 TEST(Measures, JudgeLevelGivesTheVerdictAndTheMeasures) {

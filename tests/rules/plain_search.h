@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The plain search the solver and its measures are held to: breadth first over boards kept as
 // text, every move tried with Rules::CanDrop on every pair of cells, won boards judged by the
 // full check and never searched past (the level ends at the first win).

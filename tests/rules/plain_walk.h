@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rotation check read plainly, kept as the reference Rules::Check is compared with: clear
 // every Normal and End gear, one breadth-first walk per Start gear (board order) in which a gear
 // counts as visited only once it leaves the queue (so it is queued, driven and spreads once per

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The solver: hand-made boards whose answers are known, then random small boards against the
 // plain search (par, proof, answers, the quick proofs of answers alone), the moves between two
 // arrangements against the plain search's distances, and the bounds, the cancel flag, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The board built by the real game, seen through the state dump and a screenshot.
 #include <gtest/gtest.h>
 

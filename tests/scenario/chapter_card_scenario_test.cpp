@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Chapters' cards through the real game: the first time a level of a chapter with a card starts,
 // the card lies over the board (its name, its text, How to play's pictures it names) and takes
 // the input until it is closed; closed, it is remembered in the store and never comes back; a

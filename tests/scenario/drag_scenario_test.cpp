@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Moves played by a script through the real game's touch input, seen through the state dump.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The level editor and share codes through the real program: a level made from nothing (the
 // verdict following each piece placed), saved, tested to a win, found under "My levels",
 // played from there, its code copied and opened in another data folder and won there; a resize

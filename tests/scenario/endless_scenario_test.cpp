@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Past the last shipped level: generated boards, numbered on, played through the real game.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* Loaded into the real game with LD_PRELOAD by the scenario tests: makes one file operation of
  * the preference store's save fail, so that a full disk, a failing sync or close, a failed
  * rename or a read-only data folder can be played through the program itself.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Golden state dumps: scenarios played through the real game binary, headless and seeded, whose
 // dumps after every step must equal the files in tests/golden/ number for number (wheel angles
 // to the last bit). Refresh them, when a change is meant to move them, with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hostile input through the real binary: every row is refused (or survived) with its exit
 // status and exactly one error line naming what and where, and prefs.json stays byte for byte.
 // Each row is its own test, so that one row failing never hides the rows after it, and every

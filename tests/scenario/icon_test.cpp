@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The icon as make-icon writes it at build time: the scalable one is small, and drawn by another
 // renderer (librsvg's rsvg-convert) it is the picture make-icon draws of the gears itself.
 #include <gtest/gtest.h>

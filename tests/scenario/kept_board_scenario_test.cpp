@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The board as it was left, through the real game: a run closed in the middle of a level leaves
 // its board, moves and history beside the store, and the next run starts there (an undo and a
 // redo reach what they reached); a level that changed since, a level won, or a file that does

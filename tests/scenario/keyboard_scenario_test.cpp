@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real game played with the keyboard alone (the script's `key`, queued as the window queues
 // presses): level 1 solved and left, the settings opened and closed, the game quit with Ctrl+Q.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The log of the real game: the first line of every run says which run it is (the version, the
 // data folder, the levels, the window or the pictures), even when the store complained before
 // the file was open; a jam is an event of the game, in the log at its level and not on the

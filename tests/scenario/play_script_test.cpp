@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `make play` on a machine without a display: scripts/play.sh plays the first level headless,
 // saves its picture and says where, and exits 0.
 #include <gtest/gtest.h>

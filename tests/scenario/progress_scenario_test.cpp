@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Undo, restart, gold, hints and the ending card of the real game, played by scripts through the
 // binary and read back from the dump and the saved progress.
 #include <gtest/gtest.h>

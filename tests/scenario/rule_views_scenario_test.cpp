@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The drop preview and the jam explained through the real game: a script holds a gear and lets
 // it go home, the dump shows the preview meanwhile and the last jam's chains.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the real game binary and collects what it printed, for the scenario tests.
 #pragma once
 #include <sys/resource.h>
@@ -88,6 +89,7 @@ struct RunOptions {
   unsigned rssLimitMb = 2048;                              // a sanitizer build stops there
   int uid = -1;                                            // run as this user (root only)
   long fileSizeLimit = -1;                                 // RLIMIT_FSIZE in bytes: a write past it fails (EFBIG), as on a full disk
+  long addressSpaceLimit = -1;                             // RLIMIT_AS in bytes (`ulimit -v`): an allocation past it fails
 };
 
 // A run under way (StartGame), waited for by WaitGame.
@@ -133,6 +135,10 @@ inline StartedGame StartGame(const std::vector<std::string>& args, const RunOpti
       ::signal(SIGXFSZ, SIG_IGN);
       const rlimit limit{static_cast<rlim_t>(opt.fileSizeLimit), static_cast<rlim_t>(opt.fileSizeLimit)};
       if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) std::_Exit(126);
+    }
+    if (opt.addressSpaceLimit >= 0) {
+      const rlimit limit{static_cast<rlim_t>(opt.addressSpaceLimit), static_cast<rlim_t>(opt.addressSpaceLimit)};
+      if (::setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(126);
     }
     // The alarm outlives exec: a run that hangs ends with SIGALRM, status 128 + 14.
     ::alarm(opt.timeoutSeconds);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screens of the real game, seen through the state dump: the result panel after a win and
 // its tap, driven by the script's `tap`.
 #include <gtest/gtest.h>
@@ -92,6 +93,30 @@ TEST(ScreensScenario, ATapOnTheBoardWhileTheResultPanelWaitsShowsItAtOnce) {
   EXPECT_EQ(s["screens"]["gameoverPanel"]["visible"], true);
   EXPECT_EQ(s["screens"]["gameoverPanel"]["titleTxt1"], "Yahoooo!");
   EXPECT_EQ(s["GameLevel"], 1) << "the tap only shows the panel";
+}
+
+// Continued while the win's fireworks burst (a tap on the board shows the result panel at once,
+// its tap continues), the next level starts under a clear sky, and the fireworks still to come
+// stay away too.
+TEST(ScreensScenario, AQuickContinueTakesTheWinsFireworksDown) {
+  TempDir d("screens_fireworks");
+  WriteFile(d.path() / "won.json", kWonAtStart);
+  // Start, FourDir, a gap, End: waits for a move.
+  WriteFile(d.path() / "next.json", R"({"size": {"x": 4, "y": 1}, "Tiles": [[0], [0], [0], [0]], "Gears": [[1], [3], [0], [2]]})");
+  WriteFile(d.path() / "levels.json", R"({"levels": ["won.json", "next.json"]})");
+  WriteFile(d.path() / "s.txt", "wait 140\ndump " + (d / "bursting.json") + "\ndrag 0 0 0 0\nwait 3\ntap gameoverPanel\nwait 2\ndump " +
+                                    (d / "next.json") + "\nwait 120\ndump " + (d / "later.json") + "\n");
+  auto r = RunGame({"--headless", "--levels", d / "levels.json", "--script", d / "s.txt", "--data-dir", d / "data"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const json bursting = json::parse(ReadFile(d / "bursting.json"));
+  ASSERT_EQ(bursting["battleState"], "GameOver");
+  EXPECT_GT(bursting.value("fireworks", 0), 0);
+  for (const char* name : {"next.json", "later.json"}) {
+    const json s = json::parse(ReadFile(d / name));
+    EXPECT_EQ(s["GameLevel"], 2) << name;
+    EXPECT_EQ(s["battleState"], "WaitForInput") << name;
+    EXPECT_FALSE(s.contains("fireworks")) << name << ": " << s.value("fireworks", 0) << " sparks over the next board";
+  }
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings panel of the real game, driven by the script's taps: switches saved with the
 // progress, read back at the next start, and the dump's view of the panels.
 #include <gtest/gtest.h>

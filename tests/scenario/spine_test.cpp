@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game run headless through its command line: saved progress, pause and quit, bad input.
 #include <gtest/gtest.h>
 

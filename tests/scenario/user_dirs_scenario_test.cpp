@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the real game keeps its saves and its log, by the environment it is started in: the
 // XDG base directories (absolute ones only), the folders under HOME, --data-dir, and no HOME.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real game in a real window (under the display there is, or a virtual one; some tests start
 // a screen of their own, of the size they are about): the first window fits the screen and the
 // next run opens where the last one was left; the window wears the desktop's class and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real level tool on hostile names, values and arguments: each row ends with its status,
 // one line on standard error where it is refused, and no crash. COGSONG_LEVELS_BIN_OVERRIDE runs
 // the rows against another build of the tool (one from before a change, say).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real program under Ctrl-C: SIGINT during a long search stops it cleanly, with what was
 // found printed and status 130. Its standard error is a terminal (a pseudo-terminal here), so
 // the progress bar shows when the long search is under way.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The level tool in-process (LevelsTool::Run with string streams): solve, check, rate and
 // generate on small level files written here; the faults check names, one line each; the
 // interrupt; progress; the command line.
@@ -9,6 +10,7 @@
 #include <sstream>
 
 #include "platform/data_file.h"
+#include "platform/rendering.h"
 #include "puzzle/rules/level_reader.h"
 #include "puzzle/rules/solver.h"
 #include "tools/cogsong-levels/database_check.h"
@@ -398,6 +400,39 @@ TEST_F(LevelsToolTest, MinimiseDropsWhatChangesNeitherTheAnswersNorThePar) {
   const Ran stuck = Run({"minimise", Write("stuck.json", R"({"size": {"x": 3, "y": 2}, "Tiles": [[0, 0], [0, 0], [0, 0]], "Gears": [[1, 4], [0, 0], [2, 0]]})")});
   EXPECT_EQ(stuck.status, LevelsTool::kExitFault);
   EXPECT_EQ(stuck.err, dir.string() + "/stuck.json: cannot be minimised: it must be solved, not won before a move, and have all its answers counted\n");
+}
+
+TEST_F(LevelsToolTest, RenderDrawsTheBoardAloneAndTheSolutionAsNumberedArrows) {
+  // The FourDir goes up to the gap between the Start and the End: one move, up one tile.
+  const std::string level = Write("up.json", R"({"size": {"x": 3, "y": 2}, "Tiles": [[0, 0], [0, 0], [0, 0]], "Gears": [[1, 0], [0, 3], [2, 0]]})");
+  const std::string plain = (dir / "plain.png").string(), solved = (dir / "solved.png").string();
+  Ran r = Run({"render", level, "-o", plain, "--tile", "40"});
+  ASSERT_EQ(r.status, LevelsTool::kExitOk) << r.err;
+  EXPECT_EQ(r.out, "wrote " + plain + ": " + level + ", 160 x 120 pixels\n") << "the board and half a tile round it";
+  r = Run({"render", level, "-o", solved, "--tile", "40", "--solution"});
+  ASSERT_EQ(r.status, LevelsTool::kExitOk) << r.err;
+  EXPECT_EQ(r.out, "wrote " + solved + ": " + level + ", 160 x 120 pixels, the 1 move of a shortest solution\n");
+  Engine::Rendering::Image a, b;
+  ASSERT_TRUE(Engine::Rendering::LoadPng(plain, a));
+  ASSERT_TRUE(Engine::Rendering::LoadPng(solved, b));
+  ASSERT_EQ(a.width, 160);
+  ASSERT_EQ(a.height, 120);
+  // The arrow runs up the middle column, between the piece's centre (80, 80) and the gap's (80,
+  // 40); the corners of the picture are the board's background in both.
+  auto differs = [&](int x, int y) { return a.argb[static_cast<std::size_t>(y * a.width + x)] != b.argb[static_cast<std::size_t>(y * b.width + x)]; };
+  EXPECT_TRUE(differs(80, 62)) << "the arrow's shaft";
+  EXPECT_FALSE(differs(2, 2));
+  EXPECT_FALSE(differs(20, 60)) << "the Start's tile, off the arrow";
+  // No solution to draw; a folder is no picture.
+  r = Run({"render", Write("stuck.json", R"({"size": {"x": 3, "y": 2}, "Tiles": [[0, 0], [0, 0], [0, 0]], "Gears": [[1, 4], [0, 0], [2, 0]]})"),
+           "-o", (dir / "stuck.png").string(), "--solution"});
+  EXPECT_EQ(r.status, LevelsTool::kExitFault);
+  EXPECT_EQ(r.err, dir.string() + "/stuck.json: no solution to draw: it cannot be won\n");
+  EXPECT_FALSE(fs::exists(dir / "stuck.png"));
+  r = Run({"render", level, "-o", dir.string()});
+  EXPECT_EQ(r.status, LevelsTool::kExitFault);
+  EXPECT_EQ(r.err.rfind(dir.string() + ": ", 0), 0u) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
 }
 
 TEST_F(LevelsToolTest, WrongCommandLinesAreOneLineAndStatusTwo) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/cogsong-levels/board_commands.h"
 
 #include <algorithm>

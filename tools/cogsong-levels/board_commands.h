@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The level tool's commands that make or remake one board (README, "The level tool"):
 //   endless K         the game's endless board K, as a level file
 //   daily YYYY-MM-DD  that date's daily board, as a level file

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/cogsong-levels/database_check.h"
 
 #include <algorithm>
@@ -123,8 +124,11 @@ void JudgeFaults(const CheckedLevel& level, std::vector<std::string>& faults) {
     case Rules::Verdict::NoStart: faults.push_back(file + ": has no Start (nothing can turn)"); break;
     case Rules::Verdict::WonAtStart: faults.push_back(file + ": won before a move"); break;
     case Rules::Verdict::GaveUp:
-      faults.push_back(file + ": gave up after " + searched +
-                       (v.outOfMemory ? " (out of memory)" : " (raise --max-states, or make the level's search smaller)"));
+      if (v.limit == Rules::LevelVerdict::Limit::Checks)
+        faults.push_back(file + ": the greedy runs gave up at their bound of checks (make the board smaller)");
+      else
+        faults.push_back(file + ": gave up after " + searched +
+                         (v.outOfMemory ? " (out of memory)" : " (raise --max-states, or make the level's search smaller)"));
       break;
     case Rules::Verdict::Unsolvable:
       faults.push_back(file + ": cannot be won (no won arrangement of its pieces can be reached; " + searched + " searched)");

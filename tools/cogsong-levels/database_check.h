@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // `cogsong-levels check`: every level loads, has a Start, is not won before a move, can be
 // won, and has the par the solver finds recorded. Of a database also: no level is another's
 // board (shifted, turned, mirrored, or with empty rows or columns at an edge); within each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Level files as the tool writes them, in the layout of the shipped ones (one line per field,
 // grids [column][row]), and boards as text for a designer's eye.
 #pragma once

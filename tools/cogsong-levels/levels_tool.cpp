@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/cogsong-levels/levels_tool.h"
 
 #include <CLI/CLI.hpp>
@@ -25,6 +26,7 @@
 #include "tools/cogsong-levels/board_commands.h"
 #include "tools/cogsong-levels/database_check.h"
 #include "tools/cogsong-levels/level_text.h"
+#include "tools/cogsong-levels/render_command.h"
 
 namespace LevelsTool {
 
@@ -214,7 +216,10 @@ int Rate(const std::vector<std::string>& files, bool json, const Common& c, cons
       case Rules::Verdict::Cancelled: io.err << Shown(file) << ": " << NotAnswered(v.states, true, false, c.maxStates) << "\n"; return kExitInterrupted;
       case Rules::Verdict::Solved: break;
       case Rules::Verdict::GaveUp:
-        io.err << Shown(file) << ": no difficulty: " << NotAnswered(v.states, false, v.outOfMemory, c.maxStates) << "\n";
+        io.err << Shown(file) << ": no difficulty: "
+               << (v.limit == Rules::LevelVerdict::Limit::Checks ? "the greedy runs gave up at their bound of checks (a board this large)"
+                                                                  : NotAnswered(v.states, false, v.outOfMemory, c.maxStates))
+               << "\n";
         status = kExitFault;
         continue;
       case Rules::Verdict::Unsolvable:
@@ -511,6 +516,15 @@ int Run(const std::vector<std::string>& args, const Io& io) {
   addOutput(minimise);
   minimise->add_option("--max-states", common.maxStates, "Networks each search may meet before it gives up (default 2000000)")
       ->check(CLI::Range(std::size_t{1}, std::size_t{200'000'000}));
+  std::string renderFile;
+  RenderOptions render;
+  CLI::App* rendering = cli.add_subcommand("render", "The board alone as the game draws it, as a PNG picture");
+  rendering->add_option("file", renderFile, "The level file")->required();
+  rendering->add_option("-o,--out", render.png, "The PNG file to write")->required();
+  rendering->add_flag("--solution", render.solution, "Draw the moves of a shortest solution as numbered arrows");
+  rendering->add_option("--tile", render.tilePixels, "Pixels per tile (default 64)")->check(CLI::Range(8, 256));
+  rendering->add_option("--max-states", render.maxStates, "Networks the solution's search may meet (default 2000000)")
+      ->check(CLI::Range(std::size_t{1}, std::size_t{200'000'000}));
   cli.footer("Exit status: 0 done; 1 a file that does not load, a search that gave up, a fault found; 2 a wrong command line; "
              "130 interrupted (Ctrl-C), after printing what was found.");
 
@@ -541,6 +555,7 @@ int Run(const std::vector<std::string>& args, const Io& io) {
   if (endless->parsed()) return Endless(endlessNumber, boardOut, io);
   if (daily->parsed()) return Daily(dailyDate, boardOut, io);
   if (minimise->parsed()) return Minimise(level, boardOut, common.maxStates, io);
+  if (rendering->parsed()) return Render(renderFile, render, io);
   if (gen->parsed()) {
     if (g.seed > std::numeric_limits<std::uint64_t>::max() - static_cast<std::uint64_t>(g.count - 1)) {
       io.err << "cogsong-levels generate: --seed " << g.seed << " with --count " << g.count

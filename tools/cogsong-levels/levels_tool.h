@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The level designers' tool, `cogsong-levels` (README, "The level tool"):
 //   solve FILE...              the shortest solution, the answers, the networks searched
 //   check DATABASE | FILE...   every level sound, the par recorded, the curve of each chapter

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // cogsong-levels: the level designers' tool (tools/cogsong-levels/levels_tool.h). Ctrl-C raises
 // the cancel flag: the search under way stops and what was found is printed; a second Ctrl-C
 // ends the program at once.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Draws the game's icon from its own art (app/game_icon.h). Writes
 //   OUTDIR/scalable/apps/NAME.svg and OUTDIR/<n>x<n>/apps/NAME.png for each PNG size,
 // the layout of an icon theme (share/icons/hicolor). Usage: make-icon OUTDIR NAME ASSETDIR

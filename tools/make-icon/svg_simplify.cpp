@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/make-icon/svg_simplify.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Makes an SVG written by Cairo as small as the drawing allows at a given precision: Cairo writes
 // every fill and stroke as a path of its own in full, so a shape that the drawing fills several
 // times (a wheel's body, then each layer of its shading, then its rim line) is written as often,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Engine::Fonts (platform/fonts.h) over fontconfig: the characters of every installed font,
 // merged into one set. A configuration of its own is loaded for the question and freed after it,
 // so that nothing of fontconfig stays behind (the drawing keeps its own).
