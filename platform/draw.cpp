@@ -156,7 +156,7 @@ void FindShown(PassState& s, std::span<Component* const> renderers,
 // view. Renderers that declare none are always in view.
 bool InView(const PassState& s, const DrawItem& item) {
   Rect b;
-  if (!item.renderer->LocalBounds(b)) return true;
+  if (!item.renderer->LocalBoundsAt(b, item.angle, item.scale)) return true;
   const float c = std::cos(item.angle * kDegToRad), sn = std::sin(item.angle * kDegToRad);
   float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
   for (float lx : {b.x, b.x + b.width})
@@ -600,7 +600,11 @@ std::uint32_t SceneRedraw::Split(bool haveBase, std::uint32_t oldSplit) {
     if (e.Painted() && !e.bounds.empty()) recentPlaces_.push_back(e.index);
   }
   recent_.resize(kept);
-  std::sort(recentPlaces_.begin(), recentPlaces_.end());
+  // (Only the first few may stay in the layer: those are sorted, the rest lie after them.)
+  const std::size_t few = std::min(recentPlaces_.size(), kStillChangingMost + 1);
+  if (few < recentPlaces_.size())
+    std::nth_element(recentPlaces_.begin(), recentPlaces_.begin() + static_cast<std::ptrdiff_t>(few - 1), recentPlaces_.end());
+  std::sort(recentPlaces_.begin(), recentPlaces_.begin() + static_cast<std::ptrdiff_t>(few));
   // Up to k of them in the layer: the split at the k-th (n past the last), the renderers that
   // did not change before it in the layer, the pixels of the k to paint there again.
   std::uint32_t split = recentPlaces_.empty() ? n : recentPlaces_.front();
@@ -608,7 +612,7 @@ std::uint32_t SceneRedraw::Split(bool haveBase, std::uint32_t oldSplit) {
   const std::int64_t budget = static_cast<std::int64_t>(width_) * height_ / kStillChangeShare;
   std::int64_t area = 0;
   double best = static_cast<double>(split);
-  for (std::size_t k = 1; k <= recentPlaces_.size(); ++k) {
+  for (std::size_t k = 1; k <= std::min(recentPlaces_.size(), kStillChangingMost); ++k) {
     area += entries_[order_[recentPlaces_[k - 1]]].bounds.area();
     if (area > budget) break;
     const std::uint32_t at = k < recentPlaces_.size() ? recentPlaces_[k] : n;

@@ -91,6 +91,8 @@ class SceneRedraw {
   // is worth this many of their pixels (Split).
   static constexpr std::int64_t kStillChangeShare = 16;
   static constexpr double kStillPixelsPerRenderer = 64;
+  // At most this many of them stay in the layer.
+  static constexpr std::size_t kStillChangingMost = 64;
   // The side of a cell of the grid that finds the renderers in a rectangle, pixels.
   static constexpr int kCell = 32;
   static constexpr std::uint32_t kNoSlot = 0xFFFFFFFFu;
