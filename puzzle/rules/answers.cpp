@@ -70,8 +70,9 @@ std::string Key(const Board& b, std::vector<std::uint8_t> turning) {
 // moves are not met again; past `budget` boards it gives up (not shown either way).
 class PathSearch {
  public:
-  PathSearch(const Board& start, const Board& target, const GameConfiguration& config, std::size_t budget)
-      : start_(start), target_(target), config_(config), budget_(budget) {}
+  PathSearch(const Board& start, const Board& target, const GameConfiguration& config, std::size_t budget,
+             const std::atomic<bool>* cancel)
+      : start_(start), target_(target), config_(config), budget_(budget), cancel_(cancel) {}
 
   bool Run(int slack) {
     const int shortest = MovesBetween(start_, target_);
@@ -103,6 +104,11 @@ class PathSearch {
     std::vector<Child> children;
     const std::size_t n = now.CellCount();
     auto consider = [&](std::uint32_t from, std::uint32_t to) {
+      // A check of the whole board each: the flag is read as often.
+      if (cancel_ != nullptr && cancel_->load(std::memory_order_relaxed)) {
+        visited_ = budget_ + 1;
+        return;
+      }
       const GearType p = now.PieceAt(from);
       now.SetPieceAt(to, p);
       now.SetPieceAt(from, GearType::None);
@@ -161,6 +167,7 @@ class PathSearch {
   const Board& target_;
   const GameConfiguration& config_;
   const std::size_t budget_;
+  const std::atomic<bool>* cancel_;
   std::size_t visited_ = 0;
   Workspace ws_;
   std::unordered_map<Board, int, BoardHash> seen_;
@@ -188,7 +195,6 @@ class ReachSearch {
     if (!Add(state.data())) return false;
     std::vector<std::uint32_t> lifts, empties;
     for (std::size_t s = 0; s < count_; ++s) {
-      if (cancel_ != nullptr && cancel_->load(std::memory_order_relaxed)) return false;
       std::memcpy(state.data(), arena_.data() + s * stride_, stride_);
       Unpack(state.data());
       lifts.clear();
@@ -205,9 +211,10 @@ class ReachSearch {
           const GearType p = scratch_.PieceAt(cells_[f]);
           scratch_.SetPieceAt(cells_[t], p);
           scratch_.SetPieceAt(cells_[f], GearType::None);
-          // A check of n cells is n / 64 of the bound's checks: the work it is.
+          // A check of n cells is n / 64 of the bound's checks: the work it is. The flag is read
+          // at every check.
           work_ += scratch_.CellCount();
-          if (work_ > maxStates_ * 64) {
+          if (work_ > maxStates_ * 64 || (cancel_ != nullptr && cancel_->load(std::memory_order_relaxed))) {
             scratch_.SetPieceAt(cells_[f], p);
             scratch_.SetPieceAt(cells_[t], GearType::None);
             return false;
@@ -339,7 +346,7 @@ bool AnswerCount::Direct(const Board& won) {
   return !moves.empty();
 }
 
-bool AnswerCount::Search(const Board& won) { return PathSearch(start_, won, config_, kPathBudget).Run(2); }
+bool AnswerCount::Search(const Board& won) { return PathSearch(start_, won, config_, kPathBudget, options_.cancel).Run(2); }
 
 // Every movable piece of the answer `key` can go without an End standing still.
 bool AnswerCount::NeedsNoPiece(const NetworkSearch& s, const std::string& key) const {

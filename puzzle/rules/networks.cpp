@@ -244,30 +244,41 @@ void NetworkSearch::EndDistances() {
 namespace {
 
 // Places the pieces left (per kind) on cells of `cells` where no driven gear links to them, one
-// piece a cell: a bipartite matching by augmenting paths. False when they do not all fit.
-bool ParkAll(const NetworkSearch& s, const std::array<int, 16>& left, const std::vector<std::uint32_t>& cells, Board& out) {
+// piece a cell: a bipartite matching by augmenting paths. False when they do not all fit (or the
+// flag of `budget` was raised: budget.Cut()).
+bool ParkAll(const NetworkSearch& s, const std::array<int, 16>& left, const std::vector<std::uint32_t>& cells, Board& out,
+             PlacementBudget& budget) {
   std::vector<GearType> pieces;
   for (std::size_t k = 0; k < left.size(); ++k) pieces.insert(pieces.end(), static_cast<std::size_t>(std::max(0, left[k])), static_cast<GearType>(k));
   if (pieces.empty()) return true;
   if (pieces.size() > cells.size()) return false;
-  std::vector<std::vector<std::uint32_t>> fits(pieces.size());
-  for (std::size_t j = 0; j < pieces.size(); ++j)
+  // Per cell, the kinds that would link to the network there (a bit per GearType value): a few
+  // bytes a cell, whatever the number of pieces.
+  std::vector<std::uint16_t> links(cells.size(), 0);
+  for (std::size_t k = 0; k < left.size(); ++k) {
+    if (left[k] <= 0) continue;
+    if (!budget.Work(cells.size())) return false;
     for (std::uint32_t c = 0; c < cells.size(); ++c)
-      if (!s.LinksToNetwork(pieces[j], cells[c])) fits[j].push_back(c);
+      if (s.LinksToNetwork(static_cast<GearType>(k), cells[c])) links[c] = static_cast<std::uint16_t>(links[c] | (1u << k));
+  }
   std::vector<std::uint32_t> holder(cells.size(), kNone);
   std::vector<std::uint8_t> seen(cells.size());
   auto augment = [&](auto& self, std::size_t j) -> bool {
-    for (std::uint32_t c : fits[j]) {
-      if (seen[c]) continue;
+    const auto bit = static_cast<std::uint16_t>(1u << static_cast<unsigned>(pieces[j]));
+    for (std::uint32_t c = 0; c < cells.size(); ++c) {
+      if ((links[c] & bit) != 0 || seen[c]) continue;
+      if (!budget.Work(1)) return false;
       seen[c] = 1;
       if (holder[c] == kNone || self(self, holder[c])) {
         holder[c] = static_cast<std::uint32_t>(j);
         return true;
       }
+      if (budget.Cut()) return false;
     }
     return false;
   };
   for (std::size_t j = 0; j < pieces.size(); ++j) {
+    if (!budget.Work(cells.size())) return false;
     std::fill(seen.begin(), seen.end(), 0);
     if (!augment(augment, j)) return false;
   }
@@ -278,8 +289,9 @@ bool ParkAll(const NetworkSearch& s, const std::array<int, 16>& left, const std:
 
 }  // namespace
 
-int CheapestWonBoard(const NetworkSearch& s, Board& out, std::size_t limit) {
+int CheapestWonBoard(const NetworkSearch& s, Board& out, PlacementBudget& budget) {
   const Board& start = s.start();
+  if (!budget.Work(start.CellCount())) return -1;
   out = s.board();
   // Each piece left that may stay where it stands is one move saved, and parking the others on
   // cells empty at the start is never dearer than on a cell some piece leaves (an edge through
@@ -297,11 +309,12 @@ int CheapestWonBoard(const NetworkSearch& s, Board& out, std::size_t limit) {
       --rest[static_cast<std::size_t>(a)];
     }
   }
-  if (ParkAll(s, rest, empty, out)) return MovesBetween(start, out);
-  // Few empty cells: every way of standing the pieces left on the free cells, cheapest kept.
-  // Every cell that ends with a piece of another kind than at the start is a move at least (the
-  // network's so far, and each piece left off a cell of its kind): past the cheapest found, a
-  // way is not followed further.
+  if (ParkAll(s, rest, empty, out, budget)) return MovesBetween(start, out);
+  if (budget.Cut()) return -1;
+  // Few empty cells: every way of standing the pieces left on the free cells, cheapest kept,
+  // each cell tried taken from the budget. Every cell that ends with a piece of another kind
+  // than at the start is a move at least (the network's so far, and each piece left off a cell
+  // of its kind): past the cheapest found, a way is not followed further.
   out = s.board();
   std::vector<GearType> pieces;
   for (std::size_t k = 0; k < s.Left().size(); ++k)
@@ -310,12 +323,11 @@ int CheapestWonBoard(const NetworkSearch& s, Board& out, std::size_t limit) {
   for (std::uint32_t c : s.PlacedCells()) base += start.PieceAt(c) != s.board().PieceAt(c);
   Board trial = s.board();
   int best = -1;
-  std::size_t tried = 0;
   // Pieces of one kind take their cells in increasing order, so each board is made once.
   auto place = [&](auto& self, std::size_t j, std::size_t from, int moved) -> void {
-    if (tried >= limit || (best >= 0 && base + moved >= best)) return;
+    if (budget.Cut() || (best >= 0 && base + moved >= best)) return;
     if (j == pieces.size()) {
-      ++tried;
+      if (!budget.Spend(start.CellCount())) return;
       const int cost = MovesBetween(start, trial);
       if (cost >= 0 && (best < 0 || cost < best)) {
         best = cost;
@@ -325,6 +337,7 @@ int CheapestWonBoard(const NetworkSearch& s, Board& out, std::size_t limit) {
     }
     const std::size_t first = j > 0 && pieces[j] == pieces[j - 1] ? from : 0;
     for (std::size_t c = first; c < spots.size(); ++c) {
+      if (!budget.Spend(1)) return;
       const std::uint32_t cell = spots[c];
       if (trial.PieceAt(cell) != GearType::None || s.LinksToNetwork(pieces[j], cell)) continue;
       trial.SetPieceAt(cell, pieces[j]);
@@ -333,7 +346,7 @@ int CheapestWonBoard(const NetworkSearch& s, Board& out, std::size_t limit) {
     }
   };
   place(place, 0, 0, 0);
-  return best;
+  return budget.Cut() ? -1 : best;
 }
 
 }  // namespace Rules

@@ -21,6 +21,7 @@
 #pragma once
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -119,13 +120,52 @@ class NetworkSearch {
   double done_ = 0;
 };
 
+// What the search for the cheapest won boards may still spend, in steps (a cell tried for a
+// piece), and the flag that abandons it: boards with few empty cells make the ways of standing
+// the pieces many, and that search must neither run without end nor keep a cancelled search
+// busy. The flag is read every few thousand steps of any work.
+class PlacementBudget {
+ public:
+  explicit PlacementBudget(std::size_t steps = SIZE_MAX, const std::atomic<bool>* cancel = nullptr) : left_(steps), cancel_(cancel) {}
+  // Takes `steps` of the budget: false (and Cut() from then on) once it is spent or the flag is up.
+  bool Spend(std::size_t steps) {
+    if (cut_) return false;
+    if (steps > left_) return Stop();
+    left_ -= steps;
+    return Work(steps);
+  }
+  // Steps of work the board's size bounds (not taken from the budget): false once the flag is up.
+  bool Work(std::size_t steps) {
+    if (cut_) return false;
+    sinceRead_ += steps;
+    if (sinceRead_ >= kReadEvery) {
+      sinceRead_ = 0;
+      if (cancel_ != nullptr && cancel_->load(std::memory_order_relaxed)) return Stop();
+    }
+    return true;
+  }
+  // A search was cut short: what it returned is not its answer.
+  bool Cut() const { return cut_; }
+
+ private:
+  static constexpr std::size_t kReadEvery = 4096;
+  bool Stop() {
+    cut_ = true;
+    return false;
+  }
+  std::size_t left_;
+  const std::atomic<bool>* cancel_;
+  std::size_t sinceRead_ = 0;
+  bool cut_ = false;
+};
+
 // The won board of the network the search stands on (it must be Won()) that the fewest moves
 // reach from the start: the pieces not placed stay where they are when no driven gear links to
 // them there, the others go to empty cells where none does. Returns those moves and the board in
 // `out`, or -1 (out undefined) when the pieces left cannot all stand apart from the network, or no
-// moves reach such a board. `limit` bounds the boards tried in the rare case that the cheap
-// placement does not fit (few empty cells): past it the cheapest found is taken.
-int CheapestWonBoard(const NetworkSearch& search, Board& out, std::size_t limit = 200'000);
+// moves reach such a board, or `budget` ran out first (budget.Cut(): not known). Most boards cost
+// a few steps a cell; only with few empty cells are the ways of standing the pieces searched.
+int CheapestWonBoard(const NetworkSearch& search, Board& out, PlacementBudget& budget);
 
 template <class Visit>
 NetworkSearch::Outcome NetworkSearch::Run(Visit&& visit, std::size_t maxNodes, const std::atomic<bool>* cancel) {
@@ -166,7 +206,9 @@ NetworkSearch::Outcome NetworkSearch::Run(Visit&& visit, std::size_t maxNodes, c
       done_ += share;
       continue;
     }
-    if (cancel != nullptr && (nodes_ & 255) == 0 && cancel->load(std::memory_order_relaxed)) {
+    // Read at every network: the work of one (its placement and the visit) is bounded by the
+    // board's size, so a raised flag is seen within that.
+    if (cancel != nullptr && cancel->load(std::memory_order_relaxed)) {
       Undo(trail);
       return Outcome::Cancelled;
     }

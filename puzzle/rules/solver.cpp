@@ -7,6 +7,7 @@
 #include "puzzle/rules/solver.h"
 
 #include <climits>
+#include <cstdint>
 #include <new>
 
 #include "puzzle/rules/answers.h"
@@ -45,6 +46,26 @@ std::vector<Move> LegalMoves(const Board& board) {
 
 namespace {
 
+// The steps the ways of standing the pieces left may take, per network the search may meet
+// (PlacementBudget): only boards with few empty cells spend them.
+constexpr std::size_t kPlacementStepsPerState = 256;
+
+PlacementBudget Budget(const SolveOptions& options) {
+  const std::size_t steps = options.maxStates > SIZE_MAX / kPlacementStepsPerState ? SIZE_MAX : options.maxStates * kPlacementStepsPerState;
+  return PlacementBudget(steps, options.cancel);
+}
+
+// No piece can move (none lifts, or no cell is empty: a move keeps the number of empty cells):
+// the board stays as it is.
+bool Frozen(const Board& board) {
+  bool lifts = false, empty = false;
+  for (std::size_t i = 0; i < board.CellCount() && !(lifts && empty); ++i) {
+    lifts = lifts || Liftable(board.PieceAt(i), board.TileAt(i));
+    empty = empty || board.PieceAt(i) == GearType::None;
+  }
+  return !(lifts && empty);
+}
+
 SolveResult Search(const Board& board, const GameConfiguration& config, const SolveOptions& options) {
   SolveResult r;
   r.states = 1;
@@ -56,7 +77,12 @@ SolveResult Search(const Board& board, const GameConfiguration& config, const So
     if (options.listAnswers) r.answerKeys = {AnswerKey(board, config, ws)};
     return r;
   }
+  if (Frozen(board)) {
+    r.status = SolveStatus::Unsolvable;
+    return r;
+  }
   NetworkSearch search(board);
+  PlacementBudget budget = Budget(options);
   std::optional<AnswerCount> answers;
   if (options.countAnswers) answers.emplace(board, config, options);
   int best = INT_MAX;
@@ -64,7 +90,8 @@ SolveResult Search(const Board& board, const GameConfiguration& config, const So
   std::size_t nextProgress = options.progressEvery;
   auto visit = [&](const NetworkSearch& s) {
     if (s.Won()) {
-      const int cost = CheapestWonBoard(s, won);
+      const int cost = CheapestWonBoard(s, won, budget);
+      if (budget.Cut()) return NetworkSearch::Step::Stop;
       if (cost >= 0 && cost < best) {
         best = cost;
         cheapest = won;
@@ -81,11 +108,12 @@ SolveResult Search(const Board& board, const GameConfiguration& config, const So
   };
   const NetworkSearch::Outcome outcome = search.Run(visit, options.maxStates, options.cancel);
   r.states = search.nodes();
-  if (outcome == NetworkSearch::Outcome::Cancelled) {
+  const bool cancelled = options.cancel != nullptr && options.cancel->load(std::memory_order_relaxed);
+  if (outcome == NetworkSearch::Outcome::Cancelled || (budget.Cut() && cancelled)) {
     r.status = SolveStatus::Cancelled;
     return r;
   }
-  if (outcome == NetworkSearch::Outcome::Bound) {
+  if (outcome == NetworkSearch::Outcome::Bound || budget.Cut()) {
     r.status = SolveStatus::GaveUp;
     return r;
   }
@@ -127,17 +155,22 @@ SolveStatus CanStillWin(const Board& board, const GameConfiguration& config, con
   try {
     Workspace ws;
     if (IsWon(board, config, ws)) return SolveStatus::Solved;
+    if (Frozen(board)) return SolveStatus::Unsolvable;
     NetworkSearch search(board);
+    PlacementBudget budget = Budget(options);
     bool found = false;
     Board won;
     auto visit = [&](const NetworkSearch& s) {
-      if (s.Won() && CheapestWonBoard(s, won) >= 0) {
+      if (s.Won() && CheapestWonBoard(s, won, budget) >= 0) {
         found = true;
         return NetworkSearch::Step::Stop;
       }
-      return NetworkSearch::Step::Grow;
+      return budget.Cut() ? NetworkSearch::Step::Stop : NetworkSearch::Step::Grow;
     };
-    switch (search.Run(visit, options.maxStates, options.cancel)) {
+    const NetworkSearch::Outcome outcome = search.Run(visit, options.maxStates, options.cancel);
+    if (budget.Cut())
+      return options.cancel != nullptr && options.cancel->load(std::memory_order_relaxed) ? SolveStatus::Cancelled : SolveStatus::GaveUp;
+    switch (outcome) {
       case NetworkSearch::Outcome::Done: return found ? SolveStatus::Solved : SolveStatus::Unsolvable;
       case NetworkSearch::Outcome::Bound: return SolveStatus::GaveUp;
       case NetworkSearch::Outcome::Cancelled: return SolveStatus::Cancelled;

@@ -62,7 +62,8 @@ struct SolveOptions {
   // past it it gives up on the answers. Callers pass what the process may use
   // (Engine::MemoryBudget in the game and the level tool).
   std::size_t maxMemory = std::size_t{256} << 20;
-  // Read every few hundred networks; true stops the search.
+  // Read at every network met (and every few thousand steps of the work within one, and of
+  // the answers' last resort); true stops the search soon after.
   const std::atomic<bool>* cancel = nullptr;
   // Called every `progressEvery` networks, on the searching thread.
   std::function<void(const SolveProgress&)> progress;

@@ -9,6 +9,8 @@
 #include <thread>
 
 #include "board_rig.h"
+#include "common/watchdog.h"
+#include "rules/draw_board.h"
 #include "platform/prefs.h"
 #include "platform/time.h"
 #include "puzzle/hint_search.h"
@@ -87,6 +89,25 @@ TEST(HintSearchTest, TheCallerNeverWaitsForASearchThatIsHeld) {
   }  // the held search, cancelled, ends at its next check and is joined here
 }
 
+// The game quits while level 1's first-time hint searches a big board: the search, cancelled by
+// its owner going, ends at once even where a network leaves countless ways to stand its pieces
+// (the worker is joined in the destructor: were the search deaf to the flag, this would hang).
+TEST(HintSearchTest, ASearchOfACrowdedBigBoardEndsWithItsOwner) {
+  auto config = BoardRig::ShippedConfig();
+  std::atomic<bool> met{false};
+  Rules::SolveOptions watched;
+  watched.progressEvery = 1;
+  watched.progress = [&met](const Rules::SolveProgress&) { met = true; };
+  Watchdog dog("a hint search whose owner went mid-search", std::chrono::seconds(120));
+  {
+    HintSearch search;
+    search.Start(DrawBoard::Crowded(64), config, watched);
+    while (!met) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(search.Take()) << "the search takes seconds: it is stopped in the middle";
+  }
+}
+
 TEST(HintSearchTest, TheHintIsTheFirstMoveOfAShortestSolutionOfShippedLevels) {
   auto config = BoardRig::ShippedConfig();
   // The six first levels and the first level of every chapter of the shipped ones (every
@@ -116,8 +137,18 @@ TEST(HintSearchTest, TheHintIsTheFirstMoveOfAShortestSolutionOfShippedLevels) {
 
 class HintControllerTest : public ::testing::Test {
  protected:
-  void SetUp() override { Reset(); }
-  void TearDown() override { Reset(); }
+  // The window's way, the search on a worker, whatever an earlier test of this process left
+  // (a run of the whole game, in-process, leaves the headless way on, which searches within
+  // the request): the same test in every order.
+  void SetUp() override {
+    wasHeadless_ = Engine::Application::isHeadless();
+    Engine::Application::isHeadless(false);
+    Reset();
+  }
+  void TearDown() override {
+    Reset();
+    Engine::Application::isHeadless(wasHeadless_);
+  }
   static void Reset() {
     Scene::Clear();
     Time::Reset();
@@ -157,6 +188,7 @@ class HintControllerTest : public ::testing::Test {
   BoardRig rig;
   UIMainManager* ui = nullptr;
   HintController* hint = nullptr;
+  bool wasHeadless_ = false;
 };
 
 TEST_F(HintControllerTest, AHintShowsTheNextMoveForItsGoldUntilTheBoardChanges) {

@@ -25,6 +25,20 @@ inline Rules::Board Draw(const std::vector<std::string>& rows, const std::vector
   return b;
 }
 
+// A side x side board crowded with FourDirs: the Start in the top left corner, the End in the
+// bottom right, a wall of Blocks down the middle column and one empty cell (two moves win it: a
+// Block out of the wall, a FourDir into the gap), so that the ways of standing the pieces a
+// network leaves are countless. With `oneEmpty` false no cell is empty and nothing can move.
+inline Rules::Board Crowded(int side, bool oneEmpty = true) {
+  Rules::Board b(side, side);
+  for (int x = 0; x < side; ++x)
+    for (int y = 0; y < side; ++y) b.SetPiece({x, y}, x == side / 2 ? GearType::Block : GearType::FourDir);
+  b.SetPiece({0, 0}, GearType::Start);
+  b.SetPiece({side - 1, side - 1}, GearType::End);
+  if (oneEmpty) b.SetPiece({side / 4, side / 4}, GearType::None);
+  return b;
+}
+
 // The board as Draw reads it, rows joined by '/', a Locked tile's piece in brackets.
 inline std::string Text(const Rules::Board& b) {
   std::string s;

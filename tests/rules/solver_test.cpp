@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "common/offset_tables.h"
+#include "common/watchdog.h"
 #include "draw_board.h"
 #include "plain_search.h"
 #include "puzzle/rules/arrangement.h"
@@ -282,6 +283,51 @@ TEST(Solver, BoundsGiveUpAndTheCancelFlagStops) {
     EXPECT_LT(seen[i].done, 1.0);
   }
   EXPECT_LT(w.states, all.states);
+}
+
+// Boards of 64 x 64 crowded with pieces: with no empty cell nothing moves, so it is settled at
+// once; with one, a won network leaves pieces with countless ways to stand, a search that must
+// stay within its bound and heed the cancel flag inside it.
+TEST(Solver, CrowdedBoardsEndWithinTheBoundsAndHeedTheCancelFlag) {
+  using DrawBoard::Crowded;
+  const SolveResult frozen = Solve(Crowded(64, false), Config());
+  EXPECT_EQ(frozen.status, SolveStatus::Unsolvable);
+  EXPECT_EQ(frozen.states, 1u) << "nothing can move: no network is searched";
+  EXPECT_EQ(CanStillWin(Crowded(64, false), Config()), SolveStatus::Unsolvable);
+
+  // Small bounds: the ways of standing the pieces are counted against them too.
+  SolveOptions bounded;
+  bounded.maxStates = 200;
+  {
+    Watchdog dog("a bounded search of a crowded board", std::chrono::seconds(300));
+    const SolveResult r = Solve(Crowded(64), Config(), bounded);
+    EXPECT_EQ(r.status, SolveStatus::GaveUp) << ToString(r.status);
+    EXPECT_EQ(r.par, -1) << "no par from a search cut short";
+    EXPECT_EQ(CanStillWin(Crowded(64), Config(), bounded), SolveStatus::GaveUp);
+  }
+  // The default bounds take far longer (seconds in each network's placements); the flag, raised
+  // from another thread while the search is in them, ends it.
+  for (const bool canStillWin : {false, true}) {
+    SCOPED_TRACE(canStillWin ? "CanStillWin" : "Solve");
+    std::atomic<bool> cancel{false}, met{false};
+    SolveOptions o;
+    o.cancel = &cancel;
+    o.progressEvery = 1;
+    o.progress = [&](const SolveProgress&) { met = true; };
+    std::thread raiser([&] {
+      while (!met) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      cancel = true;
+    });
+    Watchdog dog("a cancelled search of a crowded board", std::chrono::seconds(120));
+    if (canStillWin) {
+      met = true;  // CanStillWin calls no progress
+      EXPECT_EQ(CanStillWin(Crowded(64), Config(), o), SolveStatus::Cancelled);
+    } else {
+      EXPECT_EQ(Solve(Crowded(64), Config(), o).status, SolveStatus::Cancelled);
+    }
+    raiser.join();
+  }
 }
 
 TEST(Solver, AHintNamesTheFirstMoveOfAShortestSolution) {
