@@ -84,7 +84,7 @@ screenshot: build
 # The libFuzzer harnesses (tests/fuzz, clang), each run for FUZZ_SECONDS seconds, all at once.
 fuzz:
 	@bash scripts/deps.sh fuzz
-	@bash scripts/fuzz.sh $(FUZZ_SECONDS) $(JOBS)
+	@bash scripts/fuzz.sh $(FUZZ_SECONDS) $(JOBS) "$(FUZZ_ONLY)"
 
 # Every whole-number field of the designers' data mutated in turn, the shipped levels played
 # through the test build on each (scripts/mutate_designer_data.py; a few minutes).

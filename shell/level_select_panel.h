@@ -7,7 +7,8 @@
 // takes more than one page), and an arrow with no page behind it is shown off. A button is
 // named "levelButton<n>" after the level number it shows (the script's `tap levelButton3`).
 //
-// After the chapters come the player's own levels, "My levels" (MyLevels, the folder read at
+// After the chapters comes the daily board (DailyBoard: today's, one button, its best against
+// its par; named "dailyButton"), then the player's own levels, "My levels" (MyLevels, the folder read at
 // every opening): a button each with the level's name, the best against the par or "draft",
 // named "myLevelButton<k>" (k counted from 1 in the folder's order), opening its card
 // (LevelCardPanel). Below the pages: the code of the level being played with its copy button
@@ -33,7 +34,7 @@ class LevelSelectPanel : public BaseUI {
 
   // One page: a run of levels of one chapter, or of the player's own.
   struct Page {
-    enum class Kind : std::uint8_t { Chapter, Mine };
+    enum class Kind : std::uint8_t { Chapter, Daily, Mine };
     Kind kind = Kind::Chapter;
     int chapter = -1;  // index in LevelDatabase::chapters, -1 when the database has none
     std::string title;
@@ -43,6 +44,8 @@ class LevelSelectPanel : public BaseUI {
   };
   // The chapters' pages of a database, in play order.
   static std::vector<Page> Pages(const LevelDatabase& db);
+  // The daily board's page.
+  static Page DailyPage();
   // The pages of the player's `count` levels: "My levels", one page even when there is none.
   static std::vector<Page> MinePages(int count);
 
@@ -118,4 +121,6 @@ class LevelSelectPanel : public BaseUI {
   int page_ = 0;
   std::string code_;
   std::string codeLine_;
+  // Where the first button stands on the grid (the daily page moves it to the middle).
+  Engine::Vec3 slot0_{};
 };

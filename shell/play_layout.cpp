@@ -152,10 +152,11 @@ PlayLayoutResult BoxBeside(const PlayLayoutInput& in) {
 // for around it, as large as that allows (small boards' tiles stop at tileMax times the target).
 PlayLayoutResult NoBox(const PlayLayoutInput& in) {
   const Frame f = Measure(in);
-  // The room on both sides, in units of the camera's half height h.
-  const float k = 2 * std::max(in.sideRoom, 0.0f) * f.uiShrink / std::max(in.uiHalfHeight, 1e-3f);
-  // Up and down: free * h >= board + k * h; across: 2a * h >= board + k * h.
-  float h = std::max(f.boardH / std::max(f.free - k, 0.05f), f.boardW / std::max(2 * f.a - k, 0.05f));
+  // The room on both sides and at both ends, in units of the camera's half height h.
+  const float perUi = f.uiShrink / std::max(in.uiHalfHeight, 1e-3f);
+  const float across = 2 * std::max(in.sideRoom, 0.0f) * perUi, along = 2 * std::max(in.endRoom, 0.0f) * perUi;
+  // Up and down: free * h >= board + along * h; across: 2a * h >= board + across * h.
+  float h = std::max(f.boardH / std::max(f.free - along, 0.05f), f.boardW / std::max(2 * f.a - across, 0.05f));
   h = std::max(h, std::max(in.tileTarget, 1e-3f) * in.cellSize.y / std::max(in.tileMax, 1.0f) / f.free);
   PlayLayoutResult r = Place(in, f, std::max(h * f.free, 1e-3f));
   r.arrangement = PlayArrangement::BoxAbove;
@@ -223,17 +224,14 @@ void PlayLayout::SpreadTopBar() {
     if (Engine::Transform* t = topBarRight[i].get()) t->localPosition({rightX_[i] + spread, t->localPosition().y, t->localPosition().z});
 }
 
-void PlayLayout::SetEditing(bool on, const PlayLayoutInput& editor) {
+void PlayLayout::SetEditing(bool on, EditorSettings editor) {
   if (on == editing_) return;
-  if (on) {
+  if (on)
     playSettings_ = settings;
-    const Engine::Rect box = settings.box;
-    settings = editor;
-    settings.box = box;
-  } else {
+  else
     settings = playSettings_;
-  }
   editing_ = on;
+  editor_ = editor;
   if (Engine::Transform* box = musicBox.get()) box->gameObject()->SetActive(!on);
   Apply();
 }
@@ -278,6 +276,11 @@ void PlayLayout::Apply() {
   screenH_ = Engine::Screen::height();
   if (grid_.x <= 0 || grid_.y <= 0 || screenW_ <= 0 || screenH_ <= 0) return;
   if (!measured_) MeasureBox();
+  if (editing_ && editor_) {
+    const Engine::Rect box = settings.box;
+    settings = editor_(static_cast<float>(screenW_) / static_cast<float>(screenH_));
+    settings.box = box;
+  }
 
   PlayLayoutInput in = settings;
   in.grid = grid_;
