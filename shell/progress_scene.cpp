@@ -65,13 +65,15 @@ LevelSelectPanel* BuildLevelSelectPanel(Transform* root, const ScreensOptions&) 
       buttons.emplace_back(b);
     }
 
-  // The code of the level being played, with its copy button; then the player's own levels,
-  // a new one, a friend's code.
+  // The code of the level being played, with its edit and copy buttons; then the player's own
+  // levels, a new one, a friend's code.
   const float codeY = -top + 1.55f;
-  GameObject* codePlate = Child(p.card, "codeLine", -0.5f, codeY);
-  RimmedImage(codePlate, UIShape::Rect, {5.0f, 0.5f}, {1, 1, 1, 1}, 0.12f, order + 3, 0.03f);
-  Engine::UIText* code = Label(codePlate->transform(), "codeTxt", 0, 0, "", 0.22f, false, Frame({4.7f, 0.36f}, 1, true), order + 4, kInkSoft);
-  GameObject* copy = PillButton(p.card, "copyLevelCodeButton", 2.65f, codeY, TrNoop("Copy"), {1.2f, 0.5f}, order + 3, order + 3);
+  // Edit and Copy with the room their words take in other languages ("Bearbeiten").
+  GameObject* codePlate = Child(p.card, "codeLine", -1.3f, codeY);
+  RimmedImage(codePlate, UIShape::Rect, {3.4f, 0.5f}, {1, 1, 1, 1}, 0.12f, order + 3, 0.03f);
+  Engine::UIText* code = Label(codePlate->transform(), "codeTxt", 0, 0, "", 0.22f, false, Frame({3.1f, 0.36f}, 1, true), order + 4, kInkSoft);
+  GameObject* edit = PillButton(p.card, "editLevelCopyButton", 1.15f, codeY, TrNoop("Edit"), {1.35f, 0.5f}, order + 3, order + 3);
+  GameObject* copy = PillButton(p.card, "copyLevelCodeButton", 2.6f, codeY, TrNoop("Copy"), {1.3f, 0.5f}, order + 3, order + 3);
   const float rowY = -top + 0.72f;
   GameObject* myLevels = PillButton(p.card, "myLevelsButton", -2.15f, rowY, TrNoop("My levels"), {1.95f, 0.66f}, order + 3, order + 3);
   GameObject* make = PillButton(p.card, "makeLevelButton", 0, rowY, TrNoop("Make a level"), {2.2f, 0.66f}, order + 3, order + 3);
@@ -88,6 +90,7 @@ LevelSelectPanel* BuildLevelSelectPanel(Transform* root, const ScreensOptions&) 
   Bind(close, ref, [](LevelSelectPanel& l) { l.Close(); });
   Bind(p.panel, ref, [](LevelSelectPanel& l) { l.Close(); });
   Bind(copy, ref, [](LevelSelectPanel& l) { l.CopyCurrentCode(); });
+  Bind(edit, ref, [](LevelSelectPanel& l) { l.EditCurrentCopy(); });
   Bind(myLevels, ref, [](LevelSelectPanel& l) { l.ToggleMine(); });
   Bind(make, ref, [](LevelSelectPanel&) { GameCommands::MakeLevel(); });
   Bind(paste, ref, [](LevelSelectPanel& l) { l.PasteCode(); });

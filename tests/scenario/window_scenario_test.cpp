@@ -258,14 +258,17 @@ TEST(WindowScenario, TheCloseButtonAndCtrlQEndTheGameAtOnceWithTheProgressSaved)
   struct Case {
     const char* name;
     bool ctrlQ;
-    bool firstHint;  // a fresh profile on a large level 1: its hint searches as the quit comes
+    // A fresh profile on this board as level 1: its first-time hint searches as the quit comes.
+    const char* firstHintBoard;
   };
-  for (const Case& c : {Case{"the close button", false, false}, Case{"Ctrl+Q", true, false}}) {
+  for (const Case& c : {Case{"the close button", false, nullptr}, Case{"Ctrl+Q", true, nullptr},
+                        Case{"the close button during the first hint's search of an 8 x 8 board", false, "turning_8x8"},
+                        Case{"Ctrl+Q during the first hint's search of a 64 x 64 board", true, "turning_64x64"}}) {
     SCOPED_TRACE(c.name);
     TempDir d("window_quit");
     std::vector<std::string> args = {"--data-dir", d / "data", "--script", d / "s.txt"};
-    if (c.firstHint) {
-      args.insert(args.end(), {"--level-file", std::string(COGSONG_SOURCE_DIR) + "/bench/data/turning_64x64.json"});
+    if (c.firstHintBoard) {
+      args.insert(args.end(), {"--level-file", std::string(COGSONG_SOURCE_DIR) + "/bench/data/" + c.firstHintBoard + ".json"});
       WriteFile(d.path() / "s.txt", "wait 1000000\n");
     } else {
       WriteFile(d.path() / "data/prefs.json", R"({"game_lvl": 3, "first_hint": 1})");
@@ -275,7 +278,8 @@ TEST(WindowScenario, TheCloseButtonAndCtrlQEndTheGameAtOnceWithTheProgressSaved)
     auto game = StartGame(args, On(DisplayName()));
     const Window w = x.Find(game.pid);
     ASSERT_NE(w, 0u);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // The next level reached; or soon after the window shows, while the hint searches.
+    std::this_thread::sleep_for(std::chrono::milliseconds(c.firstHintBoard ? 300 : 1500));
     const Clock::time_point asked = Clock::now();
     if (c.ctrlQ) {
       const std::string cmd = "DISPLAY='" + std::string(DisplayName()) + "' xdotool key --window " + std::to_string(w) + " ctrl+q";
@@ -287,7 +291,7 @@ TEST(WindowScenario, TheCloseButtonAndCtrlQEndTheGameAtOnceWithTheProgressSaved)
     const double seconds = std::chrono::duration<double>(Clock::now() - asked).count();
     std::printf("[ quit      ] %s: the process ended %.3f s after it was asked\n", c.name, seconds);
     ASSERT_EQ(r.status, 0) << r.err;
-    if (c.firstHint)
+    if (c.firstHintBoard)
       EXPECT_EQ(Prefs(d).value("game_lvl", 0), 1) << "the progress saved on the way out";
     else
       EXPECT_EQ(Prefs(d).value("game_lvl", 0), 4) << "the progress saved on the way out";
