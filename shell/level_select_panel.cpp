@@ -11,6 +11,7 @@
 #include "shell/daily_board.h"
 #include "shell/game_manager.h"
 #include "shell/level_card_panel.h"
+#include "shell/level_editor.h"
 #include "shell/ui_main_manager.h"
 #include "shell/ui_widgets.h"
 
@@ -118,21 +119,30 @@ void LevelSelectPanel::ShowCode() {
   const GameManager* gm = GameManager::Instance();
   code_.clear();
   codeLine_.clear();
+  codeOf_.clear();
   if (const Page* page = CurrentPage(); page && page->kind == Page::Kind::Daily) {
     // The daily page: the day's board.
     const Rules::CalendarDate today = DailyBoard::Today();
     code_ = Rules::LevelCode(DailyBoard::Level(today)->ToBoard());
-    codeLine_ = DailyBoard::Title(today) + " \u00b7 " + code_;
+    codeOf_ = DailyBoard::Title(today);
+    codeLine_ = codeOf_ + " \u00b7 " + code_;
   } else if (gm && gm->CurrentLevel && gm->CurrentSource() != GameManager::Source::Edit && gm->CurrentSource() != GameManager::Source::Test) {
     code_ = Rules::LevelCode(gm->CurrentLevel->ToBoard());
-    const std::string what = gm->PlaysOutside() ? gm->OutsideTitle() : "Level " + std::to_string(gm->PlayerProfile()->GameLevel);
-    codeLine_ = what + " \u00b7 " + code_;
+    codeOf_ = gm->PlaysOutside() ? gm->OutsideTitle() : "Level " + std::to_string(gm->PlayerProfile()->GameLevel);
+    codeLine_ = codeOf_ + " \u00b7 " + code_;
   }
   if (codeTxt) codeTxt->text(codeLine_);
 }
 
 void LevelSelectPanel::CopyCurrentCode() {
   if (!code_.empty() && Engine::Clipboard::SetText(code_) && codeTxt) codeTxt->text("Copied \u00b7 " + code_);
+}
+
+void LevelSelectPanel::EditCurrentCopy() {
+  if (code_.empty()) return;
+  // The code is what the line shows: its board is the level's, as a friend would get it.
+  const Rules::CodeReading r = Rules::ReadLevelCode(code_);
+  if (LevelEditor* editor = LevelEditor::Instance(); editor && r.board) editor->OpenCopy(*r.board, codeOf_ + " (copy)");
 }
 
 void LevelSelectPanel::ToggleMine() {

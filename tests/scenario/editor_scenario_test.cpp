@@ -165,8 +165,9 @@ TEST(EditorScenario, AResizeFromEachSideKeepsWhatOverlapsAndEditOpensACopyOfALev
 }
 
 // A level's card renames (on the name card), duplicates, and deletes only after asking (Keep
-// keeps it); a level of the game, its code copied from the level list and pasted, is edited as
-// a copy that becomes one of the player's levels, the game's own untouched.
+// keeps it); a level of the game, its code copied from the level list and pasted (or Edit on the
+// list's code line), is edited as a copy that becomes one of the player's levels, the game's own
+// untouched.
 TEST(EditorScenario, ALevelsCardRenamesDuplicatesAndDeletesAfterAskingAndAShippedLevelIsEditedAsACopy) {
   TempDir d("editor_card");
   std::string s = "wait 2\nedit new\nedit select Start\nedit paint 0 0\nedit select End\nedit paint 2 0\nedit select FourDir\nedit paint 1 1\n";
@@ -181,6 +182,8 @@ TEST(EditorScenario, ALevelsCardRenamesDuplicatesAndDeletesAfterAskingAndAShippe
   s += "tap closeLevelSelectButton\nwait 20\ntap levelSelectButton\nwait 20\ntap copyLevelCodeButton\nwait 2\ntap pasteCodeButton\nwait 20\n";
   s += "tap cardEditButton\nwait 20\ndump " + (d / "editing") + "\nedit select Block\nedit paint 0 1\nedit close\nwait 20\n";
   s += "tap levelSelectButton\nwait 20\ntap myLevelsButton\nwait 2\ndump " + (d / "mine") + "\n";
+  // And straight from the list's code line.
+  s += "tap closeLevelSelectButton\nwait 20\ntap levelSelectButton\nwait 20\ntap editLevelCopyButton\nwait 20\ndump " + (d / "direct") + "\n";
   WriteFile(d.path() / "s.txt", s);
   const std::string shipped = ReadFile(fs::path(COGSONG_SOURCE_DIR) / "assets/levels/001.json");
   const auto r = RunGame({"--headless", "--data-dir", d / "data", "--script", d / "s.txt"});
@@ -215,6 +218,10 @@ TEST(EditorScenario, ALevelsCardRenamesDuplicatesAndDeletesAfterAskingAndAShippe
   const json copy = json::parse(ReadFile(d / "data/levels/0002.json"));
   EXPECT_EQ(copy["Gears"], json::parse("[[1,10],[0,5],[2,0]]"));
   EXPECT_EQ(ReadFile(fs::path(COGSONG_SOURCE_DIR) / "assets/levels/001.json"), shipped);
+  const json direct = Dump(d, "direct")["editor"];
+  EXPECT_EQ(direct["name"], "Level 1 (copy)");
+  EXPECT_EQ(direct["rows"], json::array({"S.E", ".H."}));
+  EXPECT_EQ(direct["file"], nullptr);
 }
 
 // The keyboard alone: the cursor, Space laying the entry, an entry's key picking and laying it,
