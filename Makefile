@@ -72,17 +72,19 @@ deb:
 	@bash scripts/deps.sh deb
 	@bash scripts/deb.sh $(JOBS)
 
-# The screenshot the AppStream metadata points at (packaging/screenshot.png): the first level,
-# with saves in a scratch folder so that a player's progress does not show.
+# The screenshot the AppStream metadata points at (packaging/screenshot.png): the first level as
+# a new player sees it once its chapter's card is closed (the first hint showing), with saves in
+# a scratch folder so that a player's progress does not show.
 screenshot: build
 	@bash scripts/deps.sh play
-	@d=$$(mktemp -d) && ./build/cogsong --headless --frames 30 --data-dir "$$d" --screenshot packaging/screenshot.png; \
+	@d=$$(mktemp -d) && printf 'wait 3\ntap playCardButton\nwait 40\n' > "$$d/s.txt" && \
+		./build/cogsong --headless --size 540x960 --script "$$d/s.txt" --data-dir "$$d/data" --screenshot packaging/screenshot.png; \
 		s=$$?; rm -rf "$$d"; exit $$s
 
 # The libFuzzer harnesses (tests/fuzz, clang), each run for FUZZ_SECONDS seconds, all at once.
 fuzz:
 	@bash scripts/deps.sh fuzz
-	@bash scripts/fuzz.sh $(FUZZ_SECONDS) $(JOBS)
+	@bash scripts/fuzz.sh $(FUZZ_SECONDS) $(JOBS) "$(FUZZ_ONLY)"
 
 # Every whole-number field of the designers' data mutated in turn, the shipped levels played
 # through the test build on each (scripts/mutate_designer_data.py; a few minutes).

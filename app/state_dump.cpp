@@ -178,9 +178,10 @@ void DumpScreens(Engine::OrderedJson& j, const UIMainManager& ui) {
     Engine::OrderedJson levels = Engine::OrderedJson::array();
     const LevelSelectPanel::Page* page = p->CurrentPage();
     const bool mine = page && page->kind == LevelSelectPanel::Page::Kind::Mine;
+    const bool daily = page && page->kind == LevelSelectPanel::Page::Kind::Daily;
     for (const LevelSelectPanel::Entry& e : p->Entries()) {
       Engine::OrderedJson entry = {{"level", e.level}, {"solved", e.solved}, {"best", e.best}, {"par", e.par}, {"current", e.current}};
-      if (mine) {
+      if (mine || daily) {
         entry["name"] = e.name;
         entry["file"] = e.file;
       }
@@ -190,6 +191,7 @@ void DumpScreens(Engine::OrderedJson& j, const UIMainManager& ui) {
                                    {"pageTitleTxt", LabelText(ScreensAccess::pageTitleTxt(*p))},
                                    {"page", page ? Engine::OrderedJson(p->PageIndex()) : Engine::OrderedJson(nullptr)},
                                    {"mine", mine},
+                                   {"daily", daily},
                                    {"levels", std::move(levels)},
                                    {"codeTxt", p->CodeLine()}};
   }

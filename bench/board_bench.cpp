@@ -90,6 +90,13 @@ void Report(benchmark::State& state, std::uint64_t allocations, double gears) {
   state.counters["gears"] = gears;
 }
 
+// The measured time per iteration and gear: what stays flat across sizes when a cost follows
+// the board.
+void PerGear(benchmark::State& state, double gears) {
+  state.counters["per_gear"] =
+      benchmark::Counter(gears, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 // Building a board from nothing: the scene load and the first frame, which starts the level.
 void BM_LoadBoard(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
@@ -132,6 +139,7 @@ void BM_RestartGame(benchmark::State& state) {
     state.ResumeTiming();
   }
   Report(state, allocations, static_cast<double>(gc->gearList.size()));
+  PerGear(state, static_cast<double>(gc->gearList.size()));
   StopGame();
 }
 
@@ -173,6 +181,9 @@ void BM_WindowFrame(benchmark::State& state) {
   App::GameData data = LoadData(8);
   if (!turning) data.levels->levels[0] = LevelFiles::LoadLevel(Engine::Assets::Path("levels/001.json"));
   App::RegisterGameScene(data);
+  // The 8 x 8 board is played as by a player who has made a move before (its first-time hint
+  // would search the whole board on a worker through the measure); level 1 shows its hint.
+  Engine::PlayerPrefs::SetInt("first_hint", turning ? 1 : 0);
   Engine::Scene::Load("Game");
   Engine::Frame::drawEnabled(true);
   std::vector<std::uint32_t> window(540u * 960u);
@@ -214,6 +225,7 @@ void BM_SceneClear(benchmark::State& state) {
     state.ResumeTiming();
   }
   Report(state, allocations, gears);
+  PerGear(state, gears);
   StopGame();
 }
 
@@ -226,7 +238,13 @@ BENCHMARK(BM_LoadBoard)->Apply(Sizes)->Iterations(3);
 BENCHMARK(BM_RestartGame)->Apply(Sizes);
 BENCHMARK(BM_HeadlessFrame)->Apply(Sizes);
 BENCHMARK(BM_DrawFrame)->Apply(Sizes);
-BENCHMARK(BM_SceneClear)->Apply(Sizes)->Iterations(2);
+// Clears of a small board take well under a millisecond: enough of them to measure, and as few
+// of the large ones as give a steady figure (each clear needs a board built first, untimed).
+BENCHMARK(BM_SceneClear)->Arg(8)->Iterations(400)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SceneClear)->Arg(16)->Iterations(150)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SceneClear)->Arg(32)->Iterations(40)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SceneClear)->Arg(64)->Iterations(10)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SceneClear)->Arg(128)->Iterations(4)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WindowFrame)->ArgName("turning")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

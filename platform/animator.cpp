@@ -103,6 +103,7 @@ void Animator::ApplyPose() {
   float t = stateTime_;
   if (clip.loop && clip.length > 0) t = std::fmod(t, clip.length);
   if (!clip.loop) t = std::min(t, clip.length);
+  if (clip.steps > 0) t = std::floor(t * clip.steps) / clip.steps;
   for (std::size_t i = 0; i < clip.curves.size() && i < bindings_.size(); ++i)
     if (Transform* target = bindings_[i].get()) clip.curves[i].Apply(*target, t);
 }

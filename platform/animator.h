@@ -33,6 +33,10 @@ struct AnimationClip {
   std::string name;
   float length = 1.0f;
   bool loop = false;
+  // Poses a second (0: one every frame): a slow loop posed in steps of 1/30 s looks the same,
+  // and the frames between write the pose the transforms have, which moves nothing (and so
+  // draws nothing).
+  float steps = 0;
   // Paths are relative to the animator's object.
   std::vector<TransformCurve> curves;
 };

@@ -156,7 +156,7 @@ void FindShown(PassState& s, std::span<Component* const> renderers,
 // view. Renderers that declare none are always in view.
 bool InView(const PassState& s, const DrawItem& item) {
   Rect b;
-  if (!item.renderer->LocalBounds(b)) return true;
+  if (!item.renderer->LocalBoundsAt(b, item.angle, item.scale)) return true;
   const float c = std::cos(item.angle * kDegToRad), sn = std::sin(item.angle * kDegToRad);
   float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
   for (float lx : {b.x, b.x + b.width})
@@ -492,8 +492,9 @@ void SceneRedraw::Visit(PassState& s, std::uint32_t slot, bool marked, bool abov
     if (turn > 180) turn -= 360;
     if (turn < -180) turn += 360;
     const double ppu = probe_.pixelsPerUnit();
-    const double moved = ppu * std::hypot(static_cast<double>(pos.x) - e.measuredAt.x, static_cast<double>(pos.y) - e.measuredAt.y) +
-                         e.anchorReach * std::fabs(turn) * (3.14159265358979323846 / 180.0);
+    // (Its pictures lie on its origin or at offsets fixed in the world: a turn about the
+    // origin leaves their places as they were, only their rotation steps may change.)
+    const double moved = ppu * std::hypot(static_cast<double>(pos.x) - e.measuredAt.x, static_cast<double>(pos.y) - e.measuredAt.y);
     bool keeps = moved + 1e-3 < e.pixelMargin;
     const float deviceTurn = probe_.DeviceTurn(turn);
     for (int i = 0; keeps && i < e.turnCount; ++i) keeps = e.turns[static_cast<std::size_t>(i)].Keeps(deviceTurn);
@@ -514,7 +515,6 @@ void SceneRedraw::Visit(PassState& s, std::uint32_t slot, bool marked, bool abov
   }
   e.inView = true;
   probe_.Begin();
-  probe_.Anchor(item.position.x, item.position.y);
   Engine::Draw(probe_, item);
   probe_.Mix(static_cast<std::uint64_t>(static_cast<std::uint32_t>(item.order)) << 32 | FloatBits(item.position.z));
   // Kept pictures are compared by the pose they are put down at; a renderer whose pixels on
@@ -541,7 +541,6 @@ void SceneRedraw::Visit(PassState& s, std::uint32_t slot, bool marked, bool abov
   e.turnCount = static_cast<int>(probe_.turns().size());
   std::copy(probe_.turns().begin(), probe_.turns().end(), e.turns.begin());
   e.pixelMargin = static_cast<float>(std::min(probe_.pixelMargin(), 1e6));
-  e.anchorReach = static_cast<float>(probe_.anchorReach());
   if (e.Stroked() && !e.listedStroked) {
     e.listedStroked = true;
     stroked_.push_back({slot, e.id});
@@ -580,11 +579,16 @@ void SceneRedraw::Reorder() {
   for (std::uint32_t i = 0; i < order_.size(); ++i) entries_[order_[i]].index = i;
 }
 
-// The first renderer in the order that changed lately: the still layer holds those before it.
-// Renderers that join or leave the layer are repainted there.
+// The still layer holds the renderers before the split. It lies at the first renderer that
+// changed lately, or further up the order past a few of those when that keeps many more that
+// did not change in the layer (which each changed rectangle above the layer would paint again)
+// than the pixels of the few cost (the layer is painted again under each of them when it
+// changes): a figure swaying at the top of the screen, low in the order, keeps the board under
+// a turning wheel in the layer. Renderers that join or leave the layer are repainted there.
 std::uint32_t SceneRedraw::Split(bool haveBase, std::uint32_t oldSplit) {
-  std::uint32_t split = static_cast<std::uint32_t>(order_.size());
+  const auto n = static_cast<std::uint32_t>(order_.size());
   std::size_t kept = 0;
+  recentPlaces_.clear();
   for (const SlotRef& r : recent_) {
     Entry& e = entries_[r.slot];
     if (e.id != r.id) continue;
@@ -593,10 +597,36 @@ std::uint32_t SceneRedraw::Split(bool haveBase, std::uint32_t oldSplit) {
       continue;
     }
     recent_[kept++] = r;
-    if (e.Painted() && !e.bounds.empty()) split = std::min(split, e.index);
+    if (e.Painted() && !e.bounds.empty()) recentPlaces_.push_back(e.index);
   }
   recent_.resize(kept);
-  if (!haveBase) split = 0;
+  // (Only the first few may stay in the layer: those are sorted, the rest lie after them.)
+  const std::size_t few = std::min(recentPlaces_.size(), kStillChangingMost + 1);
+  if (few < recentPlaces_.size())
+    std::nth_element(recentPlaces_.begin(), recentPlaces_.begin() + static_cast<std::ptrdiff_t>(few - 1), recentPlaces_.end());
+  std::sort(recentPlaces_.begin(), recentPlaces_.begin() + static_cast<std::ptrdiff_t>(few));
+  // Up to k of them in the layer: the split at the k-th (n past the last), the renderers that
+  // did not change before it in the layer, the pixels of the k to paint there again.
+  std::uint32_t split = recentPlaces_.empty() ? n : recentPlaces_.front();
+  std::size_t inLayer = 0;
+  const std::int64_t budget = static_cast<std::int64_t>(width_) * height_ / kStillChangeShare;
+  std::int64_t area = 0;
+  double best = static_cast<double>(split);
+  for (std::size_t k = 1; k <= std::min(recentPlaces_.size(), kStillChangingMost); ++k) {
+    area += entries_[order_[recentPlaces_[k - 1]]].bounds.area();
+    if (area > budget) break;
+    const std::uint32_t at = k < recentPlaces_.size() ? recentPlaces_[k] : n;
+    const double score = static_cast<double>(at - k) - static_cast<double>(area) / kStillPixelsPerRenderer;
+    if (score > best) {
+      best = score;
+      split = at;
+      inLayer = k;
+    }
+  }
+  if (!haveBase) {
+    split = 0;
+    inLayer = 0;
+  }
   auto fix = [&](std::uint32_t i) {
     Entry& e = entries_[order_[i]];
     const bool in = i < split;
@@ -605,11 +635,12 @@ std::uint32_t SceneRedraw::Split(bool haveBase, std::uint32_t oldSplit) {
     if (e.Painted()) layerRegion_.Add(e.bounds);
     e.inBase = in;
   };
-  const auto n = static_cast<std::uint32_t>(order_.size());
   if (reindexed_) {
     for (std::uint32_t i = 0; i < n; ++i) fix(i);
   } else {
     for (std::uint32_t i = std::min({oldSplit, split, n}); i < std::min(std::max(oldSplit, split), n); ++i) fix(i);
+    // (One that changed this frame left the layer in Visit: it is in it again.)
+    for (std::size_t k = 0; k < inLayer; ++k) fix(recentPlaces_[k]);
   }
   return split;
 }
@@ -695,7 +726,6 @@ void SceneRedraw::Check(PassState& s) {
     assert(inView == e.inView && "a renderer's LocalBounds changed without Renderer::Changed");
     if (!inView || !e.measured) continue;
     probe_.Begin();
-    probe_.Anchor(item.position.x, item.position.y);
     Engine::Draw(probe_, item);
     probe_.Mix(static_cast<std::uint64_t>(static_cast<std::uint32_t>(item.order)) << 32 | FloatBits(item.position.z));
     const PixelRect screen{0, 0, width_, height_};

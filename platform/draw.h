@@ -86,6 +86,13 @@ class SceneRedraw {
  private:
   // A renderer is part of the still layer once it has not changed for this many frames.
   static constexpr std::uint64_t kSettleFrames = 30;
+  // Renderers that changed lately may stay in the still layer while their pixels together are
+  // at most the screen's area over kStillChangeShare, where each renderer more kept in the layer
+  // is worth this many of their pixels (Split).
+  static constexpr std::int64_t kStillChangeShare = 16;
+  static constexpr double kStillPixelsPerRenderer = 64;
+  // At most this many of them stay in the layer.
+  static constexpr std::size_t kStillChangingMost = 64;
   // The side of a cell of the grid that finds the renderers in a rectangle, pixels.
   static constexpr int kCell = 32;
   static constexpr std::uint32_t kNoSlot = 0xFFFFFFFFu;
@@ -113,7 +120,6 @@ class SceneRedraw {
     std::array<ProbeCanvas::Turn, ProbeCanvas::kMaxTurns> turns{};
     int turnCount = 0;
     float pixelMargin = 0;
-    float anchorReach = 0;
     bool rigid = false;
     bool skipped = false;  // visited this frame without a measure (it moved within its margins)
     // Its parent's world pose, kept while nothing above its own transform moves (a wheel turns
@@ -178,6 +184,7 @@ class SceneRedraw {
   std::vector<SlotRef> stroked_;         // stroke paths themselves (or drew paths)
   std::vector<std::uint32_t> reordered_;  // slots to put in place again
   std::vector<std::uint32_t> merged_;     // Reorder's scratch
+  std::vector<std::uint32_t> recentPlaces_;  // Split's: the places of those that changed lately
   std::vector<DrawMarks::Mark> marks_;
   std::vector<const Transform*> walk_;
   std::vector<std::pair<Renderer*, const Transform*>> found_;

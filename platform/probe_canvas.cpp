@@ -89,8 +89,6 @@ void ProbeCanvas::Begin() {
   onlyPictures_ = true;
   turnCount_ = 0;
   pixelMargin_ = 1e9;
-  anchorReach_ = 0;
-  anchorX_ = anchorY_ = 0;
 }
 
 PixelRect ProbeCanvas::Pixels(const Box& box) const {
@@ -351,7 +349,6 @@ bool ProbeCanvas::DrawPicture(const Picture& picture, const std::function<void(C
                                                        static_cast<float>(pose.bucketDegrees * pose.buckets),
                                                        static_cast<float>(pose.bucketDegrees), pose.bucket};
   pixelMargin_ = std::min(pixelMargin_, pose.pixelMargin);
-  anchorReach_ = std::max(anchorReach_, std::hypot(m_.x0 - anchorX_, m_.y0 - anchorY_));
   if (!e.fits) {
     // Drawn from paths on every canvas.
     for (double v : {m_.xx, m_.yx, m_.xy, m_.yy, m_.x0, m_.y0}) MixInto(hash_, Bits(v));

@@ -43,9 +43,8 @@ class ProbeCanvas final : public Canvas {
   // Whether a path was stroked since Begin (outside kept pictures, which are not recorded here).
   bool stroked() const { return stroked_; }
   // Whether everything since Begin was at most kMaxTurns kept pictures put down at their pose,
-  // none of them near a rounding edge; and then the turn of each (turns()), how far the pictures
-  // may move (device pixels) before one of them changes its whole pixel, and the farthest a
-  // picture lies from the anchor.
+  // none of them near a rounding edge; and then the turn of each (turns()) and how far the
+  // pictures may move (device pixels) before one of them changes its whole pixel.
   bool onlyPictures() const { return onlyPictures_; }
   struct Turn {
     float degrees;  // within the period
@@ -59,12 +58,6 @@ class ProbeCanvas final : public Canvas {
   static constexpr int kMaxTurns = 8;
   std::span<const Turn> turns() const { return {turns_.data(), static_cast<std::size_t>(turnCount_)}; }
   double pixelMargin() const { return pixelMargin_; }
-  double anchorReach() const { return anchorReach_; }
-  // The world point the drawing turns about (its renderer's origin), after Begin.
-  void Anchor(float x, float y) {
-    anchorX_ = view_.xx * x + view_.xy * y + view_.x0;
-    anchorY_ = view_.yx * x + view_.yy * y + view_.y0;
-  }
   // Device pixels per world unit of the view, and a world turn as the device sees it (the view
   // turns y down: the other way round).
   double pixelsPerUnit() const { return view_.xx; }
@@ -162,8 +155,7 @@ class ProbeCanvas final : public Canvas {
   bool onlyPictures_ = true;
   std::array<Turn, kMaxTurns> turns_{};
   int turnCount_ = 0;
-  double pixelMargin_ = 0, anchorReach_ = 0;
-  double anchorX_ = 0, anchorY_ = 0;
+  double pixelMargin_ = 0;
 };
 
 }  // namespace Engine

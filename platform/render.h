@@ -59,9 +59,19 @@ class Renderer : public Component {
     (void)out;
     return false;
   }
-  // True when Draw depends on the transforms only through the canvas it is handed (and offsets
-  // fixed in the world, as a shadow's): then a move or a turn that leaves every kept picture at
-  // its pose draws the same pixels, and the drawing pass does not measure it again.
+  // LocalBounds for the world z turn (degrees) and scale the renderer stands at, which the draw
+  // pass has at hand: one whose bounds follow them (a shadow fixed in the world) takes them from
+  // here instead of working them out again from its parents.
+  virtual bool LocalBoundsAt(Rect& out, float worldDegrees, Vec2 worldScale) const {
+    (void)worldDegrees;
+    (void)worldScale;
+    return LocalBounds(out);
+  }
+  // True when Draw depends on the transforms only through the canvas it is handed and puts its
+  // kept pictures down on its origin or at offsets fixed in the world (as a shadow's): then a
+  // move or a turn that leaves every kept picture at its pose draws the same pixels, and the
+  // drawing pass does not measure it again (a turn about the origin moves none of them; a
+  // debug build measures it anyway and stops where that does not hold).
   virtual bool DrawsRigidly() const { return false; }
   Registry registry() const override { return Registry::Renderer; }
 

@@ -31,16 +31,20 @@ ColorRGBA White(float a) { return {1, 1, 1, a}; }
 
 // A world-space vector seen in the renderer's local space (undoing its world rotation and
 // scale), so that light and shadows stay fixed on screen while the object turns.
-Vec2 WorldToLocalVector(const Component& self, Vec2 w) {
-  Transform* t = self.transform();
-  if (!t) return w;
-  const float a = -t->rotation().EulerAngles().z * kDeg;
+// (At a world z turn and scale given.)
+Vec2 WorldToLocalVector(Vec2 w, float worldDegrees, Vec2 sc) {
+  const float a = -worldDegrees * kDeg;
   const float c = std::cos(a), s = std::sin(a);
   Vec2 r{w.x * c - w.y * s, w.x * s + w.y * c};
-  const Vec3 sc = t->lossyScale();
   if (std::fabs(sc.x) > 1e-6f) r.x /= sc.x;
   if (std::fabs(sc.y) > 1e-6f) r.y /= sc.y;
   return r;
+}
+Vec2 WorldToLocalVector(const Component& self, Vec2 w) {
+  Transform* t = self.transform();
+  if (!t) return w;
+  const Vec3 sc = t->lossyScale();
+  return WorldToLocalVector(w, t->rotation().EulerAngles().z, {sc.x, sc.y});
 }
 
 Vec2 Normalize(Vec2 v) {
@@ -504,8 +508,15 @@ float WheelRenderer::BodyReach() const {
 }
 
 bool WheelRenderer::LocalBounds(Rect& out) const {
+  const Transform* t = transform();
+  if (!t) return LocalBoundsAt(out, 0, {1, 1});
+  const Vec3 sc = t->lossyScale();
+  return LocalBoundsAt(out, t->rotation().EulerAngles().z, {sc.x, sc.y});
+}
+
+bool WheelRenderer::LocalBoundsAt(Rect& out, float worldDegrees, Vec2 worldScale) const {
   const float reach = BodyReach();
-  const Vec2 shadow = WorldToLocalVector(*this, kShadowOffset);
+  const Vec2 shadow = WorldToLocalVector(kShadowOffset, worldDegrees, worldScale);
   float x0 = -reach + std::min(0.0f, shadow.x), x1 = reach + std::max(0.0f, shadow.x);
   float y0 = -reach + std::min(0.0f, shadow.y), y1 = reach + std::max(0.0f, shadow.y);
   const float lift = std::max(elevation, 0.0f);

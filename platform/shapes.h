@@ -81,6 +81,7 @@ class WheelRenderer : public Renderer {
 
   void Draw(Canvas& canvas) override;
   bool LocalBounds(Rect& out) const override;
+  bool LocalBoundsAt(Rect& out, float worldDegrees, Vec2 worldScale) const override;
   bool DrawsRigidly() const override { return true; }
 
  private:

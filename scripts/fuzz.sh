@@ -5,16 +5,23 @@
 # machine's cores (JOBS) are shared out: with a core for each, every harness runs at once with
 # JOBS / harnesses workers (libFuzzer's -fork) and the cores left over go to the slowest ones;
 # with fewer, they run in waves of JOBS. Prints per harness the workers, the executions and the
-# crashes; exits non-zero when any harness crashed.
+# crashes; exits non-zero when any harness crashed. A third argument (FUZZ_ONLY: names, spaces
+# between) runs only those harnesses.
 set -euo pipefail
 seconds=${1:-60}
 jobs=${2:-6}
+only=" ${3:-} "
 root=$(cd "$(dirname "$0")/.." && pwd)
 out="$root/build-fuzz"
 cmake -S "$root" -B "$out" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCOGSONG_TESTS=OFF -DCOGSONG_FUZZ=ON >/dev/null
 harnesses=()
-for f in "$root"/tests/fuzz/*_fuzz.cpp; do n=$(basename "$f" _fuzz.cpp); harnesses+=("$n"); done
+for f in "$root"/tests/fuzz/*_fuzz.cpp; do
+  n=$(basename "$f" _fuzz.cpp)
+  [ "$only" = "  " ] || [[ "$only" == *" $n "* ]] || continue
+  harnesses+=("$n")
+done
+[ "${#harnesses[@]}" -gt 0 ] || { echo "fuzz.sh: no harness named${only% }" >&2; exit 2; }
 targets=()
 for n in "${harnesses[@]}"; do targets+=("fuzz_$n"); done
 cmake --build "$out" -j "$jobs" --target "${targets[@]}"

@@ -46,6 +46,8 @@ class EditorPanel : public BaseUI {
     ctx.Remap(paletteButtons);
     ctx.Remap(sides);
     ctx.Remap(layout);
+    ctx.Remap(bottomBar);
+    ctx.Remap(tools);
   }
 
  private:
@@ -61,6 +63,15 @@ class EditorPanel : public BaseUI {
   std::vector<Engine::Ref<Engine::GameObject>> paletteButtons;
   // The size controls of the top, right, bottom and left side (Direction order less one).
   std::vector<Engine::Ref<Engine::Transform>> sides;
+  // The bar under the board (anchored to the bottom edge) and its tools: undo, redo, Test,
+  // Copy code. On a wide screen the tools stand in a column left of the board and the palette
+  // in one right of it.
+  Engine::Ref<Engine::Transform> bottomBar;
+  std::vector<Engine::Ref<Engine::Transform>> tools;
+  // Under the board, or (wide) beside it: left, right and middle are the board's sides and its
+  // middle height in UI units.
+  void Arrange(bool wide, float left, float right, float middle);
+  std::vector<Engine::Vec3> narrow_;  // the tools' and the palette's places under the board
   // What the labels show now: they are set again only when it changes.
   int shownRevision_ = -1;
   int shownSelected_ = -1;

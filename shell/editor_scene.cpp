@@ -139,6 +139,7 @@ EditorPanel* BuildEditorPanel(Transform* root, const ScreensOptions& options) {
     entries.emplace_back(PaletteEntry(bottomBar, i, x, row == 0 ? 1.55f : 0.6f, options));
   }
   ScreensAccess::Set(*panel, nameTxt, verdictTxt, messageTxt, mark, undo, redo, copy, std::move(entries), std::move(sides));
+  ScreensAccess::SetBottom(*panel, bottomBar, {undo->transform(), redo->transform(), test->transform(), copy->transform()});
 
   OnTap(close, [](LevelEditor& e) { e.Close(); });
   OnTap(name, [](LevelEditor& e) { e.AskName(); });

@@ -39,12 +39,21 @@ void PlayPlace() {
 
 }  // namespace
 
-PlayLayoutInput LevelEditor::Layout() {
+bool LevelEditor::Wide(float aspect) {
+  // Room for the two columns and the board between them, in the screens' units.
+  return aspect * GamePlayLayoutSettings().uiHalfHeight >= GamePlayLayoutSettings().uiHalfWidth + kWideSideRoom;
+}
+
+PlayLayoutInput LevelEditor::Layout(float aspect) {
   PlayLayoutInput in = GamePlayLayoutSettings();
   in.noBox = true;
   in.topBar = kTopReach;
-  in.bottomBar = kBottomReach;
-  in.sideRoom = kSideRoom;
+  const bool wide = Wide(aspect);
+  in.bottomBar = wide ? kWideBottomReach : kBottomReach;
+  in.sideRoom = wide ? kWideSideRoom : kSideRoom;
+  in.endRoom = kSideRoom;
+  // A small board's tiles grow further than in play: the board is what the editor is about.
+  in.tileMax = 2.8f;
   return in;
 }
 
@@ -130,7 +139,7 @@ void LevelEditor::ShowEditorScreen(bool editor) {
     else
       p->Hide();
   }
-  if (PlayLayout* l = layout.get()) l->SetEditing(editor, Layout());
+  if (PlayLayout* l = layout.get()) l->SetEditing(editor, &LevelEditor::Layout);
   ++revision_;
 }
 

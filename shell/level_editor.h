@@ -102,14 +102,19 @@ class LevelEditor : public Korvane::Core::Runtime::Singleton::Singleton<LevelEdi
   // The level's name and whether it changed since it was last saved.
   bool Changed() const { return edit_.Changed() || nameChanged_; }
 
-  // The layout the editor asks of the play layout: its bars, no music box, room for the size
-  // controls around the board (in UI units).
-  static PlayLayoutInput Layout();
+  // The layout the editor asks of the play layout for a screen of this width over height: its
+  // bars, no music box, room for the size controls around the board (in UI units). A wide
+  // screen (Wide) takes the tools and the palette to the sides of the board.
+  static PlayLayoutInput Layout(float aspect);
+  static bool Wide(float aspect);
   // Reach of the editor's bars from the top and the bottom edge of the screen, and the room
-  // kept around the board for the size controls, in UI units.
+  // kept around the board for the size controls, in UI units; on a wide screen the columns of
+  // the tools and the palette beside the board.
   static constexpr float kTopReach = 2.6f;
   static constexpr float kBottomReach = 3.45f;
   static constexpr float kSideRoom = 0.75f;
+  static constexpr float kWideBottomReach = 0.3f;
+  static constexpr float kWideSideRoom = 3.7f;
 
   void Init() override {}
   // After the level controller built its first board (its Start comes first).

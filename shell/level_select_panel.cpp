@@ -8,8 +8,10 @@
 #include "puzzle/level_data.h"
 #include "puzzle/rules/level_code.h"
 #include "shell/game_commands.h"
+#include "shell/daily_board.h"
 #include "shell/game_manager.h"
 #include "shell/level_card_panel.h"
+#include "shell/level_editor.h"
 #include "shell/ui_main_manager.h"
 #include "shell/ui_widgets.h"
 
@@ -34,6 +36,14 @@ std::vector<LevelSelectPanel::Page> LevelSelectPanel::Pages(const LevelDatabase&
       add(static_cast<int>(c), db.chapters[c].name, db.chapters[c].firstLevel, db.chapters[c].levelCount);
   }
   return pages;
+}
+
+LevelSelectPanel::Page LevelSelectPanel::DailyPage() {
+  Page p;
+  p.kind = Page::Kind::Daily;
+  p.title = "Daily board";
+  p.levelCount = 1;
+  return p;
 }
 
 std::vector<LevelSelectPanel::Page> LevelSelectPanel::MinePages(int count) {
@@ -81,6 +91,7 @@ void LevelSelectPanel::Open() {
   mine_ = MyLevels(MyLevels::Folder()).List();
   pages_ = db ? Pages(*db) : std::vector<Page>{};
   const std::size_t chapters = pages_.size();
+  pages_.push_back(DailyPage());
   for (const Page& p : MinePages(static_cast<int>(mine_.size()))) pages_.push_back(p);
   page_ = 0;
   if (gm) {
@@ -88,9 +99,9 @@ void LevelSelectPanel::Open() {
     const int current = gm->CurrentLevelNumberInDatabase();
     for (std::size_t i = 0; i < chapters; ++i)
       if (current >= pages_[i].firstLevel && current < pages_[i].firstLevel + pages_[i].levelCount) page_ = static_cast<int>(i);
-    if (gm->CurrentSource() == GameManager::Source::Mine) page_ = static_cast<int>(chapters);
+    if (gm->CurrentSource() == GameManager::Source::Daily) page_ = static_cast<int>(chapters);
+    if (gm->CurrentSource() == GameManager::Source::Mine) page_ = static_cast<int>(chapters) + 1;
   }
-  ShowCode();
   Fill();
   Show();
 }
@@ -108,16 +119,30 @@ void LevelSelectPanel::ShowCode() {
   const GameManager* gm = GameManager::Instance();
   code_.clear();
   codeLine_.clear();
-  if (gm && gm->CurrentLevel && gm->CurrentSource() != GameManager::Source::Edit && gm->CurrentSource() != GameManager::Source::Test) {
+  codeOf_.clear();
+  if (const Page* page = CurrentPage(); page && page->kind == Page::Kind::Daily) {
+    // The daily page: the day's board.
+    const Rules::CalendarDate today = DailyBoard::Today();
+    code_ = Rules::LevelCode(DailyBoard::Level(today)->ToBoard());
+    codeOf_ = DailyBoard::Title(today);
+    codeLine_ = codeOf_ + " \u00b7 " + code_;
+  } else if (gm && gm->CurrentLevel && gm->CurrentSource() != GameManager::Source::Edit && gm->CurrentSource() != GameManager::Source::Test) {
     code_ = Rules::LevelCode(gm->CurrentLevel->ToBoard());
-    const std::string what = gm->PlaysOutside() ? gm->OutsideTitle() : "Level " + std::to_string(gm->PlayerProfile()->GameLevel);
-    codeLine_ = what + " \u00b7 " + code_;
+    codeOf_ = gm->PlaysOutside() ? gm->OutsideTitle() : "Level " + std::to_string(gm->PlayerProfile()->GameLevel);
+    codeLine_ = codeOf_ + " \u00b7 " + code_;
   }
   if (codeTxt) codeTxt->text(codeLine_);
 }
 
 void LevelSelectPanel::CopyCurrentCode() {
   if (!code_.empty() && Engine::Clipboard::SetText(code_) && codeTxt) codeTxt->text("Copied \u00b7 " + code_);
+}
+
+void LevelSelectPanel::EditCurrentCopy() {
+  if (code_.empty()) return;
+  // The code is what the line shows: its board is the level's, as a friend would get it.
+  const Rules::CodeReading r = Rules::ReadLevelCode(code_);
+  if (LevelEditor* editor = LevelEditor::Instance(); editor && r.board) editor->OpenCopy(*r.board, codeOf_ + " (copy)");
 }
 
 void LevelSelectPanel::ToggleMine() {
@@ -162,6 +187,13 @@ void LevelSelectPanel::PickSlot(int slot) {
     Pick(n);
     return;
   }
+  if (page->kind == Page::Kind::Daily) {
+    const Rules::CalendarDate today = DailyBoard::Today();
+    const std::shared_ptr<LevelData> level = DailyBoard::Level(today);
+    GameCommands::PlayOutside(level->ToBoard(), level->par, GameManager::Source::Daily, DailyBoard::Title(today),
+                              PlayerProfile::DailyBestKey(Rules::ToString(today)));
+    return;
+  }
   UIMainManager* ui = UIMainManager::Instance();
   if (LevelCardPanel* card = ui ? ui->levelCardPanel.get() : nullptr; card && n >= 1 && n <= static_cast<int>(mine_.size()))
     card->OpenMine(mine_[static_cast<std::size_t>(n - 1)]);
@@ -190,6 +222,21 @@ std::vector<LevelSelectPanel::Entry> LevelSelectPanel::Entries() const {
   const LevelDatabase* db = Database();
   if (!page || !gm || !gm->PlayerProfile() || !db) return out;
   const PlayerProfile& profile = *gm->PlayerProfile();
+  if (page->kind == Page::Kind::Daily) {
+    const Rules::CalendarDate today = DailyBoard::Today();
+    const std::shared_ptr<LevelData> level = DailyBoard::Level(today);
+    Entry e;
+    e.level = 1;
+    e.name = "Today";
+    e.file = Rules::ToString(today);
+    e.par = level->par.value_or(-1);
+    const std::optional<int> best = profile.BestMoves(PlayerProfile::DailyBestKey(e.file));
+    e.solved = best.has_value();
+    e.best = best.value_or(-1);
+    e.current = gm->CurrentSource() == GameManager::Source::Daily && gm->OutsideTitle() == DailyBoard::Title(today);
+    out.push_back(e);
+    return out;
+  }
   if (page->kind == Page::Kind::Mine) {
     for (int k = 0; k < page->levelCount; ++k) {
       const MyLevel& m = mine_[static_cast<std::size_t>(page->firstLevel - 1 + k)];
@@ -224,9 +271,14 @@ std::vector<LevelSelectPanel::Entry> LevelSelectPanel::Entries() const {
 void LevelSelectPanel::Fill() {
   const Page* page = CurrentPage();
   const bool mine = page && page->kind == Page::Kind::Mine;
+  const bool daily = page && page->kind == Page::Kind::Daily;
+  const bool named = mine || daily;
+  ShowCode();
   if (pageTitleTxt) pageTitleTxt->text(page ? page->title : std::string());
   if (pageInfoTxt && page) {
-    if (mine)
+    if (daily)
+      pageInfoTxt->text(Rules::ToString(DailyBoard::Today()) + ": a new board every day");
+    else if (mine)
       pageInfoTxt->text(page->levelCount == 0 ? "None yet: make one, or paste a friend's code"
                                               : mine_.size() == 1 ? "1 level" : std::to_string(mine_.size()) + " levels");
     else
@@ -236,6 +288,15 @@ void LevelSelectPanel::Fill() {
   }
   if (myLevelsLabel) myLevelsLabel->text(mine ? "All levels" : "My levels");
   const std::vector<Entry> entries = Entries();
+  // The day's board alone on its page: its button twice as large, in the middle of the grid.
+  if (!levelButtons.empty() && levelButtons.front() && levelButtons.size() > kColumns + 1 && levelButtons[kColumns + 1]) {
+    Engine::Transform* first = levelButtons.front()->transform();
+    if (slot0_.x == 0 && slot0_.y == 0) slot0_ = first->localPosition();
+    const Engine::Vec3 mid = levelButtons[kColumns + 1]->transform()->localPosition();
+    const float half = (levelButtons[kColumns + 2] ? levelButtons[kColumns + 2]->transform()->localPosition().x - mid.x : 0) / 2;
+    first->localPosition(daily ? Engine::Vec3{mid.x + half, mid.y, slot0_.z} : slot0_);
+    first->localScale(daily ? Engine::Vec3{2.2f, 2.2f, 1} : Engine::Vec3{1, 1, 1});
+  }
   for (std::size_t i = 0; i < levelButtons.size(); ++i) {
     Engine::GameObject* b = levelButtons[i].get();
     if (!b) continue;
@@ -246,7 +307,7 @@ void LevelSelectPanel::Fill() {
     }
     const Entry& e = entries[i];
     b->SetActive(true);
-    b->name((mine ? "myLevelButton" : "levelButton") + std::to_string(e.level));
+    b->name(daily ? std::string("dailyButton") : (mine ? "myLevelButton" : "levelButton") + std::to_string(e.level));
     if (auto* plate = b->GetComponent<Engine::UIImage>()) {
       plate->color = e.solved ? Widgets::kCream : Widgets::kBrass;
       plate->outlineWidth = e.current ? 0.11f : 0.05f;
@@ -254,11 +315,11 @@ void LevelSelectPanel::Fill() {
     }
     Engine::Transform* t = b->transform();
     if (Engine::Transform* n = t->Find("Number")) {
-      n->gameObject()->SetActive(!mine);
+      n->gameObject()->SetActive(!named);
       if (auto* txt = n->gameObject()->GetComponent<Engine::UIText>()) txt->text(std::to_string(e.level));
     }
     if (Engine::Transform* n = t->Find("Name")) {
-      n->gameObject()->SetActive(mine);
+      n->gameObject()->SetActive(named);
       if (auto* txt = n->gameObject()->GetComponent<Engine::UIText>()) txt->text(e.name);
     }
     if (Engine::Transform* best = t->Find("Best"))

@@ -7,11 +7,12 @@
 // takes more than one page), and an arrow with no page behind it is shown off. A button is
 // named "levelButton<n>" after the level number it shows (the script's `tap levelButton3`).
 //
-// After the chapters come the player's own levels, "My levels" (MyLevels, the folder read at
+// After the chapters comes the daily board (DailyBoard: today's, one button, its best against
+// its par; named "dailyButton"), then the player's own levels, "My levels" (MyLevels, the folder read at
 // every opening): a button each with the level's name, the best against the par or "draft",
 // named "myLevelButton<k>" (k counted from 1 in the folder's order), opening its card
-// (LevelCardPanel). Below the pages: the code of the level being played with its copy button
-// (copyLevelCodeButton), and myLevelsButton (to the player's levels, or back to the
+// (LevelCardPanel). Below the pages: the code of the level being played with its edit and copy
+// buttons (editLevelCopyButton: the editor on a copy of it; copyLevelCodeButton), and myLevelsButton (to the player's levels, or back to the
 // chapters), makeLevelButton (the editor on a new level) and pasteCodeButton (the clipboard's
 // code: its level's card, or one sentence saying what is wrong with it).
 #pragma once
@@ -33,7 +34,7 @@ class LevelSelectPanel : public BaseUI {
 
   // One page: a run of levels of one chapter, or of the player's own.
   struct Page {
-    enum class Kind : std::uint8_t { Chapter, Mine };
+    enum class Kind : std::uint8_t { Chapter, Daily, Mine };
     Kind kind = Kind::Chapter;
     int chapter = -1;  // index in LevelDatabase::chapters, -1 when the database has none
     std::string title;
@@ -43,6 +44,8 @@ class LevelSelectPanel : public BaseUI {
   };
   // The chapters' pages of a database, in play order.
   static std::vector<Page> Pages(const LevelDatabase& db);
+  // The daily board's page.
+  static Page DailyPage();
   // The pages of the player's `count` levels: "My levels", one page even when there is none.
   static std::vector<Page> MinePages(int count);
 
@@ -62,6 +65,9 @@ class LevelSelectPanel : public BaseUI {
   void PasteCode();
   // Puts the code of the level being played on the clipboard.
   void CopyCurrentCode();
+  // Opens the editor on a copy of the level whose code the line shows ("Level 3 (copy)"): a
+  // level of the game becomes one of the player's when the copy is saved.
+  void EditCurrentCopy();
   // Reads the player's levels again (a card changed them) and shows the page again.
   void Reload();
 
@@ -118,4 +124,7 @@ class LevelSelectPanel : public BaseUI {
   int page_ = 0;
   std::string code_;
   std::string codeLine_;
+  std::string codeOf_;  // what the code line names: "Level 3", "Daily 2027-01-01", a name
+  // Where the first button stands on the grid (the daily page moves it to the middle).
+  Engine::Vec3 slot0_{};
 };

@@ -29,7 +29,17 @@ void MainPanelUI::SetLevelInfo() {
   levelTxt->text(outside ? gm->OutsideTitle() : "Level " + std::to_string(gm->PlayerProfile()->GameLevel));
   for (Engine::GameObject* arrow : {previousLevelButton.get(), nextLevelButton.get()})
     if (arrow) arrow->SetActive(!outside);
-  if (Engine::GameObject* back = backToEditorButton.get()) back->SetActive(gm->CurrentSource() == GameManager::Source::Test);
+  const bool testing = gm->CurrentSource() == GameManager::Source::Test;
+  if (Engine::GameObject* back = backToEditorButton.get()) back->SetActive(testing);
+  // A name takes the room the arrows leave, and may be set a little smaller than a number before
+  // it is cut ("Test: My level 12" whole beside the way back).
+  const float room = !outside ? kLevelTextWidth : testing ? kLevelTextWidthBesideBack : kLevelTextWidthAlone;
+  const float floor = outside ? 0.5f : Engine::TextFrame{}.minScale;
+  if (levelTxt->frame.size.x != room || levelTxt->frame.minScale != floor) {
+    levelTxt->frame.size.x = room;
+    levelTxt->frame.minScale = floor;
+    levelTxt->Changed();
+  }
 }
 
 void MainPanelUI::NextLevel() {

@@ -27,6 +27,12 @@ class MainPanelUI : public BaseUI {
   // Activates or deactivates the settings button, the level label and the tools.
   void ShowUI(bool isShown);
 
+  // The level label's room (UI units) between the level arrows, beside the button back to the
+  // editor alone, and with neither (a level from outside the database) across its plate.
+  static constexpr float kLevelTextWidth = 2.9f;
+  static constexpr float kLevelTextWidthBesideBack = 3.1f;
+  static constexpr float kLevelTextWidthAlone = 4.3f;
+
   // What the moves label says: "Moves 2", with the par when the level has one ("Moves 2 · par 3").
   static std::string MovesText(int moves, int par);
 

@@ -409,12 +409,15 @@ Animations ReadAnimations(const std::string& text, const std::string& file, cons
         const std::string clipName = s.String("clip", "");
         if (!clips.Has(clipName.c_str())) s.Fail("clip", "no clip named \"" + clipName + "\" in \"clips\"");
         Fields cl = clips.Object(clipName.c_str());
-        cl.Only({"length", "loop", "curves"});
+        cl.Only({"length", "loop", "steps", "curves"});
         auto clip = std::make_shared<Engine::AnimationClip>();
         clip->name = clipName;
         clip->length = cl.RequiredFloat("length");
         if (!(clip->length > 0)) cl.Fail("length", "expected more than 0 seconds");
         clip->loop = cl.Bool("loop", false);
+        clip->steps = cl.Float("steps", 0.0f);
+        if (!(clip->steps == 0 || (clip->steps >= 1 && clip->steps <= 240)))
+          cl.Fail("steps", "expected 0 (every frame) or 1 to 240 poses a second");
         clip->curves = ReadCurves(cl, "curves", paths, std::string("the figure \"") + who + "\"");
         st.clip = clip;
       }

@@ -59,10 +59,11 @@ struct PlayLayoutInput {
   float tileMax = 1.7f;
   float tileMaxBeside = 2.4f;
   PlayArrangement arrangement = PlayArrangement::BoxAbove;
-  // The level editor's view: no box (it is hidden), and this much room (UI units) kept free on
-  // each side of the board for the controls there, above and below it as well as beside it.
+  // The level editor's view: no box (it is hidden), and this much room (UI units) kept free
+  // beside the board on either side, and above and below it, for the controls there.
   bool noBox = false;
   float sideRoom = 0;
+  float endRoom = 0;
 };
 
 struct PlayLayoutResult {
@@ -122,9 +123,11 @@ class PlayLayout : public Engine::Component {
 
   // Lays everything out now for the current board and screen.
   void Apply();
-  // The level editor's layout (`editor`: its bars, no box, room for the controls around the
-  // board) while `on`, the game's otherwise; applied at once.
-  void SetEditing(bool on, const PlayLayoutInput& editor);
+  // The level editor's layout while `on` (`editor` gives it for a screen's width over height:
+  // its bars, no box, room for the controls around the board), the game's otherwise; applied at
+  // once, and again whenever the screen changes.
+  using EditorSettings = PlayLayoutInput (*)(float aspect);
+  void SetEditing(bool on, EditorSettings editor);
   bool Editing() const { return editing_; }
   const PlayLayoutResult& last() const { return last_; }
 
@@ -133,6 +136,7 @@ class PlayLayout : public Engine::Component {
   void SpreadTopBar();
   bool measured_ = false;
   bool editing_ = false;
+  EditorSettings editor_ = nullptr;
   PlayLayoutInput playSettings_;
   std::vector<float> leftX_, rightX_;  // the top bar's ends where the screens put them
   Engine::Vec2i grid_{-1, -1};

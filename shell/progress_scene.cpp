@@ -64,12 +64,13 @@ LevelSelectPanel* BuildLevelSelectPanel(Transform* root, const ScreensOptions&) 
       buttons.emplace_back(b);
     }
 
-  // The code of the level being played, with its copy button; then the player's own levels,
-  // a new one, a friend's code.
+  // The code of the level being played, with its edit and copy buttons; then the player's own
+  // levels, a new one, a friend's code.
   const float codeY = -top + 1.55f;
-  GameObject* codePlate = Child(p.card, "codeLine", -0.35f, codeY);
-  RimmedImage(codePlate, UIShape::Rect, {5.3f, 0.5f}, {1, 1, 1, 1}, 0.12f, order + 3, 0.03f);
-  Engine::UIText* code = Label(codePlate->transform(), "codeTxt", 0, 0, "", 0.22f, false, Frame({5.0f, 0.36f}, 1, true), order + 4, kInkSoft);
+  GameObject* codePlate = Child(p.card, "codeLine", -0.9f, codeY);
+  RimmedImage(codePlate, UIShape::Rect, {4.2f, 0.5f}, {1, 1, 1, 1}, 0.12f, order + 3, 0.03f);
+  Engine::UIText* code = Label(codePlate->transform(), "codeTxt", 0, 0, "", 0.22f, false, Frame({3.9f, 0.36f}, 1, true), order + 4, kInkSoft);
+  GameObject* edit = PillButton(p.card, "editLevelCopyButton", 1.72f, codeY, "Edit", {0.9f, 0.5f}, order + 3, order + 3);
   GameObject* copy = PillButton(p.card, "copyLevelCodeButton", 2.7f, codeY, "Copy", {1.0f, 0.5f}, order + 3, order + 3);
   const float rowY = -top + 0.72f;
   GameObject* myLevels = PillButton(p.card, "myLevelsButton", -2.15f, rowY, "My levels", {1.95f, 0.66f}, order + 3, order + 3);
@@ -87,6 +88,7 @@ LevelSelectPanel* BuildLevelSelectPanel(Transform* root, const ScreensOptions&) 
   Bind(close, ref, [](LevelSelectPanel& l) { l.Close(); });
   Bind(p.panel, ref, [](LevelSelectPanel& l) { l.Close(); });
   Bind(copy, ref, [](LevelSelectPanel& l) { l.CopyCurrentCode(); });
+  Bind(edit, ref, [](LevelSelectPanel& l) { l.EditCurrentCopy(); });
   Bind(myLevels, ref, [](LevelSelectPanel& l) { l.ToggleMine(); });
   Bind(make, ref, [](LevelSelectPanel&) { GameCommands::MakeLevel(); });
   Bind(paste, ref, [](LevelSelectPanel& l) { l.PasteCode(); });

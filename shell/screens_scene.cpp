@@ -74,7 +74,8 @@ UIMainManager* BuildScreens(const ScreensOptions& options) {
   const float barY = 0.85f;
   GameObject* label = Child(levelBar, "levelTxt", 0, barY);
   RimmedImage(label, UIShape::Rect, {5.0f, 0.96f}, kPlate, 0.48f);
-  UIText* levelTxt = Text(label, "Level 1", 0.56f, kCream, true, Frame({2.9f, 0.8f}));
+  // A level's number, or the name of a level from outside the database (cut when it must be).
+  UIText* levelTxt = Text(label, "Level 1", 0.56f, kCream, true, Frame({MainPanelUI::kLevelTextWidth, 0.8f}, 1, true));
   GameObject* prev = IconButton(levelBar, "previousLevelButton", -2.0f, barY, UIShape::ArrowLeft);
   GameObject* next = IconButton(levelBar, "nextLevelButton", 2.0f, barY, UIShape::ArrowRight);
   // In the previous arrow's place while the editor's level is tested: back to the editor.

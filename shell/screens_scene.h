@@ -176,6 +176,10 @@ struct ScreensAccess {
     p.paletteButtons = std::move(palette);
     p.sides = std::move(sides);
   }
+  static void SetBottom(EditorPanel& p, Engine::Transform* bottomBar, std::vector<Engine::Ref<Engine::Transform>> tools) {
+    p.bottomBar = bottomBar;
+    p.tools = std::move(tools);
+  }
   static Engine::UIText* nameTxt(const EditorPanel& p) { return p.nameTxt.get(); }
   static Engine::UIText* verdictTxt(const EditorPanel& p) { return p.verdictTxt.get(); }
   static Engine::UIText* messageTxt(const EditorPanel& p) { return p.messageTxt.get(); }

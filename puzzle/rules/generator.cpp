@@ -403,7 +403,15 @@ constexpr GearType kTwoWheel[6] = {GearType::StraightV, GearType::Cross_U_R, Gea
                                    GearType::StartghtH, GearType::Cross_L_U, GearType::Cross_R_D};
 // The cycle is a designed order of the traits table's two-wheel kinds: a kind added there must
 // take its place in it.
-static_assert(std::size(kTwoWheel) == kTwoWheelTypes.size(), "every two-wheel kind of the traits table has its turn in the cycle");
+constexpr bool CycleIsTheTwoWheelKinds() {
+  for (GearType g : kTwoWheelTypes) {
+    int turns = 0;
+    for (GearType k : kTwoWheel) turns += k == g;
+    if (turns != 1) return false;
+  }
+  return std::size(kTwoWheel) == kTwoWheelTypes.size();
+}
+static_assert(CycleIsTheTwoWheelKinds(), "every two-wheel kind of the traits table has one turn in the cycle, and nothing else has");
 // The boards grow over the first kRamp numbers, then stay at their largest.
 constexpr std::uint64_t kRamp = 30;
 

@@ -247,6 +247,30 @@ TEST_P(LabelFit, EveryLabelOfEveryPanelFitsItsFrameWithEveryTextTheGameSets) {
     main.SetLevelInfo();
     ExpectFits(level, "level " + std::to_string(n));
   }
+  // A level from outside the database: its name, cut where it must be, across the plate the
+  // arrows leave, or beside the way back to the editor while the editor's level is tested.
+  for (const std::string& title : {std::string(MyLevels::kMaxName, 'W'), "Test: " + std::string(MyLevels::kMaxName, 'W'),
+                                   std::string("Daily 2027-12-31"), std::string("Shared level")}) {
+    GameManager::Instance()->PlayOutside(GameManager::Instance()->CurrentLevel, GameManager::Source::Mine, title, "");
+    main.SetLevelInfo();
+    ExpectFits(level, title);
+  }
+  for (const GameManager::Source source : {GameManager::Source::Mine, GameManager::Source::Test}) {
+    GameManager::Instance()->PlayOutside(GameManager::Instance()->CurrentLevel, source, std::string(MyLevels::kMaxName, 'W'), "");
+    main.SetLevelInfo();
+    std::vector<UIImage*> bar;
+    level->transform()->parent()->gameObject()->GetComponentsInChildren(bar);
+    const Rect frame = WorldRect(level, level->FrameRect());
+    for (const UIImage* img : bar) {
+      if (img->gameObject() == level->gameObject()) continue;
+      EXPECT_FALSE(Overlap(ImageRect(img), frame, 0.01f)) << PathOf(level) << "'s frame cuts into " << PathOf(img);
+    }
+  }
+  // The player's usual names whole: "Test: My level 12" beside the way back.
+  GameManager::Instance()->PlayOutside(GameManager::Instance()->CurrentLevel, GameManager::Source::Test, "Test: My level 12", "");
+  main.SetLevelInfo();
+  EXPECT_FALSE(level->Fit(canvas_).style.ellipsize) << "cut: " << level->text();
+  GameManager::Instance()->SetLevel();
   UIText* moves = ScreensAccess::movesTxt(main);
   for (int m : {0, 7, 99, 9999, 99999})
     for (int par : {-1, 1, 9999}) {
@@ -277,6 +301,9 @@ TEST_P(LabelFit, EveryLabelOfEveryPanelFitsItsFrameWithEveryTextTheGameSets) {
     list.ToggleMine();
     ASSERT_EQ(list.CurrentPage()->kind, LevelSelectPanel::Page::Kind::Mine);
     ExpectAllFit("my levels");
+    list.PreviousPage();
+    ASSERT_EQ(list.CurrentPage()->kind, LevelSelectPanel::Page::Kind::Daily);
+    ExpectAllFit("the daily board");
     list.Close();
   }
 

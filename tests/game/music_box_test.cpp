@@ -295,6 +295,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "controllers.Princess.transitions"},
         BrokenCase{"ClipPathNotInTheFigure", "animations.json",
                    [](Json& j) { j["clips"]["FigureIdle"]["curves"][0]["path"] = "Figure/Tail"; }, "clips.FigureIdle.curves[0].path"},
+        BrokenCase{"ClipStepsBetweenNoneAndOne", "animations.json", [](Json& j) { j["clips"]["FigureIdle"]["steps"] = 0.5; },
+                   "clips.FigureIdle.steps"},
         BrokenCase{"StateWithoutClip", "animations.json", [](Json& j) { j["controllers"]["Prince"]["states"][1]["clip"] = "Dance"; },
                    "controllers.Prince.states[1].clip"},
         BrokenCase{"KeysGoingBack", "win_timeline.json", [](Json& j) { j["tracks"][0]["curves"][0]["keys"][2][0] = 0.1; },

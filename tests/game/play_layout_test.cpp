@@ -6,6 +6,7 @@
 // change.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -15,6 +16,9 @@
 #include "platform/physics.h"
 #include "platform/rendering.h"
 #include "platform/render.h"
+#include "shell/board_edit.h"
+#include "shell/editor_panel.h"
+#include "shell/level_editor.h"
 #include "shell/play_layout.h"
 #include "shell/screens_scene.h"
 
@@ -363,4 +367,84 @@ TEST_F(PlayLayoutScene, AWideWindowSpreadsTheTopBarOverThePlayArea) {
   Engine::Frame::Run(1.0f / 60);
   EXPECT_NEAR(ScreenBox(Named("TopBar")->transform()->Find("coinBarPanelGo")->gameObject()).x0, coinTall.x0, 0.5f)
       << "back in a portrait window, back in place";
+}
+
+namespace {
+Transform* FindDeep(Transform* t, const std::string& name) {
+  if (t->gameObject()->name() == name) return t;
+  for (int i = 0; i < t->childCount(); ++i)
+    if (Transform* f = FindDeep(t->GetChild(i), name)) return f;
+  return nullptr;
+}
+}  // namespace
+
+// The editor's controls (its bars, the size controls, the tools and every palette entry) on the
+// screen, clear of each other and of every tile, under the board in a tall window and beside it
+// in a wide one; back in a tall window, back where they were.
+TEST_F(PlayLayoutScene, TheEditorsControlsAreOnTheScreenApartFromEachOtherAndTheBoard) {
+  Screen::Set(540, 960, 160);
+  GameController* gc = Play(Board({3, 2}));
+  LevelEditor* editor = LevelEditor::Instance();
+  ASSERT_NE(editor, nullptr);
+  Transform* panel = nullptr;
+  for (GameObject* root : Scene::RootObjects())
+    if (!panel) panel = FindDeep(root->transform(), "editorPanel");
+  ASSERT_NE(panel, nullptr);
+  std::vector<std::string> names = {"closeEditorButton", "editorNameButton", "saveLevelButton", "verdict",
+                                    "undoEditButton",    "redoEditButton",   "testLevelButton", "copyCodeButton"};
+  for (const char* what : {"add", "remove"})
+    for (const char* side : {"RowTop", "RowBottom", "ColumnLeft", "ColumnRight"}) names.push_back(std::string(what) + side + "Button");
+  const std::size_t firstEntry = names.size();
+  for (std::size_t i = 0; i < BoardEdit::Palette().size(); ++i) names.push_back(EditorPanel::PaletteButtonName(static_cast<int>(i)));
+  // Every control's box, checked; the board's last.
+  auto laidOut = [&](const std::string& what) {
+    SCOPED_TRACE(what);
+    std::vector<PixelBox> out;
+    for (const std::string& n : names) {
+      Transform* t = FindDeep(panel, n);
+      EXPECT_NE(t, nullptr) << n;
+      out.push_back(t ? ScreenBox(t->gameObject()) : PixelBox{});
+      EXPECT_TRUE(out.back().InsideScreen()) << n << " at " << Str(out.back());
+    }
+    for (std::size_t i = 0; i < out.size(); ++i)
+      for (std::size_t j = i + 1; j < out.size(); ++j)
+        EXPECT_FALSE(out[i].Overlaps(out[j])) << names[i] << " " << Str(out[i]) << " and " << names[j] << " " << Str(out[j]);
+    const Camera* cam = Camera::main();
+    const Vec2i size = gc->gridSize();
+    PixelBox board;
+    board.Add(cam->WorldToScreenPoint(gc->CellPosition(0, 0) - Vec3{0.5f, 0.5f, 0}));
+    board.Add(cam->WorldToScreenPoint(gc->CellPosition(size.x - 1, size.y - 1) + Vec3{0.5f, 0.5f, 0}));
+    EXPECT_TRUE(board.InsideScreen()) << "board " << Str(board);
+    for (std::size_t i = 0; i < out.size(); ++i)
+      EXPECT_FALSE(out[i].Overlaps(board)) << names[i] << " " << Str(out[i]) << " board " << Str(board);
+    out.push_back(board);
+    return out;
+  };
+  for (Size b : {Size{1, 1}, Size{5, 5}, Size{20, 5}, Size{4, 24}, Size{64, 64}}) {
+    editor->OpenCopy(Rules::Board(b.w, b.h), "Layout");
+    std::vector<PixelBox> tall;
+    for (Size w : {Size{540, 960}, Size{1600, 900}, Size{320, 400}, Size{1130, 1000}, Size{2560, 1080}, Size{540, 960}}) {
+      Screen::Set(w.w, w.h, 160);
+      for (int f = 0; f < 40; ++f) Engine::Frame::Run(1.0f / 60);
+      ASSERT_EQ(gc->gridSize(), (Vec2i{b.w, b.h}));
+      const std::string what = Name(b, w);
+      const std::vector<PixelBox> now = laidOut(what);
+      const PixelBox& board = now.back();
+      // The palette under the board in a tall window, beside it (right of it) in a wide one.
+      const bool wide = w.w > w.h;
+      for (std::size_t i = firstEntry; i < names.size(); ++i)
+        if (wide)
+          EXPECT_GT(now[i].x0, board.x1) << what << ": " << names[i] << " " << Str(now[i]) << " board " << Str(board);
+        else
+          EXPECT_FALSE(now[i].y0 < board.y1 && board.y0 < now[i].y1) << what << ": " << names[i] << " " << Str(now[i]) << " board " << Str(board);
+      if (w.w != 540) continue;
+      if (tall.empty()) {
+        tall = now;
+        continue;
+      }
+      for (std::size_t i = 0; i < names.size(); ++i)
+        EXPECT_TRUE(std::fabs(now[i].x0 - tall[i].x0) < 0.5f && std::fabs(now[i].y0 - tall[i].y0) < 0.5f)
+            << what << ": " << names[i] << " back at " << Str(now[i]) << ", was " << Str(tall[i]);
+    }
+  }
 }

@@ -462,7 +462,7 @@ TEST_F(ScreensTest, TheLevelListPagesThroughTheChapters) {
 // The page arrows turn as far as the pages go: at the first page the previous arrow, at the
 // last the next arrow is shown off and presses nothing (no wrap to the other end).
 TEST_F(ScreensTest, APageArrowWithNoPageBehindItIsOffAndTurnsNothing) {
-  Start(45, false, 1);  // three pages, and the player's own levels after them
+  Start(45, false, 1);  // three pages, then the daily board's and the player's own levels'
   LevelSelectPanel& list = *ui->levelSelectPanel.get();
   FingerTap("levelSelectButton");
   Run(20);
@@ -475,15 +475,15 @@ TEST_F(ScreensTest, APageArrowWithNoPageBehindItIsOffAndTurnsNothing) {
   EXPECT_TRUE(on("nextPageButton"));
   FingerTap("previousPageButton");
   EXPECT_EQ(list.PageIndex(), 0) << "no wrap to the last page";
-  FingerTap("nextPageButton");
-  FingerTap("nextPageButton");
-  FingerTap("nextPageButton");
-  EXPECT_EQ(list.PageIndex(), 3);
+  for (int i = 0; i < 4; ++i) FingerTap("nextPageButton");
+  EXPECT_EQ(list.PageIndex(), 4);
   EXPECT_EQ(list.CurrentPage()->kind, LevelSelectPanel::Page::Kind::Mine);
   EXPECT_TRUE(on("previousPageButton"));
   EXPECT_FALSE(on("nextPageButton"));
   FingerTap("nextPageButton");
-  EXPECT_EQ(list.PageIndex(), 3);
+  EXPECT_EQ(list.PageIndex(), 4);
+  FingerTap("previousPageButton");
+  EXPECT_EQ(list.CurrentPage()->kind, LevelSelectPanel::Page::Kind::Daily);
   FingerTap("previousPageButton");
   FingerTap("previousPageButton");
   EXPECT_EQ(list.PageIndex(), 1);

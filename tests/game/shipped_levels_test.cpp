@@ -26,7 +26,7 @@ TEST(ShippedLevels, TheDatabaseLoadsWithItsChaptersAndEveryLevelItsPar) {
   std::shared_ptr<LevelDatabase> db;
   ASSERT_NO_THROW(db = LevelFiles::LoadDatabase(kSource + "/assets/levels/database.json"));
   EXPECT_GE(db->LevelCount(), 100);
-  EXPECT_EQ(db->chapters.size(), 6u);
+  EXPECT_EQ(db->chapters.size(), 8u);
   EXPECT_TRUE(db->endless) << "after the last level come generated boards";
   for (const auto& l : db->levels) {
     EXPECT_TRUE(l->par.has_value()) << l->sourcePath;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -176,6 +177,44 @@ TEST_F(AnimatorTest, LoopsRestartsAndFollowUpStates) {
   EXPECT_EQ(animator->currentStateName(), "Bow");
   RunFrames(16);  // the 0.25 s bow is over: back to idle by itself
   EXPECT_EQ(animator->currentStateName(), "Idle");
+}
+
+// A clip of 10 poses a second holds each pose for 0.1 s (six frames) and then takes the curve's
+// value at the step's time: the frames between write the transform's own value back, which
+// moves nothing.
+TEST(AnimatorStepsTest, AClipWithStepsHoldsEachPoseForItsStep) {
+  Scene::Clear();
+  Time::Reset();
+  GameObject* figure = GameObject::Create("figure");
+  auto wave = std::make_shared<AnimationClip>();
+  wave->length = 1.0f;
+  wave->loop = true;
+  wave->steps = 10;
+  wave->curves = {Curve("", TransformProperty::LocalPosition, {{0, {0, 0, 0}}, {1, {1, 0, 0}}})};
+  auto ctrl = std::make_shared<AnimatorController>();
+  ctrl->states = {{"Wave", wave}};
+  auto* animator = figure->AddComponent<Animator>();
+  animator->runtimeAnimatorController = ctrl;
+  std::vector<float> xs;
+  for (int i = 0; i < 80; ++i) {
+    Frame::Run(kDt);
+    xs.push_back(figure->transform()->localPosition().x);
+  }
+  // Every pose a step's value, each held for six frames (the last run cut by the end).
+  std::vector<int> runs{1};
+  for (std::size_t i = 0; i < xs.size(); ++i) {
+    EXPECT_NEAR(xs[i] * 10, std::round(xs[i] * 10), 1e-3f) << "frame " << i << ": " << xs[i];
+    if (i > 0) {
+      if (xs[i] == xs[i - 1])
+        ++runs.back();
+      else
+        runs.push_back(1);
+    }
+  }
+  for (std::size_t k = 0; k + 1 < runs.size(); ++k) EXPECT_NEAR(runs[k], 6, 1) << "run " << k;
+  EXPECT_EQ(std::set<float>(xs.begin(), xs.end()).size(), 10u) << "ten poses in 1.33 s of a one-second loop";
+  Scene::Clear();
+  Time::Reset();
 }
 
 TEST_F(AnimatorTest, EnablingStartsOverAndAMissingControllerIsHarmless) {

@@ -540,6 +540,32 @@ TEST_F(DrawTest, AFrameVisitsOnlyWhatChangedMovedOrCameAndPaintsWhatAWholeRepain
   }
 }
 
+TEST_F(DrawTest, ARendererChangingLowInTheOrderUnderManyStillOnesIsPaintedInTheStillLayer) {
+  // A small square first in the order changes every frame (moved, recoloured) while a turning
+  // wheel lies over a grid of still squares: the layer keeps the small one with the grid under
+  // the wheel and is painted again under it as it changes. Frame by frame the same pixels as a
+  // whole repaint.
+  MakeCamera();
+  FlatSquare* low = Add<FlatSquare>({-1.2f, 1.6f, 0});
+  for (int i = 0; i < 60; ++i)
+    Add<FlatSquare>({-1.2f + 0.3f * static_cast<float>(i % 10), -1.5f + 0.3f * static_cast<float>(i / 10), 0})->sortingOrder = 1;
+  auto* wheel = Add<WheelRenderer>({0.2f, -0.6f, 0});
+  wheel->sortingOrder = 2;
+  CairoCanvas whole;
+  ASSERT_TRUE(whole.Resize(kW, kH));
+  SceneRedraw redraw;
+  for (int frame = 0; frame < 60; ++frame) {
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    low->transform()->position({-1.2f + 0.01f * static_cast<float>(frame % 7), 1.6f, 0});
+    low->paint = {0.9f, 0.2f + 0.01f * static_cast<float>(frame % 5), 0.2f, 1};
+    low->Changed();
+    wheel->transform()->localEulerAngles({0, 0, 7.0f * static_cast<float>(frame)});
+    redraw.Draw(a_, kW, kH, &b_);
+    DrawScene(whole, kW, kH);
+    ASSERT_TRUE(SamePixels(a_, whole));
+  }
+}
+
 #ifndef NDEBUG
 TEST_F(DrawTest, AChangeNobodyAnnouncedFailsTheDebugBuildsCheck) {
   // Every drawn frame of a debug build measures what the marks say did not change: a field

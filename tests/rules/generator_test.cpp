@@ -9,8 +9,9 @@
 #include <set>
 
 #include "draw_board.h"
-#include "puzzle/rules/generator.h"
 #include "puzzle/rules/gear_traits.h"
+#include "puzzle/rules/generator.h"
+#include "puzzle/rules/level_code.h"
 
 namespace {
 
@@ -155,6 +156,8 @@ TEST(Generator, EndlessBoardsClimbHoldEveryKindAndAreTheSameEveryTime) {
     EXPECT_LE(walls * 100, 40 * static_cast<int>(g.board.CellCount())) << "walls take at most 40 % of the cells";
     EXPECT_TRUE(SolvedBy(g.board, g.solution.moves));
     EXPECT_EQ(EndlessLevel(n, kNoTables).board, g.board);
+    const CodeReading shared = ReadLevelCode(LevelCode(g.board));
+    EXPECT_TRUE(shared.board && *shared.board == g.board) << "its code reads back as the same board";
   }
   EXPECT_NE(EndlessLevel(1, kNoTables).board, EndlessLevel(2, kNoTables).board);
   // Any ten boards in a row hold every movable kind.

@@ -58,7 +58,7 @@ TEST(ChapterCardScenario, TheFirstChaptersCardGreetsANewPlayerTakesTheBoardsInpu
   ASSERT_EQ(first.result.status, 0) << first.result.err;
   const json& open = Card(first.dumps[0]);
   EXPECT_EQ(open["visible"], true);
-  EXPECT_EQ(open["titleTxt"], "Chapter 1 of 6");
+  EXPECT_EQ(open["titleTxt"], "Chapter 1 of 8");
   EXPECT_EQ(open["nameTxt"], "Straight and corner");
   EXPECT_EQ(open["cardTxt"], shipped["chapters"][0]["card"]);
   EXPECT_EQ(open["art"], json::array({"straight", "corner"}));

@@ -41,4 +41,23 @@ TEST(KeyboardScenario, LevelOneIsSolvedAndLeftWithoutAMouse) {
   EXPECT_EQ(prefs["Gold"], 10);
 }
 
+// The cursor's ring gives way to the pointer: a key shows it, the mouse moving (no button down)
+// hides it, and the next key shows it again where it was.
+TEST(KeyboardScenario, TheMouseMovingHidesTheCursorAndAKeyBringsItBack) {
+  TempDir d("keys_pointer");
+  WriteFile(d.path() / "s.txt", "wait 2\nkey Right\nwait 2\ndump " + (d / "shown.json") + "\nmove 20 20\nwait 2\nmove 40 30\nwait 2\ndump " +
+                                    (d / "hidden.json") + "\nkey Down\nwait 2\ndump " + (d / "back.json") + "\n");
+  auto r = RunGame({"--headless", "--script", d / "s.txt", "--data-dir", d / "data", "--levels",
+                    std::string(COGSONG_SOURCE_DIR) + "/tests/golden/levels/first_levels.json"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const json shown = json::parse(ReadFile(d / "shown.json"));
+  EXPECT_EQ(shown["keyboard"]["cursorShown"], true);
+  const json hidden = json::parse(ReadFile(d / "hidden.json"));
+  EXPECT_EQ(hidden["keyboard"]["cursorShown"], false) << "the pointer took over";
+  EXPECT_EQ(hidden["keyboard"]["cursor"], shown["keyboard"]["cursor"]);
+  const json back = json::parse(ReadFile(d / "back.json"));
+  EXPECT_EQ(back["keyboard"]["cursorShown"], true);
+  EXPECT_EQ(back["keyboard"]["cursor"], shown["keyboard"]["cursor"]) << "the first key shows it again where it was, not moved";
+}
+
 }  // namespace

@@ -61,7 +61,7 @@ TEST(LogScenario, EveryRunsFirstLineNamesTheVersionTheDataFolderTheLevelsAndTheP
   EXPECT_NE(lines[1].find("[warning]"), std::string::npos) << lines[1];
   const std::string& a = lines[heads[0]];
   for (const std::string& part : {std::string("Cogsong 0."), "data folder " + (d / "data"),
-                                  std::string("/levels/database.json (103 levels, then endless boards)"),
+                                  std::string("/levels/database.json (120 levels, then endless boards)"),
                                   std::string("headless, pictures of 320 x 400")})
     EXPECT_NE(a.find(part), std::string::npos) << part << " in: " << a;
   const std::string& b = lines[heads[1]];

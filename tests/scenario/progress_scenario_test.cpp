@@ -122,6 +122,34 @@ TEST(ProgressScenario, AFirstWinBringsGoldAndASecondWinOfTheSameLevelDoesNot) {
   EXPECT_EQ(prefs["best_1"], 1);
 }
 
+// A hint weighs three levels won in par: from no gold, two such wins are not enough for one, the
+// third buys it and leaves nothing.
+TEST(ProgressScenario, ThreeLevelsWonInParPayForAHint) {
+  TempDir d("gold_weight");
+  // Won by one move (the FourDir up between the Start and the End), par 1.
+  WriteFile(d.path() / "one.json",
+            R"({"size": {"x": 3, "y": 2}, "Tiles": [[0, 0], [0, 0], [0, 0]], "Gears": [[1, 0], [0, 3], [2, 0]], "par": 1})");
+  WriteFile(d.path() / "levels.json", R"({"levels": ["one.json", "one.json", "one.json", "one.json"]})");
+  WriteFile(d.path() / "data/prefs.json", R"({"first_hint": 1})");
+  const std::vector<std::string> win = {"drag 1 1 1 0", "wait 3", "drag 0 0 0 0", "wait 3", "tap gameoverPanel", "wait 3"};
+  std::vector<std::string> lines = {"wait 2"};
+  for (int n = 0; n < 2; ++n) lines.insert(lines.end(), win.begin(), win.end());
+  lines.insert(lines.end(), {"tap hintButton", "wait 3", "dump short", "tap messageOkButton", "wait 30"});
+  lines.insert(lines.end(), win.begin(), win.end());
+  lines.insert(lines.end(), {"tap hintButton", "wait 3", "dump bought"});
+  Played p = Play(d, "", lines, {"--levels", d / "levels.json"});
+  ASSERT_EQ(p.run.status, 0) << p.run.err;
+  const json& shortOf = p.dumps["short"];
+  EXPECT_EQ(shortOf["GameLevel"], 3);
+  EXPECT_EQ(shortOf["Gold"], 30);
+  EXPECT_TRUE(shortOf["hint"]["shown"].is_null());
+  EXPECT_EQ(shortOf["screens"]["messagePanel"]["visible"], true) << "the message says what a hint costs";
+  const json& bought = p.dumps["bought"];
+  EXPECT_EQ(bought["GameLevel"], 4);
+  EXPECT_EQ(bought["hint"]["shown"], json::parse(R"({"from": [1, 1], "to": [1, 0]})")) << bought["hint"].dump();
+  EXPECT_EQ(bought["Gold"], 0);
+}
+
 TEST(ProgressScenario, AHintsMoveIsAMoveOfAShortestSolution) {
   TempDir d("hint");
   WriteFile(d.path() / "data/prefs.json", R"({"Gold": 52})");

@@ -119,4 +119,35 @@ TEST(ScreensScenario, AQuickContinueTakesTheWinsFireworksDown) {
   }
 }
 
+// Nothing is locked, and the arrows and the list agree: a new player steps with PageDown to a
+// level never reached, the list shows it as the current one and every level of the page as
+// playable, and a tap on one further on plays it.
+TEST(ScreensScenario, TheArrowsAndTheListReachTheSameLevels) {
+  TempDir d("screens_free");
+  // A level that waits for a move (the FourDir up between the Start and the End).
+  WriteFile(d.path() / "one.json", R"({"size": {"x": 3, "y": 2}, "Tiles": [[0, 0], [0, 0], [0, 0]], "Gears": [[1, 0], [0, 3], [2, 0]]})");
+  std::string levels;
+  for (int n = 0; n < 25; ++n) levels += std::string(n ? ", " : "") + "\"one.json\"";
+  WriteFile(d.path() / "levels.json", R"({"levels": [)" + levels + "]}");
+  std::string script = "wait 2\n";
+  for (int n = 0; n < 18; ++n) script += "key PageDown\nwait 2\n";
+  script += "tap levelSelectButton\nwait 30\ndump " + (d / "list.json") + "\ntap levelButton20\nwait 3\ndump " + (d / "picked.json") + "\n";
+  WriteFile(d.path() / "s.txt", script);
+  auto r = RunGame({"--headless", "--levels", d / "levels.json", "--script", d / "s.txt", "--data-dir", d / "data"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.CountPrefix("[error]"), 0) << r.err;
+  const json list = json::parse(ReadFile(d / "list.json"));
+  EXPECT_EQ(list["GameLevel"], 19) << "eighteen presses from level 1";
+  const json& page = list["screens"]["levelSelectPanel"];
+  ASSERT_EQ(page["visible"], true);
+  ASSERT_EQ(page["levels"].size(), 20u);
+  for (const json& e : page["levels"]) {
+    EXPECT_EQ(e["current"], e["level"] == 19) << e.dump();
+    EXPECT_EQ(e["solved"], false) << e.dump();
+  }
+  const json picked = json::parse(ReadFile(d / "picked.json"));
+  EXPECT_EQ(picked["GameLevel"], 20);
+  EXPECT_EQ(picked["screens"]["levelSelectPanel"]["visible"], false);
+}
+
 }  // namespace

@@ -249,21 +249,39 @@ TEST(WindowScenario, TheFirstWindowFitsTheScreenWearsTheDesktopsClassAndIconAndR
   EXPECT_EQ(WaitGame(game).status, 0);
 }
 
+// The close button and Ctrl+Q, after the progress changed (the next level), and the close button
+// while a new player's first-time hint is still searching a large board on its worker (the
+// quit must not wait for the search).
 TEST(WindowScenario, TheCloseButtonAndCtrlQEndTheGameAtOnceWithTheProgressSaved) {
   XView x(DisplayName());
   if (!x.ok()) GTEST_SKIP() << "no display";
-  for (const char* how : {"the close button", "Ctrl+Q"}) {
-    SCOPED_TRACE(how);
+  struct Case {
+    const char* name;
+    bool ctrlQ;
+    // A fresh profile on this board as level 1: its first-time hint searches as the quit comes.
+    const char* firstHintBoard;
+  };
+  for (const Case& c : {Case{"the close button", false, nullptr}, Case{"Ctrl+Q", true, nullptr},
+                        Case{"the close button during the first hint's search of an 8 x 8 board", false, "turning_8x8"},
+                        Case{"Ctrl+Q during the first hint's search of a 64 x 64 board", true, "turning_64x64"}}) {
+    SCOPED_TRACE(c.name);
     TempDir d("window_quit");
-    WriteFile(d.path() / "data/prefs.json", R"({"game_lvl": 3, "first_hint": 1})");
-    // The progress changes (the next level) before the quit.
-    WriteFile(d.path() / "s.txt", "wait 10\ntap nextLevelButton\nwait 1000000\n");
-    auto game = StartGame({"--data-dir", d / "data", "--script", d / "s.txt"}, On(DisplayName()));
+    std::vector<std::string> args = {"--data-dir", d / "data", "--script", d / "s.txt"};
+    if (c.firstHintBoard) {
+      args.insert(args.end(), {"--level-file", std::string(COGSONG_SOURCE_DIR) + "/bench/data/" + c.firstHintBoard + ".json"});
+      WriteFile(d.path() / "s.txt", "wait 1000000\n");
+    } else {
+      WriteFile(d.path() / "data/prefs.json", R"({"game_lvl": 3, "first_hint": 1})");
+      // The progress changes (the next level) before the quit.
+      WriteFile(d.path() / "s.txt", "wait 10\ntap nextLevelButton\nwait 1000000\n");
+    }
+    auto game = StartGame(args, On(DisplayName()));
     const Window w = x.Find(game.pid);
     ASSERT_NE(w, 0u);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // The next level reached; or soon after the window shows, while the hint searches.
+    std::this_thread::sleep_for(std::chrono::milliseconds(c.firstHintBoard ? 300 : 1500));
     const Clock::time_point asked = Clock::now();
-    if (std::string(how) == "Ctrl+Q") {
+    if (c.ctrlQ) {
       const std::string cmd = "DISPLAY='" + std::string(DisplayName()) + "' xdotool key --window " + std::to_string(w) + " ctrl+q";
       ASSERT_EQ(std::system(cmd.c_str()), 0);
     } else {
@@ -271,18 +289,22 @@ TEST(WindowScenario, TheCloseButtonAndCtrlQEndTheGameAtOnceWithTheProgressSaved)
     }
     const auto r = WaitGame(game);
     const double seconds = std::chrono::duration<double>(Clock::now() - asked).count();
-    std::printf("[ quit      ] %s: the process ended %.3f s after it was asked\n", how, seconds);
-    ::testing::Test::RecordProperty(std::string(how) == "Ctrl+Q" ? "ctrl_q_seconds" : "close_seconds", std::to_string(seconds));
+    std::printf("[ quit      ] %s: the process ended %.3f s after it was asked\n", c.name, seconds);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(Prefs(d).value("game_lvl", 0), 4) << "the progress saved on the way out";
+    if (c.firstHintBoard)
+      EXPECT_EQ(Prefs(d).value("game_lvl", 0), 1) << "the progress saved on the way out";
+    else
+      EXPECT_EQ(Prefs(d).value("game_lvl", 0), 4) << "the progress saved on the way out";
   }
 }
 
 TEST(WindowScenario, AGamePadPlaysTheGameThroughSdlsGameControllers) {
   if (!XView(DisplayName()).ok()) GTEST_SKIP() << "no display";
   TempDir d("window_pad");
-  WriteFile(d.path() / "data/prefs.json", R"({"first_hint": 1})");
-  WriteFile(d.path() / "levels.json", R"({"levels": ["level.json", "level.json"]})");
+  WriteFile(d.path() / "data/prefs.json", R"({"first_hint": 1, "Gold": 50})");
+  // Level 2 is won by a move: the FourDir at (1, 1) up between the Start and the End.
+  WriteFile(d.path() / "levels.json", R"({"levels": ["level.json", "two.json"]})");
+  WriteFile(d.path() / "two.json", R"({"size": {"x": 3, "y": 2}, "Tiles": [[0, 0], [0, 0], [0, 0]], "Gears": [[1, 0], [0, 3], [2, 0]]})");
   const std::string dir = d.path().string() + "/";
   // Start, FourDir, a gap, End: the FourDir carried into the gap links the End but no more the
   // Start. The first press of a direction shows the cursor (on the FourDir); then A lifts, the
@@ -290,8 +312,8 @@ TEST(WindowScenario, AGamePadPlaysTheGameThroughSdlsGameControllers) {
   WriteFile(d.path() / "level.json", R"({"size": {"x": 4, "y": 1}, "Tiles": [[0], [0], [0], [0]], "Gears": [[1], [3], [0], [2]]})");
   WriteFile(d.path() / "s.txt",
             "wait 5\npad dpdown\nwait 3\npad a\nwait 3\ndump " + dir + "lifted.json\npad dpright\nwait 3\npad a\nwait 3\ndump " + dir +
-                "dropped.json\npad x\nwait 3\ndump " + dir + "undone.json\npad rightshoulder\nwait 5\ndump " + dir +
-                "next.json\npad leftshoulder\nwait 5\npad start\nwait 30\ndump " + dir +
+                "dropped.json\npad x\nwait 3\ndump " + dir + "undone.json\npad rightshoulder\nwait 5\ndump " + dir + "next.json\npad y\nwait 60\ndump " + dir +
+                "hinted.json\npad leftshoulder\nwait 5\npad start\nwait 30\ndump " + dir +
                 "settings.json\ntap howToPlayButton\nwait 30\ndump " + dir + "how.json\npad b\nwait 30\npad start\nwait 30\ndump " + dir +
                 "closed.json\nquit\n");
   const auto r = Scenario::RunGame({"--data-dir", d / "data", "--script", d / "s.txt", "--levels", d / "levels.json"}, On(DisplayName()));
@@ -303,6 +325,9 @@ TEST(WindowScenario, AGamePadPlaysTheGameThroughSdlsGameControllers) {
   EXPECT_EQ(dropped["moves"], 1) << "the d-pad carried it one tile right, A dropped it";
   EXPECT_EQ(json::parse(ReadFile(dir + "undone.json"))["moves"], 0) << "X undoes";
   EXPECT_EQ(json::parse(ReadFile(dir + "next.json"))["GameLevel"], 2) << "the right shoulder: the next level";
+  const json hinted = json::parse(ReadFile(dir + "hinted.json"));
+  EXPECT_EQ(hinted["hint"]["shown"], json::parse(R"({"from": [1, 1], "to": [1, 0]})")) << "Y asks for a hint: " << hinted["hint"].dump();
+  EXPECT_EQ(hinted["Gold"], 5) << "and pays for it";
   const json settings = json::parse(ReadFile(dir + "settings.json"));
   EXPECT_EQ(settings["GameLevel"], 1) << "the left shoulder: back";
   EXPECT_EQ(settings["screens"]["settingsPanel"]["visible"], true) << "Start opens the settings";

@@ -203,6 +203,78 @@ TEST_F(LevelsToolTest, CheckNamesEveryFaultOnALineOfItsOwn) {
   }
 }
 
+TEST_F(LevelsToolTest, CheckHoldsTheSetToTheRulesItsDatabaseNames) {
+  WriteCovering();
+  // Two Starts, the End below the gap between them, Blocks fixed beside the End: the FourDir must
+  // go between the Starts (their drives meet), the StraightH there would jam, and it is spare.
+  Write("meet.json", R"({"size": {"x": 3, "y": 3}, "Tiles": [[0, 0, 1], [0, 0, 0], [0, 0, 1]],
+      "Gears": [[0, 1, 10], [3, 0, 2], [5, 1, 10]], "par": 1})");
+  const std::string chapters = R"("levels": ["dl.json", "lu.json", "rd.json", "ur.json", "h.json", "v.json", "fb.json", "meet.json"],
+      "chapters": [{"name": "Corners", "first": "dl.json"}, {"name": "Lines", "first": "h.json"CHAPTER}, {"name": "Meet", "first": "meet.json",
+                    "rules": {"oneAnswer": true, "minStarts": 2, "minJamChances": 1, "drivesMeet": true, "someSpares": true}}])";
+  struct Case {
+    const char* why;
+    std::string rules, linesRules;  // the set's, the chapter "Lines"'s
+    std::vector<std::string> faults;
+  };
+  const std::string db = dir.string() + "/rules.json";
+  const std::vector<Case> cases = {
+      {"every rule held", R"({"minLevels": 8, "levelsWithTwoStarts": 1, "levelsWithAJam": 1, "maxFixedShare": 0.56, "minTilePixels": 48,
+          "hardest": {"levels": 2, "chapters": 2}})", R"({"oneAnswer": true, "maxGreedy": 1, "minPieces": 1})", {}},
+      {"the set's rules broken",
+       R"({"minLevels": 9, "levelsWithTwoStarts": 2, "levelsWithAJam": 2, "maxFixedShare": 0.5, "climb": true, "hardest": {"levels": 2, "chapters": 1}})", "{}",
+       {"meet.json: pieces that cannot be lifted (Starts, Ends, pieces on Locked tiles) on 5 of its 9 cells (56 %): the set's rules allow 50 % at most",
+        "rules.json: 8 levels: the set's rules want 9 at least", "rules.json: 1 level has two Starts or more: the set's rules want 2 at least",
+        "rules.json: 1 level offers a jam in one drop from the start: the set's rules want 2 at least",
+        "meet.json: the hardest level of chapter \"Meet\" (difficulty 2.00) is no harder than fb.json, the hardest of chapter \"Lines\" (2.00): the set's "
+        "rules want each chapter's hardest level harder than the last chapter's",
+        "fb.json: difficulty 2.00, among the 2 hardest levels, in chapter \"Lines\": the set's rules want them in the last 1 chapter"}},
+      {"a chapter's rules broken", "{}", R"({"maxGreedy": 0.5, "minPieces": 2, "minStarts": 2, "minJamChances": 1, "drivesMeet": true, "someSpares": true})",
+       {"h.json: greedy 1.000: chapter \"Lines\" wants 0.500 at most", "h.json: 1 movable piece: chapter \"Lines\" wants 2 at least",
+        "h.json: 1 Start: chapter \"Lines\" wants 2 at least", "h.json: no drop from the start jams: chapter \"Lines\" wants 1 drop that jams at least",
+        "h.json: in its answer no gear is driven from two Starts: chapter \"Lines\" wants the drives to meet",
+        "v.json: greedy 1.000: chapter \"Lines\" wants 0.500 at most", "v.json: 1 movable piece: chapter \"Lines\" wants 2 at least",
+        "v.json: 1 Start: chapter \"Lines\" wants 2 at least", "v.json: no drop from the start jams: chapter \"Lines\" wants 1 drop that jams at least",
+        "v.json: in its answer no gear is driven from two Starts: chapter \"Lines\" wants the drives to meet",
+        "fb.json: greedy 1.000: chapter \"Lines\" wants 0.500 at most", "fb.json: 1 Start: chapter \"Lines\" wants 2 at least",
+        "fb.json: no drop from the start jams: chapter \"Lines\" wants 1 drop that jams at least",
+        "fb.json: in its answer no gear is driven from two Starts: chapter \"Lines\" wants the drives to meet",
+        "rules.json: no level of chapter \"Lines\" has a spare piece (a movable gear its answer leaves out): its rules want some"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    std::string text = "{" + chapters + ", \"rules\": " + c.rules + "}";
+    text.replace(text.find("CHAPTER"), 7, ", \"rules\": " + c.linesRules);
+    Write("rules.json", text);
+    const Ran r = Run({"check", "--quiet", db});
+    EXPECT_EQ(r.status, c.faults.empty() ? LevelsTool::kExitOk : LevelsTool::kExitFault) << r.out << r.err;
+    std::vector<std::string> lines = r.OutLines();
+    ASSERT_FALSE(lines.empty()) << r.err;
+    lines.pop_back();  // the summary
+    for (std::string& l : lines)
+      for (std::size_t at; (at = l.find(dir.string() + "/")) != std::string::npos;) l.erase(at, dir.string().size() + 1);
+    EXPECT_EQ(lines, c.faults);
+  }
+
+  // A rule no set has, or of the wrong kind, is the database's error: nothing is checked.
+  const std::pair<std::string, std::string> wrong[] = {
+      {R"({"minLevel": 3})", "field \"rules.minLevel\": no such rule (the rules: minLevels, climb, hardest, levelsWithTwoStarts, levelsWithAJam, "
+                             "maxFixedShare, minTilePixels)"},
+      {R"({"climb": 1})", "field \"rules.climb\": expected true or false, found 1"},
+      {R"({"maxFixedShare": 1.5})", "field \"rules.maxFixedShare\": expected a number from 0 to 1, found 1.5"},
+      {R"({"hardest": {"levels": 3}})", "field \"rules.hardest\": expected {\"levels\": N, \"chapters\": K}: the N hardest levels lie in the last K chapters"},
+  };
+  for (const auto& [rules, error] : wrong) {
+    std::string text = "{" + chapters + ", \"rules\": " + rules + "}";
+    text.replace(text.find("CHAPTER"), 7, "");
+    Write("rules.json", text);
+    const Ran r = Run({"check", "--quiet", db});
+    EXPECT_EQ(r.status, LevelsTool::kExitFault);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "Level database " + db + ": " + error + "\n");
+  }
+}
+
 TEST_F(LevelsToolTest, CheckTakesLevelFilesOnTheirOwn) {
   const std::string fb = Write("fb.json", kCovering[6].second);
   const std::string wrong = Write("wrong.json", R"({"size": {"x": 3, "y": 2}, "Tiles": [[0, 0], [0, 0], [0, 0]], "Gears": [[1, 0], [0, 5], [2, 0]], "par": 2})");

@@ -8,6 +8,7 @@
 #include "platform/data_file.h"
 #include "platform/fonts.h"
 #include "puzzle/rules/gear_traits.h"
+#include "tools/cogsong-levels/set_rules.h"
 
 namespace LevelsTool {
 
@@ -250,8 +251,11 @@ DatabaseCheck CheckDatabase(const std::string& databasePath, const DatabaseCheck
   DatabaseCheck out;
   out.isDatabase = true;
   Rules::DatabaseFile db;
+  SetRules rules;
   try {
-    db = Rules::ReadDatabase(Engine::ReadJsonFile(databasePath, "Level database"), databasePath);
+    const Engine::Json root = Engine::ReadJsonFile(databasePath, "Level database");
+    db = Rules::ReadDatabase(root, databasePath);
+    rules = ReadSetRules(root, databasePath);
   } catch (const std::exception& e) {
     out.databaseError = e.what();
     return out;
@@ -314,6 +318,7 @@ DatabaseCheck CheckDatabase(const std::string& databasePath, const DatabaseCheck
   for (GearType g : kAllGearTypes)
     if (Traits(g).movable && !kinds.count(g)) out.faults.push_back(databasePath + ": no level has a " + std::string(ToString(g)));
   if (!anyLocked) out.faults.push_back(databasePath + ": no level has a Locked tile");
+  JudgeSetRules(rules, databasePath, out);
   return out;
 }
 
