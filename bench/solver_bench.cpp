@@ -4,10 +4,12 @@
 // and `cogsong-levels solve` without answers need), BM_Answers/<level file> the same search
 // counting the answers too, BM_Rate/<level file> every measure (Rules::JudgeLevel, as
 // `cogsong-levels rate` and `check` run it). The counters give the par, the answers and the
-// networks met.
+// networks met. COGSONG_BENCH_LEVELS (level files separated by ':') adds levels of one's own.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <string>
 
 #include "platform/assets.h"
@@ -62,6 +64,16 @@ const bool kRegistered = [] {
   try {
     const std::string deep = std::string(COGSONG_SOURCE_DIR) + "/bench/data/deep_7x9.json";
     Register("deep_7x9.json", Rules::ReadLevel(Engine::ReadJsonFile(deep, "Level file"), deep));
+    // Level files of one's own (a set being made) beside them: COGSONG_BENCH_LEVELS=a.json:b.json
+    if (const char* extra = std::getenv("COGSONG_BENCH_LEVELS")) {
+      std::string list = extra;
+      for (std::size_t at = 0; at < list.size();) {
+        const std::size_t end = std::min(list.find(':', at), list.size());
+        const std::string file = list.substr(at, end - at);
+        if (!file.empty()) Register(file.substr(file.find_last_of('/') + 1), Rules::ReadLevel(Engine::ReadJsonFile(file, "Level file"), file));
+        at = end + 1;
+      }
+    }
     const std::shared_ptr<LevelDatabase> db = LevelFiles::LoadDatabase(Engine::Assets::Path("levels/database.json"));
     for (const auto& level : db->levels) Register(level->sourcePath.substr(level->sourcePath.find_last_of('/') + 1), level->ToBoard());
   } catch (const std::exception&) {

@@ -67,12 +67,15 @@ std::string Key(const Board& b, std::vector<std::uint8_t> turning) {
 // board, each move either a piece into a cell of its kind in the target, or a piece set aside
 // (on an empty Normal cell the target leaves empty, where it links to nothing, or where it
 // links to something), within a few moves more than the shortest. Boards already met at no more
-// moves are not met again; past `budget` boards it gives up (not shown either way).
+// moves are not met again; past `budget` boards, or `maxWork` cells checked (a check of a board
+// of n cells is n), it gives up (not shown either way).
 class PathSearch {
  public:
   PathSearch(const Board& start, const Board& target, const GameConfiguration& config, std::size_t budget,
-             const std::atomic<bool>* cancel)
-      : start_(start), target_(target), config_(config), budget_(budget), cancel_(cancel) {}
+             std::size_t maxWork, const std::atomic<bool>* cancel)
+      : start_(start), target_(target), config_(config), budget_(budget), maxWork_(maxWork), cancel_(cancel) {}
+  // The cells checked so far.
+  std::size_t Work() const { return work_; }
 
   bool Run(int slack) {
     const int shortest = MovesBetween(start_, target_);
@@ -105,7 +108,8 @@ class PathSearch {
     const std::size_t n = now.CellCount();
     auto consider = [&](std::uint32_t from, std::uint32_t to) {
       // A check of the whole board each: the flag is read as often.
-      if (cancel_ != nullptr && cancel_->load(std::memory_order_relaxed)) {
+      work_ += n;
+      if (work_ > maxWork_ || (cancel_ != nullptr && cancel_->load(std::memory_order_relaxed))) {
         visited_ = budget_ + 1;
         return;
       }
@@ -166,9 +170,9 @@ class PathSearch {
   const Board& start_;
   const Board& target_;
   const GameConfiguration& config_;
-  const std::size_t budget_;
+  const std::size_t budget_, maxWork_;
   const std::atomic<bool>* cancel_;
-  std::size_t visited_ = 0;
+  std::size_t visited_ = 0, work_ = 0;
   Workspace ws_;
   std::unordered_map<Board, int, BoardHash> seen_;
 };
@@ -300,6 +304,12 @@ class ReachSearch {
 constexpr std::size_t kBytesPerAnswer = 64;  // beside its characters, in a hash set
 constexpr int kSearchesPerAnswer = 2;
 constexpr std::size_t kPathBudget = 400;
+// Cells checked by one short search at most (64 checks of 64 cells a board it may meet: far more
+// than a search of a small board makes, some 400 checks of a 64 x 64 one), and by all of a
+// count's proofs (the direct paths and the short searches) per network the search may meet: past
+// them the answers left open stay open (or go to the last resort). A check of n cells is n.
+constexpr std::size_t kPathWork = kPathBudget * 64 * 64;
+constexpr std::size_t kProofWorkPerState = 256;
 
 }  // namespace
 
@@ -341,12 +351,26 @@ bool AnswerCount::Direct(const Board& won) {
   const std::vector<Move> moves = ShortestMoves(start_, won);
   for (std::size_t i = 0; i + 1 < moves.size(); ++i) {
     ApplyMove(now, moves[i]);
-    if (IsWon(now, config_, ws_)) return false;
+    if (!SpendProof(now.CellCount()) || IsWon(now, config_, ws_)) return false;
   }
   return !moves.empty();
 }
 
-bool AnswerCount::Search(const Board& won) { return PathSearch(start_, won, config_, kPathBudget, options_.cancel).Run(2); }
+bool AnswerCount::SpendProof(std::size_t cells) {
+  const std::size_t total = options_.maxStates > SIZE_MAX / kProofWorkPerState ? SIZE_MAX : options_.maxStates * kProofWorkPerState;
+  if (proofWork_ + cells > total) return false;
+  proofWork_ += cells;
+  return true;
+}
+
+bool AnswerCount::Search(const Board& won) {
+  const std::size_t total = options_.maxStates > SIZE_MAX / kProofWorkPerState ? SIZE_MAX : options_.maxStates * kProofWorkPerState;
+  if (proofWork_ >= total) return false;
+  PathSearch search(start_, won, config_, kPathBudget, std::min(kPathWork, total - proofWork_), options_.cancel);
+  const bool found = search.Run(2);
+  proofWork_ += search.Work();
+  return found;
+}
 
 // Every movable piece of the answer `key` can go without an End standing still.
 bool AnswerCount::NeedsNoPiece(const NetworkSearch& s, const std::string& key) const {

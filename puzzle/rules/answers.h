@@ -60,6 +60,8 @@ class AnswerCount {
  private:
   bool Remember(const std::string& key);
   bool Direct(const Board& won);
+  // Takes a check of `cells` from the proofs' bound: false when it is spent.
+  bool SpendProof(std::size_t cells);
   bool Search(const Board& won);
   bool NeedsNoPiece(const NetworkSearch& search, const std::string& key) const;
 
@@ -71,6 +73,7 @@ class AnswerCount {
   std::unordered_set<std::string> reached_, refuted_;
   std::unordered_map<std::string, int> open_;  // answers not settled yet, and the searches tried for each
   std::size_t bytes_ = 0;
+  std::size_t proofWork_ = 0;  // cells checked by the proofs so far
   bool outOfRoom_ = false;
 };
 

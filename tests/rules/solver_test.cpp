@@ -330,6 +330,27 @@ TEST(Solver, CrowdedBoardsEndWithinTheBoundsAndHeedTheCancelFlag) {
   }
 }
 
+// Half the cells of a 64 x 64 board hold a FourDir: every won network met leaves answers to
+// prove, and each proof checks whole boards. The proofs' work is bounded with the networks, so a
+// count bounded to a few thousand networks ends soon after them (it once took minutes).
+TEST(Solver, CountingTheAnswersOfALargeBoardEndsWithItsBound) {
+  std::mt19937 rng(64);
+  Board b(64, 64);
+  for (int x = 0; x < 64; ++x)
+    for (int y = 0; y < 64; ++y)
+      if (rng() % 2 == 0) b.SetPiece({x, y}, G::FourDir);
+  b.SetPiece({0, 0}, G::Start);
+  b.SetPiece({63, 63}, G::End);
+  SolveOptions o;
+  o.countAnswers = true;
+  o.maxStates = 5000;
+  Watchdog dog("an answer count bounded to 5000 networks", std::chrono::seconds(300));
+  const SolveResult r = Solve(b, Config(), o);
+  EXPECT_EQ(r.status, SolveStatus::GaveUp) << ToString(r.status);
+  EXPECT_LE(r.states, 5000u);
+  EXPECT_EQ(r.answers, -1);
+}
+
 TEST(Solver, AHintNamesTheFirstMoveOfAShortestSolution) {
   const Board b = Draw({"S...E", "FFF..", "....."});
   const SolveResult full = Solve(b, Config());
