@@ -92,7 +92,7 @@ void HintController::Update() {
           if (r->next && (free_ || gm->PlayerProfile()->SpendGold(PlayerProfile::kHintCost))) Show(*r->next);
           break;
         case Rules::SolveStatus::Unsolvable:
-          if (!free_) ShowMessage(MessageFor(Refusal::NoWayOut, 0));
+          if (!free_) ShowMessage(MessageFor(r->board == gc->FirstBoard() ? Refusal::NoWin : Refusal::NoWayOut, 0));
           break;
         case Rules::SolveStatus::GaveUp:
           if (r->outOfMemory) Engine::Log::Warning("The hint's search ran out of memory and gave up");
@@ -169,6 +169,8 @@ HintController::Message HintController::MessageFor(Refusal why, int gold) {
       return {Tr("No way out"),
               {Tr("This board can no longer be won:"), Tr("a piece is trapped on a Locked tile."), Tr("Undo or restart, for nothing.")},
               true};
+    case Refusal::NoWin:
+      return {Tr("Cannot be won"), {Tr("No moves from its start win this level."), Tr("No gold was taken.")}, false};
     case Refusal::TooLarge: break;
   }
   return {Tr("No hint this time"), {Tr("This board is too large to search."), Tr("No gold was taken.")}, false};

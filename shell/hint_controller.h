@@ -53,7 +53,10 @@ class HintController : public Korvane::Core::Runtime::Singleton::Singleton<HintC
 
   // What the message panel says when no hint is shown: too little gold (with the gold the
   // player has), a board that can no longer be won, a search that gave up.
-  enum class Refusal : std::uint8_t { NotEnoughGold, NoWayOut, TooLarge };
+  // NoWayOut: a move made the board lose (a piece trapped on a Locked tile: undo helps);
+  // NoWin: the level cannot be won from its own start (a level from outside the database, the
+  // editor's test of a draft), where neither undo nor restart helps.
+  enum class Refusal : std::uint8_t { NotEnoughGold, NoWayOut, NoWin, TooLarge };
   struct Message {
     std::string title;
     std::vector<std::string> lines;

@@ -156,11 +156,11 @@ class HintControllerTest : public ::testing::Test {
   }
 
   // Row 0: S . . E; row 1: . F L F, a Locked tile at (2, 1). Won in two moves (S F F E).
-  void Start(int gold, bool firstTime = false) {
+  void Start(int gold, bool firstTime = false, bool bothPieces = true) {
     PlayerPrefs::SetInt("Gold", gold);
     if (!firstTime) PlayerPrefs::SetInt("first_hint", 1);
     rig = BoardRig();
-    auto level = BoardRig::Level(4, 2, {{0, 0, GearType::Start}, {3, 0, GearType::End}, {1, 1, GearType::FourDir}, {3, 1, GearType::FourDir}});
+    auto level = BoardRig::Level(4, 2, {{0, 0, GearType::Start}, {3, 0, GearType::End}, {1, 1, GearType::FourDir}, {3, 1, bothPieces ? GearType::FourDir : GearType::None}});
     level->Tiles(2, 1) = TileType::Locked;
     auto db = std::make_shared<LevelDatabase>();
     db->levels.push_back(level);
@@ -239,6 +239,19 @@ TEST_F(HintControllerTest, ATrappedBoardSaysSoForNothingAndOffersUndo) {
   ASSERT_TRUE(TapScreen("messageUndoButton"));
   EXPECT_EQ(rig.gc->CurrentBoard(), rig.gc->FirstBoard());
   EXPECT_FALSE(message().IsVisible());
+}
+
+// A level that no moves from its start can win (one piece for the two cells between S and E)
+// says so: undo and restart are no way out there.
+TEST_F(HintControllerTest, ALevelThatCannotBeWonFromItsStartSaysSoWithoutOfferingUndo) {
+  Start(PlayerProfile::kHintCost + 20, false, false);
+  ASSERT_TRUE(hint->RequestHint());
+  Answer();
+  EXPECT_FALSE(hint->Shown());
+  ASSERT_TRUE(message().IsVisible());
+  EXPECT_EQ(message().Title(), "Cannot be won");
+  EXPECT_FALSE(message().OffersWayOut());
+  EXPECT_EQ(Gold(), PlayerProfile::kHintCost + 20);
 }
 
 TEST_F(HintControllerTest, AChangeOfTheBoardAbandonsTheSearch) {

@@ -361,7 +361,7 @@ TEST_P(LabelFit, EveryLabelOfEveryPanelFitsItsFrameWithEveryTextTheGameSets) {
 
   // Every message of the hint, the ending card both ways, the switches both ways.
   MessagePanel& message = *ui_->messagePanel.get();
-  for (auto why : {HintController::Refusal::NotEnoughGold, HintController::Refusal::NoWayOut, HintController::Refusal::TooLarge}) {
+  for (auto why : {HintController::Refusal::NotEnoughGold, HintController::Refusal::NoWayOut, HintController::Refusal::NoWin, HintController::Refusal::TooLarge}) {
     const HintController::Message m = HintController::MessageFor(why, INT_MAX);
     message.ShowMessage(m.title, m.lines, m.offerWayOut);
     ExpectAllFit("message " + m.title);
