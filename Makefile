@@ -9,7 +9,7 @@ DESTDIR ?=
 
 FUZZ_SECONDS ?= 60
 
-.PHONY: deps build levels play test test-build bench tsan fuzz mutate clean install uninstall deb screenshot
+.PHONY: deps build levels play test test-build bench tsan fuzz mutate clean install uninstall deb screenshot pot
 
 # Installs whatever Debian package building needs and is missing (needs root or sudo on a fresh
 # machine); the targets that need more ask scripts/deps.sh for their own set.
@@ -71,6 +71,12 @@ uninstall:
 deb:
 	@bash scripts/deps.sh deb
 	@bash scripts/deb.sh $(JOBS)
+
+# The catalogues' template po/cogsong.pot from the words of the code, the database, the menu
+# entry and the metadata, and each po/<language>.po brought up to date with it (HACKING.md, "Words").
+pot:
+	@bash scripts/deps.sh build
+	@bash scripts/pot.sh
 
 # The screenshot the AppStream metadata points at (packaging/screenshot.png): the first level as
 # a new player sees it once its chapter's card is closed (the first hint showing), with saves in

@@ -35,7 +35,9 @@
 #include "platform/time.h"
 #include "platform/user_dirs.h"
 #include "platform/window.h"
+#include "platform/words.h"
 #include "puzzle/game_controller.h"
+#include "puzzle/game_settings.h"
 #include "puzzle/level_watch.h"
 #include "puzzle/rules/level_code.h"
 #include "puzzle/rules/game_configuration.h"
@@ -69,11 +71,14 @@ int LockDataFolder(const std::string& dataDir, bool headless) {
     case Engine::FolderLock::Result::Busy: {
       const std::string who = g_dataLock.holder() > 0 ? " (process " + std::to_string(g_dataLock.holder()) + ")" : "";
       Engine::Log::Error("Data folder " + dataDir + " is in use by another Cogsong" + who + "; this one quits without touching it");
-      if (!headless)
-        Engine::Window::ShowStartMessage("Cogsong is already running",
-                                         "Cogsong is already running" + who + " with this data folder:\n" + dataDir +
-                                             "\n\nTwo games on one folder would save over each other's progress.\nPlay on in the "
-                                             "other window, or close it first.");
+      if (!headless) {
+        const std::string pid = g_dataLock.holder() > 0 ? std::to_string(g_dataLock.holder()) : "?";
+        Engine::Window::ShowStartMessage(Tr("Cogsong is already running"),
+                                         Engine::Words::Fill(Tr("Cogsong is already running (process {pid}) with this data folder:\n{folder}\n\n"
+                                                                "Two games on one folder would save over each other's progress.\n"
+                                                                "Play on in the other window, or close it first."),
+                                                             {{"pid", pid}, {"folder", dataDir}}));
+      }
       return kExitData;
     }
     case Engine::FolderLock::Result::Unavailable:
@@ -236,6 +241,9 @@ int LoadRun(const Options& o, LoadedRun& run) {
     Engine::Log::Error("Game data not found: no levels/database.json in " + (where.empty() ? std::string("any folder") : where));
     return kExitData;
   }
+  // The environment's language until the store says which the player chose (a refused code's
+  // message window comes before the store is read).
+  Engine::Words::Use("");
   try {
     if (!o.script.empty()) run.script = ParseScript(o.script);
     const std::string database = o.levels.empty() ? Engine::Assets::Path("levels/database.json") : o.levels;
@@ -251,7 +259,7 @@ int LoadRun(const Options& o, LoadedRun& run) {
     return kExitUsage;
   } catch (const CodeError& e) {
     Engine::Log::Error(std::string("Command line: --code: ") + e.what());
-    if (!o.headless) Engine::Window::ShowStartMessage("Cogsong cannot open this level", e.sentence);
+    if (!o.headless) Engine::Window::ShowStartMessage(Tr("Cogsong cannot open this level"), Tr(e.sentence));
     ReleaseRun();
     return kExitUsage;
   } catch (const DataError& e) {
@@ -281,6 +289,9 @@ int LoadRun(const Options& o, LoadedRun& run) {
     ReleaseRun();
     return kExitData;
   }
+  const std::string language = Engine::Words::Use(GameSettings::Language());
+  Engine::Log::Info("Words: " + Engine::Words::NativeName(language) +
+                    (GameSettings::Language().empty() ? " (from the environment)" : " (chosen in the settings)"));
   KeptBoard::ResetFailedSaves();
   // The window's place: the last run's when it still lies on a display, else the size asked for
   // fitted to the display.

@@ -8,6 +8,7 @@
 #include "platform/pads.h"
 #include "platform/particles.h"
 #include "puzzle/game_controller.h"
+#include "puzzle/game_settings.h"
 #include "puzzle/gear.h"
 #include "puzzle/rules/gear_traits.h"
 #include "puzzle/tile.h"
@@ -226,6 +227,9 @@ void DumpScreens(Engine::OrderedJson& j, const UIMainManager& ui) {
     Engine::OrderedJson settings = {{"visible", p->IsVisible()}};
     for (const auto& ref : p->Switches())
       if (const SettingSwitch* sw = ref.get()) settings[sw->gameObject()->name()] = sw->IsOn();
+    // A choice's value as the store keeps it (the language: "" follows the environment).
+    for (const auto& ref : p->Choices())
+      if (const SettingChoice* c = ref.get()) settings[c->gameObject()->name()] = GameSettings::Language();
     screens["settingsPanel"] = std::move(settings);
   }
   if (const EditorPanel* p = ui.editorPanel.get())

@@ -71,7 +71,24 @@ foreach(f cogsong.6 cogsong-levels.6)
     DEPENDS "${pkg_out}/${f}")
 endforeach()
 
-add_custom_target(cogsong-packaging ALL DEPENDS ${icon_files} "${pkg_out}/cogsong.6.gz" "${pkg_out}/cogsong-levels.6.gz")
+# The menu entry and the metadata with their translations, from the game's catalogues (po/).
+set(po_files)
+foreach(lang IN LISTS COGSONG_LANGUAGES)
+  list(APPEND po_files "${CMAKE_SOURCE_DIR}/po/${lang}.po")
+endforeach()
+add_custom_command(OUTPUT "${pkg_out}/translated/${COGSONG_APP_ID}.desktop" "${pkg_out}/translated/${COGSONG_APP_ID}.metainfo.xml"
+  COMMAND "${CMAKE_COMMAND}" -E make_directory "${pkg_out}/translated"
+  COMMAND "${COGSONG_MSGFMT}" --desktop --template "${CMAKE_SOURCE_DIR}/packaging/${COGSONG_APP_ID}.desktop" -d "${CMAKE_SOURCE_DIR}/po"
+          -o "${pkg_out}/translated/${COGSONG_APP_ID}.desktop"
+  COMMAND "${COGSONG_MSGFMT}" --xml --template "${pkg_out}/${COGSONG_APP_ID}.metainfo.xml" -d "${CMAKE_SOURCE_DIR}/po"
+          -o "${pkg_out}/translated/${COGSONG_APP_ID}.metainfo.xml"
+  DEPENDS ${po_files} "${CMAKE_SOURCE_DIR}/po/LINGUAS" "${CMAKE_SOURCE_DIR}/packaging/${COGSONG_APP_ID}.desktop"
+          "${pkg_out}/${COGSONG_APP_ID}.metainfo.xml"
+  COMMENT "Translating the menu entry and the metadata"
+  VERBATIM)
+
+add_custom_target(cogsong-packaging ALL DEPENDS ${icon_files} "${pkg_out}/cogsong.6.gz" "${pkg_out}/cogsong-levels.6.gz"
+  "${pkg_out}/translated/${COGSONG_APP_ID}.desktop" "${pkg_out}/translated/${COGSONG_APP_ID}.metainfo.xml")
 
 # --- Install rules --------------------------------------------------------------------------
 
@@ -80,6 +97,10 @@ set(install_dests "${COGSONG_INSTALL_BINDIR}" "${COGSONG_INSTALL_DATADIR}" share
   "${CMAKE_INSTALL_MANDIR}/man6" "${CMAKE_INSTALL_DOCDIR}" share/icons/hicolor/scalable/apps)
 foreach(s IN LISTS COGSONG_ICON_SIZES)
   list(APPEND install_dests "share/icons/hicolor/${s}x${s}/apps")
+endforeach()
+list(APPEND install_dests share/locale)
+foreach(lang IN LISTS COGSONG_LANGUAGES)
+  list(APPEND install_dests "share/locale/${lang}" "share/locale/${lang}/LC_MESSAGES")
 endforeach()
 file(GLOB_RECURSE asset_dirs LIST_DIRECTORIES true RELATIVE "${CMAKE_SOURCE_DIR}/assets" "${CMAKE_SOURCE_DIR}/assets/*")
 foreach(d IN LISTS asset_dirs)
@@ -103,8 +124,10 @@ if(TARGET cogsong-levels)
 endif()
 # The designers' notes (*.md) stay in the source tree; the game reads none of them.
 install(DIRECTORY assets/ DESTINATION "${COGSONG_INSTALL_DATADIR}" PATTERN "*.md" EXCLUDE)
-install(FILES packaging/${COGSONG_APP_ID}.desktop DESTINATION share/applications)
-install(FILES "${pkg_out}/${COGSONG_APP_ID}.metainfo.xml" DESTINATION share/metainfo)
+install(FILES "${pkg_out}/translated/${COGSONG_APP_ID}.desktop" DESTINATION share/applications)
+install(FILES "${pkg_out}/translated/${COGSONG_APP_ID}.metainfo.xml" DESTINATION share/metainfo)
+# The catalogues beside the data folder, where the game looks for them (platform/words.h).
+install(DIRECTORY "${COGSONG_LOCALE_DIR}/" DESTINATION share/locale)
 install(DIRECTORY "${icon_dir}/" DESTINATION share/icons/hicolor)
 install(FILES "${pkg_out}/cogsong.6.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
 install(FILES LICENSE packaging/screenshot.png DESTINATION "${CMAKE_INSTALL_DOCDIR}")

@@ -43,6 +43,7 @@ struct TextExtent {
   bool ellipsized = false;  // part of the text was cut off
   int unknownGlyphs = 0;    // characters no font of the machine can show (drawn as boxes)
   bool estimate = false;    // not measured: a canvas that cannot measure guessed it generously
+  bool brokeWord = false;   // a line was broken inside a word (the word was wider than the width)
 };
 
 // How a kept picture is put on the canvas: as painted (times the colour's alpha), or only its

@@ -222,7 +222,7 @@ void Draw(Canvas& canvas, const DrawItem& item) {
   canvas.Translate(item.position.x, item.position.y);
   if (item.angle != 0) canvas.Rotate(item.angle);
   if (item.scale.x != 1 || item.scale.y != 1) canvas.Scale(item.scale.x, item.scale.y);
-  item.renderer->Draw(canvas);
+  item.renderer->DrawAt(canvas, item.angle, item.scale);
   canvas.Restore();
 }
 

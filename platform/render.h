@@ -52,6 +52,14 @@ class Renderer : public Component {
   }
 
   virtual void Draw(Canvas& canvas) = 0;
+  // Draw, by the draw pass, which hands over the world z turn (degrees) and scale it placed the
+  // canvas at: a renderer whose drawing follows them (a shadow fixed in the world) takes them
+  // from here instead of working them out again from its parents.
+  virtual void DrawAt(Canvas& canvas, float worldDegrees, Vec2 worldScale) {
+    (void)worldDegrees;
+    (void)worldScale;
+    Draw(canvas);
+  }
   // A local rectangle (lower-left corner, size) that Draw stays inside, so that the draw pass
   // can skip the renderer when it is out of view; false when the renderer cannot tell (it is
   // then always drawn).

@@ -367,6 +367,13 @@ const WheelOutline& WheelRenderer::Outline() const {
 WheelShape WheelRenderer::Shape() const { return {radius, teeth, toothDepth, hubRadius, spokes, roundHoles}; }
 
 void WheelRenderer::Draw(Canvas& canvas) {
+  const Transform* t = transform();
+  if (!t) return DrawAt(canvas, 0, {1, 1});
+  const Vec3 sc = t->lossyScale();
+  DrawAt(canvas, t->rotation().EulerAngles().z, {sc.x, sc.y});
+}
+
+void WheelRenderer::DrawAt(Canvas& canvas, float worldDegrees, Vec2 worldScale) {
   if (!(radius > 0)) return;
   const float key[7] = {radius, static_cast<float>(teeth), toothDepth, hubRadius, static_cast<float>(spokes),
                         roundHoles ? 1.0f : 0.0f, outline ? 1.0f : 0.0f};
@@ -386,7 +393,7 @@ void WheelRenderer::Draw(Canvas& canvas) {
   if (alpha <= 0) return;
   const float tipR = TipRadius();
   const float lift = std::max(elevation, 0.0f);
-  const Vec2 shadow = WorldToLocalVector(*this, kShadowOffset);
+  const Vec2 shadow = WorldToLocalVector(kShadowOffset, worldDegrees, worldScale);
   const float reach = BodyReach();
   const Rect bounds{-reach, -reach, 2 * reach, 2 * reach};
 
@@ -418,7 +425,7 @@ void WheelRenderer::Draw(Canvas& canvas) {
   if (!canvas.DrawPicture(body, [this](Canvas& c) { DrawShape(c, ColorRGBA::White()); })) DrawShape(canvas, tint);
   const Picture shade{shadeKey_, bounds, symmetry_, PictureMode::Paint, WithAlpha(ColorRGBA::White(), alpha)};
   if (!canvas.DrawPicture(shade, [this](Canvas& c) { DrawShading(c, 1.0f); })) DrawShading(canvas, alpha);
-  if (mark == WheelMark::HatchedCentre) DrawHatch(canvas, tint);
+  if (mark == WheelMark::HatchedCentre) DrawHatch(canvas, tint, worldDegrees);
   if (mark == WheelMark::RimTick) {
     // Kept per degree of turn like the metal under it (it turns with the wheel): a turning
     // board draws no paths.
@@ -476,7 +483,7 @@ void WheelRenderer::HatchStripes(Canvas& canvas) const {
   }
 }
 
-void WheelRenderer::DrawHatch(Canvas& canvas, const ColorRGBA& tint) const {
+void WheelRenderer::DrawHatch(Canvas& canvas, const ColorRGBA& tint, float worldDegrees) const {
   const float R = HatchRadius();
   if (!(R > 0)) return;
   const float alpha = tint.a;
@@ -487,9 +494,8 @@ void WheelRenderer::DrawHatch(Canvas& canvas, const ColorRGBA& tint) const {
   KeptDisc(canvas, R, WithAlpha(Shade(tint, 0.32f), alpha));
   // The stripes keep to the screen's diagonal however the wheel stands (a jammed wheel jolts
   // under them).
-  const Transform* t = transform();
   canvas.Save();
-  canvas.Rotate(-(phaseDegrees + (t ? t->rotation().EulerAngles().z : 0.0f)));
+  canvas.Rotate(-(phaseDegrees + worldDegrees));
   const Picture stripes{HashKey(11, key, 2), bounds, 360.0f, PictureMode::Coverage, WithAlpha(Lighten(tint, 0.55f), 0.95f * alpha)};
   if (!canvas.DrawPicture(stripes, [this](Canvas& c) {
         HatchStripes(c);

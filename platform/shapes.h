@@ -80,6 +80,7 @@ class WheelRenderer : public Renderer {
   float ToothAngle(int index) const { return WheelToothAngle(teeth, phaseDegrees, index); }
 
   void Draw(Canvas& canvas) override;
+  void DrawAt(Canvas& canvas, float worldDegrees, Vec2 worldScale) override;
   bool LocalBounds(Rect& out) const override;
   bool LocalBoundsAt(Rect& out, float worldDegrees, Vec2 worldScale) const override;
   bool DrawsRigidly() const override { return true; }
@@ -95,7 +96,7 @@ class WheelRenderer : public Renderer {
   void DrawShading(Canvas& canvas, float alpha) const;
   void DrawBlob(Canvas& canvas) const;
   void DrawTick(Canvas& canvas, float alpha) const;
-  void DrawHatch(Canvas& canvas, const ColorRGBA& tint) const;
+  void DrawHatch(Canvas& canvas, const ColorRGBA& tint, float worldDegrees) const;
   void HatchStripes(Canvas& canvas) const;
   // The shape fields the keys below were made from.
   float key_[7] = {-1, -1, -1, -1, -1, -1, -1};

@@ -2,6 +2,7 @@
 #include "platform/text_fit.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace Engine {
 
@@ -46,8 +47,29 @@ TextFit FitText(Canvas& canvas, std::string_view text, const TextStyle& style, c
   };
 
   TextExtent e = at(1.0f);
-  if (e.lines == 0 || FitsFrame(e, frame)) return done(e);
+  const bool wrappedFits = FitsFrame(e, frame) && !e.brokeWord;
+  if (e.lines == 0 || (wrappedFits && !(frame.oneLineFirst && e.lines > 1))) return done(e);
+  std::optional<float> broken;  // the largest size that fits only with a word broken
+  if (FitsFrame(e, frame)) broken = 1.0f;
   const float floor = std::clamp(frame.minScale, 0.05f, 1.0f);
+  if (frame.oneLineFirst && lines > 1) {
+    TextStyle one = style;
+    one.maxLines = 1;
+    one.width = 0;
+    one.ellipsize = false;
+    const TextExtent e1 = canvas.MeasureText(text, one);
+    if (e1.lines == 1 && e1.width > 0 && e1.height > 0) {
+      float share = 1.0f;
+      if (frame.size.x > 0) share = std::min(share, frame.size.x / e1.width);
+      if (frame.size.y > 0) share = std::min(share, frame.size.y / e1.height);
+      share *= 1 - kSlack;
+      if (share >= floor) {
+        const TextExtent e2 = at(share);
+        if (e2.lines == 1 && FitsFrame(e2, frame)) return done(e2);
+      }
+    }
+    if (wrappedFits) return done(at(1.0f));
+  }
   // One line scales with its size: the share that fits is known at once.
   if (lines == 1 && e.width > 0 && e.height > 0) {
     float share = 1.0f;
@@ -56,12 +78,16 @@ TextFit FitText(Canvas& canvas, std::string_view text, const TextStyle& style, c
     share *= 1 - kSlack;
     if (share >= floor) return done(at(share));
   } else {
-    // Wrapped lines break anew at every size: the largest size tried that fits.
+    // Wrapped lines break anew at every size: the largest size tried that fits with every word
+    // whole, else the largest that fits at all (a word wider than the frame at the floor).
     for (float share : kSteps) {
       if (share < floor) break;
       e = at(share);
-      if (FitsFrame(e, frame)) return done(e);
+      if (!FitsFrame(e, frame)) continue;
+      if (!e.brokeWord) return done(e);
+      if (!broken) broken = share;
     }
+    if (broken) return done(at(*broken));
   }
   if (frame.ellipsize && frame.size.x > 0) {
     s.height = full * floor;

@@ -20,6 +20,9 @@ struct TextFrame {
   // Past the floor: cut the words with an ellipsis (a name may be), or, where every character
   // counts (a number), set them smaller still.
   bool ellipsize = false;
+  // With lines to spare: one line, smaller down to the floor, before the words are wrapped (a
+  // button's label: "マイステージ" whole rather than broken after any character).
+  bool oneLineFirst = false;
   friend bool operator==(const TextFrame&, const TextFrame&) = default;
 };
 

@@ -2,6 +2,7 @@
 #include "puzzle/game_settings.h"
 
 #include "platform/prefs.h"
+#include "platform/words.h"
 #include "puzzle/level_data.h"
 
 bool GameSettings::ReducedMotion() { return Engine::PlayerPrefs::GetInt(REDUCED_MOTION, 0) == 1; }
@@ -16,3 +17,19 @@ bool GameSettings::DropPreview(const LevelDatabase& levels, const LevelData& lev
 }
 
 void GameSettings::DropPreview(bool on) { Engine::PlayerPrefs::SetInt(DROP_PREVIEW, on ? 1 : 0); }
+
+std::string GameSettings::Language() {
+  const int id = Engine::PlayerPrefs::GetInt(LANGUAGE, 0);
+  for (const Engine::Words::Language& l : Engine::Words::Languages())
+    if (l.id == id) return l.code;
+  return {};
+}
+
+void GameSettings::Language(const std::string& code) {
+  for (const Engine::Words::Language& l : Engine::Words::Languages())
+    if (code == l.code) {
+      Engine::PlayerPrefs::SetInt(LANGUAGE, l.id);
+      return;
+    }
+  Engine::PlayerPrefs::DeleteKey(LANGUAGE);
+}

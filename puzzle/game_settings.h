@@ -13,11 +13,14 @@
 class LevelDatabase;
 class LevelData;
 
+#include <string>
+
 class GameSettings {
  public:
   // Preference keys.
   static constexpr const char* REDUCED_MOTION = "reduced_motion";
   static constexpr const char* DROP_PREVIEW = "drop_preview";
+  static constexpr const char* LANGUAGE = "language";
 
   // Reduced motion: a jammed board and a piece that cannot move do not shake, a win sets off no
   // fireworks, and panels fade in and out without their pop. Off unless stored as 1.
@@ -32,4 +35,10 @@ class GameSettings {
   static bool DropPreview(const LevelDatabase& levels, const LevelData& level);
   // The player's choice, for every level.
   static void DropPreview(bool on);
+
+  // The language the player chose: a catalogue's name ("de", "pt_BR", "en" for English), or ""
+  // to follow the environment (nothing stored, or a number no language has). Stored as the
+  // language's number (Engine::Words::Languages()).
+  static std::string Language();
+  static void Language(const std::string& code);
 };

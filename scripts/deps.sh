@@ -5,11 +5,14 @@
 #   deps.sh --list SET...   print the packages of the sets, one a line, and install nothing
 # Each set holds what its target needs on top of building, so a plain build installs no test or
 # packaging tool:
-#   build        compile and link the game and the level tool (make build, levels, install)
-#   play         build, and the font the game draws its text with (make play)
+#   build        compile and link the game and the level tool, compile the catalogues and translate
+#                the menu entry and the metadata (msgfmt, and appstream's rules for it) (make build,
+#                levels, install, pot)
+#   play         build, and the fonts the game draws its text with: DejaVu Sans, and a Japanese one
+#                (make play)
 #   test         play, and what the tests run: GoogleTest, a CJK font, a virtual display, the
-#                validators of the menu entry, the metadata and the manual page, an SVG renderer
-#                (make test, mutate)
+#                validators of the menu entry, the metadata and the manual page, an SVG renderer,
+#                jq for the template's check (make test, mutate)
 #   tsan         build, and GoogleTest (make tsan)
 #   bench        play, and Google Benchmark (make bench)
 #   deb          test (the package's build runs the tests), debhelper and lintian (make deb)
@@ -21,9 +24,9 @@
 set -euo pipefail
 
 build=(build-essential cmake pkg-config libsdl2-dev libsdl2-mixer-dev libcairo2-dev libpixman-1-dev libfontconfig-dev
-       libpango1.0-dev nlohmann-json3-dev libcli11-dev libgmp-dev libx11-dev libxext-dev)
-play=("${build[@]}" fonts-dejavu-core)
-test=("${play[@]}" libgtest-dev fonts-wqy-microhei xvfb xauth desktop-file-utils appstream groff-base librsvg2-bin)
+       libpango1.0-dev nlohmann-json3-dev libcli11-dev libgmp-dev libx11-dev libxext-dev gettext appstream)
+play=("${build[@]}" fonts-dejavu-core fonts-ipafont-gothic)
+test=("${play[@]}" libgtest-dev fonts-wqy-microhei xvfb xauth desktop-file-utils groff-base librsvg2-bin jq)
 tsan=("${build[@]}" libgtest-dev)
 bench=("${play[@]}" libbenchmark-dev)
 deb=("${test[@]}" debhelper dpkg-dev lintian)

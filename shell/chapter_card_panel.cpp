@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/prefs.h"
+#include "platform/words.h"
 #include "puzzle/level_data.h"
 #include "shell/piece_art.h"
 #include "shell/player_pref_parameter.h"
@@ -23,10 +24,12 @@ bool ChapterCardPanel::OpenOnce(const LevelDatabase& db, int chapter) {
   if (c.card.empty() || Engine::PlayerPrefs::GetInt(std::string(PlayerPrefParameter::CARD_SHOWN_PREFIX) + c.name, 0) == 1) return false;
   name_ = c.name;
   shownArt_ = c.art;
-  if (titleTxt) titleTxt->text("Chapter " + std::to_string(chapter + 1) + " of " + std::to_string(db.chapters.size()));
-  if (nameTxt) nameTxt->text(c.name);
+  if (titleTxt)
+    titleTxt->text(Engine::Words::Fill(Tr("Chapter {n} of {total}"),
+                                       {{"n", std::to_string(chapter + 1)}, {"total", std::to_string(db.chapters.size())}}));
+  if (nameTxt) nameTxt->text(TrC("chapter", c.name));
   if (cardTxt) {
-    cardTxt->text(c.card);
+    cardTxt->text(TrC("chapter", c.card));
     const Engine::Vec3 at = cardTxt->transform()->localPosition();
     cardTxt->transform()->localPosition({at.x, c.art.empty() ? kTextAloneY : kTextY, at.z});
   }

@@ -2,6 +2,7 @@
 #include "shell/daily_board.h"
 
 #include "platform/clock.h"
+#include "platform/words.h"
 #include "puzzle/level_data.h"
 #include "puzzle/rules/game_configuration.h"
 #include "puzzle/rules/generator.h"
@@ -26,6 +27,7 @@ std::shared_ptr<LevelData> Level(const Rules::CalendarDate& date) {
   return last;
 }
 
-std::string Title(const Rules::CalendarDate& date) { return "Daily " + Rules::ToString(date); }
+// TRANSLATORS: the daily board's name on the level bar: "Daily 2027-01-01".
+std::string Title(const Rules::CalendarDate& date) { return Engine::Words::Fill(Tr("Daily {date}"), {{"date", Rules::ToString(date)}}); }
 
 }  // namespace DailyBoard

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The level editor's screen and the name card.
 #include "puzzle/rules/gear_traits.h"
+#include "platform/words.h"
 #include "shell/board_edit.h"
 #include "shell/editor_panel.h"
 #include "shell/level_editor.h"
@@ -99,12 +100,13 @@ EditorPanel* BuildEditorPanel(Transform* root, const ScreensOptions& options) {
 
   // The close button, the name on its plate (a tap renames), Save.
   GameObject* close = IconButton(topBar, "closeEditorButton", -3.05f, -0.6f, UIShape::Cross, 0.7f, kOrder, kPriority);
-  GameObject* name = Child(topBar, "editorNameButton", -0.15f, -0.6f);
-  RimmedImage(name, UIShape::Rect, {4.3f, 0.72f}, kPlate, 0.36f, kOrder);
-  Engine::UIText* nameTxt = Label(name->transform(), "nameTxt", -0.2f, 0, "", 0.36f, true, Frame({3.5f, 0.56f}, 1, true), kOrder + 1, kCream);
-  RimmedImage(Child(name->transform(), "Icon", 1.8f, 0), UIShape::Pencil, {0.4f, 0.4f}, kBrass, 0, kOrder + 1, 0.03f);
-  MakeButton(name, {4.3f, 0.8f}, kPriority);
-  GameObject* save = PillButton(topBar, "saveLevelButton", 2.85f, -0.6f, "Save", {1.3f, 0.66f}, kOrder, kPriority);
+  // Save has room for the longer words of other languages ("Enregistrer").
+  GameObject* name = Child(topBar, "editorNameButton", -0.4f, -0.6f);
+  RimmedImage(name, UIShape::Rect, {3.8f, 0.72f}, kPlate, 0.36f, kOrder);
+  Engine::UIText* nameTxt = Label(name->transform(), "nameTxt", -0.2f, 0, "", 0.36f, true, Frame({3.0f, 0.56f}, 1, true), kOrder + 1, kCream);
+  RimmedImage(Child(name->transform(), "Icon", 1.55f, 0), UIShape::Pencil, {0.4f, 0.4f}, kBrass, 0, kOrder + 1, 0.03f);
+  MakeButton(name, {3.8f, 0.8f}, kPriority);
+  GameObject* save = PillButton(topBar, "saveLevelButton", 2.6f, -0.6f, TrNoop("Save"), {1.8f, 0.66f}, kOrder, kPriority);
 
   // The verdict on its plate with a mark of its colour (two lines for the longest), the
   // editor's last word below on a plate of its own, shown while there is one.
@@ -126,8 +128,8 @@ EditorPanel* BuildEditorPanel(Transform* root, const ScreensOptions& options) {
   const float toolY = 2.6f;
   GameObject* undo = IconButton(bottomBar, "undoEditButton", -3.05f, toolY, UIShape::Undo, 0.72f, kOrder, kPriority);
   GameObject* redo = IconButton(bottomBar, "redoEditButton", -2.2f, toolY, UIShape::Redo, 0.72f, kOrder, kPriority);
-  GameObject* test = PillButton(bottomBar, "testLevelButton", -0.35f, toolY, "Test", {1.9f, 0.7f}, kOrder, kPriority);
-  GameObject* copy = PillButton(bottomBar, "copyCodeButton", 2.15f, toolY, "Copy code", {2.5f, 0.7f}, kOrder, kPriority);
+  GameObject* test = PillButton(bottomBar, "testLevelButton", -0.35f, toolY, TrNoop("Test"), {1.9f, 0.7f}, kOrder, kPriority);
+  GameObject* copy = PillButton(bottomBar, "copyCodeButton", 2.15f, toolY, TrNoop("Copy code"), {2.5f, 0.7f}, kOrder, kPriority);
   std::vector<Engine::Ref<GameObject>> entries;
   const int n = static_cast<int>(BoardEdit::Palette().size());
   const int firstRow = (n + 1) / 2;
@@ -154,7 +156,7 @@ EditorPanel* BuildEditorPanel(Transform* root, const ScreensOptions& options) {
 RenamePanel* BuildRenamePanel(Transform* root, const ScreensOptions&) {
   const int order = PopupLayer::kRename;
   const Engine::Vec2 size{6.2f, 4.4f};
-  Popup p = MakePopup(root, "renamePanel", "Name", size, 1.2f, order, order);
+  Popup p = MakePopup(root, "renamePanel", TrNoop("Name"), size, 1.2f, order, order);
   auto* panel = p.panel->AddComponent<RenamePanel>();
   GameObject* field = Child(p.card, "field", 0, 0.65f);
   RimmedImage(field, UIShape::Rect, {5.4f, 0.8f}, {1, 1, 1, 1}, 0.16f, order + 3, 0.05f);
@@ -162,8 +164,8 @@ RenamePanel* BuildRenamePanel(Transform* root, const ScreensOptions&) {
   fieldTxt->shadow = false;
   Engine::UIText* faultTxt = Text(Child(p.card, "faultTxt", 0, -0.2f), "", 0.26f, {0.65f, 0.2f, 0.15f, 1}, false, Frame({5.4f, 0.4f}), order + 3);
   faultTxt->shadow = false;
-  GameObject* ok = PillButton(p.card, "renameOkButton", -1.35f, -1.2f, "OK", {2.3f, 0.72f}, order + 3, order + 3);
-  GameObject* cancel = PillButton(p.card, "renameCancelButton", 1.35f, -1.2f, "Cancel", {2.3f, 0.72f}, order + 3, order + 3);
+  GameObject* ok = PillButton(p.card, "renameOkButton", -1.35f, -1.2f, TrNoop("OK"), {2.3f, 0.72f}, order + 3, order + 3);
+  GameObject* cancel = PillButton(p.card, "renameCancelButton", 1.35f, -1.2f, TrNoop("Cancel"), {2.3f, 0.72f}, order + 3, order + 3);
   ScreensAccess::Set(*panel, p.title, fieldTxt, faultTxt);
   const Engine::Ref<RenamePanel> ref(panel);
   Bind(ok, ref, [](RenamePanel& r) { r.Confirm(); });

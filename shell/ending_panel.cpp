@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/words.h"
 #include "shell/game_manager.h"
 
 void EndingPanel::Open() {
@@ -12,16 +13,17 @@ void EndingPanel::Open() {
     int solved = 0;
     const int total = static_cast<int>(gm->levelDatabase->levels.size());
     for (int n = 1; n <= total; ++n) solved += profile->IsSolved(n) ? 1 : 0;
-    summaryTxt->text(std::to_string(solved) + " of " + std::to_string(total) + " levels solved, " + std::to_string(profile->Gold()) +
-                     " gold");
+    summaryTxt->text(Engine::Words::Fill(TrN("{solved} of {total} level solved, {gold} gold", "{solved} of {total} levels solved, {gold} gold",
+                                             static_cast<unsigned long>(total)),
+                                         {{"solved", std::to_string(solved)}, {"total", std::to_string(total)}, {"gold", std::to_string(profile->Gold())}}));
     // Levels skipped on the way: the card says what was done, and where the rest is.
-    if (headTxt) headTxt->text(solved == total ? "All levels complete" : "The last level is won");
+    if (headTxt) headTxt->text(solved == total ? Tr("All levels complete") : Tr("The last level is won"));
     if (solved < total && nextTxt) {
-      nextTxt->text("The level list shows the rest.");
+      nextTxt->text(Tr("The level list shows the rest."));
       Show();
       return;
     }
   }
-  if (nextTxt && gm) nextTxt->text(gm->EndlessAfterLast() ? "Endless boards follow, a new one each level." : "The levels begin again.");
+  if (nextTxt && gm) nextTxt->text(gm->EndlessAfterLast() ? Tr("Endless boards follow, a new one each level.") : Tr("The levels begin again."));
   Show();
 }

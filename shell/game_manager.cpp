@@ -7,6 +7,7 @@
 #include "core/events/event_manager.h"
 #include "platform/log.h"
 #include "platform/time.h"
+#include "platform/words.h"
 #include "puzzle/rules/game_configuration.h"
 #include "puzzle/rules/level_code.h"
 
@@ -37,7 +38,7 @@ void GameManager::Init() {
   playerProfile_->Load();
   SetupApplication();
   if (startLevel)
-    PlayOutside(startLevel, Source::Code, "Shared level", PlayerProfile::OutsideBestKey(Rules::LevelCode(startLevel->ToBoard())));
+    PlayOutside(startLevel, Source::Code, Tr("Shared level"), PlayerProfile::OutsideBestKey(Rules::LevelCode(startLevel->ToBoard())));
   else
     SetLevel();
 }

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "shell/game_over_panel.h"
 
+#include <algorithm>
+
+#include "platform/words.h"
+
 #include "core/events/event_manager.h"
 #include "core/utils/wait_utils.h"
 #include "puzzle/game_controller.h"
@@ -56,10 +60,10 @@ void GameOverPanel::SetInfo(bool _isWin) {
   // The level this panel is about, before its tap builds another (which may be won at once).
   const GameManager* gm = GameManager::Instance();
   shownLevel_ = gm && gm->LastWinRecorded() ? gm->LastWinRecorded()->levelInDatabase : 0;
-  titleTxt1->text(isWin ? "Yahoooo!" : "Oops!");
-  titleTxt2->text(isWin ? "Level Completed" : "Level Failed");
+  titleTxt1->text(isWin ? Tr("Yahoooo!") : Tr("Oops!"));
+  titleTxt2->text(isWin ? Tr("Level Completed") : Tr("Level Failed"));
   titleBgEff->effectMode(isWin ? Engine::EffectMode::None : Engine::EffectMode::Grayscale);
-  continueTxt->text(isWin ? "Tap to Continue!" : "Try Again!");
+  continueTxt->text(isWin ? Tr("Tap to Continue!") : Tr("Try Again!"));
   if (rewardTxt) rewardTxt->text(isWin && gm && gm->LastWinRecorded() ? RewardText(*gm->LastWinRecorded()) : std::string());
   Show();
 }
@@ -77,11 +81,14 @@ void GameOverPanel::NextLevel() {
 }
 
 std::string GameOverPanel::RewardText(const GameManager::LastWin& w) {
-  std::string s = std::to_string(w.moves) + (w.moves == 1 ? " move" : " moves");
-  if (w.par) s += " (par " + std::to_string(*w.par) + ")";
+  using Engine::Words::Fill;
+  const unsigned long moves = static_cast<unsigned long>(std::max(0, w.moves));
+  std::string s = Fill(TrN("{n} move", "{n} moves", moves), {{"n", std::to_string(w.moves)}});
+  // TRANSLATORS: after "12 moves" on the result card; the level's par, the fewest moves it takes.
+  if (w.par) s += Fill(Tr(" (par {par})"), {{"par", std::to_string(*w.par)}});
   if (w.reward.gold > 0)
-    s += " \u00b7 +" + std::to_string(w.reward.gold) + " gold";
+    s += Fill(Tr(" \u00b7 +{gold} gold"), {{"gold", std::to_string(w.reward.gold)}});
   else if (w.reward.best && *w.reward.best < w.moves)
-    s += " \u00b7 best " + std::to_string(*w.reward.best);
+    s += Fill(Tr(" \u00b7 best {best}"), {{"best", std::to_string(*w.reward.best)}});
   return s;
 }

@@ -9,6 +9,7 @@
 #include "platform/prefs.h"
 #include "platform/render.h"
 #include "platform/time.h"
+#include "platform/words.h"
 #include "puzzle/game_controller.h"
 #include "puzzle/game_settings.h"
 #include "shell/game_manager.h"
@@ -101,8 +102,10 @@ void HintController::Update() {
       }
     }
   }
-  // A resized window lays the board out again: the caption follows.
-  if (shown_ && free_ && caption && (Engine::Screen::width() != captionScreen_.x || Engine::Screen::height() != captionScreen_.y))
+  // A resized window lays the board out again, and another language words it again: the caption
+  // follows.
+  if (shown_ && free_ && caption &&
+      (Engine::Screen::width() != captionScreen_.x || Engine::Screen::height() != captionScreen_.y || captionWords_ != Engine::Words::Version()))
     if (GameController* gc = GameController::Instance()) PlaceCaption(*gc);
   if (!shown_ || !glow) return;
   // The glow breathes, about once a second (steady with reduced motion). Its light changes in
@@ -152,17 +155,23 @@ void HintController::Show(const Rules::Move& move) {
 }
 
 HintController::Message HintController::MessageFor(Refusal why, int gold) {
+  using Engine::Words::Fill;
   switch (why) {
     case Refusal::NotEnoughGold:
-      return {"Not enough gold",
-              {"A hint costs " + std::to_string(PlayerProfile::kHintCost) + " gold; you have " + std::to_string(gold) + ".",
-               "A new level won brings " + std::to_string(PlayerProfile::kFirstWinGold) + " gold.", "Undo and Restart are always free."},
+      return {Tr("Not enough gold"),
+              {Fill(Tr("A hint costs {cost} gold; you have {gold}."),
+                    {{"cost", std::to_string(PlayerProfile::kHintCost)}, {"gold", std::to_string(gold)}}),
+               Fill(Tr("A new level won brings {gold} gold."),
+                    {{"gold", std::to_string(PlayerProfile::kFirstWinGold)}}),
+               Tr("Undo and Restart are always free.")},
               false};
     case Refusal::NoWayOut:
-      return {"No way out", {"This board can no longer be won:", "a piece is trapped on a Locked tile.", "Undo or restart, for nothing."}, true};
+      return {Tr("No way out"),
+              {Tr("This board can no longer be won:"), Tr("a piece is trapped on a Locked tile."), Tr("Undo or restart, for nothing.")},
+              true};
     case Refusal::TooLarge: break;
   }
-  return {"No hint this time", {"This board is too large to search.", "No gold was taken."}, false};
+  return {Tr("No hint this time"), {Tr("This board is too large to search."), Tr("No gold was taken.")}, false};
 }
 
 void HintController::PlaceCaption(const GameController& gc) {
@@ -186,6 +195,8 @@ void HintController::PlaceCaption(const GameController& gc) {
   }
   // Two lines of the caption's size at most; less room sets it smaller.
   const float room = std::clamp(roomTop - roomBottom, 0.5f * kCaptionHeight * ui, 2.6f * kCaptionHeight * ui);
+  text->text = Tr(kFirstHintText);
+  captionWords_ = Engine::Words::Version();
   text->height = kCaptionHeight * ui;
   text->frame.size = {width, room};
   text->Changed();

@@ -19,6 +19,7 @@
 // keeps "first_hint" = 1.
 #pragma once
 #include <cstdint>
+#include "platform/words.h"
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,7 +49,7 @@ class HintController : public Korvane::Core::Runtime::Singleton::Singleton<HintC
   // The first-time hint's search looks at no more boards than this.
   static constexpr std::size_t kFirstHintMaxStates = 20000;
   static constexpr float kGlowSteps = 30.0f;  // changes of the glow's light per second
-  static constexpr const char* kFirstHintText = "Drag the gear onto the empty tile";
+  static constexpr const char* kFirstHintText = TrNoop("Drag the gear onto the empty tile");
 
   // What the message panel says when no hint is shown: too little gold (with the gold the
   // player has), a board that can no longer be won, a search that gave up.
@@ -100,4 +101,5 @@ class HintController : public Korvane::Core::Runtime::Singleton::Singleton<HintC
   bool free_ = false;
   float pulse_ = 0;
   Engine::Vec2i captionScreen_{-1, -1};  // the screen the caption was placed for
+  unsigned captionWords_ = 0;            // and the language it was worded in (Words::Version)
 };

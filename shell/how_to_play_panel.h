@@ -5,13 +5,14 @@
 // settings panel; its close button goes back to what was under it.
 #pragma once
 #include "shell/base_ui.h"
+#include "platform/words.h"
 
 struct ScreensAccess;
 
 class HowToPlayPanel : public BaseUI {
   ENGINE_COMPONENT(HowToPlayPanel)
  public:
-  static constexpr const char* kPadButtons = "Gamepad: A lifts and drops, B backs out, X undoes, Y hints, LB and RB change the level, Start opens the settings.";
+  static constexpr const char* kPadButtons = TrNoop("Gamepad: A lifts and drops, B backs out, X undoes, Y hints, LB and RB change the level, Start opens the settings.");
 
   void Open() { Show(); }
   void Close() { Hide(); }

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "shell/level_card_panel.h"
 
+#include <algorithm>
+
 #include "platform/clipboard.h"
 #include "platform/log.h"
 #include "platform/time.h"
+#include "platform/words.h"
 #include "puzzle/rules/level_code.h"
 #include "shell/game_commands.h"
 #include "shell/game_manager.h"
@@ -40,7 +43,7 @@ void LevelCardPanel::OpenMine(const MyLevel& level) {
 void LevelCardPanel::OpenCode(const Rules::Board& board) {
   mode_ = Mode::Code;
   level_ = MyLevel{};
-  level_.name = "A shared level";
+  level_.name = Tr("A shared level");
   level_.board = board;
   asking_ = false;
   judged_ = false;
@@ -58,27 +61,30 @@ std::string LevelCardPanel::Line(int i) const {
 }
 
 void LevelCardPanel::Refresh() {
+  using Engine::Words::Fill;
+  const std::string dot = " \u00b7 ";
   if (titleTxt) titleTxt->text(level_.name);
   std::string one, two;
   const std::string code = Rules::LevelCode(level_.board);
   if (asking_) {
-    one = "Delete this level? It cannot be undone.";
+    one = Tr("Delete this level? It cannot be undone.");
     two = level_.name;
   } else if (mode_ == Mode::Mine) {
     if (level_.Playable()) {
       const std::optional<int> best = Best(code);
-      one = Size(level_.board) + " \u00b7 par " + std::to_string(*level_.par) + (best ? " \u00b7 best " + std::to_string(*best) : "");
+      one = Size(level_.board) + dot + Fill(Tr("par {par}"), {{"par", std::to_string(*level_.par)}}) +
+            (best ? dot + Fill(Tr("best {best}"), {{"best", std::to_string(*best)}}) : "");
       two = code;
     } else {
-      one = Size(level_.board) + " \u00b7 a draft: it cannot be played yet";
-      two = "Edit it until the solver finds it solvable.";
+      one = Size(level_.board) + dot + Tr("a draft: it cannot be played yet");
+      two = Tr("Edit it until the solver finds it solvable.");
     }
   } else if (const Rules::LevelVerdict* v = Verdict()) {
-    one = Size(level_.board) + " \u00b7 par " + std::to_string(v->par) + " \u00b7 " + std::to_string(v->answers) +
-          (v->answers == 1 ? " answer" : " answers");
+    one = Size(level_.board) + dot + Fill(Tr("par {par}"), {{"par", std::to_string(v->par)}}) + dot +
+          Fill(TrN("{n} answer", "{n} answers", static_cast<unsigned long>(std::max(0, v->answers))), {{"n", std::to_string(v->answers)}});
     two = code;
   } else {
-    one = Size(level_.board) + " \u00b7 checking\u2026";
+    one = Size(level_.board) + dot + Tr("checking\u2026");
     two = code;
   }
   if (line1Txt) line1Txt->text(one);
@@ -117,7 +123,7 @@ void LevelCardPanel::Update() {
     Engine::Log::Warning("Level code refused: " + why);
     Close();
     if (UIMainManager* ui = UIMainManager::Instance())
-      if (MessagePanel* m = ui->messagePanel.get()) m->ShowMessage("Paste code", {why}, false);
+      if (MessagePanel* m = ui->messagePanel.get()) m->ShowMessage(Tr("Paste code"), {Tr(why)}, false);
     return;
   }
   Refresh();
@@ -129,7 +135,7 @@ void LevelCardPanel::Play() {
     if (!level_.Playable()) return;
     GameCommands::PlayOutside(level_.board, level_.par, GameManager::Source::Mine, level_.name, PlayerProfile::OutsideBestKey(code));
   } else if (const Rules::LevelVerdict* v = Verdict(); v && v->verdict == Rules::Verdict::Solved) {
-    GameCommands::PlayOutside(level_.board, v->par, GameManager::Source::Code, "Shared level", PlayerProfile::OutsideBestKey(code));
+    GameCommands::PlayOutside(level_.board, v->par, GameManager::Source::Code, Tr("Shared level"), PlayerProfile::OutsideBestKey(code));
   }
 }
 
@@ -145,7 +151,7 @@ void LevelCardPanel::EditLevel() {
 void LevelCardPanel::CopyCode() {
   if (mode_ != Mode::Mine || !level_.Playable()) return;
   const std::string code = Rules::LevelCode(level_.board);
-  if (Engine::Clipboard::SetText(code) && line2Txt) line2Txt->text("Copied: " + code);
+  if (Engine::Clipboard::SetText(code) && line2Txt) line2Txt->text(Engine::Words::Fill(Tr("Copied: {code}"), {{"code", code}}));
 }
 
 void LevelCardPanel::AskRename() {
@@ -153,7 +159,7 @@ void LevelCardPanel::AskRename() {
   RenamePanel* r = ui ? ui->renamePanel.get() : nullptr;
   if (!r || mode_ != Mode::Mine) return;
   const Engine::Ref<LevelCardPanel> self(this);
-  r->Ask("Rename the level", level_.name, [self](const std::string& name) {
+  r->Ask(Tr("Rename the level"), level_.name, [self](const std::string& name) {
     LevelCardPanel* card = self.get();
     if (!card) return;
     MyLevel renamed = card->level_;
@@ -161,7 +167,7 @@ void LevelCardPanel::AskRename() {
     std::string why;
     if (!MyLevels(MyLevels::Folder()).Save(renamed, why)) {
       Engine::Log::Warning("Level " + card->level_.file + " could not be renamed: " + why);
-      if (card->line2Txt) card->line2Txt->text("Not renamed: " + why);
+      if (card->line2Txt) card->line2Txt->text(Engine::Words::Fill(Tr("Not renamed: {why}"), {{"why", why}}));
       return;
     }
     card->level_ = renamed;
@@ -178,7 +184,7 @@ void LevelCardPanel::Duplicate() {
     Refresh();
     RefreshList();
   } else if (line2Txt) {
-    line2Txt->text("Not duplicated: " + why);
+    line2Txt->text(Engine::Words::Fill(Tr("Not duplicated: {why}"), {{"why", why}}));
   }
 }
 
@@ -199,7 +205,7 @@ void LevelCardPanel::ConfirmDelete() {
   if (!MyLevels(MyLevels::Folder()).Remove(level_.file, why)) {
     asking_ = false;
     Refresh();
-    if (line2Txt) line2Txt->text("Not deleted: " + why);
+    if (line2Txt) line2Txt->text(Engine::Words::Fill(Tr("Not deleted: {why}"), {{"why", why}}));
     return;
   }
   asking_ = false;
@@ -217,7 +223,7 @@ void LevelCardPanel::SaveToMine() {
   if (v && v->verdict == Rules::Verdict::Solved) mine.par = v->par;
   std::string why;
   if (!folder.Save(mine, why)) {
-    if (line2Txt) line2Txt->text("Not saved: " + why);
+    if (line2Txt) line2Txt->text(Engine::Words::Fill(Tr("Not saved: {why}"), {{"why", why}}));
     return;
   }
   OpenMine(mine);

@@ -8,6 +8,7 @@
 #include "platform/data_file.h"
 #include "platform/time.h"
 #include "platform/log.h"
+#include "platform/words.h"
 #include "platform/scene.h"
 #include "puzzle/game_controller.h"
 #include "puzzle/level_data.h"
@@ -193,21 +194,27 @@ bool LevelEditor::Redo() {
 }
 
 std::string LevelEditor::VerdictText(int width, int height, const Rules::LevelVerdict* v) {
+  using Engine::Words::Fill;
   const std::string size = std::to_string(width) + " \u00d7 " + std::to_string(height);
-  if (!v) return size + " \u00b7 checking\u2026";
+  const std::string dot = " \u00b7 ";
+  // TRANSLATORS: the editor's verdict line: the board's size, then what the solver found, each part after a dot.
+  if (!v) return size + dot + Tr("checking\u2026");
   switch (v->verdict) {
     case Rules::Verdict::Solved: {
-      std::string s = size + " \u00b7 par " + std::to_string(v->par) + " \u00b7 " + (v->answersAtLeast ? "at least " : "") +
-                      std::to_string(v->answers) + (v->answers == 1 && !v->answersAtLeast ? " answer" : " answers");
-      s += " \u00b7 difficulty " + Fixed(v->difficulty);
-      s += " \u00b7 " + std::to_string(v->jamChances) + (v->jamChances == 1 ? " jam chance" : " jam chances");
+      const auto answers = static_cast<unsigned long>(v->answers < 0 ? 0 : v->answers);
+      const auto jams = static_cast<unsigned long>(v->jamChances < 0 ? 0 : v->jamChances);
+      std::string s = size + dot + Fill(Tr("par {par}"), {{"par", std::to_string(v->par)}}) + dot;
+      s += Fill(v->answersAtLeast ? TrN("at least {n} answer", "at least {n} answers", answers) : TrN("{n} answer", "{n} answers", answers),
+                {{"n", std::to_string(v->answers)}});
+      s += dot + Fill(Tr("difficulty {d}"), {{"d", Fixed(v->difficulty)}});
+      s += dot + Fill(TrN("{n} jam chance", "{n} jam chances", jams), {{"n", std::to_string(v->jamChances)}});
       return s;
     }
-    case Rules::Verdict::WonAtStart: return size + " \u00b7 won at start";
-    case Rules::Verdict::NoStart: return size + " \u00b7 no Start";
-    case Rules::Verdict::Unsolvable: return size + " \u00b7 unsolvable";
-    case Rules::Verdict::GaveUp: return size + " \u00b7 too large to check";
-    case Rules::Verdict::Cancelled: return size + " \u00b7 checking\u2026";
+    case Rules::Verdict::WonAtStart: return size + dot + Tr("won at start");
+    case Rules::Verdict::NoStart: return size + dot + Tr("no Start");
+    case Rules::Verdict::Unsolvable: return size + dot + Tr("unsolvable");
+    case Rules::Verdict::GaveUp: return size + dot + Tr("too large to check");
+    case Rules::Verdict::Cancelled: return size + dot + Tr("checking\u2026");
   }
   return size;
 }
@@ -236,14 +243,16 @@ bool LevelEditor::Save() {
   std::string why;
   if (!Write(why)) {
     ++revision_;
-    message_ = "Not saved: " + why;
+    message_ = Engine::Words::Fill(Tr("Not saved: {why}"), {{"why", why}});
     Engine::Log::Warning("Level " + Engine::Excerpt(level_.name) + " could not be saved: " + why);
     return false;
   }
   const Rules::LevelVerdict* v = Verdict();
   ++revision_;
-  message_ = !v ? "Saved" : v->verdict == Rules::Verdict::Solved ? "Saved: listed under My levels, par " + std::to_string(v->par)
-                                                                  : "Saved as a draft: " + std::string(Rules::JudgeText(v->verdict));
+  message_ = !v ? Tr("Saved")
+           : v->verdict == Rules::Verdict::Solved
+               ? Engine::Words::Fill(Tr("Saved: listed under My levels, par {par}"), {{"par", std::to_string(v->par)}})
+               : Engine::Words::Fill(Tr("Saved as a draft: {why}"), {{"why", Tr(Rules::JudgeText(v->verdict))}});
   return true;
 }
 
@@ -259,22 +268,22 @@ bool LevelEditor::CopyCode() {
   const Rules::LevelVerdict* v = Verdict();
   if (!v) {
     ++revision_;
-    message_ = "Still checking the level: copy its code in a moment.";
+    message_ = Tr("Still checking the level: copy its code in a moment.");
     return false;
   }
   if (v->verdict != Rules::Verdict::Solved) {
     ++revision_;
-    message_ = "No code yet: " + std::string(Rules::JudgeText(v->verdict));
+    message_ = Engine::Words::Fill(Tr("No code yet: {why}"), {{"why", Tr(Rules::JudgeText(v->verdict))}});
     return false;
   }
   const std::string code = Rules::LevelCode(edit_.board());
   if (!Engine::Clipboard::SetText(code)) {
     ++revision_;
-    message_ = "The clipboard refused the code.";
+    message_ = Tr("The clipboard refused the code.");
     return false;
   }
   ++revision_;
-  message_ = "Code copied: " + code;
+  message_ = Engine::Words::Fill(Tr("Code copied: {code}"), {{"code", code}});
   return true;
 }
 
@@ -282,7 +291,7 @@ bool LevelEditor::Rename(const std::string& name) {
   if (!open_) return false;
   if (const std::string fault = MyLevels::NameFault(name); !fault.empty()) {
     ++revision_;
-    message_ = "Not renamed: " + fault;
+    message_ = Engine::Words::Fill(Tr("Not renamed: {why}"), {{"why", fault}});
     return false;
   }
   if (name == level_.name) return true;
@@ -291,7 +300,7 @@ bool LevelEditor::Rename(const std::string& name) {
   if (GameManager* gm = GameManager::Instance(); gm && gm->PlaysOutside()) gm->PlayOutside(gm->CurrentLevel, gm->CurrentSource(), name, gm->OutsideBestKey());
   if (!level_.file.empty()) return Save();
   ++revision_;
-  message_ = "Renamed";
+  message_ = Tr("Renamed");
   return true;
 }
 
@@ -299,7 +308,7 @@ void LevelEditor::AskName() {
   if (!Editing()) return;
   UIMainManager* ui = UIMainManager::Instance();
   if (RenamePanel* r = ui ? ui->renamePanel.get() : nullptr)
-    r->Ask("Name the level", level_.name, [](const std::string& name) {
+    r->Ask(Tr("Name the level"), level_.name, [](const std::string& name) {
       if (LevelEditor* e = LevelEditor::Instance()) e->Rename(name);
     });
 }
@@ -314,7 +323,8 @@ void LevelEditor::Test() {
   testing_ = true;
   GameController* gc = GameController::Instance();
   if (gc) gc->Editing(false);
-  if (GameManager* gm = GameManager::Instance()) gm->PlayOutside(level, GameManager::Source::Test, "Test: " + level_.name, "");
+  if (GameManager* gm = GameManager::Instance()) gm->PlayOutside(level, GameManager::Source::Test,
+                                                       Engine::Words::Fill(Tr("Test: {name}"), {{"name", level_.name}}), "");
   ShowEditorScreen(false);
   if (gc) gc->RestartGame();
 }

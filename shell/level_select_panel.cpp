@@ -5,6 +5,7 @@
 
 #include "platform/clipboard.h"
 #include "platform/log.h"
+#include "platform/words.h"
 #include "puzzle/level_data.h"
 #include "puzzle/rules/level_code.h"
 #include "shell/game_commands.h"
@@ -22,7 +23,10 @@ std::vector<LevelSelectPanel::Page> LevelSelectPanel::Pages(const LevelDatabase&
     for (int k = 0; k < parts; ++k) {
       Page p;
       p.chapter = chapter;
-      p.title = parts > 1 ? name + " (" + std::to_string(k + 1) + "/" + std::to_string(parts) + ")" : name;
+      // TRANSLATORS: a chapter's name and which of its pages this is: "Four ways (2/3)".
+      p.title = parts > 1 ? Engine::Words::Fill(Tr("{name} ({page}/{pages})"),
+                                                {{"name", name}, {"page", std::to_string(k + 1)}, {"pages", std::to_string(parts)}})
+                          : name;
       p.firstLevel = first + k * kPageSize;
       p.levelCount = std::min(kPageSize, count - k * kPageSize);
       pages.push_back(p);
@@ -30,10 +34,10 @@ std::vector<LevelSelectPanel::Page> LevelSelectPanel::Pages(const LevelDatabase&
   };
   const int total = static_cast<int>(db.levels.size());
   if (db.chapters.empty()) {
-    add(-1, "All levels", 1, total);
+    add(-1, Tr("All levels"), 1, total);
   } else {
     for (std::size_t c = 0; c < db.chapters.size(); ++c)
-      add(static_cast<int>(c), db.chapters[c].name, db.chapters[c].firstLevel, db.chapters[c].levelCount);
+      add(static_cast<int>(c), TrC("chapter", db.chapters[c].name), db.chapters[c].firstLevel, db.chapters[c].levelCount);
   }
   return pages;
 }
@@ -41,7 +45,7 @@ std::vector<LevelSelectPanel::Page> LevelSelectPanel::Pages(const LevelDatabase&
 LevelSelectPanel::Page LevelSelectPanel::DailyPage() {
   Page p;
   p.kind = Page::Kind::Daily;
-  p.title = "Daily board";
+  p.title = Tr("Daily board");
   p.levelCount = 1;
   return p;
 }
@@ -52,7 +56,9 @@ std::vector<LevelSelectPanel::Page> LevelSelectPanel::MinePages(int count) {
   for (int k = 0; k < parts; ++k) {
     Page p;
     p.kind = Page::Kind::Mine;
-    p.title = parts > 1 ? "My levels (" + std::to_string(k + 1) + "/" + std::to_string(parts) + ")" : "My levels";
+    p.title = parts > 1 ? Engine::Words::Fill(Tr("{name} ({page}/{pages})"),
+                                              {{"name", Tr("My levels")}, {"page", std::to_string(k + 1)}, {"pages", std::to_string(parts)}})
+                        : Tr("My levels");
     p.firstLevel = 1 + k * kPageSize;
     p.levelCount = std::max(0, std::min(kPageSize, count - k * kPageSize));
     pages.push_back(p);
@@ -128,21 +134,22 @@ void LevelSelectPanel::ShowCode() {
     codeLine_ = codeOf_ + " \u00b7 " + code_;
   } else if (gm && gm->CurrentLevel && gm->CurrentSource() != GameManager::Source::Edit && gm->CurrentSource() != GameManager::Source::Test) {
     code_ = Rules::LevelCode(gm->CurrentLevel->ToBoard());
-    codeOf_ = gm->PlaysOutside() ? gm->OutsideTitle() : "Level " + std::to_string(gm->PlayerProfile()->GameLevel);
+    codeOf_ = gm->PlaysOutside() ? gm->OutsideTitle()
+                                 : Engine::Words::Fill(Tr("Level {n}"), {{"n", std::to_string(gm->PlayerProfile()->GameLevel)}});
     codeLine_ = codeOf_ + " \u00b7 " + code_;
   }
   if (codeTxt) codeTxt->text(codeLine_);
 }
 
 void LevelSelectPanel::CopyCurrentCode() {
-  if (!code_.empty() && Engine::Clipboard::SetText(code_) && codeTxt) codeTxt->text("Copied \u00b7 " + code_);
+  if (!code_.empty() && Engine::Clipboard::SetText(code_) && codeTxt) codeTxt->text(Engine::Words::Fill(Tr("Copied \u00b7 {code}"), {{"code", code_}}));
 }
 
 void LevelSelectPanel::EditCurrentCopy() {
   if (code_.empty()) return;
   // The code is what the line shows: its board is the level's, as a friend would get it.
   const Rules::CodeReading r = Rules::ReadLevelCode(code_);
-  if (LevelEditor* editor = LevelEditor::Instance(); editor && r.board) editor->OpenCopy(*r.board, codeOf_ + " (copy)");
+  if (LevelEditor* editor = LevelEditor::Instance(); editor && r.board) editor->OpenCopy(*r.board, codeOf_ + Tr(" (copy)"));
 }
 
 void LevelSelectPanel::ToggleMine() {
@@ -173,7 +180,7 @@ void LevelSelectPanel::PasteCode() {
   if (!r.board) {
     Engine::Log::Warning("Level code on the clipboard refused: " + std::string(Rules::ToString(r.fault)) +
                          (r.detail.empty() ? "" : " (" + r.detail + ")"));
-    if (MessagePanel* m = ui->messagePanel.get()) m->ShowMessage("Paste code", {std::string(Rules::CodeFaultText(r.fault))}, false);
+    if (MessagePanel* m = ui->messagePanel.get()) m->ShowMessage(Tr("Paste code"), {Tr(Rules::CodeFaultText(r.fault))}, false);
     return;
   }
   if (LevelCardPanel* card = ui->levelCardPanel.get()) card->OpenCode(*r.board);
@@ -227,7 +234,7 @@ std::vector<LevelSelectPanel::Entry> LevelSelectPanel::Entries() const {
     const std::shared_ptr<LevelData> level = DailyBoard::Level(today);
     Entry e;
     e.level = 1;
-    e.name = "Today";
+    e.name = Tr("Today");
     e.file = Rules::ToString(today);
     e.par = level->par.value_or(-1);
     const std::optional<int> best = profile.BestMoves(PlayerProfile::DailyBestKey(e.file));
@@ -277,16 +284,17 @@ void LevelSelectPanel::Fill() {
   if (pageTitleTxt) pageTitleTxt->text(page ? page->title : std::string());
   if (pageInfoTxt && page) {
     if (daily)
-      pageInfoTxt->text(Rules::ToString(DailyBoard::Today()) + ": a new board every day");
+      pageInfoTxt->text(Engine::Words::Fill(Tr("{date}: a new board every day"), {{"date", Rules::ToString(DailyBoard::Today())}}));
     else if (mine)
-      pageInfoTxt->text(page->levelCount == 0 ? "None yet: make one, or paste a friend's code"
-                                              : mine_.size() == 1 ? "1 level" : std::to_string(mine_.size()) + " levels");
+      pageInfoTxt->text(page->levelCount == 0 ? Tr("None yet: make one, or paste a friend's code")
+                                              : Engine::Words::Fill(TrN("{n} level", "{n} levels", mine_.size()), {{"n", std::to_string(mine_.size())}}));
     else
-      pageInfoTxt->text(page->levelCount > 1 ? "Levels " + std::to_string(page->firstLevel) + " to " +
-                                                   std::to_string(page->firstLevel + page->levelCount - 1)
-                                             : "Level " + std::to_string(page->firstLevel));
+      pageInfoTxt->text(page->levelCount > 1
+                            ? Engine::Words::Fill(Tr("Levels {first} to {last}"), {{"first", std::to_string(page->firstLevel)},
+                                                                                 {"last", std::to_string(page->firstLevel + page->levelCount - 1)}})
+                            : Engine::Words::Fill(Tr("Level {n}"), {{"n", std::to_string(page->firstLevel)}}));
   }
-  if (myLevelsLabel) myLevelsLabel->text(mine ? "All levels" : "My levels");
+  if (myLevelsLabel) myLevelsLabel->text(mine ? Tr("All levels") : Tr("My levels"));
   const std::vector<Entry> entries = Entries();
   // The day's board alone on its page: its button twice as large, in the middle of the grid.
   if (!levelButtons.empty() && levelButtons.front() && levelButtons.size() > kColumns + 1 && levelButtons[kColumns + 1]) {
@@ -332,9 +340,11 @@ void LevelSelectPanel::Fill() {
           s = std::to_string(e.best);
           if (e.par >= 0) s.append("/").append(std::to_string(e.par));
         } else if (e.par >= 0) {
-          s.append("par ").append(std::to_string(e.par));
+          // TRANSLATORS: under a level's number in the level list, before it is solved.
+          s = Engine::Words::Fill(Tr("par {par}"), {{"par", std::to_string(e.par)}});
         } else if (mine) {
-          s = "draft";
+          // TRANSLATORS: under a level of the player's own that cannot be played yet.
+          s = Tr("draft");
         }
         txt->text(s);
       }

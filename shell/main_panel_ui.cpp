@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "platform/words.h"
+
 #include "puzzle/game_controller.h"
 #include "puzzle/level_data.h"
 #include "shell/game_commands.h"
@@ -26,7 +28,8 @@ void Enable(Engine::GameObject* button, bool on) {
 void MainPanelUI::SetLevelInfo() {
   const GameManager* gm = GameManager::Instance();
   const bool outside = gm->PlaysOutside();
-  levelTxt->text(outside ? gm->OutsideTitle() : "Level " + std::to_string(gm->PlayerProfile()->GameLevel));
+  levelTxt->text(outside ? gm->OutsideTitle()
+                         : Engine::Words::Fill(Tr("Level {n}"), {{"n", std::to_string(gm->PlayerProfile()->GameLevel)}}));
   for (Engine::GameObject* arrow : {previousLevelButton.get(), nextLevelButton.get()})
     if (arrow) arrow->SetActive(!outside);
   const bool testing = gm->CurrentSource() == GameManager::Source::Test;
@@ -63,9 +66,10 @@ void MainPanelUI::ShowUI(bool isShown) {
 }
 
 std::string MainPanelUI::MovesText(int moves, int par) {
-  std::string s = "Moves " + std::to_string(moves);
-  if (par >= 0) s += " \u00b7 par " + std::to_string(par);
-  return s;
+  using Engine::Words::Fill;
+  // TRANSLATORS: the count of moves on the level bar, and the level's par after it: "Moves 3 · par 5".
+  if (par >= 0) return Fill(Tr("Moves {moves} \u00b7 par {par}"), {{"moves", std::to_string(moves)}, {"par", std::to_string(par)}});
+  return Fill(Tr("Moves {moves}"), {{"moves", std::to_string(moves)}});
 }
 
 void MainPanelUI::Update() {
@@ -78,8 +82,12 @@ void MainPanelUI::Update() {
   if (movesTxt && gc) {
     const GameManager* gm = GameManager::Instance();
     const int par = gm && gm->CurrentLevel && gm->CurrentLevel->par ? *gm->CurrentLevel->par : -1;
-    if (gc->Moves() != shownMoves_ || par != shownPar_ || movesTxt.get() != shownOn_) {
+    const bool reworded = Engine::Words::Version() != shownWords_;
+    if (gc->Moves() != shownMoves_ || par != shownPar_ || movesTxt.get() != shownOn_ || reworded) {
+      // Another language (not the first words shown): the level's name too.
+      if (reworded && shownOn_ && gm) SetLevelInfo();
       movesTxt->text(MovesText(gc->Moves(), par));
+      shownWords_ = Engine::Words::Version();
       shownMoves_ = gc->Moves();
       shownPar_ = par;
       shownOn_ = movesTxt.get();

@@ -69,4 +69,5 @@ class MainPanelUI : public BaseUI {
   int shownMoves_ = -1;
   int shownPar_ = -2;
   const Engine::UIText* shownOn_ = nullptr;
+  unsigned shownWords_ = 0;  // the language it was worded in (Words::Version)
 };

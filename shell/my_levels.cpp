@@ -8,6 +8,7 @@
 #include <set>
 
 #include "platform/data_file.h"
+#include "platform/words.h"
 #include "platform/log.h"
 #include "platform/output_file.h"
 #include "platform/prefs.h"
@@ -66,14 +67,14 @@ std::string MyLevels::NameFault(const std::string& name) {
   while (at < name.size()) {
     char32_t c = 0;
     std::size_t len = 1;
-    if (!Engine::Text::DecodeUtf8(name, at, c, len)) return "a name must be text (UTF-8)";
-    if (Engine::Text::IsControl(c)) return "a name holds no control characters";
+    if (!Engine::Text::DecodeUtf8(name, at, c, len)) return Tr("a name must be text (UTF-8)");
+    if (Engine::Text::IsControl(c)) return Tr("a name holds no control characters");
     at += len;
     ++chars;
   }
-  if (chars == 0) return "a name needs at least one character";
-  if (chars > kMaxName) return "a name has at most " + std::to_string(kMaxName) + " characters";
-  if (name.find_first_not_of(' ') == std::string::npos) return "a name needs a character that is not a space";
+  if (chars == 0) return Tr("a name needs at least one character");
+  if (chars > kMaxName) return Engine::Words::Fill(Tr("a name has at most {n} characters"), {{"n", std::to_string(kMaxName)}});
+  if (name.find_first_not_of(' ') == std::string::npos) return Tr("a name needs a character that is not a space");
   return {};
 }
 
@@ -94,7 +95,7 @@ std::optional<MyLevel> MyLevels::Load(const std::string& file) const {
     if (j.contains("name") && j["name"].is_string() && NameFault(j["name"].get<std::string>()).empty())
       m.name = j["name"].get<std::string>();
     else
-      m.name = "My level " + (NumberOf(file) >= 0 ? std::to_string(NumberOf(file)) : Engine::Text::Printable(file));
+      m.name = Engine::Words::Fill(Tr("My level {n}"), {{"n", NumberOf(file) >= 0 ? std::to_string(NumberOf(file)) : Engine::Text::Printable(file)}});
     return m;
   } catch (const Engine::DataError& e) {
     WarnOnce(file, std::string(e.what()) + " (left as it is; it is not listed under My levels)");
@@ -122,7 +123,7 @@ int MyLevels::HighestNumber() const {
   return n;
 }
 
-std::string MyLevels::NextName() const { return "My level " + std::to_string(HighestNumber() + 1); }
+std::string MyLevels::NextName() const { return Engine::Words::Fill(Tr("My level {n}"), {{"n", std::to_string(HighestNumber() + 1)}}); }
 
 std::string MyLevels::FileText(const MyLevel& level) {
   Engine::OrderedJson j = Engine::OrderedJson::object();
@@ -147,7 +148,7 @@ std::string MyLevels::FileText(const MyLevel& level) {
 
 bool MyLevels::Save(MyLevel& level, std::string& why) const {
   if (folder_.empty()) {
-    why = "there is no data folder";
+    why = Tr("there is no data folder");
     return false;
   }
   if (const std::string fault = NameFault(level.name); !fault.empty()) {
@@ -157,12 +158,12 @@ bool MyLevels::Save(MyLevel& level, std::string& why) const {
   std::error_code ec;
   fs::create_directories(folder_, ec);
   if (ec) {
-    why = "cannot make the folder " + folder_ + ": " + ec.message();
+    why = Engine::Words::Fill(Tr("cannot make the folder {folder}: {why}"), {{"folder", folder_}, {"why", ec.message()}});
     return false;
   }
   const bool fresh = level.file.empty();
   if (fresh && LevelFiles(folder_).size() >= kMaxLevels) {
-    why = "the folder holds " + std::to_string(kMaxLevels) + " levels already: delete some first";
+    why = Engine::Words::Fill(Tr("the folder holds {n} levels already: delete some first"), {{"n", std::to_string(kMaxLevels)}});
     return false;
   }
   // A new file never replaces one (another game's save in between takes the next number).
@@ -183,7 +184,7 @@ bool MyLevels::Save(MyLevel& level, std::string& why) const {
 
 bool MyLevels::Remove(const std::string& file, std::string& why) const {
   if (file.empty() || file.find('/') != std::string::npos) {
-    why = "no such level";
+    why = Tr("no such level");
     return false;
   }
   if (std::remove((folder_ + "/" + file).c_str()) != 0) {
@@ -197,7 +198,8 @@ std::optional<MyLevel> MyLevels::Duplicate(const MyLevel& level, std::string& wh
   MyLevel copy = level;
   copy.file.clear();
   // Cut between characters so that the name with " (copy)" stays within the bound.
-  const std::string suffix = " (copy)";
+  // TRANSLATORS: after a level's name, for its copy: "My level 3 (copy)".
+  const std::string suffix = Tr(" (copy)");
   std::string base;
   std::size_t chars = 0;
   for (const char c : level.name) {

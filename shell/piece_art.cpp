@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "shell/piece_art.h"
+#include "platform/words.h"
 
 #include <algorithm>
 #include <string>
@@ -39,16 +40,16 @@ void LinkMarks(Transform* parent, float x, float y, float scale, GearType gear, 
 const std::vector<Kind>& Kinds() {
   // The straights and the corners share a picture: one idea turned about.
   static const std::vector<Kind> kinds = {
-      {"start", TileType::Normal, {GearType::Start}, "Start: turns clockwise and drives the gears linked to it."},
-      {"end", TileType::Normal, {GearType::End}, "End: the goal. Every End must turn to win the level."},
-      {"fourDir", TileType::Normal, {GearType::FourDir}, "Four-way gear: links to a neighbour on every side."},
-      {"straight", TileType::Normal, {GearType::StraightV, GearType::StartghtH}, "Straight: links on its two marked ends."},
+      {"start", TileType::Normal, {GearType::Start}, TrNoop("Start: turns clockwise and drives the gears linked to it.")},
+      {"end", TileType::Normal, {GearType::End}, TrNoop("End: the goal. Every End must turn to win the level.")},
+      {"fourDir", TileType::Normal, {GearType::FourDir}, TrNoop("Four-way gear: links to a neighbour on every side.")},
+      {"straight", TileType::Normal, {GearType::StraightV, GearType::StartghtH}, TrNoop("Straight: links on its two marked ends.")},
       {"corner",
        TileType::Normal,
        {GearType::Cross_U_R, GearType::Cross_R_D, GearType::Cross_D_L, GearType::Cross_L_U},
-       "Corner: links on its two marked sides."},
-      {"block", TileType::Normal, {GearType::Block}, "Block: moves like a piece, but links nothing."},
-      {"locked", TileType::Locked, {GearType::None}, "Locked tile: a piece dropped here stays. Undo takes it back."},
+       TrNoop("Corner: links on its two marked sides.")},
+      {"block", TileType::Normal, {GearType::Block}, TrNoop("Block: moves like a piece, but links nothing.")},
+      {"locked", TileType::Locked, {GearType::None}, TrNoop("Locked tile: a piece dropped here stays. Undo takes it back.")},
   };
   return kinds;
 }

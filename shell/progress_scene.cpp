@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The level list, the message panel, the ending card and the chapters' cards.
 #include "shell/game_commands.h"
+#include "platform/words.h"
 #include "shell/level_card_panel.h"
 #include "shell/piece_art.h"
 #include "shell/screens_parts.h"
@@ -30,7 +31,7 @@ GameObject* CloseButton(Transform* card, const std::string& name, Engine::Vec2 c
 LevelSelectPanel* BuildLevelSelectPanel(Transform* root, const ScreensOptions&) {
   const int order = PopupLayer::kLevelSelect;
   const Engine::Vec2 size{6.6f, 11.5f};
-  Popup p = MakePopup(root, "levelSelectPanel", "Levels", size, -0.1f, order, order);
+  Popup p = MakePopup(root, "levelSelectPanel", TrNoop("Levels"), size, -0.1f, order, order);
   auto* panel = p.panel->AddComponent<LevelSelectPanel>();
   const float top = size.y / 2;
 
@@ -67,15 +68,16 @@ LevelSelectPanel* BuildLevelSelectPanel(Transform* root, const ScreensOptions&) 
   // The code of the level being played, with its edit and copy buttons; then the player's own
   // levels, a new one, a friend's code.
   const float codeY = -top + 1.55f;
-  GameObject* codePlate = Child(p.card, "codeLine", -0.9f, codeY);
-  RimmedImage(codePlate, UIShape::Rect, {4.2f, 0.5f}, {1, 1, 1, 1}, 0.12f, order + 3, 0.03f);
-  Engine::UIText* code = Label(codePlate->transform(), "codeTxt", 0, 0, "", 0.22f, false, Frame({3.9f, 0.36f}, 1, true), order + 4, kInkSoft);
-  GameObject* edit = PillButton(p.card, "editLevelCopyButton", 1.72f, codeY, "Edit", {0.9f, 0.5f}, order + 3, order + 3);
-  GameObject* copy = PillButton(p.card, "copyLevelCodeButton", 2.7f, codeY, "Copy", {1.0f, 0.5f}, order + 3, order + 3);
+  // Edit and Copy with the room their words take in other languages ("Bearbeiten").
+  GameObject* codePlate = Child(p.card, "codeLine", -1.3f, codeY);
+  RimmedImage(codePlate, UIShape::Rect, {3.4f, 0.5f}, {1, 1, 1, 1}, 0.12f, order + 3, 0.03f);
+  Engine::UIText* code = Label(codePlate->transform(), "codeTxt", 0, 0, "", 0.22f, false, Frame({3.1f, 0.36f}, 1, true), order + 4, kInkSoft);
+  GameObject* edit = PillButton(p.card, "editLevelCopyButton", 1.15f, codeY, TrNoop("Edit"), {1.35f, 0.5f}, order + 3, order + 3);
+  GameObject* copy = PillButton(p.card, "copyLevelCodeButton", 2.6f, codeY, TrNoop("Copy"), {1.3f, 0.5f}, order + 3, order + 3);
   const float rowY = -top + 0.72f;
-  GameObject* myLevels = PillButton(p.card, "myLevelsButton", -2.15f, rowY, "My levels", {1.95f, 0.66f}, order + 3, order + 3);
-  GameObject* make = PillButton(p.card, "makeLevelButton", 0, rowY, "Make a level", {2.2f, 0.66f}, order + 3, order + 3);
-  GameObject* paste = PillButton(p.card, "pasteCodeButton", 2.15f, rowY, "Paste code", {1.95f, 0.66f}, order + 3, order + 3);
+  GameObject* myLevels = PillButton(p.card, "myLevelsButton", -2.15f, rowY, TrNoop("My levels"), {1.95f, 0.66f}, order + 3, order + 3);
+  GameObject* make = PillButton(p.card, "makeLevelButton", 0, rowY, TrNoop("Make a level"), {2.2f, 0.66f}, order + 3, order + 3);
+  GameObject* paste = PillButton(p.card, "pasteCodeButton", 2.15f, rowY, TrNoop("Paste code"), {1.95f, 0.66f}, order + 3, order + 3);
   Engine::UIText* myLevelsLabel = myLevels->transform()->Find("Label")->gameObject()->GetComponent<Engine::UIText>();
 
   GameObject* close = CloseButton(p.card, "closeLevelSelectButton", size, order);
@@ -110,11 +112,11 @@ LevelCardPanel* BuildLevelCardPanel(Transform* root, const ScreensOptions&) {
     float x, y;
   };
   const B layout[] = {
-      {LevelCardPanel::PlayB, "Play", -2.0f, -0.3f},          {LevelCardPanel::EditB, "Edit", 0, -0.3f},
-      {LevelCardPanel::CopyB, "Copy code", 2.0f, -0.3f},      {LevelCardPanel::RenameB, "Rename", -2.0f, -1.3f},
-      {LevelCardPanel::DuplicateB, "Duplicate", 0, -1.3f},    {LevelCardPanel::DeleteB, "Delete", 2.0f, -1.3f},
-      {LevelCardPanel::SaveB, "Save", 2.0f, -0.3f},           {LevelCardPanel::ConfirmB, "Delete", -1.3f, -0.8f},
-      {LevelCardPanel::KeepB, "Keep", 1.3f, -0.8f},
+      {LevelCardPanel::PlayB, TrNoop("Play"), -2.0f, -0.3f},          {LevelCardPanel::EditB, TrNoop("Edit"), 0, -0.3f},
+      {LevelCardPanel::CopyB, TrNoop("Copy code"), 2.0f, -0.3f},      {LevelCardPanel::RenameB, TrNoop("Rename"), -2.0f, -1.3f},
+      {LevelCardPanel::DuplicateB, TrNoop("Duplicate"), 0, -1.3f},    {LevelCardPanel::DeleteB, TrNoop("Delete"), 2.0f, -1.3f},
+      {LevelCardPanel::SaveB, TrNoop("Save"), 2.0f, -0.3f},           {LevelCardPanel::ConfirmB, TrNoop("Delete"), -1.3f, -0.8f},
+      {LevelCardPanel::KeepB, TrNoop("Keep"), 1.3f, -0.8f},
   };
   std::vector<Engine::Ref<GameObject>> buttons(LevelCardPanel::kButtons);
   const Engine::Ref<LevelCardPanel> ref(panel);
@@ -155,9 +157,9 @@ MessagePanel* BuildMessagePanel(Transform* root, const ScreensOptions&) {
   Engine::UIText* line1 = Label(p.card, "messageTxt1", 0, 1.05f, "", 0.32f, true, line, order + 3);
   Engine::UIText* line2 = Label(p.card, "messageTxt2", 0, 0.55f, "", 0.3f, false, line, order + 3, kInkSoft);
   Engine::UIText* line3 = Label(p.card, "messageTxt3", 0, 0.1f, "", 0.3f, false, line, order + 3, kInkSoft);
-  GameObject* undo = PillButton(p.card, "messageUndoButton", -1.35f, -1.3f, "Undo", {2.3f, 0.72f}, order + 3, order + 3);
-  GameObject* restart = PillButton(p.card, "messageRestartButton", 1.35f, -1.3f, "Restart", {2.3f, 0.72f}, order + 3, order + 3);
-  GameObject* ok = PillButton(p.card, "messageOkButton", 0, -1.3f, "OK", {2.3f, 0.72f}, order + 3, order + 3);
+  GameObject* undo = PillButton(p.card, "messageUndoButton", -1.35f, -1.3f, TrNoop("Undo"), {2.3f, 0.72f}, order + 3, order + 3);
+  GameObject* restart = PillButton(p.card, "messageRestartButton", 1.35f, -1.3f, TrNoop("Restart"), {2.3f, 0.72f}, order + 3, order + 3);
+  GameObject* ok = PillButton(p.card, "messageOkButton", 0, -1.3f, TrNoop("OK"), {2.3f, 0.72f}, order + 3, order + 3);
   GameObject* close = CloseButton(p.card, "closeMessageButton", size, order);
   ScreensAccess::Set(*panel, p.title, line1, line2, undo, restart, close);
   ScreensAccess::SetOk(*panel, ok, line3);
@@ -173,18 +175,18 @@ MessagePanel* BuildMessagePanel(Transform* root, const ScreensOptions&) {
 EndingPanel* BuildEndingPanel(Transform* root, const ScreensOptions&) {
   const int order = PopupLayer::kEnding;
   const Engine::Vec2 size{6.4f, 6.2f};
-  Popup p = MakePopup(root, "endingPanel", "Well done!", size, 0.3f, order, order);
+  Popup p = MakePopup(root, "endingPanel", TrNoop("Well done!"), size, 0.3f, order, order);
   auto* panel = p.panel->AddComponent<EndingPanel>();
   for (int k = -1; k <= 1; ++k) {
     const float s = k == 0 ? 1.05f : 0.78f;
     RimmedImage(Child(p.card, "Star", 1.25f * static_cast<float>(k), k == 0 ? 1.75f : 1.55f), UIShape::Star, {s, s}, kBrass, 0, order + 3,
                 0.05f);
   }
-  Engine::UIText* head = Label(p.card, "headTxt", 0, 0.55f, "All levels complete", 0.52f, true, Frame({size.x - 0.6f, 0.7f}), order + 3);
+  Engine::UIText* head = Label(p.card, "headTxt", 0, 0.55f, TrNoop("All levels complete"), 0.52f, true, Frame({size.x - 0.6f, 0.7f}), order + 3);
   const Engine::TextFrame line = Frame({size.x - 0.6f, 0.45f});
   Engine::UIText* summary = Label(p.card, "summaryTxt", 0, -0.15f, "", 0.32f, false, line, order + 3, kInkSoft);
   Engine::UIText* next = Label(p.card, "nextTxt", 0, -0.7f, "", 0.32f, true, line, order + 3);
-  GameObject* playOn = PillButton(p.card, "playOnButton", 0, -1.95f, "Play on", {2.8f, 0.8f}, order + 3, order + 3);
+  GameObject* playOn = PillButton(p.card, "playOnButton", 0, -1.95f, TrNoop("Play on"), {2.8f, 0.8f}, order + 3, order + 3);
   ScreensAccess::Set(*panel, summary, next, playOn);
   ScreensAccess::SetHead(*panel, head);
   const Engine::Ref<EndingPanel> ref(panel);
@@ -209,7 +211,7 @@ ChapterCardPanel* BuildChapterCardPanel(Transform* root, const ScreensOptions& o
     art.emplace_back(go);
   }
   Engine::UIText* card = Label(p.card, "cardTxt", 0, -0.85f, "", 0.34f, false, Frame({size.x - 0.8f, 1.45f}, 3, true), order + 3);
-  GameObject* play = PillButton(p.card, "playCardButton", 0, -top + 0.85f, "Play", {2.8f, 0.8f}, order + 3, order + 3);
+  GameObject* play = PillButton(p.card, "playCardButton", 0, -top + 0.85f, TrNoop("Play"), {2.8f, 0.8f}, order + 3, order + 3);
   ScreensAccess::Set(*panel, p.title, name, card, play, std::move(art));
   const Engine::Ref<ChapterCardPanel> ref(panel);
   Bind(play, ref, [](ChapterCardPanel& c) { c.Close(); });

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "shell/rename_panel.h"
+#include "platform/words.h"
 
 #include "platform/input.h"
 #include "platform/text.h"
@@ -83,7 +84,7 @@ std::string RenamePanel::Fault() const { return MyLevels::NameFault(typed_); }
 
 void RenamePanel::Confirm() {
   if (const std::string fault = Fault(); !fault.empty()) {
-    if (faultTxt) faultTxt->text("Not a name: " + fault);
+    if (faultTxt) faultTxt->text(Engine::Words::Fill(Tr("Not a name: {why}"), {{"why", fault}}));
     return;
   }
   auto done = std::move(done_);

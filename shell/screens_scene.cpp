@@ -75,7 +75,7 @@ UIMainManager* BuildScreens(const ScreensOptions& options) {
   GameObject* label = Child(levelBar, "levelTxt", 0, barY);
   RimmedImage(label, UIShape::Rect, {5.0f, 0.96f}, kPlate, 0.48f);
   // A level's number, or the name of a level from outside the database (cut when it must be).
-  UIText* levelTxt = Text(label, "Level 1", 0.56f, kCream, true, Frame({MainPanelUI::kLevelTextWidth, 0.8f}, 1, true));
+  UIText* levelTxt = Text(label, "", 0.56f, kCream, true, Frame({MainPanelUI::kLevelTextWidth, 0.8f}, 1, true));
   GameObject* prev = IconButton(levelBar, "previousLevelButton", -2.0f, barY, UIShape::ArrowLeft);
   GameObject* next = IconButton(levelBar, "nextLevelButton", 2.0f, barY, UIShape::ArrowRight);
   // In the previous arrow's place while the editor's level is tested: back to the editor.
@@ -92,7 +92,7 @@ UIMainManager* BuildScreens(const ScreensOptions& options) {
   GameObject* hint = IconButton(levelBar, "hintButton", 3.0f, toolY, UIShape::Bulb, 0.74f);
   GameObject* movesGo = Child(levelBar, "movesTxt", 0, toolY);
   RimmedImage(movesGo, UIShape::Rect, {3.2f, 0.56f}, kPlate, 0.28f);
-  UIText* movesTxt = Text(movesGo, "Moves 0", 0.3f, kCream, true, Frame({2.95f, 0.46f}));
+  UIText* movesTxt = Text(movesGo, "", 0.3f, kCream, true, Frame({2.95f, 0.46f}));
   ScreensAccess::SetTools(*mainPanel, movesTxt, undo, redo, restart, hint, levels);
 
   // Result panel: backdrop, card, title ribbon and texts.

@@ -143,8 +143,10 @@ struct ScreensAccess {
   static Engine::GameObject* howToPlayButton(const SettingsPanel& p) { return p.howToPlayButton.get(); }
   static Engine::GameObject* closeHowToPlayButton(const HowToPlayPanel& p) { return p.closeHowToPlayButton.get(); }
 
-  static void Set(SettingsPanel& p, std::vector<Engine::Ref<SettingSwitch>> switches, Engine::GameObject* close, Engine::GameObject* how) {
+  static void Set(SettingsPanel& p, std::vector<Engine::Ref<SettingSwitch>> switches, std::vector<Engine::Ref<SettingChoice>> choices,
+                  Engine::GameObject* close, Engine::GameObject* how) {
     p.switches = std::move(switches);
+    p.choices = std::move(choices);
     p.closeSettingsButton = close;
     p.howToPlayButton = how;
   }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "shell/setting_switch.h"
 
+#include "platform/words.h"
 #include "shell/ui_widgets.h"
 
 void SettingSwitch::Toggle() {
@@ -17,11 +18,24 @@ void SettingSwitch::Sync() {
   }
   if (Engine::Transform* k = knob.get()) k->localPosition({on ? kKnobTravel : -kKnobTravel, 0, 0});
   if (Engine::UIText* s = stateTxt.get()) {
-    s->text(on ? "On" : "Off");
+    s->text(on ? Tr("On") : Tr("Off"));
     // The word sits on the side the knob left free.
     Engine::Transform* st = s->transform();
     st->localPosition({on ? -0.2f : 0.2f, 0, 0});
     s->color = on ? Widgets::kInk : Widgets::kCream;
     s->Changed();
   }
+}
+
+void SettingChoice::Next() {
+  if (next) next();
+  Sync();
+}
+
+void SettingChoice::Sync() {
+  const int v = Value();
+  if (v == shown_ && shownWords_ == Engine::Words::Version()) return;
+  shown_ = v;
+  shownWords_ = Engine::Words::Version();
+  if (Engine::UIText* t = valueTxt.get()) t->text(words ? words(v) : std::string());
 }

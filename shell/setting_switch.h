@@ -5,6 +5,7 @@
 // key, the script, another panel) shows at once; a press sets the opposite value.
 #pragma once
 #include <functional>
+#include <string>
 
 #include "platform/scene.h"
 #include "platform/ui.h"
@@ -40,4 +41,33 @@ class SettingSwitch : public Engine::Component {
     ctx.Remap(knob);
     ctx.Remap(stateTxt);
   }
+};
+
+// A row of the settings panel that chooses one of several values: a brass pill showing the value
+// in words; a press moves to the next value (after the last, the first again). It shows what its
+// getter reads, worded again when the value or the language changes.
+class SettingChoice : public Engine::Component {
+  ENGINE_COMPONENT(SettingChoice)
+ public:
+  SettingChoice() = default;
+  SettingChoice(const SettingChoice&) = default;
+
+  std::function<int()> value;                // the value shown
+  std::function<std::string(int)> words;     // its words
+  std::function<void()> next;                // moves to the next value
+
+  Engine::Ref<Engine::UIText> valueTxt;
+
+  int Value() const { return value ? value() : 0; }
+  void Next();
+  void Sync();
+
+  void Start() override { Sync(); }
+  void Update() override { Sync(); }
+
+  void RemapRefs(const Engine::CloneContext& ctx) override { ctx.Remap(valueTxt); }
+
+ private:
+  int shown_ = -1;
+  unsigned shownWords_ = 0;
 };

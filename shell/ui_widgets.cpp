@@ -2,6 +2,7 @@
 #include "shell/ui_widgets.h"
 
 #include "platform/render.h"
+#include "platform/words.h"
 #include "puzzle/object_pooler.h"
 
 namespace Widgets {
@@ -45,7 +46,10 @@ Engine::TextFrame Frame(Engine::Vec2 size, int lines, bool ellipsize) {
 Engine::UIText* Text(GameObject* go, const std::string& text, float height, Engine::ColorRGBA color, bool bold,
                      const Engine::TextFrame& frame, int order) {
   auto* t = go->AddComponent<Engine::UIText>();
-  t->text(text);
+  if (!text.empty()) {
+    t->text(Tr(text));
+    go->AddComponent<CatalogueWords>()->english = text;
+  }
   t->height = height;
   t->frame = frame;
   t->color = color;
@@ -79,8 +83,11 @@ GameObject* PillButton(Engine::Transform* parent, const std::string& name, float
                        Engine::Vec2 size, int order, int priority) {
   GameObject* go = Child(parent, name, x, y);
   RimmedImage(go, UIShape::Rect, size, kBrass, size.y / 2, order, 0.06f);
-  Engine::UIText* t = Text(Child(go->transform(), "Label", 0, 0), label, size.y * 0.5f, kInk, true,
-                           Frame({size.x - size.y * 0.7f, size.y * 0.8f}), order);
+  // One line, smaller if it must; two for a label of several words that a language makes long
+  // ("Code einfügen").
+  Engine::TextFrame frame = Frame({size.x - size.y * 0.7f, size.y * 0.8f}, 2);
+  frame.oneLineFirst = true;
+  Engine::UIText* t = Text(Child(go->transform(), "Label", 0, 0), label, size.y * 0.5f, kInk, true, frame, order);
   t->shadow = false;
   MakeButton(go, size, priority);
   return go;
@@ -132,6 +139,11 @@ Popup MakePopup(Engine::Transform* parent, const std::string& name, const std::s
   p.title = Text(Child(p.card, "title", 0, cardSize.y / 2), title, 0.6f, {1, 1, 1, 1}, true,
                  Frame({ribbonWidth - 0.5f, 0.85f}, 1, true), order);
   return p;
+}
+
+void SayAgain() {
+  for (CatalogueWords* w : Engine::FindObjectsOfType<CatalogueWords>(true))
+    if (auto* t = w->gameObject()->GetComponent<Engine::UIText>()) t->text(Tr(w->english));
 }
 
 }  // namespace Widgets

@@ -33,8 +33,21 @@ Engine::UIImage* Image(Engine::GameObject* go, Engine::UIShape shape, Engine::Ve
 Engine::UIImage* RimmedImage(Engine::GameObject* go, Engine::UIShape shape, Engine::Vec2 size, Engine::ColorRGBA color,
                              float corner = 0, int order = 0, float rim = 0.05f);
 // A label set at `height` (the largest it is set at) in `frame`, the room it has on its plate.
+// `text` is English, a word of the catalogue (marked with TrNoop where it is written): the label
+// shows it in the player's language, and again in a new one after SayAgain(). Words that change
+// (numbers, names) are set later, through Tr, by the panel that shows them.
 Engine::UIText* Text(Engine::GameObject* go, const std::string& text, float height, Engine::ColorRGBA color, bool bold,
                      const Engine::TextFrame& frame, int order = 0);
+// The catalogue's words of a label made by Text: its English.
+class CatalogueWords : public Engine::Component {
+  ENGINE_COMPONENT(CatalogueWords)
+ public:
+  CatalogueWords() = default;
+  CatalogueWords(const CatalogueWords&) = default;
+  std::string english;
+};
+// Sets every label made by Text (shown or not) in the language now in use.
+void SayAgain();
 // A frame of one line that may be cut with an ellipsis (names), or of several lines.
 Engine::TextFrame Frame(Engine::Vec2 size, int lines = 1, bool ellipsize = false);
 Engine::Button* MakeButton(Engine::GameObject* go, Engine::Vec2 size, int priority);

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/output_file.h"
+#include "platform/words.h"
 
 // What libraries keep until the process ends and cannot be made to give back, which
 // LeakSanitizer would report at every exit (every program that draws links this file):
@@ -490,6 +491,9 @@ const CairoCanvas::TextLayout* CairoCanvas::Layout(std::string_view text, const 
                           static_cast<std::uint64_t>(ellipsize)})
     key = (key ^ v) * 0x100000001B3ull;
   key = HashText(key, text) | 1;  // 0 marks a free entry
+  // The player's language guides the fallback among fonts (Japanese kanji from a Japanese font,
+  // not a Chinese one): a new language sets every text again.
+  if (pango_ && wordsVersion_ != Words::Version()) DropTextLayouts();
   ++layoutUses_;
   std::size_t oldest = 0;
   for (std::size_t i = 0; i < kTextLayouts; ++i) {
@@ -514,6 +518,9 @@ const CairoCanvas::TextLayout* CairoCanvas::Layout(std::string_view text, const 
     pango_cairo_context_set_font_options(pango_, fo);
     cairo_font_options_destroy(fo);
     pango_context_set_round_glyph_positions(pango_, FALSE);
+    wordsVersion_ = Words::Version();
+    const std::string language = Words::Current().empty() ? "en" : Words::Current();
+    pango_context_set_language(pango_, pango_language_from_string(language.c_str()));
     for (int b = 0; b < 2; ++b) {
       fonts_[b] = pango_font_description_from_string("DejaVu Sans");
       pango_font_description_set_weight(fonts_[b], b ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
@@ -544,6 +551,22 @@ const CairoCanvas::TextLayout* CairoCanvas::Layout(std::string_view text, const 
   e.extent.lines = lines;
   e.extent.ellipsized = pango_layout_is_ellipsized(l);
   e.extent.unknownGlyphs = pango_layout_get_unknown_glyphs_count(l);
+  // A line that starts where no line may break (inside a word: Pango fell back to breaking
+  // between characters because the word was wider than the width).
+  e.extent.brokeWord = false;
+  if (lines > 1) {
+    int attrCount = 0;
+    const PangoLogAttr* attrs = pango_layout_get_log_attrs_readonly(l, &attrCount);
+    const char* bytes = pango_layout_get_text(l);
+    for (int i = 1; i < lines && !e.extent.brokeWord; ++i) {
+      const PangoLayoutLine* line = pango_layout_get_line_readonly(l, i);
+      if (!line || line->start_index <= 0) continue;
+      // The line's first character, counted in characters (the attributes are per character).
+      int at = 0;
+      for (int b = 0; b < line->start_index; ++b) at += (static_cast<unsigned char>(bytes[b]) & 0xC0u) != 0x80u;
+      if (at < attrCount && !attrs[at].is_line_break) e.extent.brokeWord = true;
+    }
+  }
   e.left = static_cast<float>(logical.x / static_cast<double>(PANGO_SCALE));
   e.text.assign(text.data(), text.size());
   e.bold = style.bold;

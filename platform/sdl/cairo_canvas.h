@@ -220,6 +220,7 @@ class CairoCanvas final : public Canvas {
   };
   static constexpr std::size_t kTextLayouts = 96;
   std::uint64_t layoutKeys_[kTextLayouts] = {};
+  unsigned wordsVersion_ = 0;  // the language the Pango context was made for (Words::Version)
   TextLayout layouts_[kTextLayouts];
   std::uint64_t layoutUses_ = 0;
   PangoContext* pango_ = nullptr;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "puzzle/rules/level_code.h"
 
+#include "puzzle/rules/words_mark.h"
+
 #include <array>
 #include <vector>
 
@@ -271,16 +273,16 @@ CodeReading ReadLevelCode(std::string_view text) {
 std::string_view CodeFaultText(CodeFault fault) {
   switch (fault) {
     case CodeFault::None: return "";
-    case CodeFault::Empty: return "There is no code to open: copy a level's code first.";
-    case CodeFault::NotACode: return "This is not a level code: a level code begins with CG1-.";
-    case CodeFault::UnknownVersion: return "This code comes from a newer version of the game: update it to open the level.";
-    case CodeFault::TooLong: return "This code is longer than any level's code.";
-    case CodeFault::BadCharacter: return "This code holds a character no level code has: check it letter by letter.";
-    case CodeFault::Truncated: return "This code is cut short: copy the whole code.";
-    case CodeFault::Typo: return "This code has a typo: check it letter by letter.";
-    case CodeFault::Malformed: return "This code is damaged: it holds no level.";
-    case CodeFault::OverLimits: return "This level is larger than the game allows (64 x 64 tiles at most).";
-    case CodeFault::UnknownKind: return "This level holds a piece this version of the game does not know: update it to open the level.";
+    case CodeFault::Empty: return TrNoop("There is no code to open: copy a level's code first.");
+    case CodeFault::NotACode: return TrNoop("This is not a level code: a level code begins with CG1-.");
+    case CodeFault::UnknownVersion: return TrNoop("This code comes from a newer version of the game: update it to open the level.");
+    case CodeFault::TooLong: return TrNoop("This code is longer than any level's code.");
+    case CodeFault::BadCharacter: return TrNoop("This code holds a character no level code has: check it letter by letter.");
+    case CodeFault::Truncated: return TrNoop("This code is cut short: copy the whole code.");
+    case CodeFault::Typo: return TrNoop("This code has a typo: check it letter by letter.");
+    case CodeFault::Malformed: return TrNoop("This code is damaged: it holds no level.");
+    case CodeFault::OverLimits: return TrNoop("This level is larger than the game allows (64 x 64 tiles at most).");
+    case CodeFault::UnknownKind: return TrNoop("This level holds a piece this version of the game does not know: update it to open the level.");
   }
   return "";
 }
@@ -288,11 +290,11 @@ std::string_view CodeFaultText(CodeFault fault) {
 std::string_view JudgeText(Verdict verdict) {
   switch (verdict) {
     case Verdict::Solved: return "";
-    case Verdict::WonAtStart: return "This level is won before a move: it is no puzzle yet.";
-    case Verdict::NoStart: return "This level has no Start gear: nothing turns.";
-    case Verdict::Unsolvable: return "This level cannot be won.";
-    case Verdict::GaveUp: return "This level is too large for the game to make sure it can be won.";
-    case Verdict::Cancelled: return "The check of this level was stopped before it ended.";
+    case Verdict::WonAtStart: return TrNoop("This level is won before a move: it is no puzzle yet.");
+    case Verdict::NoStart: return TrNoop("This level has no Start gear: nothing turns.");
+    case Verdict::Unsolvable: return TrNoop("This level cannot be won.");
+    case Verdict::GaveUp: return TrNoop("This level is too large for the game to make sure it can be won.");
+    case Verdict::Cancelled: return TrNoop("The check of this level was stopped before it ended.");
   }
   return "";
 }

@@ -6,7 +6,9 @@
 // inside the screen, at the minimum, the default and a wide window.
 //
 // The suite runs once per language the panels are set in and per window (a row of each table
-// below), each run a test of its own.
+// below), each run a test of its own. The languages are every catalogue of po/, and English once
+// more with every word that came through the catalogue marked: a label whose words did not (a
+// word written into the code without Tr, which no translation would ever reach) fails there.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -14,6 +16,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <tuple>
+#include <algorithm>
+#include <cctype>
 #include <vector>
 
 #include "app/game_scene.h"
@@ -25,7 +29,9 @@
 #include "platform/shapes.h"
 #include "platform/time.h"
 #include "platform/ui.h"
+#include "platform/words.h"
 #include "shell/chapter_card_panel.h"
+#include "shell/daily_board.h"
 #include "shell/ending_panel.h"
 #include "shell/game_manager.h"
 #include "shell/game_over_panel.h"
@@ -45,10 +51,11 @@ using namespace Engine;
 namespace {
 
 struct Language {
-  const char* name;
+  const char* name;  // the catalogue ("en": English)
+  bool marked = false;
 };
 // The languages the panels are set in.
-const Language kLanguages[] = {{"en"}};
+const Language kLanguages[] = {{"en"}, {"de"}, {"es"}, {"fr"}, {"ja"}, {"pt_BR"}, {"en", true}};
 
 struct Window {
   const char* name;
@@ -105,6 +112,11 @@ class LabelFit : public BoardFixture, public ::testing::WithParamInterface<Label
 
   void SetUp() override {
     BoardFixture::SetUp();
+    Words::SetDir(COGSONG_LOCALE_DIR);
+    if (std::string(language().name) != "en") {
+      ASSERT_EQ(Words::Use(language().name), language().name);
+    }
+    Words::MarkWords(language().marked);
     w0_ = Screen::width();
     h0_ = Screen::height();
     // A database as large as a level number goes: one small level many times over, in chapters
@@ -130,10 +142,14 @@ class LabelFit : public BoardFixture, public ::testing::WithParamInterface<Label
     Frame::Run(1.0f / 60);
   }
   static const Window& window() { return std::get<1>(GetParam()); }
+  static const Language& language() { return std::get<0>(GetParam()); }
   static std::string WindowName() {
     return std::string(window().name) + " " + std::to_string(window().width) + "x" + std::to_string(window().height);
   }
   void TearDown() override {
+    Words::MarkWords(false);
+    Words::Use("en");
+    Words::SetDir("");
     Screen::Set(w0_, h0_, 160);
     BoardFixture::TearDown();
   }
@@ -156,15 +172,34 @@ class LabelFit : public BoardFixture, public ::testing::WithParamInterface<Label
       ADD_FAILURE() << where << ": the label has no frame";
       return;
     }
+    if (language().marked) {
+      // Numbers, codes and the names the player gave (the fixture's are W's) are no words; a
+      // language's own name (the language row) is the same in every language.
+      const std::string& text = t->text();
+      // The coin bar's large amounts ("2.14 B") are numbers too.
+      const bool amount = !text.empty() && std::isdigit(static_cast<unsigned char>(text[0])) &&
+                          text.find_first_not_of("0123456789. KMBT") == std::string::npos;
+      const bool words = !amount && std::any_of(text.begin(), text.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)) && c != 'W'; });
+      const bool languageName = std::any_of(Words::Languages().begin(), Words::Languages().end(),
+                                            [&](const Words::Language& l) { return text == l.name; });
+      if (words && !languageName && text.find(Words::kMark) == std::string::npos && text.rfind("CG1-", 0) != 0) {
+        ++failures_;
+        ADD_FAILURE() << where << ": its words did not come through the catalogue (Tr)";
+      }
+      return;
+    }
     const TextFit& fit = t->Fit(canvas_);
     ASSERT_FALSE(fit.extent.estimate) << where;
     const Rect block = TextBlock(fit);
     const Rect frame = t->FrameRect();
     const bool inside = block.x >= frame.x - 1e-3f && block.x + block.width <= frame.x + frame.width + 1e-3f &&
                         block.height <= frame.height + 1e-3f;
-    if (fit.squeezed || !fit.fits || !inside) {
+    // A word broken across lines reads as two (a name may be, cut as it is anyway).
+    const bool broken = fit.extent.brokeWord && !t->frame.ellipsize;
+    if (fit.squeezed || !fit.fits || !inside || broken) {
       ++failures_;
-      ADD_FAILURE() << where << ": " << (fit.squeezed ? "set below its smallest size" : "spills out of its frame") << ", "
+      ADD_FAILURE() << where << ": "
+                    << (fit.squeezed ? "set below its smallest size" : broken ? "breaks a word across lines" : "spills out of its frame") << ", "
                     << fit.extent.width << " x " << fit.extent.height << " at " << fit.style.height << " in " << frame.width
                     << " x " << frame.height;
     }
@@ -249,8 +284,8 @@ TEST_P(LabelFit, EveryLabelOfEveryPanelFitsItsFrameWithEveryTextTheGameSets) {
   }
   // A level from outside the database: its name, cut where it must be, across the plate the
   // arrows leave, or beside the way back to the editor while the editor's level is tested.
-  for (const std::string& title : {std::string(MyLevels::kMaxName, 'W'), "Test: " + std::string(MyLevels::kMaxName, 'W'),
-                                   std::string("Daily 2027-12-31"), std::string("Shared level")}) {
+  for (const std::string& title : {std::string(MyLevels::kMaxName, 'W'), Words::Fill(Tr("Test: {name}"), {{"name", std::string(MyLevels::kMaxName, 'W')}}),
+                                   DailyBoard::Title({2027, 12, 31}), Tr("Shared level")}) {
     GameManager::Instance()->PlayOutside(GameManager::Instance()->CurrentLevel, GameManager::Source::Mine, title, "");
     main.SetLevelInfo();
     ExpectFits(level, title);
@@ -267,7 +302,8 @@ TEST_P(LabelFit, EveryLabelOfEveryPanelFitsItsFrameWithEveryTextTheGameSets) {
     }
   }
   // The player's usual names whole: "Test: My level 12" beside the way back.
-  GameManager::Instance()->PlayOutside(GameManager::Instance()->CurrentLevel, GameManager::Source::Test, "Test: My level 12", "");
+  const std::string usual = Words::Fill(Tr("Test: {name}"), {{"name", Words::Fill(Tr("My level {n}"), {{"n", "12"}})}});
+  GameManager::Instance()->PlayOutside(GameManager::Instance()->CurrentLevel, GameManager::Source::Test, usual, "");
   main.SetLevelInfo();
   EXPECT_FALSE(level->Fit(canvas_).style.ellipsize) << "cut: " << level->text();
   GameManager::Instance()->SetLevel();
@@ -370,14 +406,16 @@ TEST_P(LabelFit, EveryLabelOfEveryPanelFitsItsFrameWithEveryTextTheGameSets) {
   ScreensAccess::verdictTxt(editor)->text(LevelEditor::VerdictText(64, 64, nullptr));
   Rules::Board full(64, 64);
   for (std::size_t i = 0; i < full.CellCount(); ++i) full.SetPieceAt(i, GearType::Block);
-  for (const std::string& m : {"Saved as a draft: " + std::string(Rules::JudgeText(Rules::Verdict::GaveUp)),
-                               "Code copied: " + Rules::LevelCode(full), "Not saved: " + std::string(200, 'W')}) {
+  for (const std::string& m : {Words::Fill(Tr("Saved as a draft: {why}"), {{"why", Tr(Rules::JudgeText(Rules::Verdict::GaveUp))}}),
+                               Words::Fill(Tr("Code copied: {code}"), {{"code", Rules::LevelCode(full)}}),
+                               Words::Fill(Tr("Not saved: {why}"), {{"why", std::string(200, 'W')}})}) {
     ScreensAccess::messageTxt(editor)->text(m);
     ExpectAllFit("editor's message");
   }
   RenamePanel& rename = *ui_->renamePanel.get();
-  rename.Ask("Name the level", std::string(MyLevels::kMaxName, 'W'), {});
-  ScreensAccess::faultTxt(rename)->text("Not a name: " + MyLevels::NameFault(std::string(MyLevels::kMaxName + 1, 'W')));
+  rename.Ask(Tr("Name the level"), std::string(MyLevels::kMaxName, 'W'), {});
+  ScreensAccess::faultTxt(rename)->text(
+      Words::Fill(Tr("Not a name: {why}"), {{"why", MyLevels::NameFault(std::string(MyLevels::kMaxName + 1, 'W'))}}));
   ExpectAllFit("name");
   rename.Cancel();
   EXPECT_GT(checked_, kLevels);
@@ -425,5 +463,6 @@ TEST_P(LabelFit, EveryFrameStandsOnItsPlateApartFromTheRestAndOnTheScreen) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, LabelFit, ::testing::Combine(::testing::ValuesIn(kLanguages), ::testing::ValuesIn(kWindows)),
                          [](const ::testing::TestParamInfo<LabelFitCase>& info) {
-                           return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                           return std::string(std::get<0>(info.param).name) + (std::get<0>(info.param).marked ? "_marked" : "") + "_" +
+                                  std::get<1>(info.param).name;
                          });

@@ -3,6 +3,7 @@
 // the result panel after a win and its tap, the UI root's switches and its pop-up queue.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "platform/time.h"
 #include "platform/tween.h"
 #include "platform/ui.h"
+#include "platform/words.h"
 #include "puzzle/game_settings.h"
 #include "puzzle/rules/level_reader.h"
 #include "shell/piece_art.h"
@@ -292,6 +294,60 @@ TEST_F(ScreensTest, ShowNowEndsTheWaitAndShowsThePanelOnce) {
 }
 
 // ---------------------------------------------------------------- settings
+
+// The language row goes round Automatic, English and every catalogue; each press stores the
+// choice and words every label again at once, the ones built with the screens and the ones a
+// panel sets (the level bar's moves).
+TEST_F(ScreensTest, TheLanguageRowGoesRoundTheLanguagesAndWordsTheScreensAgainAtOnce) {
+  const char* was = std::getenv("LANGUAGE");
+  const std::string saved = was ? was : "";
+  ::setenv("LANGUAGE", "en", 1);  // Automatic is English here
+  Words::SetDir(COGSONG_LOCALE_DIR);
+  Words::Use("");
+  Start(3, false);
+  SettingsPanel& settings = *ui->settingsPanel.get();
+  FingerTap("settingButGo");
+  Run(20);
+  ASSERT_EQ(settings.Choices().size(), 1u);
+  SettingChoice& row = *settings.Choices()[0].get();
+  auto label = [&](const char* path) { return settings.transform()->Find(path)->gameObject()->GetComponent<UIText>()->text(); };
+  auto moves = [&] { return ScreensAccess::movesTxt(*ui->mainUIPanel.get())->text(); };
+  auto level = [&] { return ScreensAccess::levelTxt(*ui->mainUIPanel.get())->text(); };
+  EXPECT_EQ(row.valueTxt->text(), "Automatic");
+  EXPECT_FALSE(PlayerPrefs::HasKey(GameSettings::LANGUAGE));
+  const struct {
+    const char* shows;
+    int stored;
+    const char* title;
+    const char* how;
+    const char* moves;
+    const char* level;
+  } steps[] = {
+      {"English", 1, "Settings", "How to play", "Moves 0", "Level 1"},
+      {"Deutsch", 2, "Einstellungen", "Spielanleitung", "Züge 0", "Level 1"},
+      {"Español", 3, "Ajustes", "Cómo jugar", "Jugadas 0", "Nivel 1"},
+      {"Français", 4, "Réglages", "Comment jouer", "Coups 0", "Niveau 1"},
+      {"日本語", 5, "設定", "遊び方", "手数 0", "ステージ 1"},
+      {"Português (Brasil)", 6, "Configurações", "Como jogar", "Jogadas 0", "Fase 1"},
+      {"Automatic", -1, "Settings", "How to play", "Moves 0", "Level 1"},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.shows);
+    FingerTap("languageChoice");
+    Run(2);
+    EXPECT_EQ(row.valueTxt->text(), step.shows);
+    EXPECT_EQ(PlayerPrefs::GetInt(GameSettings::LANGUAGE, -1), step.stored);
+    EXPECT_EQ(label("Card/title"), step.title);
+    EXPECT_EQ(label("Card/howToPlayButton/Label"), step.how);
+    EXPECT_EQ(moves(), step.moves);
+    EXPECT_EQ(level(), step.level);
+  }
+  Words::Use("en");
+  Words::SetDir("");
+  if (was) ::setenv("LANGUAGE", saved.c_str(), 1);
+  else ::unsetenv("LANGUAGE");
+}
+
 
 TEST_F(ScreensTest, TheSettingsButtonOpensThePanelAndEachSwitchWritesItsKeyAtOnce) {
   Start(3, false);

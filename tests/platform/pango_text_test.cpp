@@ -134,6 +134,8 @@ TEST(PangoText, LinesBreakAtTheWidthAndAnEllipsisCutsWhatIsLeft) {
   const TextExtent longWord = canvas.MeasureText(std::string(30, 'W'), Style(0.5f, false, TextAlign::Center, 4.0f, 20));
   EXPECT_GT(longWord.lines, 1);
   EXPECT_LE(longWord.width, 4.0f + 1e-3f);
+  EXPECT_TRUE(longWord.brokeWord) << "and says so";
+  EXPECT_FALSE(canvas.MeasureText(words, Style(0.5f, false, TextAlign::Left, 4.0f, 20)).brokeWord);
 
   // Two lines at most: the second ends in an ellipsis.
   const TextExtent cut = canvas.MeasureText(words, Style(0.5f, false, TextAlign::Center, 5.0f, 2, true));
@@ -236,6 +238,58 @@ TEST(TextFitting, AFrameSetsTheWordsSmallerWrapsThemOrCutsThemAsItAllows) {
     EXPECT_LE(fit.extent.width, c.width * 1.001f);
     EXPECT_LE(fit.extent.height, 1.3f * 1.001f);
   }
+}
+
+// A word is never broken to fit a frame of several lines while a smaller size down to the floor
+// keeps it whole (a German button: "Umbenennen" on two lines would read "Umbenen" / "nen").
+TEST(TextFitting, WrappedWordsStayWholeWhileASmallerSizeKeepsThem) {
+  CairoCanvas canvas;
+  const TextStyle style = Style(0.5f, true);
+  const std::string word = "Umbenennen";
+  const float whole = canvas.MeasureText(word, style).width;
+  TextFrame frame;
+  frame.size = {whole * 0.7f, 1.2f};  // two lines of the full size fit in the height
+  frame.maxLines = 2;
+  const TextFit fit = FitText(canvas, word, style, frame);
+  EXPECT_FALSE(fit.extent.brokeWord);
+  EXPECT_EQ(fit.extent.lines, 1);
+  EXPECT_LE(fit.style.height, 0.7f * style.height + 1e-3f);
+  EXPECT_FALSE(fit.squeezed);
+  // Two words wrap between them at the full size.
+  const TextFit two = FitText(canvas, "Code kopieren", style, [&] {
+    TextFrame f = frame;
+    f.size.x = canvas.MeasureText("kopieren", style).width * 1.05f;
+    return f;
+  }());
+  EXPECT_EQ(two.extent.lines, 2);
+  EXPECT_FALSE(two.extent.brokeWord);
+  EXPECT_NEAR(two.style.height, style.height, 1e-4f);
+  // A word wider than the frame even at the floor is broken rather than squeezed below it.
+  frame.size.x = whole * 0.4f;
+  const TextFit narrow = FitText(canvas, word, style, frame);
+  EXPECT_TRUE(narrow.extent.brokeWord);
+  EXPECT_FALSE(narrow.squeezed);
+}
+
+// A button's frame keeps its label on one line down to the floor before it wraps it: Japanese may
+// break after any character, which on a button reads as a broken word.
+TEST(TextFitting, AFrameMayKeepOneLineBeforeItWraps) {
+  CairoCanvas canvas;
+  const TextStyle style = Style(0.5f, true);
+  const std::string label = "\u30de\u30a4\u30b9\u30c6\u30fc\u30b8";  // マイステージ
+  const float whole = canvas.MeasureText(label, style).width;
+  TextFrame frame;
+  frame.size = {whole * 0.8f, 1.3f};
+  frame.maxLines = 2;
+  const TextFit wrapped = FitText(canvas, label, style, frame);
+  EXPECT_EQ(wrapped.extent.lines, 2) << "by default the full size, wrapped";
+  frame.oneLineFirst = true;
+  const TextFit one = FitText(canvas, label, style, frame);
+  EXPECT_EQ(one.extent.lines, 1);
+  EXPECT_NEAR(one.style.height / style.height, 0.8f, 0.01f);
+  EXPECT_FALSE(one.squeezed);
+  frame.size.x = whole * 0.4f;  // one line would be below the floor: wrapped after all
+  EXPECT_EQ(FitText(canvas, label, style, frame).extent.lines, 2);
 }
 
 // A label that stays put is recorded once and put down as a picture every frame after.

@@ -119,6 +119,9 @@ inline StartedGame StartGame(const std::vector<std::string>& args, const RunOpti
     const char* asan = std::getenv("ASAN_OPTIONS");
     std::string asanOptions = asan && *asan ? std::string(asan) + ":" : std::string("detect_leaks=1:");
     asanOptions += "hard_rss_limit_mb=" + std::to_string(opt.rssLimitMb);
+    // The scenarios read the game's English words, whatever the language of the machine they
+    // run on (a scenario asks for another through env).
+    ::setenv("LANGUAGE", "en", 1);
     for (const auto& [k, v] : opt.env) {
       if (k == "ASAN_OPTIONS")
         asanOptions += ":" + v;
