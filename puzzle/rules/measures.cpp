@@ -242,7 +242,9 @@ LevelVerdict JudgeLevel(const Board& board, const GameConfiguration& config, con
     case SolveStatus::Cancelled: v.verdict = Verdict::Cancelled; return v;
     case SolveStatus::GaveUp:
       v.verdict = Verdict::GaveUp;
-      v.limit = r.outOfMemory ? LevelVerdict::Limit::Memory : LevelVerdict::Limit::Networks;
+      v.limit = r.outOfMemory     ? LevelVerdict::Limit::Memory
+                : r.placementsCut ? LevelVerdict::Limit::Placements
+                                  : LevelVerdict::Limit::Networks;
       return v;
     case SolveStatus::Unsolvable: v.verdict = Verdict::Unsolvable; return v;
     case SolveStatus::Solved: break;

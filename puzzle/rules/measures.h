@@ -78,7 +78,9 @@ struct LevelVerdict {
   std::size_t states = 0;   // networks the search met
   bool outOfMemory = false;
   // What it gave up at.
-  enum class Limit : std::uint8_t { None, Networks, Checks, Memory } limit = Limit::None;
+  // What a search that gave up met: its networks, the ways of standing a won network's pieces
+  // (few empty cells), the greedy runs' checks, memory.
+  enum class Limit : std::uint8_t { None, Networks, Placements, Checks, Memory } limit = Limit::None;
 };
 
 LevelVerdict JudgeLevel(const Board& board, const GameConfiguration& config, const JudgeOptions& options = {});

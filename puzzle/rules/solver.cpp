@@ -115,6 +115,7 @@ SolveResult Search(const Board& board, const GameConfiguration& config, const So
   }
   if (outcome == NetworkSearch::Outcome::Bound || budget.Cut()) {
     r.status = SolveStatus::GaveUp;
+    r.placementsCut = budget.Cut();
     return r;
   }
   if (best == INT_MAX) {

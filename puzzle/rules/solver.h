@@ -88,6 +88,9 @@ struct SolveResult {
   std::size_t states = 0;
   // Gave up because memory ran out (std::bad_alloc), not at a bound.
   bool outOfMemory = false;
+  // Gave up in the ways of standing the pieces a won network leaves (a board with few empty
+  // cells): their bound grows with maxStates.
+  bool placementsCut = false;
   // With countAnswers and solved: the answers, up to kMaxAnswers (1 when won as it stands).
   int answers = -1;
   // Only a lower bound: some answers could not be settled within the bounds, or kMaxAnswers

@@ -31,7 +31,8 @@ DESTDIR=$dest "$cmake" --install "$build" --prefix /usr >"$work/install.log" || 
 for f in $bindir/cogsong $bindir/cogsong-levels share/man/man6/cogsong-levels.6.gz share/cogsong/levels/database.json share/cogsong/templates/gear_start.json \
   share/cogsong/sounds/place.wav share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
   share/icons/hicolor/scalable/apps/$id.svg share/man/man6/cogsong.6.gz share/doc/cogsong/LICENSE \
-  share/doc/cogsong/screenshot.png; do
+  share/doc/cogsong/screenshot.png share/locale/de/LC_MESSAGES/cogsong.mo share/locale/ja/LC_MESSAGES/cogsong.mo \
+  share/locale/pt_BR/LC_MESSAGES/cogsong.mo; do
   [ -f "$root/$f" ] || fail "not installed: $f"
 done
 [ -x "$root/$bindir/cogsong" ] || fail "$bindir/cogsong is not executable"
@@ -90,6 +91,9 @@ mkdir -p "$work/elsewhere/opt"
 mv "$root" "$work/elsewhere/opt/cogsong"
 play "$scratch" "$work/moved.png" "$work/elsewhere/opt/cogsong/$bindir/cogsong"
 cmp -s "$work/moved.png" "$work/level2.png" || fail "the moved tree did not find its data"
+# And its catalogues: asked for German, it draws other words than in English.
+LANGUAGE=de play "$scratch" "$work/moved-de.png" "$work/elsewhere/opt/cogsong/$bindir/cogsong"
+cmp -s "$work/moved-de.png" "$work/moved.png" && fail "the moved tree did not find its catalogues (LANGUAGE=de looks English)"
 mv "$work/elsewhere/opt/cogsong" "$root"
 
 # Validators: the menu entry, the AppStream metadata (alone, and with the desktop file and

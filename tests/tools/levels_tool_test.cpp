@@ -124,6 +124,27 @@ TEST_F(LevelsToolTest, SolvePrintsTheMovesOrProvesThereAreNone) {
   r = Run({"solve", "--json", "--quiet", "--max-states", "3", dir.string() + "/roomy.json"});
   EXPECT_NE(r.out.find("\"par\": null, \"answers\": null, \"states\": 3"), std::string::npos) << r.out;
   EXPECT_NE(r.err.find("roomy.json: gave up after 3 networks"), std::string::npos) << r.err;
+
+  // FourDirs on every cell but one, a wall of Blocks down the middle: the search gives up in the
+  // ways of standing the pieces a won network leaves, and says so (not the networks' bound).
+  nlohmann::json tiles = nlohmann::json::array(), gears = nlohmann::json::array();
+  for (int x = 0; x < 10; ++x) {
+    std::vector<int> column(10, x == 5 ? 10 : 3);
+    if (x == 0) column[0] = 1;
+    if (x == 9) column[9] = 2;
+    if (x == 2) column[2] = 0;
+    tiles.push_back(std::vector<int>(10, 0));
+    gears.push_back(column);
+  }
+  const std::string crowded = Write("crowded.json", nlohmann::json{{"size", {{"x", 10}, {"y", 10}}}, {"Tiles", tiles}, {"Gears", gears}}.dump());
+  for (const char* command : {"solve", "rate", "check"}) {
+    SCOPED_TRACE(command);
+    r = Run({command, "--quiet", "--max-states", "100", crowded});
+    EXPECT_EQ(r.status, LevelsTool::kExitFault);
+    const std::string said = r.out + r.err;
+    EXPECT_NE(said.find(crowded + ": "), std::string::npos) << said;
+    EXPECT_NE(said.find("gave up after 18 networks: the pieces a won network leaves have too many ways to stand"), std::string::npos) << said;
+  }
 }
 
 TEST_F(LevelsToolTest, CheckPassesASoundDatabaseWithASummaryOfItsChapters) {

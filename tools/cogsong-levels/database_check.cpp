@@ -127,6 +127,9 @@ void JudgeFaults(const CheckedLevel& level, std::vector<std::string>& faults) {
     case Rules::Verdict::GaveUp:
       if (v.limit == Rules::LevelVerdict::Limit::Checks)
         faults.push_back(file + ": the greedy runs gave up at their bound of checks (make the board smaller)");
+      else if (v.limit == Rules::LevelVerdict::Limit::Placements)
+        faults.push_back(file + ": gave up after " + searched +
+                         ": the pieces a won network leaves have too many ways to stand (give the board more empty cells, or raise --max-states)");
       else
         faults.push_back(file + ": gave up after " + searched +
                          (v.outOfMemory ? " (out of memory)" : " (raise --max-states, or make the level's search smaller)"));

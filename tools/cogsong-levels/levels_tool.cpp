@@ -137,9 +137,12 @@ std::string Answers(int answers, bool atLeast) {
 std::string Networks(std::size_t n) { return std::to_string(n) + (n == 1 ? " network" : " networks"); }
 
 // Why a search did not answer, for a line after the file's name.
-std::string NotAnswered(std::size_t states, bool cancelled, bool outOfMemory, std::size_t maxStates) {
+std::string NotAnswered(std::size_t states, bool cancelled, bool outOfMemory, std::size_t maxStates, bool placements = false) {
   if (cancelled) return "interrupted after " + Networks(states);
   if (outOfMemory) return "gave up after " + Networks(states) + ": out of memory";
+  if (placements)
+    return "gave up after " + Networks(states) +
+           ": the pieces a won network leaves have too many ways to stand (few empty cells; the bound grows with --max-states)";
   return "gave up after " + Networks(states) + " (the bound is " + std::to_string(maxStates) + ", raise it with --max-states)";
 }
 
@@ -172,7 +175,7 @@ int Solve(const std::vector<std::string>& files, bool json, const Common& c, con
     const bool answered = r.status == Rules::SolveStatus::Solved || r.status == Rules::SolveStatus::Unsolvable;
     if (json) {
       io.out << SolveJson(file, r) << "\n";
-      if (!answered) io.err << Shown(file) << ": " << NotAnswered(r.states, cancelled, r.outOfMemory, c.maxStates) << "\n";
+      if (!answered) io.err << Shown(file) << ": " << NotAnswered(r.states, cancelled, r.outOfMemory, c.maxStates, r.placementsCut) << "\n";
     } else if (r.status == Rules::SolveStatus::Solved) {
       io.out << Shown(file) << ": par " << r.par << (r.par == 0 ? " (won before a move)" : "") << ", " << Answers(r.answers, r.answersAtLeast) << ", "
              << Networks(r.states) << " searched\n";
@@ -184,7 +187,7 @@ int Solve(const std::vector<std::string>& files, bool json, const Common& c, con
     } else if (r.status == Rules::SolveStatus::Unsolvable) {
       io.out << Shown(file) << ": unsolvable: no won arrangement of its pieces can be reached (" << Networks(r.states) << " searched)\n";
     } else {
-      io.out << Shown(file) << ": " << NotAnswered(r.states, cancelled, r.outOfMemory, c.maxStates) << "\n";
+      io.out << Shown(file) << ": " << NotAnswered(r.states, cancelled, r.outOfMemory, c.maxStates, r.placementsCut) << "\n";
     }
     if (cancelled) return kExitInterrupted;
     if (!answered) status = kExitFault;
@@ -218,7 +221,7 @@ int Rate(const std::vector<std::string>& files, bool json, const Common& c, cons
       case Rules::Verdict::GaveUp:
         io.err << Shown(file) << ": no difficulty: "
                << (v.limit == Rules::LevelVerdict::Limit::Checks ? "the greedy runs gave up at their bound of checks (a board this large)"
-                                                                  : NotAnswered(v.states, false, v.outOfMemory, c.maxStates))
+                                                                  : NotAnswered(v.states, false, v.outOfMemory, c.maxStates, v.limit == Rules::LevelVerdict::Limit::Placements))
                << "\n";
         status = kExitFault;
         continue;
