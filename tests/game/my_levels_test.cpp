@@ -20,7 +20,10 @@ using DrawBoard::Draw;
 
 class MyLevelsTest : public ::testing::Test {
  protected:
-  fs::path dir = fs::temp_directory_path() / ("cogsong_mine_" + std::to_string(::getpid()));
+  // A folder of its own per test run: a broken file is warned of once per file and process, so
+  // a repeated test must not meet the same path again.
+  static inline int runs = 0;
+  fs::path dir = fs::temp_directory_path() / ("cogsong_mine_" + std::to_string(::getpid()) + "_" + std::to_string(++runs));
   void SetUp() override { fs::remove_all(dir); }
   void TearDown() override { fs::remove_all(dir); }
   static std::string Read(const fs::path& p) {
