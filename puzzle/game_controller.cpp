@@ -119,23 +119,10 @@ void GameController::BuildBoard() {
   for (int x = 0; x < gridSize_.x; ++x) {
     for (int y = 0; y < gridSize_.y; ++y) {
       Engine::Vec3 position{startPos.x + cellSize.x * static_cast<float>(x), startPos.y - cellSize.y * static_cast<float>(y), startPos.z};
-      const TileType tileType = board_.Tile({x, y});
-      Tile* tile = pooler.InstantiateTile(tileType, position, gridTrans.get());
-      Grid(x, y) = tile;
-      builtTiles_[board_.Index({x, y})] = {tile->gameObject(), tileType};
-      Gear* gear = nullptr;
-      const GearType gearType = board_.Piece({x, y});
-      if (gearType != GearType::None) {
-        gear = pooler.InstantiateGear(gearType, position, nullptr);
-        RequireTraitSockets(*gear, gearType);
-        gear->SetInfo(gearType, tile);
-        gearList.emplace_back(gear);
-        builtGears_.push_back({gear->gameObject(), gearType});
-        cellGears_[board_.Index({x, y})] = gear;
-        const GearTraits& traits = Traits(gearType);
-        if (traits.hasCategory) gearCategoryDict[static_cast<int>(traits.category)].emplace_back(gear);
-      }
-      tile->SetInfo(x, y, tileType, gear);
+      const std::size_t i = board_.Index({x, y});
+      const TileType tileType = board_.TileAt(i);
+      Tile* tile = PlaceTile(pooler, i, tileType, position);
+      tile->SetInfo(x, y, tileType, PlaceGear(pooler, i, board_.PieceAt(i), position, tile));
     }
   }
 }
@@ -279,6 +266,27 @@ void GameController::EditBoard(const Rules::Board& target) {
   DoCheckRotateGear();
 }
 
+Tile* GameController::PlaceTile(ObjectPooler& pooler, std::size_t i, TileType tileType, const Engine::Vec3& position) {
+  const Rules::Cell c = board_.CellAt(i);
+  Tile* tile = pooler.InstantiateTile(tileType, position, gridTrans.get());
+  Grid(c.x, c.y) = tile;
+  builtTiles_[i] = {tile->gameObject(), tileType};
+  return tile;
+}
+
+Gear* GameController::PlaceGear(ObjectPooler& pooler, std::size_t i, GearType gearType, const Engine::Vec3& position, Tile* tile) {
+  if (gearType == GearType::None) return nullptr;
+  Gear* gear = pooler.InstantiateGear(gearType, position, nullptr);
+  RequireTraitSockets(*gear, gearType);
+  gear->SetInfo(gearType, tile);
+  gearList.emplace_back(gear);
+  builtGears_.push_back({gear->gameObject(), gearType});
+  cellGears_[i] = gear;
+  const GearTraits& traits = Traits(gearType);
+  if (traits.hasCategory) gearCategoryDict[static_cast<int>(traits.category)].emplace_back(gear);
+  return gear;
+}
+
 void GameController::RebuildCell(std::size_t i, TileType tileType, GearType gearType) {
   ObjectPooler& pooler = Services().BoardPooler();
   const Rules::Cell c = board_.CellAt(i);
@@ -294,22 +302,9 @@ void GameController::RebuildCell(std::size_t i, TileType tileType, GearType gear
   const Engine::Vec3 position = CellPosition(c.x, c.y);
   if (board_.TileAt(i) != tileType) {
     pooler.DestroyeTile(builtTiles_[i].kind, builtTiles_[i].object.get());
-    tile = pooler.InstantiateTile(tileType, position, gridTrans.get());
-    Grid(c.x, c.y) = tile;
-    builtTiles_[i] = {tile->gameObject(), tileType};
+    tile = PlaceTile(pooler, i, tileType, position);
   }
-  Gear* gear = nullptr;
-  if (gearType != GearType::None) {
-    gear = pooler.InstantiateGear(gearType, position, nullptr);
-    RequireTraitSockets(*gear, gearType);
-    gear->SetInfo(gearType, tile);
-    gearList.emplace_back(gear);
-    builtGears_.push_back({gear->gameObject(), gearType});
-    cellGears_[i] = gear;
-    const GearTraits& traits = Traits(gearType);
-    if (traits.hasCategory) gearCategoryDict[static_cast<int>(traits.category)].emplace_back(gear);
-  }
-  tile->SetInfo(c.x, c.y, tileType, gear);
+  tile->SetInfo(c.x, c.y, tileType, PlaceGear(pooler, i, gearType, position, tile));
   board_.SetTile(c, tileType);
   board_.SetPieceAt(i, gearType);
 }

@@ -171,6 +171,10 @@ class GameController : public Korvane::Core::Runtime::Singleton::Singleton<GameC
   // Gives cell `i`'s gear (and its tile, when `tile` differs from it) back to the pools and
   // builds the cell again with `tile` and `piece`.
   void RebuildCell(std::size_t i, TileType tile, GearType piece);
+  // Cell i's tile and piece taken from the pooler and entered in the controller's lists (no
+  // piece for GearType::None).
+  Tile* PlaceTile(ObjectPooler& pooler, std::size_t i, TileType tile, const Engine::Vec3& position);
+  Gear* PlaceGear(ObjectPooler& pooler, std::size_t i, GearType piece, const Engine::Vec3& position, Tile* tile);
   // Puts `target` (a board of the same size) on screen: a single move away, the gear moves;
   // otherwise the board is built again. Then the check runs.
   void ShowBoard(const Rules::Board& target, BoardChangedEvent::Reason reason);
